@@ -232,6 +232,39 @@ TEST_F(KColladaControllerTest, MorphsReadRelativeAndSkipWhatTheyCannotUse)
     EXPECT_EQ(mesh.GetShapeChannelValue(1), 0.25);
 }
 
+TEST_F(KColladaControllerTest, MorphShapesGoByTheirTargetsNamesFromEitherKindOfArray)
+{
+    for (const char* array : {"Name_array", "IDREF_array"}) {
+        Restart();
+        KColladaDocument document;
+        xmlNode* controllers = WriteCharacter(document, "#morph");
+        // Two targets of one name, one without a name.
+        for (const char* id : {"smile", "grin", "frown"}) {
+            xmlNode* geometry = AddCube(document.Library("library_geometries"), id, 1.5)->parent;
+            if (std::string(id) != "frown")
+                xmlNewProp(geometry, BAD_CAST "name", BAD_CAST "Smile");
+        }
+        // "smile" twice: its name, then its id; "grin" a third time: both
+        // taken.
+        xmlNode* controller = AddMorph(controllers, "morph", "#base", "smile grin frown smile grin", "0.5 0.25 0.75 0.125 1");
+        // <controller><morph><source>: the targets' array first.
+        xmlNodeSetName(controller->children->children->children, BAD_CAST array);
+        ASSERT_TRUE(Read(document)) << array;
+        EXPECT_EQ(Messages(), Strings{"Warning: morph target grin of node body is left out: the mesh has a shape of "
+                                      "that name already"})
+            << array;
+        KRudMesh& mesh = *Find("body")->GetMesh();
+        Strings shapes;
+        std::vector<double> weights;
+        for (int i = 0; i < mesh.GetShapeCount(); ++i) {
+            shapes.push_back(mesh.GetShapeName(i));
+            weights.push_back(mesh.GetShapeChannelValue(i));
+        }
+        EXPECT_EQ(shapes, (Strings{"Smile", "grin", "frown", "smile"})) << array;
+        EXPECT_EQ(weights, (std::vector<double>{0.5, 0.25, 0.75, 0.125})) << array;
+    }
+}
+
 }  // namespace
 }  // namespace colladatest
 }  // namespace rudsdk_20102

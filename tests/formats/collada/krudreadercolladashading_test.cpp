@@ -11,6 +11,7 @@
 
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
@@ -304,6 +305,73 @@ TEST_F(KColladaShadingTest, ATextureOnlyDiffuseKeepsItsColourAndEachMaterialShow
     }
     EXPECT_STREQ(MaterialOf("a").GetName(), "first");
     EXPECT_STREQ(MaterialOf("b").GetName(), "second");
+}
+
+TEST_F(KColladaShadingTest, ATextureLandsOnTheUvSetItsMaterialBindsElseOnTheOneItsTexcoordNumbers)
+{
+    struct Case {
+        const char* mTexcoord;
+        // The <bind_vertex_input>s: semantic, input semantic, input set.
+        std::vector<std::vector<const char*>> mBindings;
+        // The set whose UVs it shows with; -1 for none.
+        int mSet;
+        const char* mWarning;
+    };
+    const Case cases[] = {
+        {"uv", {}, 0, nullptr},
+        {"CHANNEL1", {}, 1, nullptr},
+        {"TEX2", {}, 2, nullptr},
+        {"CHANNEL1", {{"CHANNEL1", "TEXCOORD", "0"}}, 0, nullptr},
+        {"uv", {{"other", "TEXCOORD", "2"}, {"uv", "TEXCOORD", "1"}}, 1, nullptr},
+        {"CHANNEL1", {{"CHANNEL1", "NORMAL", "0"}}, 1, "binds input NORMAL, not UVs: skipped"},
+        {"CHANNEL99999999999", {}, 0, "names a UV set outside those a mesh may have: read as set 0"},
+        {"CHANNEL1", {{"CHANNEL1", "TEXCOORD", "-1"}}, 0, "names a UV set outside those a mesh may have"},
+        // A set the mesh lacks: no UVs to show the texture with.
+        {"CHANNEL5", {}, -1, "uses UV set 5, which its mesh lacks"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        // Three UV sets, each of u its number.
+        xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "uvs", "0 0 0  1 0 0  0 1 0");
+        const char* const sets[3] = {"0", "1", "2"};
+        for (const char* set : sets)
+            AddSource(mesh, std::string("uv") + set, (std::string(set) + " 0  " + set + " 1  " + set + " 0.5").c_str(), 2);
+        AddGroup(mesh, "triangles",
+                 {Vertex(), {"TEXCOORD", "#uv0", 0, "0"}, {"TEXCOORD", "#uv1", 0, "1"}, {"TEXCOORD", "#uv2", 0, "2"}},
+                 {"0 1 2"}, {{"material", "sym"}});
+        Image("wood", "file:///maps/wood.png");
+        xmlNode* profile = nullptr;
+        xmlNode* phong = Effect("fx", "phong", &profile);
+        Sampler(profile, "wood-sampler", "wood-surface", "wood");
+        xmlSetProp(Texture(phong, "diffuse", "wood-sampler"), BAD_CAST "texcoord", BAD_CAST c.mTexcoord);
+        Material("m", "fx");
+        xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "n"}}), "instance_geometry", {{"url", "#uvs"}});
+        xmlNode* binding = Add(Add(Add(instance, "bind_material"), "technique_common"), "instance_material",
+                               {{"symbol", "sym"}, {"target", "#m"}});
+        for (const auto& input : c.mBindings)
+            Add(binding, "bind_vertex_input",
+                {{"semantic", input[0]}, {"input_semantic", input[1]}, {"input_set", input[2]}});
+        const std::string what = std::string(c.mTexcoord) + " bound " + std::to_string(c.mBindings.size());
+        ASSERT_TRUE(ReadScene()) << what;
+        // The texture shows with the UVs of the set: those whose u is its
+        // number.
+        const KRudTexture* texture = TextureOf("n");
+        ASSERT_NE(texture, nullptr) << what;
+        const KString uvSet = KRudGet<KString>(texture->FindProperty("UVSet"));
+        KRudMesh* read = mScene->FindNodeByName("n")->GetMesh();
+        std::vector<double> shown;
+        for (int layer = 0; layer < read->GetLayerCount(); ++layer) {
+            KRudLayerElementUV* uvs = read->GetLayer(layer)->GetUVs();
+            if (uvs && uvs->GetName() == uvSet)
+                shown.push_back(uvs->GetDirectArray().GetAt(0)[0]);
+        }
+        EXPECT_EQ(shown, c.mSet < 0 ? std::vector<double>{} : std::vector<double>{double(c.mSet)})
+            << what << " on " << uvSet.Buffer();
+        if (c.mWarning)
+            EXPECT_TRUE(HasMessage(c.mWarning)) << what << ": " << AllMessages();
+        else
+            EXPECT_EQ(Messages(), Strings{}) << what;
+    }
 }
 
 TEST_F(KColladaShadingTest, TwoNodesBindingOneGeometryKeepTheirMaterials)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
@@ -143,6 +144,44 @@ TEST_F(KColladaAnimationWriteTest, SingleMatricesSampleEveryFrameFromTheFirstKey
     xmlNode* channel = Find(Root(document), "channel");
     EXPECT_EQ(Attribute(channel, "target"), "Box/matrix");
     EXPECT_EQ(Attribute(channel, "source"), "#Box-Matrix-animation-transform");
+}
+
+TEST_F(KColladaAnimationWriteTest, SamplingReachesTheEndsOfTimeAndStopsAtItsCap)
+{
+    constexpr int64_t kLast = KTime::kInfinite - 1;
+    const int64_t twoSeconds = 2 * KTime::kTicksPerSecond;
+    constexpr size_t kCap = KRudColladaDocumentWriter::kMaxTransformSamples;
+    struct Case {
+        int64_t mStart;
+        int64_t mStop;
+        size_t mFewest;
+        size_t mMost;
+    };
+    const Case cases[] = {
+        // Two seconds before the last time: every frame, the last one
+        // within a frame of the end.
+        {kLast - twoSeconds, kLast, 61, 61},
+        // The whole range: about as many samples as the cap allows, evenly.
+        {-kLast, kLast, kCap - 1, kCap},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        KRudNode* node = AddNode("Box");
+        KFCurve* curve = Animate(*node, "Lcl Translation", "X", {});
+        curve->ReserveKeys(2);
+        curve->KeySet(0, KTime(c.mStart), 0.0f, eKFCURVE_INTERPOLATION_LINEAR, eKFCURVE_TANGENT_AUTO);
+        curve->KeySet(1, KTime(c.mStop), 1.0f, eKFCURVE_INTERPOLATION_LINEAR, eKFCURVE_TANGENT_AUTO);
+        XmlDocument document = WriteAndParse();
+        ASSERT_TRUE(document);
+        const std::vector<double> times = Numbers(SourceText(document, "Box-Matrix-animation-input"));
+        ASSERT_GE(times.size(), c.mFewest);
+        ASSERT_LE(times.size(), c.mMost);
+        EXPECT_DOUBLE_EQ(times.front(), KTime(c.mStart).GetSecondDouble());
+        EXPECT_LE(times.back(), KTime(c.mStop).GetSecondDouble());
+        const double step = times[1] - times[0];
+        EXPECT_GT(times.back() + step, KTime(c.mStop).GetSecondDouble());
+        EXPECT_EQ(HasMessage("is sampled every"), c.mMost == kCap) << AllMessages();
+    }
 }
 
 TEST_F(KColladaAnimationWriteTest, AnimatedShapeWeightsAreFractionsAimedAtTheMorphWeights)

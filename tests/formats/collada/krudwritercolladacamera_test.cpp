@@ -192,6 +192,25 @@ TEST_F(KColladaCameraWriteTest, CamerasAndLightsComeBack)
     }
 }
 
+TEST_F(KColladaCameraWriteTest, ASpotsHotspotHasNoPlaceAndIsWarnedOfWhenItMatters)
+{
+    const char* const warning = "The hotspot of spot light Spot is not written";
+    struct Case {
+        double mHotspot;
+        bool mAnimated;
+        bool mWarned;
+    };
+    for (const Case& c : {Case{0.0, false, false}, Case{20.0, false, true}, Case{0.0, true, true}}) {
+        Restart();
+        KRudLight* spot = AddLight("Spot", KRudLight::eSPOT);
+        Put(spot->HotSpot, c.mHotspot);
+        if (c.mAnimated)
+            Animate(*spot, "HotSpot", nullptr, {{0.0, 0.0}, {1.0, 10.0}});
+        ASSERT_TRUE(WriteAndParse());
+        EXPECT_EQ(HasMessage(warning), c.mWarned) << c.mHotspot << " animated " << c.mAnimated << ": " << AllMessages();
+    }
+}
+
 TEST_F(KColladaCameraWriteTest, FocalLengthCurvesBecomeFieldOfViewCurves)
 {
     KRudCamera* camera = KRudCamera::Create(mManager, "");

@@ -1,6 +1,8 @@
 // KRudWriterCollada: skin and morph controllers, their target geometries,
 // and what the Collada reader makes of them.
 
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,9 +17,11 @@
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
+#include "tests/formats/support/kassimpmeshes.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {
@@ -260,23 +264,21 @@ TEST_F(KColladaControllerWriteTest, ShapesBecomeAMorphUnderTheSkinAndTargetGeome
     EXPECT_EQ(Attribute(morph, "source"), "#Skin-lib");
     EXPECT_EQ(Attribute(morph, "method"), "RELATIVE");
     EXPECT_EQ(ChildNames(morph), "source source targets");
-    EXPECT_EQ(Text(Find(Element(document, "source", "Skin-lib-morph-targets"), "Name_array")),
+    EXPECT_EQ(Text(Find(Element(document, "source", "Skin-lib-morph-targets"), "IDREF_array")),
               "\n Smile-lib Frown-lib");
     EXPECT_EQ(Numbers(SourceText(document, "Skin-lib-morph-weights")), (std::vector<double>{0.25, 0}));
     EXPECT_EQ(Attribute(Find(Element(document, "source", "Skin-lib-morph-weights"), "param"), "name"), "WEIGHT");
 
-    // Each target is the mesh with the shape's points and normals, and a
-    // node of its own shows it.
+    // Each target is the mesh with the shape's points and normals, named
+    // after the shape, and no node shows it.
     xmlNode* smile = Element(document, "geometry", "Smile-lib");
     ASSERT_TRUE(smile);
-    EXPECT_EQ(Attribute(smile, "name"), "SmileMesh");
+    EXPECT_EQ(Attribute(smile, "name"), "Smile");
     EXPECT_EQ(Numbers(SourceText(document, "Smile-lib-Position")),
               (std::vector<double>{0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1}));
     EXPECT_EQ(Numbers(SourceText(document, "Frown-lib-Normal0")),
               (std::vector<double>{0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0}));
-    xmlNode* frownNode = Element(document, "node", "Frown");
-    ASSERT_TRUE(frownNode);
-    EXPECT_EQ(Attribute(Find(frownNode, "instance_geometry"), "url"), "#Frown-lib");
+    EXPECT_FALSE(Find(Root(document), "instance_geometry"));
 }
 
 TEST_F(KColladaControllerWriteTest, AMorphAloneIsInstancedAndAShapeWithoutNormalsKeepsItsPoints)
@@ -314,7 +316,7 @@ TEST_F(KColladaControllerWriteTest, ShapesReadBackWithPointsNormalsAndWeights)
     KRudMesh* readMesh = FindNode(read->GetRootNode(), "Skin")->GetMesh();
     ASSERT_TRUE(readMesh);
     ASSERT_EQ(readMesh->GetShapeCount(), 2);
-    EXPECT_EQ(std::string(readMesh->GetShapeName(0)), "Smile-lib");
+    EXPECT_EQ(std::string(readMesh->GetShapeName(0)), "Smile");
     EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(0), 0.25);
     EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(1), 0.0);
     const KRudShape& readSmile = *readMesh->GetShape(0);
@@ -333,9 +335,6 @@ TEST_F(KColladaControllerWriteTest, ShapesReadBackWithPointsNormalsAndWeights)
     // The weight is a fraction: an OBJ export at weight 1 puts the points
     // on the shape.
     SetShapeWeight(*readMesh, readMesh->GetShapeName(0), 1.0);
-    // Only the skinned mesh: not the nodes showing the targets.
-    for (const char* target : {"Smile", "Frown"})
-        FindNode(read->GetRootNode(), target)->Destroy();
     const std::string objPath = Path("morph.obj");
     KRudWriterObj writer(*mManager, 0);
     KRudStreamOptions* options = writer.GetWriteOptions();
@@ -348,6 +347,45 @@ TEST_F(KColladaControllerWriteTest, ShapesReadBackWithPointsNormalsAndWeights)
             zs.push_back(Numbers(line.substr(2))[2]);
     }
     EXPECT_EQ(zs, std::vector<double>(4, 1.0));
+}
+
+TEST_F(KColladaControllerWriteTest, AMorphReadsBackAsOneMeshNodeWithItsShapesNamesAndWeights)
+{
+    KRudNode* node = AddNode("Face");
+    KRudMesh* mesh = AddQuad(*node, true);
+    AddShape(*mesh, "Bulge", KRudVector4(0.0, 0.0, 1.0, 0.0));
+    AddShape(*mesh, "Pinch", KRudVector4(0.5, 0.0, 0.0, 0.0));
+    SetShapeWeight(*mesh, "Bulge", 0.5);
+    SetShapeWeight(*mesh, "Pinch", 0.25);
+    const std::string path = Path("morph.dae");
+    ASSERT_TRUE(Write(mScene, path));
+
+    KRudScene* read = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+    std::vector<std::string> meshNodes;
+    KRudVisitNodes(*read->GetRootNode(), [&](KRudNode& each) {
+        if (each.GetMesh())
+            meshNodes.push_back(each.GetName());
+    });
+    ASSERT_EQ(meshNodes, std::vector<std::string>{"Face"});
+    KRudMesh* readMesh = FindNode(read->GetRootNode(), "Face")->GetMesh();
+    ASSERT_EQ(readMesh->GetShapeCount(), 2);
+    EXPECT_EQ(std::string(readMesh->GetShapeName(0)), "Bulge");
+    EXPECT_EQ(std::string(readMesh->GetShapeName(1)), "Pinch");
+    EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(0), 0.5);
+    EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(1), 0.25);
+
+    // assimp too shows one mesh, the base quad where the document puts it.
+    Assimp::Importer importer;
+    const aiScene* peer = importer.ReadFile(path, 0);
+    ASSERT_NE(peer, nullptr) << importer.GetErrorString();
+    std::vector<float> peerHeights;
+    VisitAssimpMeshes(*peer, [&](const aiMesh& peerMesh, const aiMatrix4x4& world) {
+        for (unsigned v = 0; v < peerMesh.mNumVertices; ++v)
+            peerHeights.push_back((world * peerMesh.mVertices[v]).z);
+    });
+    EXPECT_EQ(peerHeights, std::vector<float>(peerHeights.size(), 0.0f));
+    EXPECT_FALSE(peerHeights.empty());
 }
 
 TEST_F(KColladaControllerWriteTest, TheSchemaAcceptsSkinnedMorphedAndAnimatedScenes)

@@ -1,6 +1,9 @@
 // KRudWriterCollada: materials, effects, textures and images, as written
 // and as read back by the Collada reader.
 
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -217,6 +220,83 @@ TEST_F(KColladaShadingWriteTest, ColoursFactorsAndTexturesComeBack)
                                                  ? KPathClean(stone.c_str()).Buffer()
                                                  : "C:/my maps/wood#1.png");
     }
+}
+
+TEST_F(KColladaShadingWriteTest, ATextureOfTheSecondUvSetIsBoundToItAndReadBackOnIt)
+{
+    const KColladaSchema schema;
+    ASSERT_TRUE(schema.IsLoaded()) << "needs " << kColladaSchema << " (scripts/setup.sh)";
+    KRudNode* node = AddNode("Two");
+    KRudMesh* mesh = AddMesh(*node);
+    // Two UV sets over the 10 polygon vertices: u is the set's number.
+    mesh->CreateLayer();
+    for (int set = 0; set < 2; ++set) {
+        auto* uvs = CreateElement<KRudLayerElementUV>(*mesh->GetLayer(set), KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
+                                                      KRudLayerElement::eBY_POLYGON_VERTEX, KRudLayerElement::eDIRECT);
+        for (int corner = 0; corner < 10; ++corner)
+            uvs->GetDirectArray().Add(KRudVector2(set, corner * 0.1));
+    }
+    Assign(*node, *mesh, {KRudSurfaceLambert::Create(mManager, "Decal")}, {0});
+    AddTextures(*mesh, 1, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("Sticker", "/maps/sticker.png")});
+
+    const std::string path = Path("uvsets.dae");
+    XmlDocument document = WriteTo(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(schema.Check(document.get()), "");
+    EXPECT_EQ(Attribute(Find(Shading(document, "Decal"), "texture"), "texcoord"), "CHANNEL1");
+    const std::vector<xmlNode*> inputs = Children(Find(Root(document), "instance_material"), "bind_vertex_input");
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(Attribute(inputs[0], "semantic"), "CHANNEL1");
+    EXPECT_EQ(Attribute(inputs[0], "input_semantic"), "TEXCOORD");
+    EXPECT_EQ(Attribute(inputs[0], "input_set"), "1");
+
+    // The texture comes back on the UVs of layer 1, set 1's.
+    KRudScene* read = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+    KRudNode* readNode = FindNode(read->GetRootNode(), "Two");
+    ASSERT_EQ(readNode->GetMaterialCount(), 1);
+    const auto* texture = static_cast<const KRudTexture*>(
+        readNode->GetMaterial(0)->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+    ASSERT_TRUE(texture);
+    EXPECT_STREQ(texture->GetFileName(), "/maps/sticker.png");
+    ASSERT_GE(readNode->GetMesh()->GetLayerCount(), 2);
+    KRudLayerElementUV* uvs = readNode->GetMesh()->GetLayer(1)->GetUVs();
+    ASSERT_TRUE(uvs);
+    EXPECT_EQ(uvs->GetDirectArray().GetAt(0)[0], 1.0);
+    EXPECT_EQ(KRudGet<KString>(texture->FindProperty("UVSet")), uvs->GetName());
+
+    // assimp takes the texture's UVs from its second channel, set 1's.
+    Assimp::Importer importer;
+    const aiScene* peer = importer.ReadFile(path, 0);
+    ASSERT_NE(peer, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(peer->mNumMeshes, 1u);
+    const aiMesh& peerMesh = *peer->mMeshes[0];
+    int source = -1;
+    ASSERT_EQ(peer->mMaterials[peerMesh.mMaterialIndex]->Get(AI_MATKEY_UVWSRC(aiTextureType_DIFFUSE, 0), source),
+              AI_SUCCESS);
+    EXPECT_EQ(source, 1);
+    ASSERT_TRUE(peerMesh.mTextureCoords[1]);
+    EXPECT_EQ(peerMesh.mTextureCoords[1][0].x, 1.0f);
+}
+
+TEST_F(KColladaShadingWriteTest, AColourATextureTakesThePlaceOfIsWarnedOf)
+{
+    KRudNode* node = AddNode("N");
+    KRudMesh* mesh = AddMesh(*node);
+    // A phong's diffuse colour, and no specular colour on a plain
+    // material: only the first is lost.
+    Assign(*node, *mesh, {KRudSurfacePhong::Create(mManager, "Painted"), Plain("Bare", "phong")}, {0, 1, 1});
+    AddTextures(*mesh, 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("Wood", "/w.png")});
+    AddTextures(*mesh, 0, KRudLayerElement::eCHANNEL_SPECULAR_COLOR, {NewTexture("Gloss", "/g.png")});
+    SetSwitches(false, true);
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(ChildNames(Children(Shading(document, "Painted"), "diffuse")[0]), "texture");
+    EXPECT_TRUE(HasMessage("The diffuse colour of material Painted is not written: its channel shows the texture "
+                           "Wood-diffuse instead."))
+        << AllMessages();
+    EXPECT_TRUE(HasMessage("The specular colour of material Painted is not written"));
+    EXPECT_FALSE(HasMessage("colour of material Bare")) << AllMessages();
 }
 
 TEST_F(KColladaShadingWriteTest, ImageFilesAreUris)

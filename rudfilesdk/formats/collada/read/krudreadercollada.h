@@ -220,10 +220,12 @@ public:
     // controller, and the morph's targets as shapes. A controller of a mesh
     // the document lacks leaves the node without one, warned.
     bool InstanceController(_xmlNode* instance, KRudNode& node, const KRudColladaController& controller);
-    // The morph's targets as shapes of mesh, the shape channels set to the
-    // weights as the file gives them; the mesh then gets a control point a
-    // polygon vertex. Targets that name no geometry, or whose point or
-    // normal counts differ from mesh's, are left out (warned).
+    // The morph's targets as shapes of mesh, each named after its
+    // geometry's "name" (its id when it has none, or when that name is
+    // taken), the shape channels set to the weights as the file gives
+    // them; the mesh then gets a control point a polygon vertex. Targets
+    // that name no geometry, whose point or normal counts differ from
+    // mesh's, or whose name and id are both taken, are left out (warned).
     bool AddMorphShapes(KRudMesh& mesh, const KString& nodeName, const KRudColladaController& morph);
 
     // --- Joints (krudreadercolladajoints.cpp) -------------------------------------
@@ -420,9 +422,18 @@ private:
     // relative to; looked up once a read.
     const char* ModuleDirectory();
     // The textures of a material's effect on the polygons of mesh whose
-    // material index is material, in the layer elements of their channels.
+    // material index is material, in the layer elements of their channels,
+    // each on the layer of the UV set it uses as binding, the node's
+    // <instance_material>, says (UvSetLayer).
     void AddMaterialTextures(KRudMesh& mesh, int material,
-                             const std::vector<KRudColladaTextureRecord>& textures);
+                             const std::vector<KRudColladaTextureRecord>& textures, _xmlNode* binding,
+                             const KRudNode& node);
+    // The layer (a UV set's number) whose UVs a texture of that
+    // "texcoord" uses: the input set a <bind_vertex_input> of binding ties
+    // the texcoord to, else the first number in it ("CHANNEL1", "TEX1":
+    // set 1), else 0. A set outside the layers a mesh may have gives 0,
+    // warned.
+    int UvSetLayer(_xmlNode* binding, const KString& texcoord, const KRudNode& node);
     // Files what the camera's or light's parameter element drives when it
     // has a sid.
     void AddParameterSid(const KString& id, _xmlNode* parameter);

@@ -53,6 +53,15 @@ private:
     KArrayTemplate<KString*> mNames;
 };
 
+bool HasShapeNamed(KRudGeometry& geometry, const KString& name)
+{
+    for (int i = 0; i < geometry.GetShapeCount(); ++i) {
+        if (name == geometry.GetShapeName(i))
+            return true;
+    }
+    return false;
+}
+
 // The child of parent whose id the input's "source" names.
 Element* InputSource(const Element* parent, const Element* input)
 {
@@ -461,6 +470,16 @@ bool KRudReaderCollada::AddMorphShapes(KRudMesh& mesh, const KString& nodeName,
                  " is left out: its points or normals are not as many as the mesh's");
             continue;
         }
+        // The shape goes by its target's name, else by its id.
+        const KString* named = mRead->mGeometryNames.Find(targetId.Buffer());
+        KString shapeName = named ? *named : targetId;
+        if (HasShapeNamed(mesh, shapeName))
+            shapeName = targetId;
+        if (HasShapeNamed(mesh, shapeName)) {
+            Warn(KString("morph target ") + targetId + " of node " + nodeName +
+                 " is left out: the mesh has a shape of that name already");
+            continue;
+        }
         KRudShape* shape = KRudShape::Create(mManager, "");
         if (!shape)
             return false;
@@ -473,14 +492,14 @@ bool KRudReaderCollada::AddMorphShapes(KRudMesh& mesh, const KString& nodeName,
             shapeNormals->SetMappingMode(element->GetMappingMode());
             shapeNormals->GetDirectArray() = *normals;
         }
-        const int index = mesh.AddShape(shape, targetId.Buffer());
+        const int index = mesh.AddShape(shape, shapeName.Buffer());
         if (index < 0) {
-            Error(KString("could not add shape ") + targetId + " to mesh " + nodeName +
+            Error(KString("could not add shape ") + shapeName + " to mesh " + nodeName +
                   ";\nError code is " + mesh.GetError().GetLastErrorString());
             shape->Destroy();
             return false;
         }
-        KRudProperty channel = mesh.FindProperty(targetId.Buffer());
+        KRudProperty channel = mesh.FindProperty(shapeName.Buffer());
         if (channel.IsValid())
             channel.Set(&morph.mMorphWeights[i], eRUD_NUMBER);
         mRead->mMorphChannels.FindOrInsert(morph.mMorphWeightsSource.Buffer())

@@ -336,7 +336,8 @@ bool KRudReaderCollada::ReadTextureElement(Element* texture, const KString& effe
     made->SetMaterialMode(0);
 
     const bool translucent = made->GetBlendMode() == KRudTexture::eTRANSLUCENT;
-    mRead->mTextureChannels.FindOrInsert(effectId.Buffer()).push_back({made, 0, channel, translucent});
+    mRead->mTextureChannels.FindOrInsert(effectId.Buffer())
+        .push_back({made, ColladaXml::GetAttribute(texture, "texcoord"), channel, translucent});
     return true;
 }
 

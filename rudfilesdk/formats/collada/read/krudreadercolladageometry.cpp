@@ -84,6 +84,9 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
         if (!ReadMeshElement(child, *mesh))
             return false;
         mRead->mGeometries.Insert(id, mesh);
+        const ColladaText name(ColladaXml::FindAttribute(geometry, "name"));
+        if (mRead->mHasControllers && *name.Begin() != '\0')
+            mRead->mGeometryNames.Insert(id, KString(name.Begin(), name.GetLength()));
         meshRead = true;
     }
     if (!meshRead) {

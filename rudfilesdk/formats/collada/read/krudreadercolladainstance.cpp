@@ -5,12 +5,15 @@
 // materials by the material symbols of its primitive groups; the node's
 // <bind_material> says which material each symbol stands for, and the
 // node's materials then follow the mesh's numbering, and the polygons of
-// each material show the textures of its effect.
+// each material show the textures of its effect, each on the layer of the
+// UV set the binding gives its "texcoord".
 
+#include <cctype>
 #include <cstring>
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladaentrynames.h"
+#include "rudfilesdk/formats/collada/read/internal/krudcolladaprimitives.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
@@ -202,7 +205,7 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
             names.Rename(index, nameOf(materials[index]), (*material)->GetName());
         materials[index].mBound = *material;
         if (const std::vector<KRudColladaTextureRecord>* textures = mRead->mTextureChannels.Find(id))
-            AddMaterialTextures(*mesh, index, *textures);
+            AddMaterialTextures(*mesh, index, *textures, child, node);
     }
     // The node's material i is the one its mesh's index i means; a material
     // bound to two symbols is held once, at its first. Once the former
@@ -240,8 +243,44 @@ KRudSurfaceMaterial* KRudReaderCollada::Placeholder(int placeholder)
     return entry.mMaterial;
 }
 
+int KRudReaderCollada::UvSetLayer(Element* binding, const KString& texcoord, const KRudNode& node)
+{
+    bool bound = false;
+    long long set = 0;
+    for (Element* child = ColladaXml::FirstChild(binding); child && !bound;
+         child = ColladaXml::NextSibling(child)) {
+        if (!IsNamed(child, "bind_vertex_input") ||
+            !(ColladaXml::GetAttribute(child, "semantic") == texcoord))
+            continue;
+        const ColladaText inputSemantic(ColladaXml::FindAttribute(child, "input_semantic"));
+        if (std::strcmp(inputSemantic.Begin(), "TEXCOORD") != 0 && std::strcmp(inputSemantic.Begin(), "UV") != 0) {
+            Warn(KString("<bind_vertex_input> ") + texcoord + " of node " + node.GetName() + " binds input " +
+                 inputSemantic.Begin() + ", not UVs: skipped");
+            continue;
+        }
+        const ColladaText inputSet(ColladaXml::FindAttribute(child, "input_set"));
+        const char* cursor = inputSet.Begin();
+        set = ColladaXml::ParseInt(cursor);
+        bound = true;
+    }
+    // Else the number in the texcoord, read no further than a set can go.
+    const char* digit = texcoord.Buffer();
+    while (!bound && *digit && !std::isdigit(static_cast<unsigned char>(*digit)))
+        ++digit;
+    for (; !bound && std::isdigit(static_cast<unsigned char>(*digit)) && set < ColladaPrimitiveGroups::kMaxLayers;
+         ++digit)
+        set = set * 10 + (*digit - '0');
+    if (set < 0 || set >= ColladaPrimitiveGroups::kMaxLayers) {
+        Warn(KString("texcoord ") + texcoord + " of node " + node.GetName() +
+             " names a UV set outside those a mesh may have: read as set 0");
+        return 0;
+    }
+    return int(set);
+}
+
 void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,
-                                            const std::vector<KRudColladaTextureRecord>& textures)
+                                            const std::vector<KRudColladaTextureRecord>& textures,
+                                            Element* binding, const KRudNode& node)
 {
     KRudLayerElementMaterial* materials = mesh.GetLayer(0) ? mesh.GetLayer(0)->GetMaterials() : nullptr;
     if (!materials)
@@ -250,9 +289,19 @@ void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,
     const bool byPolygon = materials->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
     const int polygons = mesh.GetPolygonCount();
     for (const KRudColladaTextureRecord& record : textures) {
-        KRudLayer* layer = mesh.GetLayer(record.mLayer);
-        if (!layer)
-            layer = mesh.GetLayer(mesh.CreateLayer());
+        // The set's layer, made with those before it when missing.
+        const int set = UvSetLayer(binding, record.mTexcoord, node);
+        while (mesh.GetLayerCount() <= set && mesh.CreateLayer() >= 0) {
+        }
+        KRudLayer* layer = mesh.GetLayer(set);
+        // (Set 0 missing is most often a mesh without UVs, whose textures
+        // have always shown without them: not warned.)
+        if (layer && set > 0 && !layer->GetUVs()) {
+            KString lacking = KString("texture ") + record.mTexture->GetName() + " of node " + node.GetName() +
+                              " uses UV set ";
+            lacking.AppendInt(set);
+            Warn(lacking + ", which its mesh lacks");
+        }
         KRudLayerElementTexture* element = layer ? layer->GetTextures(record.mChannel) : nullptr;
         if (layer && !element)
             element = static_cast<KRudLayerElementTexture*>(

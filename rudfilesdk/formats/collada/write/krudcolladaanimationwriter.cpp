@@ -19,14 +19,16 @@
 // weights are fractions already.
 //
 // With single matrices the node's local transform is sampled instead, one
-// matrix a frame period from its first key to its last, all "LINEAR", into
-// one channel aimed at its <matrix>. A skinned mesh, which the document
-// places by its skin alone, gets no transform channels.
+// matrix a frame period from its first key to its last (a longer period,
+// warned, when the frames would be more than kMaxTransformSamples), all
+// "LINEAR", into one channel aimed at its <matrix>. A skinned mesh, which
+// the document places by its skin alone, gets no transform channels.
 
 #include <initializer_list>
 #include <utility>
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
@@ -247,14 +249,30 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
     if (period.Get() <= 0)
         period.SetSecondDouble(1.0 / 30.0);
 
+    const KString& name = NodeId(node);
+    // The interval may span the whole range of times: it is measured
+    // unsigned, where stop - start always fits, and so is every sample's
+    // distance from start, which stays within it.
+    const uint64_t span = uint64_t(stop.Get()) - uint64_t(start.Get());
+    uint64_t step = uint64_t(period.Get());
+    uint64_t count = span / step + 1;
+    if (count > uint64_t(kMaxTransformSamples)) {
+        step = span / uint64_t(kMaxTransformSamples - 1) + 1;
+        count = span / step + 1;
+        char seconds[krudnumbertext::kMaxNumberText];
+        const KTime wide(static_cast<int64_t>(step));
+        Warning(KString("The transform animation of node ") + name + " is sampled every " +
+                KString(seconds, int(krudnumbertext::FormatNumber(seconds, wide.GetSecondDouble()))) +
+                " seconds rather than every frame: one sample a frame would make more than " +
+                IntText(kMaxTransformSamples) + ".");
+    }
+
     KArrayTemplate<double> times;
     KStringList interpolations;
     KArrayTemplate<KRudMatrix> matrices;
     KRudNode* parent = node.GetParent();
-    for (int64_t k = 0;; ++k) {
-        const KTime time(start.Get() + k * period.Get());
-        if (stop < time)
-            break;
+    for (uint64_t k = 0; k < count; ++k) {
+        const KTime time(int64_t(uint64_t(start.Get()) + k * step));
         KRudAffineMatrix local = node.EvaluateGlobalTransform(time, KRudNode::eDESTINATION_SET);
         if (parent)
             local = parent->EvaluateGlobalTransform(time, KRudNode::eDESTINATION_SET).Inverse() * local;
@@ -263,7 +281,6 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
         matrices.Add(KRudMatrix(local));
     }
 
-    const KString& name = NodeId(node);
     xmlNode* sampled = AddChild(animation, "animation");
     const KString inputId = TakeId(name + "-Matrix-animation-input");
     const KString outputId = TakeId(name + "-Matrix-animation-output-transform");

@@ -7,6 +7,7 @@
 //       <technique profile="MAYA">        film back in centimetres, squeeze
 //     <light id="N-lib" name="NMesh">
 //       <technique_common><point> <directional> <spot>   colour, cone
+//                                       (a spot's hotspot has no place: warned)
 //       <technique profile="MAYA">        intensity, 1 for full
 //
 // The scene's ambient colour is a light of its own, "SceneAmbient-lib",
@@ -67,6 +68,13 @@ xmlNode* NewNamedElement(const char* kind, const KString& id, const KString& nam
     SetAttribute(element, "id", id.Buffer());
     SetAttribute(element, "name", (name + "Mesh").Buffer());
     return element;
+}
+
+// Whether the property has a curve with keys in the current take.
+bool HasKeys(KRudProperty property)
+{
+    const KFCurve* curve = property.IsValid() ? property.GetKFCurveOfCurrentTake() : nullptr;
+    return curve && curve->KeyGetCount() > 0;
 }
 
 }  // namespace
@@ -157,8 +165,13 @@ xmlNode* KRudColladaDocumentWriter::ExportLight(KRudNode* node)
     xmlNode* kind = AddChild(common, kKinds[type]);
     const rudDouble3 color = light->Color.Get();
     AddNumbers(kind, "color", "color", {color[0], color[1], color[2]});
-    if (type == KRudLight::eSPOT)
+    if (type == KRudLight::eSPOT) {
         AddNumbers(kind, "falloff_angle", "angle", {light->ConeAngle.Get()});
+        // A Collada spot has one cone: its full light up to the falloff
+        // angle.
+        if (light->HotSpot.Get() != 0.0 || HasKeys(light->HotSpot))
+            Warning(KString("The hotspot of spot light ") + name + " is not written: Collada has no place for it.");
+    }
     xmlNode* maya = AddChild(element, "technique");
     SetAttribute(maya, "profile", "MAYA");
     // Intensities are percentages here, fractions there.

@@ -2,7 +2,7 @@
 //
 //     <controller id="N-lib-morph">          the shapes, when there are any
 //       <morph source="#N-lib" method="RELATIVE">
-//         <source id="N-lib-morph-targets">  the target geometries' ids
+//         <source id="N-lib-morph-targets">  the target geometries' ids (IDREFs)
 //         <source id="N-lib-morph-weights">  the shapes' channel values
 //         <targets> MORPH_TARGET, MORPH_WEIGHT
 //     <controller id="NController">          the skins, when they have clusters
@@ -21,8 +21,10 @@
 // reaches listing none, so that the n-th entry of <vcount> is always point
 // n. Influences on points the mesh does not have are left out.
 //
-// Each shape becomes a target geometry of its own: the written mesh with
-// the shape's points (and its normals, when it has as many as the mesh).
+// Each shape becomes a target geometry of its own, named after the shape:
+// the written mesh with the shape's points (and its normals, when it has
+// as many as the mesh). Targets are only in the geometry library: a node
+// instancing one would show the shape as a mesh of its own.
 
 #include <vector>
 
@@ -269,8 +271,6 @@ xmlNode* KRudColladaDocumentWriter::ExportMorphTarget(const KString& shapeName, 
     const KString geometryName = shapeName.IsEmpty() ? KString("Shape") : shapeName;
     xmlNode* geometry = ExportGeometry(geometryName, nullptr, *target);
     target->Destroy();
-    if (geometry)
-        mMorphTargetGeometries.push_back(ColladaXml::GetAttribute(geometry, "id"));
     return geometry;
 }
 
@@ -285,20 +285,6 @@ void KRudColladaDocumentWriter::CopyMeshGeometry(KRudMesh& target, const KRudMes
     // The layers (normals, UVs, colours ...) and the points; not the
     // deformers and shapes a mesh copy would clone.
     static_cast<KRudGeometryBase&>(target) = source;
-}
-
-void KRudColladaDocumentWriter::ExportMorphTargetNodes(xmlNode* visualScene)
-{
-    for (const KString& geometryId : mMorphTargetGeometries) {
-        // The name is the target's id up to "-lib".
-        const int lib = geometryId.Find("-lib");
-        const KString name = lib >= 0 ? geometryId.Left(lib) : geometryId;
-        xmlNode* node = AddChild(visualScene, "node");
-        const KString id = TakeId(name);
-        SetAttribute(node, "id", id.Buffer());
-        SetAttribute(node, "name", id.Buffer());
-        SetAttribute(AddChild(node, "instance_geometry"), "url", Reference(geometryId).Buffer());
-    }
 }
 
 }  // namespace rudsdk_20102

@@ -90,7 +90,6 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene, const char* documentP
     xmlNode* visualScene = mAsset ? ExportScene(root, scene) : nullptr;
     if (visualScene) {
         ExportSceneAmbientLight();
-        ExportMorphTargetNodes(visualScene);
         if (KRudNode* rootNode = scene.GetRootNode())
             ExportAnimation(*rootNode);
     }

@@ -222,7 +222,8 @@ xmlNode* KRudColladaDocumentWriter::ExportGeometry(const KString& name, KRudNode
         return nullptr;
     }
     SetAttribute(geometry, "id", TakeId(lib).Buffer());
-    SetAttribute(geometry, "name", (name + "Mesh").Buffer());
+    // A morph target stands for its shape: it goes by the shape's name.
+    SetAttribute(geometry, "name", (node ? name + "Mesh" : name).Buffer());
     xmlAddChild(geometry, meshElement);
     return geometry;
 }

@@ -14,7 +14,9 @@
 // image once however many effects name it, its file relative to the
 // document's folder. A texture of a layer goes into the effects of the
 // materials of the polygons it covers, in the channel of its layer
-// element, for the UVs of its layer. A texture shown without materials (a
+// element, for the UVs of its layer: its "texcoord" is "CHANNEL" and the
+// layer, which each binding of the material ties to the TEXCOORD input of
+// that set (<bind_vertex_input>). A texture shown without materials (a
 // mesh without material element, or polygons without material of a
 // texture whose "UseMaterial" is false) gets a material of its own,
 // "T-diffuse-Material", made for the document only.
@@ -95,6 +97,9 @@ const KTextureChannel kTextureChannels[] = {
     {KRudLayerElement::eCHANNEL_TRANSPARENT_COLOR, "transparent"},
 };
 constexpr int kTextureChannelCount = int(sizeof(kTextureChannels) / sizeof(kTextureChannels[0]));
+
+// A texture's "texcoord": this prefix and the UV set (the layer) it uses.
+constexpr char kUvSetPrefix[] = "CHANNEL";
 
 int ParameterIndex(const char* name)
 {
@@ -322,6 +327,29 @@ KString AddSampler(xmlNode* profile, const KString& imageId)
     return sampler;
 }
 
+// A <bind_vertex_input> under the material's binding for each UV set the
+// textures of its effect name, each once: what ties a texture's
+// "texcoord" to the TEXCOORD input of that set.
+void BindUvSets(xmlNode* binding, xmlNode* effect)
+{
+    xmlNode* technique = FindChild(FindChild(effect, "profile_COMMON"), "technique");
+    std::unordered_set<std::string> bound;
+    for (xmlNode* parameter = ColladaXml::FirstChild(ColladaXml::FirstChild(technique)); parameter;
+         parameter = ColladaXml::NextSibling(parameter)) {
+        for (xmlNode* texture = FindChild(parameter, "texture"); texture; texture = ColladaXml::NextSibling(texture)) {
+            const KString texcoord = ColladaXml::GetAttribute(texture, "texcoord");
+            const int prefix = int(sizeof(kUvSetPrefix)) - 1;
+            if (!ColladaXml::IsNamed(texture, "texture") || texcoord.Left(prefix) != kUvSetPrefix ||
+                !bound.insert(texcoord.Buffer()).second)
+                continue;
+            xmlNode* input = AddChild(binding, "bind_vertex_input");
+            SetAttribute(input, "semantic", texcoord.Buffer());
+            SetAttribute(input, "input_semantic", "TEXCOORD");
+            SetAttribute(input, "input_set", texcoord.MidToEnd(prefix).Buffer());
+        }
+    }
+}
+
 }  // namespace
 
 xmlNode* KRudColladaDocumentWriter::ExportMaterial(KRudSurfaceMaterial& material)
@@ -492,7 +520,7 @@ bool KRudColladaDocumentWriter::ExportTextures(KRudNode& node, KRudMesh& mesh)
                 }
                 for (KRudSurfaceMaterial* material : list) {
                     if (!ExportMaterial(*material) ||
-                        !AddEffectTexture(mShadings[material].mEffect, *texture, imageId, layerIndex, c))
+                        !AddEffectTexture(*material, *texture, imageId, layerIndex, c))
                         return false;
                 }
             }
@@ -501,11 +529,12 @@ bool KRudColladaDocumentWriter::ExportTextures(KRudNode& node, KRudMesh& mesh)
     return true;
 }
 
-bool KRudColladaDocumentWriter::AddEffectTexture(xmlNode* effect, KRudTexture& texture, const KString& imageId,
-                                                 int layer, int channel)
+bool KRudColladaDocumentWriter::AddEffectTexture(KRudSurfaceMaterial& material, KRudTexture& texture,
+                                                 const KString& imageId, int layer, int channel)
 {
     if (channel < 0 || channel >= kTextureChannelCount)
         return false;
+    xmlNode* effect = mShadings[&material].mEffect;
     const char* channelName = kTextureChannels[channel].mParameter;
     const KString textureName = texture.GetNameWithNameSpacePrefix() + "-" + channelName;
     const KString effectUrl = ColladaXml::Reference(ColladaXml::GetAttribute(effect, "id"));
@@ -559,7 +588,7 @@ bool KRudColladaDocumentWriter::AddEffectTexture(xmlNode* effect, KRudTexture& t
     char number[krudnumbertext::kMaxNumberText];
     const KString set(number, int(krudnumbertext::FormatNumber(number, int64_t(layer))));
     SetAttribute(element, "texture", sampler.Buffer());
-    SetAttribute(element, "texcoord", (KString("CHANNEL") + set).Buffer());
+    SetAttribute(element, "texcoord", (KString(kUvSetPrefix) + set).Buffer());
     xmlNode* maya = AddChild(AddChild(element, "extra"), "technique");
     SetAttribute(maya, "profile", "MAYA");
     SetAttribute(ColladaXml::AddTextChild(maya, "wrapU", texture.GetWrapModeU() == KRudTexture::eCLAMP ? "FALSE" : "TRUE"),
@@ -568,10 +597,14 @@ bool KRudColladaDocumentWriter::AddEffectTexture(xmlNode* effect, KRudTexture& t
                  "sid", (KString("wrapV") + set).Buffer());
     ColladaXml::AddTextChild(maya, "blend_mode",
                              texture.GetBlendMode() == KRudTexture::eTRANSLUCENT ? "NONE" : "ADD");
-    // A channel shows its texture instead of its colour.
+    // A channel shows its texture instead of its colour: the material's
+    // colour has no place left.
     if (xmlNode* color = FindChild(holder, "color")) {
         xmlUnlinkNode(color);
         xmlFreeNode(color);
+        if (PropertyOf(material, kParameters[parameter].mColor, eRUD_VECTOR).IsValid())
+            Warning(KString("The ") + channelName + " colour of material " + material.GetNameWithNameSpacePrefix() +
+                    " is not written: its channel shows the texture " + textureName + " instead.");
     }
     return true;
 }
@@ -615,6 +648,7 @@ void KRudColladaDocumentWriter::BindMaterials(xmlNode* instance, xmlNode* geomet
         xmlNode* binding = AddChild(technique, "instance_material");
         SetAttribute(binding, "symbol", symbol.Buffer());
         SetAttribute(binding, "target", ColladaXml::Reference(ColladaXml::GetAttribute(element, "id")).Buffer());
+        BindUvSets(binding, mShadings[material].mEffect);
     }
 }
 

@@ -254,12 +254,15 @@ Element* AddColorParam(Element* parent, const char* name, double red, double gre
 // Number arrays: a line break, then one item a line (x y z; u v; r g b a).
 // The doubles start a new line every 16 numbers and end without a line
 // break. "count" is the number of values. Names go on lines of about 70
-// characters. Nothing is added when the text cannot be allocated.
+// characters, in the array of their param type ("name": <Name_array>,
+// "IDREF": <IDREF_array>). Nothing is added when the text cannot be
+// allocated.
 void AddVector4FloatArray(Element* parent, const char* id, const KArrayTemplate<KRudVector4>& items);
 void AddVector2FloatArray(Element* parent, const char* id, const KArrayTemplate<KRudVector2>& items);
 void AddColorFloatArray(Element* parent, const char* id, const KArrayTemplate<KRudColor>& items);
 void AddDoubleFloatArray(Element* parent, const char* id, const KArrayTemplate<double>& items);
-void AddNameArray(Element* parent, const char* id, const KStringList& names);
+void AddNameArray(Element* parent, const char* id, const KStringList& names,
+                  const char* paramType = "name");
 
 // Sources: <source id> (no "id" for a null id) holding the array, whose id
 // is the source's followed by "-array", and an accessor that refers to it.

@@ -353,7 +353,7 @@ void AddDoubleFloatArray(Element* parent, const char* id, const KArrayTemplate<d
     AddArray(parent, "float", text, id, items.GetCount());
 }
 
-void AddNameArray(Element* parent, const char* id, const KStringList& names)
+void AddNameArray(Element* parent, const char* id, const KStringList& names, const char* paramType)
 {
     size_t size = 2;
     for (int i = 0; i < names.GetCount(); ++i)
@@ -372,7 +372,7 @@ void AddNameArray(Element* parent, const char* id, const KStringList& names)
         }
         text.Append(name.Buffer(), size_t(name.GetLen()));
     }
-    AddArray(parent, "name", text, id, names.GetCount());
+    AddArray(parent, paramType, text, id, names.GetCount());
 }
 
 void AddVector4Source(Element* parent, const char* id, const KArrayTemplate<KRudVector4>& items)
@@ -460,7 +460,7 @@ void AddNameSource(Element* parent, const char* id, const KStringList& names,
 {
     Element* source = AddSource(parent, id);
     const KString arrayId = ArrayId(id);
-    AddNameArray(source, arrayId.Buffer(), names);
+    AddNameArray(source, arrayId.Buffer(), names, paramType);
     AddAccessor(AddTechnique(source, common), Reference(arrayId).Buffer(), names.GetCount(), 1,
                 nullptr, paramType);
 }

@@ -57,7 +57,9 @@ constexpr const char* kComposedStepKind = "composed";
 // material reads it.
 struct KRudColladaTextureRecord {
     KRudTexture* mTexture;
-    int mLayer;
+    // The <texture>'s "texcoord": which UV set, thus which layer, of the
+    // mesh it uses, as each binding of its material says.
+    KString mTexcoord;
     int mChannel;
     bool mTranslucent;
 };
@@ -284,6 +286,9 @@ struct KRudColladaReadState {
     // read. The last one takes the mesh itself rather than a copy, unless
     // the document has controllers, which may use the mesh after it.
     KTextHashTable<int> mInstancesLeft;
+    // Geometry id -> its "name", for a geometry that has one in a document
+    // with controllers: the shapes of a morph go by their targets' names.
+    KTextHashTable<KString> mGeometryNames;
     bool mHasControllers = false;
     // Whether the texture pass after the read may find a geometry: the
     // document has a geometry or controller library, or the scene read

@@ -82,6 +82,10 @@ public:
     // Why Build gave no document; empty when it gave one.
     const KString& GetFailure() const { return mFailure; }
 
+    // The matrices a node's sampled transform animation holds at most
+    // (about 17 MB of text).
+    static constexpr int kMaxTransformSamples = 100000;
+
     // --- Values the transform steps leave out ---------------------------------
     // |x| >= 1e-6.
     static bool IsNotZero(double x);
@@ -167,7 +171,7 @@ private:
     // it cannot be written.
     xmlNode* ExportGeometry(KRudNode& node, KRudMesh& mesh);
     // The same with ids made from name; node gives the materials (none
-    // for null).
+    // for null, a morph target, whose geometry is named name).
     xmlNode* ExportGeometry(const KString& name, KRudNode* node, KRudMesh& mesh);
     struct KChannel;
     // The <polygons> groups of the mesh into meshElement: the vertex input,
@@ -187,11 +191,13 @@ private:
     bool ExportTextures(KRudNode& node, KRudMesh& mesh);
     // The id of the texture's <image>, written on first use.
     KString ExportImage(KRudTexture& texture);
-    // The <texture> of the image in the effect's channel (0 ambient, 1
-    // diffuse, 2 emission, 3 reflective, 4 specular, 5 transparent), for
-    // the UVs of layer; true unless the effect cannot be found.
-    bool AddEffectTexture(xmlNode* effect, KRudTexture& texture, const KString& imageId, int layer,
-                          int channel);
+    // The <texture> of the image in the channel (0 ambient, 1 diffuse, 2
+    // emission, 3 reflective, 4 specular, 5 transparent) of the effect of
+    // material, written already, for the UVs of layer, in place of the
+    // channel's colour (a colour of the material's own is warned of); true
+    // unless the effect cannot be found.
+    bool AddEffectTexture(KRudSurfaceMaterial& material, KRudTexture& texture, const KString& imageId,
+                          int layer, int channel);
     // The material of a texture shown without the node's materials; owned
     // by this writer, connected to nothing.
     KRudSurfaceMaterial* TextureMaterial(const KString& name);
@@ -222,10 +228,9 @@ private:
     // The controller's id.
     KString ExportSkin(KRudNode& node, KRudGeometry& geometry, const KString& sourceId);
     KString ExportMorph(KRudNode& node, KRudGeometry& geometry, KRudMesh& written, const KString& geometryId);
-    // The geometry of written moved to the shape, in its library.
+    // The geometry of written moved to the shape, in its library, named
+    // after the shape; no node shows it.
     xmlNode* ExportMorphTarget(const KString& shapeName, KRudMesh& written, const KRudShape* shape);
-    // A node below visualScene instancing each morph target's geometry.
-    void ExportMorphTargetNodes(xmlNode* visualScene);
 
     // --- Animation (krudcolladaanimationwriter.cpp) -------------------------------
     // The <animation> of every animated node of the subtree.
@@ -238,7 +243,8 @@ private:
     // library.
     KString AttributeElementId(ELibrary library, const KString& name) const;
     // The node's local transform sampled from the first key to the last,
-    // one matrix a frame period.
+    // one matrix a frame period, or, warned, at most kMaxTransformSamples
+    // at a longer period.
     void ExportSampledTransform(xmlNode* animation, KRudNode& node);
     // One child <animation> of curve, when it has two keys or more: its
     // sources' ids start with prefix and end with channel, its <channel>
@@ -270,8 +276,6 @@ private:
     std::unordered_map<const KRudTexture*, KString> mImageIds;
     // By name; destroyed with the writer.
     std::unordered_map<std::string, KRudSurfaceMaterial*> mTextureMaterials;
-    // The ids of the morph target geometries, in the order written.
-    std::vector<KString> mMorphTargetGeometries;
     // The id of the weights source of each node's morph controller.
     std::unordered_map<const KRudNode*, KString> mMorphWeightIds;
 };
