@@ -615,9 +615,9 @@ TEST_F(Reader3dsTest, RotationKeysAccumulate)
         for (size_t key = 0; key < keys; ++key) {
             double euler[3];
             for (int c = 0; c < 3; ++c) {
-                const KFCurve* curve = tri->FindProperty("Lcl Rotation").GetKFCurveOfCurrentTake(channels[c]);
-                ASSERT_EQ(curve->KeyGetCount(), int(keys));
-                euler[c] = curve->KeyGetValue(int(key));
+                KFCurve* curve = tri->FindProperty("Lcl Rotation").GetKFCurveOfCurrentTake(channels[c]);
+                ASSERT_NE(curve, nullptr);
+                euler[c] = curve->Evaluate(KTime(int64_t(node.mRotationFrames[key]) * kFrame));
             }
             double m[16];
             EulerXYZToRotationMatrix(m, euler[0], euler[1], euler[2]);
