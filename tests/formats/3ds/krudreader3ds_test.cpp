@@ -9,6 +9,7 @@
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -19,6 +20,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/formats/3ds/k3dslib3ds.h"
 #include "tests/formats/3ds/k3dsreadfiles.h"
+#include "tests/formats/3ds/k3dsrecords.h"
 #include "tests/formats/3ds/k3dstestsupport.h"
 #include "tests/formats/support/kassimpmeshes.h"
 #include "tests/formats/support/krudtextscenefixture.h"
@@ -634,6 +636,41 @@ TEST_F(Reader3dsTest, LightMultiplierGivesIntensity)
     ASSERT_TRUE(Read(file)) << mErrorText;
     ASSERT_NE(Node("LAMP")->GetLight(), nullptr);
     EXPECT_DOUBLE_EQ(Number(*Node("LAMP")->GetLight(), "Intensity"), 150.0);
+}
+
+// A spotlight's hotspot is its inner cone and its falloff the outer one,
+// from its keys or, without them, from the light; a camera's ranges are
+// its planes.
+TEST_F(Reader3dsTest, SpotConesAndCameraRangesReadAsTheFileHoldsThem)
+{
+    SetOption("Rescaling", false);
+    for (bool keyframer : {false, true}) {
+        SCOPED_TRACE(keyframer);
+        mScene->Clear();
+        FileBuilder file;
+        Light3ds* spot = k3dstest::SampleSpot("SPOT1");  // hotspot 30, falloff 40
+        PutLight3ds(file.Database(), spot);
+        ReleaseLight3ds(&spot);
+        Camera3ds* camera = k3dstest::SampleCamera("CAM1");  // ranges 2 to 500
+        PutCamera3ds(file.Database(), camera);
+        ReleaseCamera3ds(&camera);
+        if (keyframer) {
+            SpotlightMotion3ds* motion = k3dstest::SampleSpotMotion("SPOT1");  // keys 20 and 25
+            PutSpotlightMotion3ds(file.Database(), motion);
+            ReleaseSpotlightMotion3ds(&motion);
+        }
+        ASSERT_TRUE(Read(file)) << mErrorText;
+        ASSERT_NE(Node("SPOT1"), nullptr);
+        const KRudLight* light = Node("SPOT1")->GetLight();
+        ASSERT_NE(light, nullptr);
+        EXPECT_DOUBLE_EQ(Number(*light, "HotSpot"), keyframer ? 20.0 : 30.0);
+        EXPECT_DOUBLE_EQ(Number(*light, "Cone angle"), keyframer ? 25.0 : 40.0);
+        ASSERT_NE(Node("CAM1"), nullptr);
+        KRudCamera* eye = Node("CAM1")->GetCamera();
+        ASSERT_NE(eye, nullptr);
+        EXPECT_DOUBLE_EQ(eye->GetNearPlane(), 2.0);
+        EXPECT_DOUBLE_EQ(eye->GetFarPlane(), 500.0);
+    }
 }
 
 TEST_F(Reader3dsTest, DamagedRecordsImportTheirSoundPartWithWarnings)

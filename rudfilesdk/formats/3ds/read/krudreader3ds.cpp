@@ -257,13 +257,14 @@ bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
                ReadNodes(database, CountNodesOfTag3ds(database, SPOTLIGHT_NODE_TAG),
                          read.mSpotlightNodes, read.mSpotlights, GetSpotlightMotionByIndex3ds,
                          [](const Light3ds& light, SpotlightMotion3ds** motion) {
-                             InitSpotlightMotion3ds(motion, 1, 1, 1, 0, 0, 1);
+                             InitSpotlightMotion3ds(motion, 1, 1, 1, 1, 0, 1);
                              if (HasErrors3ds())
                                  return;
                              (*motion)->mPosition.mValues[0] = light.mPosition;
                              (*motion)->mColor.mValues[0] = PointOf(light.mColor);
                              if (light.mSpot) {
                                  (*motion)->mHotspot.mValues[0] = light.mSpot->mHotspot;
+                                 (*motion)->mFalloff.mValues[0] = light.mSpot->mFalloff;
                                  (*motion)->mTargetPosition.mValues[0] = light.mSpot->mTarget;
                              }
                          });

@@ -26,6 +26,10 @@
 // their vertices, lights and cameras (and their targets) at their records'
 // positions.
 //
+// A spotlight's hotspot and falloff are its "HotSpot" and "Cone angle"
+// (the falloff is the outer cone); a camera's ranges are its near and far
+// planes.
+//
 // Names are read whole: object, material and map names longer than the
 // format's fields (10, 16 and 12 characters), as other tools write them,
 // and one without its closing zero, which runs to its chunk's end; each

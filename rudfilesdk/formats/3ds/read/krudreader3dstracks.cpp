@@ -368,8 +368,13 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
         const TrackSettings how = settings(node.mFromObject);
         ConvertPosition(node.mNode->mLclTranslation, motion.mPosition, how, factor);
         ConvertColor(*node.mNode, motion.mColor, how);
-        ConvertNumber(node.mNode->GetLight(), "Cone angle", motion.mHotspot, how, 45.0);
-        SetIntensity(*node.mNode, node.mRecord >= 0 ? read.mSpotlights[node.mRecord].get() : nullptr);
+        // The falloff is the outer cone; without keys both cones are the
+        // light's own.
+        const Light3ds* light = node.mRecord >= 0 ? read.mSpotlights[node.mRecord].get() : nullptr;
+        const Spotlight3ds* spot = light ? light->mSpot : nullptr;
+        ConvertNumber(node.mNode->GetLight(), "HotSpot", motion.mHotspot, how, spot ? spot->mHotspot : 44.0);
+        ConvertNumber(node.mNode->GetLight(), "Cone angle", motion.mFalloff, how, spot ? spot->mFalloff : 45.0);
+        SetIntensity(*node.mNode, light);
         ConvertPosition(node.mTarget->mLclTranslation, motion.mTargetPosition, how, factor);
     }
     for (const auto& node : read.mCameraNodes) {
