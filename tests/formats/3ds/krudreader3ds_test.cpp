@@ -530,6 +530,42 @@ TEST_F(Reader3dsTest, PolygonsTakeTheirGroupsMaterialAndTextureAndCornersTheirVe
     EXPECT_EQ(uvs->GetDirectArray().GetAt(4)[0], 0.5);
 }
 
+// Untextured materials beside a textured one keep no texture, and only a
+// material that glows has an emissive colour: its diffuse one, as strong
+// as it glows.
+TEST_F(Reader3dsTest, ATextureGoesOnlyToItsMaterialAndOnlySelfIlluminationGlows)
+{
+    MeshRecipe cube = Cube();
+    cube.mTexVertices.assign(8, TexVert3ds{0.5f, 0.5f});
+    cube.mGroups = {{"PLAIN", {0, 1, 2}}, {"TEX", {3, 4, 5}}, {"GLOW", {6, 7, 8}}};  // 9 to 11 in none
+    FileBuilder file;
+    file.Material("PLAIN").Material("TEX", "TEX.TGA");
+    Material3ds* glow = nullptr;
+    InitMaterial3ds(&glow);
+    SetName3ds(glow->mName, "GLOW");
+    glow->mDiffuse = ColorF3ds{0.2f, 0.4f, 0.6f};
+    glow->mSelfIllumPct = 0.5f;
+    PutMaterial3ds(file.Database(), glow);
+    ReleaseMaterial3ds(&glow);
+    file.Mesh(cube).Node(NodeRecipe{"BOX"});
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudNode* box = Node("BOX");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetMaterialCount(), 3);
+    for (int m = 0; m < 3; ++m) {
+        const KRudSurfaceMaterial& material = *box->GetMaterial(m);
+        const std::string name = material.GetName();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(material.FindProperty("DiffuseColor").GetSrcObjectCountOfClass(KRudTexture::ClassId),
+                  name == "TEX" ? 1 : 0);
+        const bool glows = name == "GLOW";
+        EXPECT_TRUE(Near(Vector(material, "EmissiveColor"), glows ? std::vector<double>{0.2, 0.4, 0.6}
+                                                                  : std::vector<double>{0, 0, 0}));
+        if (glows)
+            EXPECT_NEAR(Number(material, "EmissiveFactor"), 0.5, 1e-6);
+    }
+}
+
 // Their curves at the keyframer segment's start give the node its own
 // values, which writers that take no curves write.
 TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxesPlacingTheNodeAtTheSegmentStart)
