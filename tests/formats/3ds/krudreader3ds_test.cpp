@@ -751,6 +751,46 @@ TEST_F(Reader3dsTest, ACutFileIsCorruptedAndTheNextFileReads)
     EXPECT_NE(Mesh("BOX"), nullptr);
 }
 
+// A chunk's header: its tag and its length, header included.
+std::string Header(uint16_t tag, uint32_t length)
+{
+    std::string bytes;
+    for (int i = 0; i < 2; ++i)
+        bytes += char(tag >> (8 * i) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes += char(length >> (8 * i) & 0xFF);
+    return bytes;
+}
+
+TEST_F(Reader3dsTest, WhatIsNoSceneFileIsCorrupted)
+{
+    const std::string version = Header(0x0002, 10) + std::string("\x03\0\0\0", 4);
+    const struct {
+        const char* mName;
+        std::string mBytes;
+        bool mRefused;
+    } cases[] = {
+        {"a line of text", "invalid 3ds file\n", true},
+        {"no bytes", "", true},
+        {"a top chunk of another kind", Header(0x1234, 16) + version, true},
+        {"a top chunk longer than the file", Header(0x4D4D, 600) + version, true},
+        {"a child longer than its parent", Header(0x4D4D, 16) + Header(0x0002, 40) + std::string(4, '\0'), true},
+        {"an empty scene file", Header(0x4D4D, 6), false},
+        {"a scene file with its version", Header(0x4D4D, 16) + version, false},
+        {"a project file", Header(0xC23D, 6), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mScene->Clear();
+        const bool read = ReadFile(Write("not.3ds", c.mBytes));
+        EXPECT_EQ(read, !c.mRefused) << mErrorText;
+        if (c.mRefused) {
+            EXPECT_EQ(mError, KRudReader::eFILE_CORRUPTED);
+            EXPECT_FALSE(mErrorText.empty());
+        }
+    }
+}
+
 TEST_F(Reader3dsTest, InstancesHaveMeshesAndMaterialsOfTheirOwn)
 {
     MeshRecipe mesh = Triangle("TRI");
