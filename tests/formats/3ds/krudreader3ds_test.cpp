@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,47 @@ TEST_F(Reader3dsTest, FacesOfNoGroupShareTheirOwnPointAndSingularAxesAreTheIdent
     EXPECT_EQ(fan->GetControlPointsCount(), 7);  // 0 and 3 split
     EXPECT_TRUE(Near(CornerPoints(*fan), std::vector<double>{0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, -1,
                                                              -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}));
+}
+
+// A frame that cannot take the points into the mesh's own space leaves
+// them as stored, with a warning naming the mesh.
+TEST_F(Reader3dsTest, MalformedFramesAreTheIdentityWithAWarningNamingTheMesh)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float tiny = 1e-40f;  // a denormal
+    const struct {
+        const char* mName;
+        std::vector<float> mAxes;
+        const char* mWarning;  // none: the frame is sound
+    } cases[] = {
+        {"all zeros", std::vector<float>(12, 0.0f), "too short"},
+        {"flat", {1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0}, "is flat"},
+        {"origin not a number", {1, 0, 0, 0, 1, 0, 0, 0, 1, nan, 0, 0}, "no number"},
+        {"origin infinite", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, infinity, 0}, "no number"},
+        {"an axis not a number", {1, 0, 0, 0, nan, 0, 0, 0, 1, 0, 0, 0}, "no number"},
+        {"an axis infinite", {1, 0, 0, 0, 1, 0, 0, 0, -infinity, 0, 0, 0}, "no number"},
+        {"denormal axes", {tiny, 0, 0, 0, tiny, 0, 0, 0, tiny, 0, 0, 0}, "too short"},
+        {"a sound frame", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, nullptr},
+    };
+    SetOption("Rescaling", false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mScene->Clear();
+        MeshRecipe mesh = Triangle("ODD");
+        std::copy(c.mAxes.begin(), c.mAxes.end(), mesh.mLocalAxes);
+        FileBuilder file;
+        file.Mesh(mesh).Node(NodeRecipe{"ODD"});
+        ASSERT_TRUE(Read(file)) << mErrorText;
+        ASSERT_NE(Mesh("ODD"), nullptr);
+        EXPECT_TRUE(Near(Points(*Mesh("ODD")), std::vector<double>{1, 3, -2, 2, 3, -2, 1, 3, -3}));
+        if (c.mWarning) {
+            EXPECT_NE(mWarnings.find("The mesh ODD"), std::string::npos) << mWarnings;
+            EXPECT_NE(mWarnings.find(c.mWarning), std::string::npos) << mWarnings;
+        } else {
+            EXPECT_EQ(mWarnings, "");
+        }
+    }
 }
 
 // The points of every mesh of the file where assimp, an independent
