@@ -707,6 +707,24 @@ TEST_F(Reader3dsTest, RotationKeysAccumulate)
     }
 }
 
+TEST_F(Reader3dsTest, TracksThatRepeatArePlayedOnceWithAWarning)
+{
+    FileBuilder file;
+    file.Mesh(Triangle());
+    ObjectMotion3ds* motion = nullptr;
+    InitObjectMotion3ds(&motion, 2, 2, 0, 0, 0);
+    SetName3ds(motion->mName, "TRI");
+    k3dstest::SetTrack(motion->mPosition, {0, 10}, {Point3ds{0, 0, 0}, Point3ds{1, 0, 0}});
+    k3dstest::SetTrack(motion->mRotation, {0, 10}, {RotKey3ds{0, 0, 0, 1}, RotKey3ds{1, 0, 0, 1}});
+    motion->mPosition.mHeader.mFlags = 1;
+    motion->mRotation.mHeader.mFlags = 3;
+    PutObjectMotion3ds(file.Database(), motion);
+    ReleaseObjectMotion3ds(&motion);
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    EXPECT_NE(mWarnings.find("repeat past their last key are read played once: 2."), std::string::npos)
+        << mWarnings;
+}
+
 TEST_F(Reader3dsTest, LightMultiplierGivesIntensity)
 {
     FileBuilder file;

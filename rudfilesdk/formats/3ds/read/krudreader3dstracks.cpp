@@ -9,7 +9,8 @@
 // which Euler curves cannot hold: the rotation is sampled at every frame
 // and stored as Euler angles, unrolled so that the curves take no
 // whole-turn jumps. With "Filter" the curves are reduced only as far as
-// they keep their values. The property's own value is the curves' at the
+// they keep their values. A track that repeats past its last key is read
+// played once, with a warning. The property's own value is the curves' at the
 // keyframer segment's start, where writers and readers that take no
 // curves find the node. Without keys, or with "Animation" off, a track
 // sets the property once, to its first value or the property's rest value.
@@ -60,9 +61,14 @@ struct TrackSettings {
     // attribute may be shown by several nodes, and its tracks read again.
     bool mNewProperty;
     KRud3dsKeySpan* mSpan;  // takes the keys written
+    int* mRepeating;        // counts the tracks written that the file marks to repeat
 
-    TrackSettings ForAttribute() const { return {mAnimate, mFilter, mTake, mStart, false, mSpan}; }
+    TrackSettings ForAttribute() const { return {mAnimate, mFilter, mTake, mStart, false, mSpan, mRepeating}; }
 };
+
+// The bits of a track's flags that make it repeat, or loop, past its last
+// key.
+constexpr uint16_t kRepeatFlags = 0x3;
 
 template <typename Value>
 bool HasKeys(const Track3ds<Value>& track)
@@ -130,8 +136,10 @@ KTime FrameTime(int64_t frame) { return KTime(frame * kTicksPerFrame); }
 // "Filter" switch, the property's own value taken from them at the
 // segment's start, their keys counted in the take's span.
 void FinishCurves(KRudProperty property, int channels, KFCurve* (&curves)[3], const TrackSettings& settings,
-                  bool unroll)
+                  uint16_t trackFlags, bool unroll)
 {
+    if (trackFlags & kRepeatFlags)
+        ++*settings.mRepeating;
     for (int c = 0; c < channels; ++c)
         curves[c]->KeyModifyEnd();
     // A single key has nothing to unroll against.
@@ -202,7 +210,7 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
                               eKFCURVE_TANGENT_BREAK, float(tangents.mOut[i][c] * perSecond),
                               last ? 0.0f : float(tangents.mIn[i + 1][c] * perSecond));
     }
-    FinishCurves(property, channels, curves, settings, false);
+    FinishCurves(property, channels, curves, settings, track.mHeader.mFlags, false);
 }
 
 void ConvertPosition(KRudProperty property, const PosTrack3ds& track,
@@ -283,7 +291,7 @@ void ConvertRotation(KRudProperty property, const RotTrack3ds& track,
         for (int c = 0; c < 3; ++c)
             curves[c]->KeySetTCB(int(i), samples[i], float(euler.mValues[c]));
     }
-    FinishCurves(property, 3, curves, settings, true);
+    FinishCurves(property, 3, curves, settings, track.mHeader.mFlags, true);
 }
 
 void ConvertScale(KRudProperty property, const PosTrack3ds& track,
@@ -345,9 +353,10 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
     const double factor = KRud3dsPointFactor(read);
     // A node made from an object for a file without keyframer takes its
     // one key as a value.
-    const auto settings = [&read](bool fromObject) {
+    int repeating = 0;
+    const auto settings = [&read, &repeating](bool fromObject) {
         return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName,
-                             read.mSegmentStart, true, &read.mKeySpan};
+                             read.mSegmentStart, true, &read.mKeySpan, &repeating};
     };
     for (const auto& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
@@ -386,6 +395,11 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
         ConvertPosition(node.mTarget->mLclTranslation, motion.mTargetPosition, how, factor);
     }
     read.mKeySpan.Close();
+    if (repeating > 0) {
+        mWarnings += "Keyframer tracks that repeat past their last key are read played once: ";
+        mWarnings.AppendInt(repeating);
+        mWarnings += ".\n";
+    }
 }
 
 }  // namespace rudsdk_20102
