@@ -106,11 +106,12 @@ KeyHeader3ds SplineKey(uint32_t frame, float tension, float continuity, float bi
 }
 
 // Keys at uneven frames from first on, with every spline value, and
-// rotation keys each about another axis, the last more than half a turn.
+// rotation keys each about another axis, one more than half a turn, the
+// last a slow turn over many frames.
 void PutSplineNode(Database3ds* database, uint32_t first)
 {
     ObjectMotion3ds* motion = nullptr;
-    InitObjectMotion3ds(&motion, 4, 4, 3, 0, 0);
+    InitObjectMotion3ds(&motion, 4, 5, 3, 0, 0);
     SetName3ds(motion->mName, "OBJ");
     const float splines[4][3] = {{0, 0, 0}, {0.5f, -0.3f, 0.2f}, {-0.4f, 0.6f, -0.5f}, {0.3f, 0.1f, 0.9f}};
     const uint32_t positionFrames[4] = {0, 20, 30, 90};
@@ -131,6 +132,8 @@ void PutSplineNode(Database3ds* database, uint32_t first)
         motion->mScale.mKeys[i] = SplineKey(first + scaleFrames[i], splines[i][0], splines[i][1], splines[i][2]);
         motion->mScale.mValues[i] = scales[i];
     }
+    motion->mRotation.mKeys[4] = SplineKey(first + 400, 0, 0, 0);
+    motion->mRotation.mValues[4] = RotKey3ds{0.5f, 0, 1, 0};
     PutObjectMotion3ds(database, motion);
     ReleaseObjectMotion3ds(&motion);
 }
@@ -154,7 +157,7 @@ TEST_F(Tracks3dsTest, SplineKeysOfEverySortGiveLib3dsPlacesAtAndBetweenKeys)
             ASSERT_TRUE(file.Write(path));
             SetOption("Import", "Filter", filter);
             std::vector<int> frames;
-            for (int frame = 0; frame <= 100; frame += 3)
+            for (int frame = 0; frame <= 410; frame += 3)
                 frames.push_back(int(first) + frame);
             ExpectPlacedAlike(path, "OBJ", frames);
         }
@@ -172,15 +175,19 @@ TEST_F(Tracks3dsTest, ATakeThatStartsLateReadsBackWithItsTimes)
     const KRudTakeInfo* take = back->GetTakeInfo(KString("Take 001"));
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->mLocalTimeSpan.mStart.Get(), Frame(60).Get());
-    EXPECT_EQ(take->mLocalTimeSpan.mStop.Get(), Frame(150).Get());
+    EXPECT_EQ(take->mLocalTimeSpan.mStop.Get(), Frame(460).Get());
     KRudNode* node = back->FindNodeByName(KString("OBJ"));
     ASSERT_NE(node, nullptr);
-    for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
-        SCOPED_TRACE(property);
-        const KFCurve* x = node->FindProperty(property).GetKFCurveOfCurrentTake("X");
+    const struct {
+        const char* mProperty;
+        int mLast;
+    } tracks[] = {{"Lcl Translation", 150}, {"Lcl Rotation", 460}, {"Lcl Scaling", 150}};
+    for (const auto& track : tracks) {
+        SCOPED_TRACE(track.mProperty);
+        const KFCurve* x = node->FindProperty(track.mProperty).GetKFCurveOfCurrentTake("X");
         ASSERT_NE(x, nullptr);
         EXPECT_EQ(x->KeyGetTime(0).Get(), Frame(60).Get());
-        EXPECT_EQ(x->KeyGetTime(x->KeyGetCount() - 1).Get(), Frame(150).Get());
+        EXPECT_EQ(x->KeyGetTime(x->KeyGetCount() - 1).Get(), Frame(track.mLast).Get());
     }
 }
 

@@ -6,14 +6,15 @@
 // track's keys carry the keyframer's tangents as broken user tangents, so
 // that each segment is the keyframer's own cubic. Rotation keys turn
 // relative to the key before and between keys follow a spherical spline,
-// which Euler curves cannot hold: the rotation is sampled at every frame
-// and stored as Euler angles, unrolled so that the curves take no
-// whole-turn jumps. With "Filter" the curves are reduced only as far as
-// they keep their values. A track that repeats past its last key is read
-// played once, with a warning. The property's own value is the curves' at the
-// keyframer segment's start, where writers and readers that take no
-// curves find the node. Without keys, or with "Animation" off, a track
-// sets the property once, to its first value or the property's rest value.
+// which Euler curves cannot hold: the rotation is sampled as finely as its
+// Euler angles need, down to every frame, each sample's angles those
+// nearest the sample before so that the curves take no whole-turn jumps.
+// With "Filter" the curves are reduced only as far as they keep their
+// values. A track that repeats past its last key is read played once,
+// with a warning. The property's own value is the curves' at the keyframer
+// segment's start, where writers and readers that take no curves find the
+// node. Without keys, or with "Animation" off, a track sets the property
+// once, to its first value or the property's rest value.
 
 #include <algorithm>
 #include <array>
@@ -22,8 +23,8 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvefilterkeyreducer.h"
-#include "rudfilesdk/animation/kfcurvefilterunroll.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/keulerunroll.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dssplines.h"
@@ -42,9 +43,15 @@ constexpr int64_t kTicksPerFrame = KTime::kTicksPerSecond / 30;
 // what the file's single-precision values tell apart at the scales of a
 // scene.
 constexpr double kReducedPrecision = 1e-5;
-// Samples of a rotation track beyond which its segments are sampled more
-// sparsely than every frame: a file's keys may lie years of frames apart.
-constexpr int64_t kRotationSamples = int64_t{1} << 18;
+// Between two rotation samples the angles move at most this far, and the
+// middle lies at most this far off the line between them (degrees), unless
+// they are a frame apart.
+constexpr double kDegreesPerSample = 2.0;
+constexpr double kDegreesOffLine = 0.001;
+// The rotation samples between keys that one read takes at most: this
+// many per rotation key of the file, and at least the floor.
+constexpr int64_t kSamplesPerKey = 16;
+constexpr int64_t kSampleBudgetFloor = int64_t{1} << 20;
 
 struct Value3 {
     double mValues[3];
@@ -62,8 +69,12 @@ struct TrackSettings {
     bool mNewProperty;
     KRud3dsKeySpan* mSpan;  // takes the keys written
     int* mRepeating;        // counts the tracks written that the file marks to repeat
+    int64_t* mSampleBudget;  // rotation samples between keys left to the read
 
-    TrackSettings ForAttribute() const { return {mAnimate, mFilter, mTake, mStart, false, mSpan, mRepeating}; }
+    TrackSettings ForAttribute() const
+    {
+        return {mAnimate, mFilter, mTake, mStart, false, mSpan, mRepeating, mSampleBudget};
+    }
 };
 
 // The bits of a track's flags that make it repeat, or loop, past its last
@@ -132,23 +143,15 @@ KRud3dsSplineKey SplineKey(const KeyHeader3ds& key)
 
 KTime FrameTime(int64_t frame) { return KTime(frame * kTicksPerFrame); }
 
-// Closes the curves written: unrolled (rotation), reduced with the
-// "Filter" switch, the property's own value taken from them at the
+// Closes the curves written: reduced with the "Filter" switch, the property's own value taken from them at the
 // segment's start, their keys counted in the take's span.
 void FinishCurves(KRudProperty property, int channels, KFCurve* (&curves)[3], const TrackSettings& settings,
-                  uint16_t trackFlags, bool unroll)
+                  uint16_t trackFlags)
 {
     if (trackFlags & kRepeatFlags)
         ++*settings.mRepeating;
     for (int c = 0; c < channels; ++c)
         curves[c]->KeyModifyEnd();
-    // A single key has nothing to unroll against.
-    if (unroll && curves[0]->KeyGetCount() > 1) {
-        KFCurveFilterUnroll unroller;
-        unroller.SetQualityCheck(true);
-        unroller.SetPrecision(0.25);
-        unroller.ApplyToCurves(curves, channels);
-    }
     if (settings.mFilter) {
         KFCurveFilterKeyReducer reducer;
         reducer.SetPrecision(kReducedPrecision);
@@ -210,7 +213,7 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
                               eKFCURVE_TANGENT_BREAK, float(tangents.mOut[i][c] * perSecond),
                               last ? 0.0f : float(tangents.mIn[i + 1][c] * perSecond));
     }
-    FinishCurves(property, channels, curves, settings, track.mHeader.mFlags, false);
+    FinishCurves(property, channels, curves, settings, track.mHeader.mFlags);
 }
 
 void ConvertPosition(KRudProperty property, const PosTrack3ds& track,
@@ -235,28 +238,73 @@ Value3 Euler(const KRud3dsQuaternion& rotation)
     return euler;
 }
 
-// The times at which a rotation is sampled between its keys: every frame,
-// or, past a budget of samples, as many in each segment as its share of
-// the budget (one at least, the keys always).
-std::vector<KTime> RotationSamples(const std::vector<KRud3dsSplineKey>& keys)
-{
-    std::vector<KTime> samples;
-    const int64_t frames = keys.back().mFrame - keys.front().mFrame;
-    for (size_t i = 0; i + 1 < keys.size(); ++i) {
-        const int64_t length = keys[i + 1].mFrame - keys[i].mFrame;
-        const int64_t steps =
-            frames <= kRotationSamples ? length : std::max<int64_t>(1, length * kRotationSamples / frames);
-        for (int64_t s = 0; s < steps; ++s)
-            samples.push_back(KTime(keys[i].mFrame * kTicksPerFrame + length * kTicksPerFrame * s / steps));
+// A rotation sampled at a frame, as Euler angles.
+struct RotationSample {
+    double mFrame;
+    Value3 mEuler;
+};
+
+// Samples a rotation path where Euler curves through the samples keep to
+// it: at the keys, and between two samples at the middle frame whenever
+// the angles move much from one to the other or the middle lies off the
+// line between them, down to whole frames. Each sample's angles are those
+// of its rotation nearest the sample before, so that the curves do not
+// jump between equivalent angles. Samples beyond the keys come out of a
+// budget shared by the read.
+class RotationSampler {
+public:
+    RotationSampler(const KRud3dsRotationPath& path, int64_t& budget) : mPath(path), mBudget(budget) {}
+
+    std::vector<RotationSample> Sample(const std::vector<KRud3dsSplineKey>& keys)
+    {
+        std::vector<RotationSample> samples;
+        samples.push_back({double(keys[0].mFrame), Euler(mPath.Key(0))});
+        for (size_t k = 1; k < keys.size(); ++k) {
+            const double frame = double(keys[k].mFrame);
+            Span(samples, frame, At(frame, samples.back()));
+        }
+        return samples;
     }
-    samples.push_back(FrameTime(keys.back().mFrame));
-    return samples;
-}
+
+private:
+    RotationSample At(double frame, const RotationSample& near) const
+    {
+        RotationSample sample{frame, Euler(mPath.At(frame))};
+        EulerUnroll(sample.mEuler.mValues, sample.mEuler.mValues, near.mEuler.mValues, EulerOrderAxes(0));
+        return sample;
+    }
+
+    // Samples up to frame, whose angles near the last sample are end's.
+    void Span(std::vector<RotationSample>& samples, double frame, const RotationSample& end)
+    {
+        const RotationSample start = samples.back();
+        if (frame - start.mFrame >= 2.0 && mBudget > 0) {
+            const RotationSample middle = At(std::floor((start.mFrame + frame) / 2.0), start);
+            const double u = (middle.mFrame - start.mFrame) / (frame - start.mFrame);
+            double move = 0.0, off = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double a = start.mEuler.mValues[c], b = end.mEuler.mValues[c];
+                move = std::max(move, std::fabs(b - a));
+                off = std::max(off, std::fabs(middle.mEuler.mValues[c] - (a + u * (b - a))));
+            }
+            if (move > kDegreesPerSample || off > kDegreesOffLine) {
+                --mBudget;
+                Span(samples, middle.mFrame, middle);
+                Span(samples, frame, At(frame, samples.back()));
+                return;
+            }
+        }
+        samples.push_back(end);
+    }
+
+    const KRud3dsRotationPath& mPath;
+    int64_t& mBudget;
+};
 
 // The rotations accumulate: each key turns by its angle about its axis
 // from where the key before left the node. Between keys the turn follows
 // the keyframer's spherical spline, which Euler curves cannot hold: it is
-// sampled at every frame.
+// sampled as finely as the angles need, down to every frame.
 void ConvertRotation(KRudProperty property, const RotTrack3ds& track,
                      const TrackSettings& settings)
 {
@@ -281,17 +329,17 @@ void ConvertRotation(KRudProperty property, const RotTrack3ds& track,
         SetStatic(property, 3, Euler(path.Key(0)));
         return;
     }
-    const std::vector<KTime> samples = RotationSamples(keys);
+    const std::vector<RotationSample> samples = RotationSampler(path, *settings.mSampleBudget).Sample(keys);
     for (KFCurve* curve : curves) {
         curve->ReserveKeys(int(samples.size()));
         curve->KeyModifyBegin();
     }
     for (size_t i = 0; i < samples.size(); ++i) {
-        const Value3 euler = Euler(path.At(double(samples[i].Get()) / double(kTicksPerFrame)));
+        const KTime time(std::llround(samples[i].mFrame * double(kTicksPerFrame)));
         for (int c = 0; c < 3; ++c)
-            curves[c]->KeySetTCB(int(i), samples[i], float(euler.mValues[c]));
+            curves[c]->KeySetTCB(int(i), time, float(samples[i].mEuler.mValues[c]));
     }
-    FinishCurves(property, 3, curves, settings, track.mHeader.mFlags, true);
+    FinishCurves(property, 3, curves, settings, track.mHeader.mFlags);
 }
 
 void ConvertScale(KRudProperty property, const PosTrack3ds& track,
@@ -354,9 +402,15 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
     // A node made from an object for a file without keyframer takes its
     // one key as a value.
     int repeating = 0;
-    const auto settings = [&read, &repeating](bool fromObject) {
+    // The rotations between keys are sampled within a bound of the keys
+    // the file holds: keys far apart cannot make a small file a huge scene.
+    int64_t rotationKeys = 0;
+    for (const auto& node : read.mObjectNodes)
+        rotationKeys += node.mMotion->mRotation.mHeader.mKeyCount;
+    int64_t sampleBudget = std::max(kSampleBudgetFloor, kSamplesPerKey * rotationKeys);
+    const auto settings = [&read, &repeating, &sampleBudget](bool fromObject) {
         return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName,
-                             read.mSegmentStart, true, &read.mKeySpan, &repeating};
+                             read.mSegmentStart, true, &read.mKeySpan, &repeating, &sampleBudget};
     };
     for (const auto& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
