@@ -6,11 +6,13 @@
 // normal is averaged only across a smooth surface. Face corners and
 // material groups come from the file unchecked: a face naming a vertex
 // that is not there is left out, a group entry naming a face that is not
-// there is dropped, and missing texture vertices read (0, 0), with one
+// there is dropped, missing texture vertices read (0, 0) and a frame that
+// cannot take the points into the mesh's own space is set aside, with one
 // warning per mesh.
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,23 +39,39 @@ constexpr double kFlatAxes = 1e-6;
 
 // The inverse of the mesh's local axes (three axis rows, then the origin),
 // taking file points into the mesh's own space: p' = (p - origin) x R^-1.
-// A flat frame, or one holding no number, is taken as the identity. Flat is
+// A frame that cannot take them there is set aside for the identity: one
+// holding a number that is none (NaN, infinite), one with an axis shorter
+// than the file's single precision holds whole (a denormal length, whose
+// inverse would put the points beyond any scene) and a flat one. Flat is
 // judged against the axes' own lengths, so that a frame scaled down whole
 // (an object scaled to a hundredth, as some exporters write it) still
 // takes its points into the object's own space.
 class LocalFrame {
 public:
+    // The identity.
+    LocalFrame() = default;
+
     explicit LocalFrame(const MeshMatrix3ds& axes)
     {
         const float* m = axes.mMatrix;
+        if (!std::all_of(m, m + 12, [](float value) { return std::isfinite(value); })) {
+            mSetAside = "holds a value that is no number";
+            return;
+        }
         const double a = m[0], b = m[1], c = m[2];
         const double d = m[3], e = m[4], f = m[5];
         const double g = m[6], h = m[7], i = m[8];
-        const double determinant = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-        const double lengths = std::sqrt((a * a + b * b + c * c) * (d * d + e * e + f * f) *
-                                         (g * g + h * h + i * i));
-        if (!(std::fabs(determinant) > kFlatAxes * lengths))
+        const double lengths[3] = {std::sqrt(a * a + b * b + c * c), std::sqrt(d * d + e * e + f * f),
+                                   std::sqrt(g * g + h * h + i * i)};
+        if (*std::min_element(lengths, lengths + 3) < std::numeric_limits<float>::min()) {
+            mSetAside = "has an axis too short to invert";
             return;
+        }
+        const double determinant = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+        if (!(std::fabs(determinant) > kFlatAxes * lengths[0] * lengths[1] * lengths[2])) {
+            mSetAside = "is flat";
+            return;
+        }
         const double cofactors[9] = {e * i - f * h, c * h - b * i, b * f - c * e,
                                      f * g - d * i, a * i - c * g, c * d - a * f,
                                      d * h - e * g, b * g - a * h, a * e - b * d};
@@ -64,6 +82,9 @@ public:
         mOrigin[2] = m[11];
     }
 
+    // Why the file's frame was set aside for the identity, or null.
+    const char* SetAside() const { return mSetAside; }
+
     void Apply(double (&p)[3]) const
     {
         const double x = p[0] - mOrigin[0], y = p[1] - mOrigin[1], z = p[2] - mOrigin[2];
@@ -72,6 +93,7 @@ public:
     }
 
 private:
+    const char* mSetAside = nullptr;
     double mInverse[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double mOrigin[3] = {0, 0, 0};
 };
@@ -177,7 +199,12 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
         mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
         return false;
     }
-    const LocalFrame frame(read.mMeshesInPlace ? MeshMatrix3ds{} : record.mLocalAxes);
+    const LocalFrame frame = read.mMeshesInPlace ? LocalFrame() : LocalFrame(record.mLocalAxes);
+    if (frame.SetAside()) {
+        damage += " its frame ";
+        damage += frame.SetAside();
+        damage += " and is taken as the identity;";
+    }
     const double factor = KRud3dsPointFactor(read);
     for (int point = 0; point < pointCount; ++point) {
         const Point3ds& vertex = record.mVertices[split ? splitter.Sources()[point] : point];
@@ -234,17 +261,19 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
         uvIndices.Release(&uvIndex);
     }
 
-    // The material and texture of each face, by its material group.
+    // The material and texture of each face, by its material group. A face
+    // whose material has no texture shows none (-1): the texture indices
+    // are what connects textures to materials.
     std::vector<int>& faceMaterials = scratch.mFaceMaterials;
     std::vector<int>& faceTextures = scratch.mFaceTextures;
     faceMaterials.assign(size_t(faceCount), 0);
-    faceTextures.assign(size_t(faceCount), 0);
+    faceTextures.assign(size_t(faceCount), -1);
     std::unordered_map<KRudSurfaceMaterial*, int> materialIndices;
     bool badGroupEntry = false;
     for (int g = 0; record.mMatGroups && g < record.mMatGroupCount; ++g) {
         const MeshMatGroup3ds& group = record.mMatGroups[g];
         const auto found = read.mMaterialByName.find(group.mName.Get());
-        int material = 0, texture = 0;
+        int material = 0, texture = -1;
         if (read.mMaterial && found != read.mMaterialByName.end() &&
             size_t(found->second) < read.mMaterialObjects.size()) {
             KRudSurfaceMaterial* object = read.mMaterialObjects[found->second];
@@ -262,7 +291,7 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
             const int face = group.mFaces[i];
             if (face < faceCount) {
                 faceMaterials[face] = material;
-                faceTextures[face] = texture < 0 ? 0 : texture;
+                faceTextures[face] = texture < 0 ? -1 : texture;
             } else {
                 badGroupEntry = true;
             }

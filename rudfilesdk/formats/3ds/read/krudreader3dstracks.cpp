@@ -1,23 +1,33 @@
 // KRudReader3DS: keyframe tracks as curves of the take.
 //
-// A track's keys are TCB keys at whole frames; a key whose frame does not
-// follow the last key taken is dropped. Rotation keys turn relative to the
-// key before, so they are accumulated into one rotation and stored as
-// Euler angles, unrolled so that the curves take no whole-turn jumps.
-// The property's own value is the curves' at the keyframer segment's start,
-// where writers and readers that take no curves find the node. Without
-// keys, or with "Animation" off, a track sets the property once, to its
-// first value or the property's rest value.
+// A track's keys are the keyframer's spline keys at whole frames; a key
+// whose frame does not follow the last key taken is dropped. The curves
+// give what the keyframer gives, at the keys and between them: a value
+// track's keys carry the keyframer's tangents as broken user tangents, so
+// that each segment is the keyframer's own cubic. Rotation keys turn
+// relative to the key before and between keys follow a spherical spline,
+// which Euler curves cannot hold: the rotation is sampled as finely as its
+// Euler angles need, down to every frame, each sample's angles those
+// nearest the sample before so that the curves take no whole-turn jumps.
+// With "Filter" the curves are reduced only as far as they keep their
+// values. A track that repeats past its last key is read played once,
+// with a warning. The property's own value is the curves' at the keyframer
+// segment's start, where writers and readers that take no curves find the
+// node. Without keys, or with "Animation" off, a track sets the property
+// once, to its first value or the property's rest value.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvefilterkeyreducer.h"
-#include "rudfilesdk/animation/kfcurvefilterunroll.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/keulerunroll.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
+#include "rudfilesdk/formats/3ds/read/internal/krud3dssplines.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
@@ -29,6 +39,19 @@ namespace rudsdk_20102 {
 namespace {
 
 constexpr int64_t kTicksPerFrame = KTime::kTicksPerSecond / 30;
+// How far a reduced curve may stray from the keys it replaces: well below
+// what the file's single-precision values tell apart at the scales of a
+// scene.
+constexpr double kReducedPrecision = 1e-5;
+// Between two rotation samples the angles move at most this far, and the
+// middle lies at most this far off the line between them (degrees), unless
+// they are a frame apart.
+constexpr double kDegreesPerSample = 2.0;
+constexpr double kDegreesOffLine = 0.001;
+// The rotation samples between keys that one read takes at most: this
+// many per rotation key of the file, and at least the floor.
+constexpr int64_t kSamplesPerKey = 16;
+constexpr int64_t kSampleBudgetFloor = int64_t{1} << 20;
 
 struct Value3 {
     double mValues[3];
@@ -45,9 +68,18 @@ struct TrackSettings {
     // attribute may be shown by several nodes, and its tracks read again.
     bool mNewProperty;
     KRud3dsKeySpan* mSpan;  // takes the keys written
+    int* mRepeating;        // counts the tracks written that the file marks to repeat
+    int64_t* mSampleBudget;  // rotation samples between keys left to the read
 
-    TrackSettings ForAttribute() const { return {mAnimate, mFilter, mTake, mStart, false, mSpan}; }
+    TrackSettings ForAttribute() const
+    {
+        return {mAnimate, mFilter, mTake, mStart, false, mSpan, mRepeating, mSampleBudget};
+    }
 };
+
+// The bits of a track's flags that make it repeat, or loop, past its last
+// key.
+constexpr uint16_t kRepeatFlags = 0x3;
 
 template <typename Value>
 bool HasKeys(const Track3ds<Value>& track)
@@ -63,77 +95,66 @@ void SetStatic(KRudProperty property, int channels, const Value3& value)
         property.Set(&value.mValues[0], eRUD_NUMBER);
 }
 
-// Writes the track's keys on the property's curves of the current take,
-// each value made by convert (called once per key taken, in order), or
-// sets the property once to the first value, or to rest without keys.
-template <typename Value, typename Convert>
-void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& track,
-                  const TrackSettings& settings, const Value3& rest, Convert convert,
-                  bool unroll = false)
+// The curves of the property's channels in the current take, made when
+// missing; false when the track gives no curves.
+bool CurvesOf(KRudProperty property, int channels, const TrackSettings& settings, KFCurve* (&curves)[3])
 {
-    if (!property.IsValid())
-        return;
-    if (!HasKeys(track)) {
-        SetStatic(property, channels, rest);
-        return;
+    if (!settings.mAnimate)
+        return false;
+    KFCurveNode* node = settings.mNewProperty ? property.CreateKFCurveNode(settings.mTake)
+                                              : property.GetKFCurveNode(true, settings.mTake);
+    if (!node)
+        return false;
+    // A vector's components are the channel's children.
+    static const char* const kChannels[3] = {"X", "Y", "Z"};
+    for (int c = 0; c < channels; ++c) {
+        const KFCurveNode* channel = channels == 3 ? node->Get(node->FindIndexByName(kChannels[c])) : node;
+        curves[c] = channel ? channel->GetCurve() : nullptr;
+        if (!curves[c])
+            return false;
     }
-    // The curves of the property's channel in the current take, made when
-    // missing.
-    KFCurve* curves[3] = {};
-    KFCurveNode* node = nullptr;
-    if (settings.mAnimate)
-        node = settings.mNewProperty ? property.CreateKFCurveNode(settings.mTake)
-                                     : property.GetKFCurveNode(true, settings.mTake);
-    if (node) {
-        // A vector's components are the channel's children.
-        static const char* const kChannels[3] = {"X", "Y", "Z"};
-        for (int c = 0; c < channels; ++c) {
-            const KFCurveNode* channel =
-                channels == 3 ? node->Get(node->FindIndexByName(kChannels[c])) : node;
-            curves[c] = channel ? channel->GetCurve() : nullptr;
+    return true;
+}
+
+// The keys the track keeps, by index: each whose frame follows the last
+// one kept.
+template <typename Value>
+std::vector<uint32_t> KeptKeys(const Track3ds<Value>& track)
+{
+    std::vector<uint32_t> kept;
+    int64_t lastFrame = -1;
+    for (uint32_t k = 0; k < track.mHeader.mKeyCount; ++k) {
+        if (int64_t(track.mKeys[k].mFrame) > lastFrame) {
+            lastFrame = track.mKeys[k].mFrame;
+            kept.push_back(k);
         }
     }
-    bool curved = settings.mAnimate;
-    for (int c = 0; c < channels; ++c)
-        curved = curved && curves[c];
-    if (!curved) {
-        SetStatic(property, channels, convert(track.mValues[0]));
-        return;
-    }
+    return kept;
+}
 
-    const uint32_t count = track.mHeader.mKeyCount;
-    for (int c = 0; c < channels; ++c) {
-        curves[c]->ReserveKeys(int(count < 0x7FFFFFFF ? count : 0x7FFFFFFF));
-        curves[c]->KeyModifyBegin();
-    }
-    int taken = 0;
-    int64_t lastFrame = -1;
-    for (uint32_t k = 0; k < count; ++k) {
-        const KeyHeader3ds& key = track.mKeys[k];
-        if (int64_t(key.mFrame) <= lastFrame)
-            continue;
-        lastFrame = key.mFrame;
-        const Value3 value = convert(track.mValues[k]);
-        const KTime time(int64_t(key.mFrame) * kTicksPerFrame);
-        const float tension = key.mSplineFlags & eKEY3DS_TENSION ? key.mTension : 0.0f;
-        const float continuity = key.mSplineFlags & eKEY3DS_CONTINUITY ? key.mContinuity : 0.0f;
-        const float bias = key.mSplineFlags & eKEY3DS_BIAS ? key.mBias : 0.0f;
-        for (int c = 0; c < channels; ++c)
-            curves[c]->KeySetTCB(taken, time, float(value.mValues[c]), tension, continuity, bias);
-        ++taken;
-    }
+// The key's frame and the spline values the file gives it (ease to and
+// from change nothing in the keyframer's spline).
+KRud3dsSplineKey SplineKey(const KeyHeader3ds& key)
+{
+    return {int64_t(key.mFrame), key.mSplineFlags & eKEY3DS_TENSION ? key.mTension : 0.0,
+            key.mSplineFlags & eKEY3DS_CONTINUITY ? key.mContinuity : 0.0,
+            key.mSplineFlags & eKEY3DS_BIAS ? key.mBias : 0.0};
+}
+
+KTime FrameTime(int64_t frame) { return KTime(frame * kTicksPerFrame); }
+
+// Closes the curves written: reduced with the "Filter" switch, the property's own value taken from them at the
+// segment's start, their keys counted in the take's span.
+void FinishCurves(KRudProperty property, int channels, KFCurve* (&curves)[3], const TrackSettings& settings,
+                  uint16_t trackFlags)
+{
+    if (trackFlags & kRepeatFlags)
+        ++*settings.mRepeating;
     for (int c = 0; c < channels; ++c)
         curves[c]->KeyModifyEnd();
-    // A single key has nothing to unroll against.
-    if (unroll && taken > 1) {
-        KFCurveFilterUnroll unroller;
-        unroller.SetQualityCheck(true);
-        unroller.SetPrecision(0.25);
-        unroller.ApplyToCurves(curves, channels);
-    }
     if (settings.mFilter) {
         KFCurveFilterKeyReducer reducer;
-        reducer.SetPrecision(1.0);
+        reducer.SetPrecision(kReducedPrecision);
         reducer.ApplyToCurves(curves, channels);
     }
     Value3 start{};
@@ -148,6 +169,53 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
     }
 }
 
+// Writes the track's keys on the property's curves of the current take,
+// each value made by convert, the curves between them the keyframer's
+// spline; or sets the property once to the first value, or to rest
+// without keys.
+template <typename Value, typename Convert>
+void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& track,
+                  const TrackSettings& settings, const Value3& rest, Convert convert)
+{
+    if (!property.IsValid())
+        return;
+    if (!HasKeys(track)) {
+        SetStatic(property, channels, rest);
+        return;
+    }
+    KFCurve* curves[3] = {};
+    if (!CurvesOf(property, channels, settings, curves)) {
+        SetStatic(property, channels, convert(track.mValues[0]));
+        return;
+    }
+    const std::vector<uint32_t> kept = KeptKeys(track);
+    std::vector<KRud3dsSplineKey> keys;
+    std::vector<KRud3dsValue3> values;
+    keys.reserve(kept.size());
+    values.reserve(kept.size());
+    for (const uint32_t k : kept) {
+        keys.push_back(SplineKey(track.mKeys[k]));
+        const Value3 value = convert(track.mValues[k]);
+        values.push_back({value.mValues[0], value.mValues[1], value.mValues[2]});
+    }
+    // Each segment a cubic of the two keys' values and tangents: tangents
+    // per unit of the segment become slopes per second.
+    const KRud3dsTangents tangents = KRud3dsHermiteTangents(keys, values);
+    for (int c = 0; c < channels; ++c) {
+        curves[c]->ReserveKeys(int(keys.size()));
+        curves[c]->KeyModifyBegin();
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const bool last = i + 1 == keys.size();
+        const double perSecond = last ? 0.0 : 30.0 / double(keys[i + 1].mFrame - keys[i].mFrame);
+        for (int c = 0; c < channels; ++c)
+            curves[c]->KeySet(int(i), FrameTime(keys[i].mFrame), float(values[i][c]), eKFCURVE_INTERPOLATION_CUBIC,
+                              eKFCURVE_TANGENT_BREAK, float(tangents.mOut[i][c] * perSecond),
+                              last ? 0.0f : float(tangents.mIn[i + 1][c] * perSecond));
+    }
+    FinishCurves(property, channels, curves, settings, track.mHeader.mFlags);
+}
+
 void ConvertPosition(KRudProperty property, const PosTrack3ds& track,
                      const TrackSettings& settings, double factor)
 {
@@ -157,31 +225,121 @@ void ConvertPosition(KRudProperty property, const PosTrack3ds& track,
     });
 }
 
+// A turn key in the scene's axes and sense: angle, then axis.
+std::array<double, 4> SceneTurn(const RotKey3ds& key)
+{
+    return {-double(key.mAngle), key.mX, key.mZ, -double(key.mY)};
+}
+
+Value3 Euler(const KRud3dsQuaternion& rotation)
+{
+    Value3 euler;
+    QuaternionToEulerXYZ(euler.mValues, rotation.data());
+    return euler;
+}
+
+// A rotation sampled at a frame, as Euler angles.
+struct RotationSample {
+    double mFrame;
+    Value3 mEuler;
+};
+
+// Samples a rotation path where Euler curves through the samples keep to
+// it: at the keys, and between two samples at the middle frame whenever
+// the angles move much from one to the other or the middle lies off the
+// line between them, down to whole frames. Each sample's angles are those
+// of its rotation nearest the sample before, so that the curves do not
+// jump between equivalent angles. Samples beyond the keys come out of a
+// budget shared by the read.
+class RotationSampler {
+public:
+    RotationSampler(const KRud3dsRotationPath& path, int64_t& budget) : mPath(path), mBudget(budget) {}
+
+    std::vector<RotationSample> Sample(const std::vector<KRud3dsSplineKey>& keys)
+    {
+        std::vector<RotationSample> samples;
+        samples.push_back({double(keys[0].mFrame), Euler(mPath.Key(0))});
+        for (size_t k = 1; k < keys.size(); ++k) {
+            const double frame = double(keys[k].mFrame);
+            Span(samples, frame, At(frame, samples.back()));
+        }
+        return samples;
+    }
+
+private:
+    RotationSample At(double frame, const RotationSample& near) const
+    {
+        RotationSample sample{frame, Euler(mPath.At(frame))};
+        EulerUnroll(sample.mEuler.mValues, sample.mEuler.mValues, near.mEuler.mValues, EulerOrderAxes(0));
+        return sample;
+    }
+
+    // Samples up to frame, whose angles near the last sample are end's.
+    void Span(std::vector<RotationSample>& samples, double frame, const RotationSample& end)
+    {
+        const RotationSample start = samples.back();
+        if (frame - start.mFrame >= 2.0 && mBudget > 0) {
+            const RotationSample middle = At(std::floor((start.mFrame + frame) / 2.0), start);
+            const double u = (middle.mFrame - start.mFrame) / (frame - start.mFrame);
+            double move = 0.0, off = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double a = start.mEuler.mValues[c], b = end.mEuler.mValues[c];
+                move = std::max(move, std::fabs(b - a));
+                off = std::max(off, std::fabs(middle.mEuler.mValues[c] - (a + u * (b - a))));
+            }
+            if (move > kDegreesPerSample || off > kDegreesOffLine) {
+                --mBudget;
+                Span(samples, middle.mFrame, middle);
+                Span(samples, frame, At(frame, samples.back()));
+                return;
+            }
+        }
+        samples.push_back(end);
+    }
+
+    const KRud3dsRotationPath& mPath;
+    int64_t& mBudget;
+};
+
 // The rotations accumulate: each key turns by its angle about its axis
-// from where the key before left the node.
+// from where the key before left the node. Between keys the turn follows
+// the keyframer's spherical spline, which Euler curves cannot hold: it is
+// sampled as finely as the angles need, down to every frame.
 void ConvertRotation(KRudProperty property, const RotTrack3ds& track,
                      const TrackSettings& settings)
 {
-    double accumulated[4] = {0.0, 0.0, 0.0, 1.0};
-    const auto convert = [&accumulated](const RotKey3ds& key) {
-        double axis[3] = {key.mX, key.mZ, -double(key.mY)};
-        const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-        double turn[4] = {0.0, 0.0, 0.0, 1.0};
-        if (length > 0.0) {
-            const double half = -double(key.mAngle) / 2.0;
-            const double s = std::sin(half) / length;
-            turn[0] = axis[0] * s;
-            turn[1] = axis[1] * s;
-            turn[2] = axis[2] * s;
-            turn[3] = std::cos(half);
-        }
-        QuaternionMultiply(accumulated, turn, accumulated);
-        QuaternionNormalize(accumulated, accumulated);
-        Value3 euler;
-        QuaternionToEulerXYZ(euler.mValues, accumulated);
-        return euler;
-    };
-    ConvertTrack(property, 3, track, settings, Value3{{0.0, 0.0, 0.0}}, convert, true);
+    if (!property.IsValid())
+        return;
+    if (!HasKeys(track)) {
+        SetStatic(property, 3, Value3{{0.0, 0.0, 0.0}});
+        return;
+    }
+    const std::vector<uint32_t> kept = KeptKeys(track);
+    std::vector<KRud3dsSplineKey> keys;
+    std::vector<std::array<double, 4>> turns;
+    keys.reserve(kept.size());
+    turns.reserve(kept.size());
+    for (const uint32_t k : kept) {
+        keys.push_back(SplineKey(track.mKeys[k]));
+        turns.push_back(SceneTurn(track.mValues[k]));
+    }
+    const KRud3dsRotationPath path(keys, turns);
+    KFCurve* curves[3] = {};
+    if (!CurvesOf(property, 3, settings, curves)) {
+        SetStatic(property, 3, Euler(path.Key(0)));
+        return;
+    }
+    const std::vector<RotationSample> samples = RotationSampler(path, *settings.mSampleBudget).Sample(keys);
+    for (KFCurve* curve : curves) {
+        curve->ReserveKeys(int(samples.size()));
+        curve->KeyModifyBegin();
+    }
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const KTime time(std::llround(samples[i].mFrame * double(kTicksPerFrame)));
+        for (int c = 0; c < 3; ++c)
+            curves[c]->KeySetTCB(int(i), time, float(samples[i].mEuler.mValues[c]));
+    }
+    FinishCurves(property, 3, curves, settings, track.mHeader.mFlags);
 }
 
 void ConvertScale(KRudProperty property, const PosTrack3ds& track,
@@ -243,9 +401,16 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
     const double factor = KRud3dsPointFactor(read);
     // A node made from an object for a file without keyframer takes its
     // one key as a value.
-    const auto settings = [&read](bool fromObject) {
+    int repeating = 0;
+    // The rotations between keys are sampled within a bound of the keys
+    // the file holds: keys far apart cannot make a small file a huge scene.
+    int64_t rotationKeys = 0;
+    for (const auto& node : read.mObjectNodes)
+        rotationKeys += node.mMotion->mRotation.mHeader.mKeyCount;
+    int64_t sampleBudget = std::max(kSampleBudgetFloor, kSamplesPerKey * rotationKeys);
+    const auto settings = [&read, &repeating, &sampleBudget](bool fromObject) {
         return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName,
-                             read.mSegmentStart, true, &read.mKeySpan};
+                             read.mSegmentStart, true, &read.mKeySpan, &repeating, &sampleBudget};
     };
     for (const auto& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
@@ -266,8 +431,13 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
         const TrackSettings how = settings(node.mFromObject);
         ConvertPosition(node.mNode->mLclTranslation, motion.mPosition, how, factor);
         ConvertColor(*node.mNode, motion.mColor, how);
-        ConvertNumber(node.mNode->GetLight(), "Cone angle", motion.mHotspot, how, 45.0);
-        SetIntensity(*node.mNode, node.mRecord >= 0 ? read.mSpotlights[node.mRecord].get() : nullptr);
+        // The falloff is the outer cone; without keys both cones are the
+        // light's own.
+        const Light3ds* light = node.mRecord >= 0 ? read.mSpotlights[node.mRecord].get() : nullptr;
+        const Spotlight3ds* spot = light ? light->mSpot : nullptr;
+        ConvertNumber(node.mNode->GetLight(), "HotSpot", motion.mHotspot, how, spot ? spot->mHotspot : 44.0);
+        ConvertNumber(node.mNode->GetLight(), "Cone angle", motion.mFalloff, how, spot ? spot->mFalloff : 45.0);
+        SetIntensity(*node.mNode, light);
         ConvertPosition(node.mTarget->mLclTranslation, motion.mTargetPosition, how, factor);
     }
     for (const auto& node : read.mCameraNodes) {
@@ -279,6 +449,11 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
         ConvertPosition(node.mTarget->mLclTranslation, motion.mTargetPosition, how, factor);
     }
     read.mKeySpan.Close();
+    if (repeating > 0) {
+        mWarnings += "Keyframer tracks that repeat past their last key are read played once: ";
+        mWarnings.AppendInt(repeating);
+        mWarnings += ".\n";
+    }
 }
 
 }  // namespace rudsdk_20102
