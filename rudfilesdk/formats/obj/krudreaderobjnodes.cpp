@@ -157,25 +157,12 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRu
         return face.mMaterial >= 0 ? mMaterialUses[face.mMaterial]->mTexture : nullptr;
     };
     bool someTextured = false;
-    bool everyTextured = true;
-    for (int i = 0; i < group.mFaces.GetCount(); ++i) {
-        const bool textured = textureOf(group.mFaces[i]) != nullptr;
-        someTextured = someTextured || textured;
-        everyTextured = everyTextured && textured;
-    }
-    // The untextured faces of a partly textured group show "_empty_", at
-    // texture index 0.
-    int untextured = -1;
-    if (someTextured) {
+    for (int i = 0; i < group.mFaces.GetCount() && !someTextured; ++i)
+        someTextured = textureOf(group.mFaces[i]) != nullptr;
+    // The untextured faces of a partly textured group have texture index
+    // -1: no texture.
+    if (someTextured)
         mesh->InitTextureIndices(KRudLayerElement::eBY_POLYGON, kDiffuse);
-        if (!everyTextured) {
-            if (KRudTexture* empty = KRudTexture::Create(mManager, "_empty_")) {
-                empty->SetTextureAlpha(0.0);
-                mScene->AddMember(empty);
-                untextured = mesh->AddTexture(empty, 0, kDiffuse);
-            }
-        }
-    }
 
     // The node's index of each material use and the layer's index of its
     // texture, found on first need in this group: what a group costs
@@ -202,7 +189,7 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRu
     const auto textureIndex = [&](const Face& face) {
         KRudTexture* texture = textureOf(face);
         if (!texture)
-            return untextured;
+            return -1;
         MaterialUse& use = useOf(face);
         if (use.mTextureIndex == -2)
             use.mTextureIndex = mesh->AddTexture(texture, 0, kDiffuse);
@@ -260,6 +247,24 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRu
                          }) &&
             FillByCorner(element->GetIndexArray(), group, order, [](const Corner&, int at) { return at; });
         if (!filled) {
+            mesh->Destroy();
+            return nullptr;
+        }
+    }
+
+    // The vertices' colours, one per point as the points are the corners'
+    // own.
+    if (mVertexColors.GetCount() > 0) {
+        KRudLayerElementVertexColor* colors = KRudLayerElementVertexColor::Create(mesh, "");
+        if (!colors) {
+            mesh->Destroy();
+            return nullptr;
+        }
+        colors->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        colors->SetReferenceMode(KRudLayerElement::eDIRECT);
+        mesh->GetLayer(0)->SetVertexColors(colors);
+        if (!FillByCorner(colors->GetDirectArray(), group, order,
+                          [this](const Corner& corner, int) { return mVertexColors[corner.mVertex]; })) {
             mesh->Destroy();
             return nullptr;
         }
