@@ -7,7 +7,8 @@
 //
 // Every mesh node, hidden ones included, becomes a group ("g") of its own
 // vertices, texture vertices, normals and faces, in world space: points by
-// the node's default global transform, normals by its inverse transpose.
+// the node's geometric and default global transforms
+// (KRudWriterMesh::WorldTransform), normals by their inverse transpose.
 // NURBS and patches are written as triangles, meshes too with the option
 // "Export|AdvOptGrp|FileFormat|Obj|Triangulate"; with "...|Deformation"
 // shapes and skins move the points first (KRudWriterMesh: the scene is not

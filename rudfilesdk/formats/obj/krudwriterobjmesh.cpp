@@ -57,7 +57,7 @@ void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& w
     KRudNode& node = const_cast<KRudNode&>(constNode);
     KRudMesh& mesh = *writerMesh.GetMesh();
     KRudFileOutput& output = GetOutput();
-    const KRudAffineMatrix global = node.EvaluateDefaultGlobalTransform();
+    const KRudAffineMatrix global = KRudWriterMesh::WorldTransform(node);
     const KRudAffineMatrix inverse = global.Inverse();
 
     output.Put("g ");

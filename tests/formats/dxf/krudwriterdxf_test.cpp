@@ -71,29 +71,6 @@ protected:
         return pyramid;
     }
 
-    // The corners of every polygon of the node's mesh, in order, in world
-    // space.
-    static KPoints WorldCorners(KRudNode& node)
-    {
-        KPoints corners;
-        const KRudMesh& mesh = *node.GetMesh();
-        const KRudAffineMatrix global = node.EvaluateDefaultGlobalTransform();
-        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-            for (int c = 0; c < mesh.GetPolygonSize(p); ++c) {
-                const KRudVector4 q = global.MultT(mesh.GetControlPoints()[mesh.GetPolygonVertex(p, c)]);
-                corners.push_back({q[0], q[1], q[2]});
-            }
-        }
-        return corners;
-    }
-
-    static void ExpectNear(const KPoints& actual, const KPoints& expected, double tolerance = 1e-9)
-    {
-        ASSERT_EQ(actual.size(), expected.size());
-        for (size_t i = 0; i < actual.size(); ++i)
-            for (int axis = 0; axis < 3; ++axis)
-                EXPECT_NEAR(actual[i][axis], expected[i][axis], tolerance) << "corner " << i << " axis " << axis;
-    }
 };
 
 TEST_F(DxfWriterTest, ATriangleWritesTheWholeFileLineForLine)
@@ -261,6 +238,32 @@ TEST_F(DxfWriterTest, AnotherReaderFindsTheFacesInWorldSpaceInTheirOrder)
         }
     });
     ExpectNear(corners, WorldCorners(*pyramid->GetNode()), 1e-5);  // it reads single precision
+}
+
+// A node's geometric transform places its points, under its parents'
+// transforms: our reader and another find them where the scene has them.
+TEST_F(DxfWriterTest, TheGeometricTransformPlacesThePoints)
+{
+    KRudMesh* part = GeometricChild();
+    const KPoints world = WorldCorners(*part->GetNode());
+    WrittenLines();
+    KRudNode* read = ReadBack()->FindNodeByName(KString("Part"));
+    ASSERT_TRUE(read && read->GetMesh());
+    ExpectNear(WorldCorners(*read), world, 1e-6);
+
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(mFolder.Path("scene.dxf"), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    KPoints corners;
+    VisitAssimpMeshes(*scene, [&corners](const aiMesh& mesh, const aiMatrix4x4& global) {
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
+                const aiVector3D v = global * mesh.mVertices[mesh.mFaces[f].mIndices[k]];
+                corners.push_back({v.x, v.y, v.z});
+            }
+        }
+    });
+    ExpectNear(corners, world, 1e-4);  // it reads single precision
 }
 
 TEST_F(DxfWriterTest, AMeshBeyondSixteenBitCountsComesBackWholeFromTwoPolylines)

@@ -178,6 +178,42 @@ TEST_F(ObjWriterTest, AnotherReaderCountsWhatTheSceneHolds)
     EXPECT_EQ(attrib.normals[3 * corner.normal_index + 2], 1.0);
 }
 
+// A node's geometric transform places its points, under its parents'
+// transforms: our reader and another find them where the scene has them.
+TEST_F(ObjWriterTest, TheGeometricTransformPlacesThePoints)
+{
+    KRudMesh* part = GeometricChild();
+    const KPoints world = WorldCorners(*part->GetNode());
+    const std::string path = mFolder.Path("scene.obj");
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(path));
+
+    KRudScene* back = KRudScene::Create(mManager.get(), "Back");
+    Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Obj|ReferenceNode", false);
+    KRudReaderObj reader(*mManager, 0);
+    ASSERT_TRUE(reader.FileOpen(path.c_str()));
+    KRudStreamOptions* options = reader.GetReadOptions(false);
+    ASSERT_TRUE(reader.Read(back, options));
+    options->Destroy();
+    KRudNode* read = back->FindNodeByName(KString("Part"));
+    ASSERT_TRUE(read && read->GetMesh());
+    ExpectNear(WorldCorners(*read), world, 1e-6);
+
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warnings, errors;
+    ASSERT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, path.c_str(),
+                                 mFolder.Path("").c_str(), false))
+        << errors;
+    ASSERT_EQ(shapes.size(), 1u);
+    KPoints corners;
+    for (const tinyobj::index_t& corner : shapes[0].mesh.indices) {
+        const auto* v = &attrib.vertices[3 * size_t(corner.vertex_index)];
+        corners.push_back({v[0], v[1], v[2]});
+    }
+    ExpectNear(corners, world, 1e-6);
+}
+
 TEST_F(ObjWriterTest, LibraryPathsDefaultEntriesAndFacesOfTheTriangulateOption)
 {
     // The library takes the name's own extension only, case kept.
