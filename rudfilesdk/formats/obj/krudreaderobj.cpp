@@ -17,6 +17,7 @@
 #include "rudfilesdk/formats/obj/krudobjformat.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
 #include "rudfilesdk/io/internal/kruddroppedfaces.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -408,25 +409,27 @@ void KRudReaderObj::UseMaterial(const KRudObjStatement& statement)
     if (!mWarnings.Names("materials not read from the .mtl files"))
         return;
     mWarnings += "Unable to read material \"";
-    mWarnings += name;
+    mWarnings += KRudQuotedText(name);
     mWarnings += "\" in .mtl file\n";
 }
 
 void KRudReaderObj::WarnUnsupported(const char* keyword)
 {
-    // Once per keyword: files hold such statements by the thousand. Text
-    // that is no OBJ at all would name thousands of keywords: a few do.
+    // Once per keyword as quoted: files hold such statements by the
+    // thousand. Text that is no OBJ at all would name thousands of
+    // keywords: a few do.
+    const KString quoted = KRudQuotedText(keyword);
     int warned = -1;
-    mUnsupported.Find(keyword, &warned);
+    mUnsupported.Find(quoted.Buffer(), &warned);
     if (warned >= 0)
         return;
     if (mUnsupported.GetCount() >= kMaxUnsupportedWarnings) {
         ++mUnnamedUnsupported;
         return;
     }
-    mUnsupported.Add(keyword, nullptr);
+    mUnsupported.Add(quoted.Buffer(), nullptr);
     mWarnings += "Object not supported : ";
-    mWarnings += keyword;
+    mWarnings += quoted;
     mWarnings += "\n";
 }
 

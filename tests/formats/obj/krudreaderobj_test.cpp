@@ -597,6 +597,24 @@ TEST_F(ObjReaderTest, BrokenFilesAreRefusedNamingTheLine)
     }
 }
 
+// Keywords and names of a megabyte are quoted by their first 64 bytes,
+// marked as cut: the warnings stay small whatever the file holds.
+TEST_F(ObjReaderTest, WarningsQuoteLongKeywordsAndNamesCut)
+{
+    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::string megabyte(1 << 20, 'k');
+    for (char first = 'a'; first < 'a' + 20; ++first)
+        obj += first + megabyte + " 1\n";
+    obj += "mtllib scene.mtl\nusemtl " + std::string(1 << 20, 'm') + "\nf 1 2 3\n";
+    ASSERT_TRUE(Read(obj, "newmtl other\n")) << mErrorText;
+    EXPECT_EQ(PolygonSizes(*Mesh("default")), (Sizes{3, 3}));
+    EXPECT_LT(mWarnings.size(), 4096u);
+    EXPECT_NE(mWarnings.find("Object not supported : t" + std::string(63, 'k') + "...\n"), std::string::npos)
+        << mWarnings.substr(0, 200);
+    EXPECT_NE(mWarnings.find("Unable to read material \"" + std::string(64, 'm') + "...\" in .mtl file\n"),
+              std::string::npos);
+}
+
 TEST_F(ObjReaderTest, BinaryAndOverlongInput)
 {
     const std::string binary("v 0 0 0\nv 1 0\0 0\n", 18);
