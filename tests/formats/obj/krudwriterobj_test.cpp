@@ -214,6 +214,67 @@ TEST_F(ObjWriterTest, TheGeometricTransformPlacesThePoints)
     ExpectNear(corners, world, 1e-6);
 }
 
+// A face takes the UVs of its texture's layer, the set the texture was
+// made for; a face that shows textures of two sets takes its first
+// texture's, and a warning names its material.
+TEST_F(ObjWriterTest, FacesTakeTheUVSetOfTheirTexture)
+{
+    using E = KRudLayerElement;
+    KRudMesh* mesh = MeshNode("Quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}});
+    mesh->CreateLayer();
+    const auto layer = [&](int index, const char* set, double v, KRudTexture* texture, std::initializer_list<int> shown) {
+        KRudLayerElementUV* uvs = KRudLayerElementUV::Create(mesh, set);
+        uvs->SetMappingMode(E::eBY_POLYGON_VERTEX);
+        uvs->SetReferenceMode(E::eDIRECT);
+        for (int k = 0; k < 6; ++k)
+            uvs->GetDirectArray().Add(KRudVector2(10 * (index + 1) + k, v));
+        mesh->GetLayer(index)->SetUVs(uvs, E::eCHANNEL_DIFFUSE_COLOR);
+        KRudLayerElementTexture* textures = KRudLayerElementTexture::Create(mesh, "");
+        textures->SetMappingMode(E::eBY_POLYGON);
+        textures->SetReferenceMode(E::eINDEX_TO_DIRECT);
+        textures->GetDirectArray().Add(texture);
+        for (int index : shown)
+            textures->GetIndexArray().Add(index);
+        mesh->GetLayer(index)->SetTextures(E::eCHANNEL_DIFFUSE_COLOR, textures);
+    };
+    const auto texture = [&](const char* file) {
+        KScratchFolder::SetContent(mFolder.Path(file), ImageBytes(file));
+        KRudTexture* made = KRudTexture::Create(mManager.get(), file);
+        mScene->AddMember(made);
+        made->SetFileName(mFolder.Path(file).c_str());
+        return made;
+    };
+    // The first set, "uvB", shows a texture on the second face only; the
+    // second set, "uvA", shows one on both.
+    layer(0, "uvB", 0.0, texture("grain.png"), {-1, 0});
+    layer(1, "uvA", 1.0, texture("rust.png"), {0, 0});
+    Materials(mesh, {Material("A", {1, 0, 0}), Material("B", {0, 1, 0})}, {0, 1});
+    const std::string path = mFolder.Path("out/scene.obj");
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(path));
+    EXPECT_EQ(mWarnings, "Faces of material \"B\" show textures of two UV sets; OBJ holds one: they take \"uvB\", "
+                         "that of their first texture.\n");
+
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warnings, errors;
+    ASSERT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, path.c_str(),
+                                 mFolder.Path("out/").c_str(), false))
+        << errors;
+    ASSERT_EQ(shapes.size(), 1u);
+    std::vector<double> uvs;
+    for (const tinyobj::index_t& corner : shapes[0].mesh.indices) {
+        ASSERT_GE(corner.texcoord_index, 0);
+        uvs.push_back(attrib.texcoords[2 * size_t(corner.texcoord_index)]);
+        uvs.push_back(attrib.texcoords[2 * size_t(corner.texcoord_index) + 1]);
+    }
+    EXPECT_EQ(uvs, (std::vector<double>{20, 1, 21, 1, 22, 1, 13, 0, 14, 0, 15, 0}));
+    std::vector<std::string> maps;
+    for (const tinyobj::material_t& material : materials)
+        maps.push_back(material.diffuse_texname);
+    EXPECT_EQ(maps, (std::vector<std::string>{"rust.png", "grain.png"}));
+}
+
 TEST_F(ObjWriterTest, LibraryPathsDefaultEntriesAndFacesOfTheTriangulateOption)
 {
     // The library takes the name's own extension only, case kept.
