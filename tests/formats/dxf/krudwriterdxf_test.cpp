@@ -34,6 +34,27 @@ namespace {
 
 class DxfWriterTest : public KWriterSceneTest {
 protected:
+    // The corners of the faces of scene.dxf, face by face, as assimp finds
+    // them.
+    KPoints AssimpCorners()
+    {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(mFolder.Path("scene.dxf"), 0);
+        EXPECT_NE(scene, nullptr) << importer.GetErrorString();
+        KPoints corners;
+        if (!scene)
+            return corners;
+        VisitAssimpMeshes(*scene, [&corners](const aiMesh& mesh, const aiMatrix4x4& global) {
+            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+                for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
+                    const aiVector3D v = global * mesh.mVertices[mesh.mFaces[f].mIndices[k]];
+                    corners.push_back({v.x, v.y, v.z});
+                }
+            }
+        });
+        return corners;
+    }
+
     // Whether the Python DXF reader ezdxf is installed for the system's
     // Python, as its Debian package installs it (scripts/setup.sh).
     static bool EzdxfInstalled() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
@@ -254,19 +275,7 @@ TEST_F(DxfWriterTest, AnotherReaderFindsTheFacesInWorldSpaceInTheirOrder)
     KRudMesh* pyramid = Pyramid();
     Settings().SetBoolProp("Export|AdvOptGrp|Dxf|Triangulate", false);
     WrittenLines();
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(mFolder.Path("scene.dxf"), 0);
-    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
-    KPoints corners;
-    VisitAssimpMeshes(*scene, [&corners](const aiMesh& mesh, const aiMatrix4x4& global) {
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
-                const aiVector3D v = global * mesh.mVertices[mesh.mFaces[f].mIndices[k]];
-                corners.push_back({v.x, v.y, v.z});
-            }
-        }
-    });
-    ExpectNear(corners, WorldCorners(*pyramid->GetNode()), 1e-5);  // it reads single precision
+    ExpectNear(AssimpCorners(), WorldCorners(*pyramid->GetNode()), 1e-5);  // it reads single precision
 }
 
 // A node's geometric transform places its points, under its parents'
@@ -280,19 +289,7 @@ TEST_F(DxfWriterTest, TheGeometricTransformPlacesThePoints)
     ASSERT_TRUE(read && read->GetMesh());
     ExpectNear(WorldCorners(*read), world, 1e-6);
 
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(mFolder.Path("scene.dxf"), 0);
-    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
-    KPoints corners;
-    VisitAssimpMeshes(*scene, [&corners](const aiMesh& mesh, const aiMatrix4x4& global) {
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
-                const aiVector3D v = global * mesh.mVertices[mesh.mFaces[f].mIndices[k]];
-                corners.push_back({v.x, v.y, v.z});
-            }
-        }
-    });
-    ExpectNear(corners, world, 1e-4);  // it reads single precision
+    ExpectNear(AssimpCorners(), world, 1e-4);  // it reads single precision
     if (!EzdxfInstalled())
         GTEST_SKIP() << "python3-ezdxf is not installed";
     ExpectNear(EzdxfCorners(mFolder.Path("scene.dxf")), world, 1e-6);
