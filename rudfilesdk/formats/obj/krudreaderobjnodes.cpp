@@ -73,6 +73,24 @@ bool FillByCorner(KRudLayerElementArrayTemplate<T>& array, const KRudReaderObj::
     return true;
 }
 
+// A new direct element of the mesh's first layer, set there by set, with
+// item(corner) for every corner of the group, mapped by mapping (each
+// corner has a point of its own, so by control point or by polygon vertex
+// the items are the same); false when it cannot be made.
+template <typename Element, typename Item>
+bool AddCornerElement(KRudMesh& mesh, KRudLayerElement::EMappingMode mapping, void (KRudLayer::*set)(Element*),
+                      const KRudReaderObj::Group& group, const KArrayTemplate<int>& order, Item item)
+{
+    Element* element = Element::Create(&mesh, "");
+    if (!element)
+        return false;
+    element->SetMappingMode(mapping);
+    element->SetReferenceMode(KRudLayerElement::eDIRECT);
+    (mesh.GetLayer(0)->*set)(element);
+    return FillByCorner(element->GetDirectArray(), group, order,
+                        [&item](const KRudReaderObj::Corner& corner, int) { return item(corner); });
+}
+
 }  // namespace
 
 KRudNode* KRudReaderObj::CreateNode(KRudScene& scene, const KString& name)
@@ -254,40 +272,24 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRu
 
     // The vertices' colours, one per point as the points are the corners'
     // own.
-    if (mVertexColors.GetCount() > 0) {
-        KRudLayerElementVertexColor* colors = KRudLayerElementVertexColor::Create(mesh, "");
-        if (!colors) {
-            mesh->Destroy();
-            return nullptr;
-        }
-        colors->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
-        colors->SetReferenceMode(KRudLayerElement::eDIRECT);
-        mesh->GetLayer(0)->SetVertexColors(colors);
-        if (!FillByCorner(colors->GetDirectArray(), group, order,
-                          [this](const Corner& corner, int) { return mVertexColors[corner.mVertex]; })) {
-            mesh->Destroy();
-            return nullptr;
-        }
+    if (mVertexColors.GetCount() > 0 &&
+        !AddCornerElement<KRudLayerElementVertexColor>(*mesh, KRudLayerElement::eBY_CONTROL_POINT,
+                                                       &KRudLayer::SetVertexColors, group, order,
+                                                       [this](const Corner& corner) { return mVertexColors[corner.mVertex]; })) {
+        mesh->Destroy();
+        return nullptr;
     }
 
     // The file's normals, one per polygon vertex, when every corner names
     // one; a group where only some do keeps none rather than made-up ones.
     if (group.mCornersWithNormals > 0 && group.mCornersWithNormals < cornerCount)
         ++mGroupsWithPartialNormals;
-    if (group.mCornersWithNormals > 0 && group.mCornersWithNormals == cornerCount) {
-        KRudLayerElementNormal* normals = KRudLayerElementNormal::Create(mesh, "");
-        if (!normals) {
-            mesh->Destroy();
-            return nullptr;
-        }
-        normals->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
-        normals->SetReferenceMode(KRudLayerElement::eDIRECT);
-        mesh->GetLayer(0)->SetNormals(normals);
-        if (!FillByCorner(normals->GetDirectArray(), group, order,
-                          [this](const Corner& corner, int) { return mNormals[corner.mNormal]; })) {
-            mesh->Destroy();
-            return nullptr;
-        }
+    if (group.mCornersWithNormals > 0 && group.mCornersWithNormals == cornerCount &&
+        !AddCornerElement<KRudLayerElementNormal>(*mesh, KRudLayerElement::eBY_POLYGON_VERTEX,
+                                                  &KRudLayer::SetNormals, group, order,
+                                                  [this](const Corner& corner) { return mNormals[corner.mNormal]; })) {
+        mesh->Destroy();
+        return nullptr;
     }
     return mesh;
 }
