@@ -38,7 +38,7 @@
 // remain, counted by why in one warning; a group left without faces gives
 // no node; a material that no library defines leaves its faces without a
 // material and the other materials as they are; each unsupported keyword
-// is named once.
+// is named once, by its first 64 bytes.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kchunkedarray.h"

@@ -42,8 +42,10 @@ public:
     }
     ~KCurrentTakesKept()
     {
-        for (const auto& [container, index] : mKept)
-            container->SetCurrentTakeNodeByIndex(index);
+        for (const auto& [container, index] : mKept) {
+            if (container->GetCurrentTakeNodeIndex() != index)
+                container->SetCurrentTakeNodeByIndex(index);
+        }
     }
     KCurrentTakesKept(const KCurrentTakesKept&) = delete;
     KCurrentTakesKept& operator=(const KCurrentTakesKept&) = delete;
