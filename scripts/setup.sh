@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, run and test,
-# the benchmarks' comparison library (tinyobjloader) and the Collada schema
-# the writer's tests check documents against (opencollada-tools: its .xsd only).
+# the benchmarks' comparison library (tinyobjloader), the Collada schema
+# the writer's tests check documents against (opencollada-tools: its .xsd only)
+# and a DXF reader of another make for the DXF writer's tests (python3-ezdxf).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -13,7 +14,7 @@ packages=(
   nettle-dev libtiff-dev libxml2-dev zlib1g-dev
   clang lld libclang-rt-14-dev
   locales
-  libtinyobjloader-dev libassimp-dev lib3ds-dev
+  libtinyobjloader-dev libassimp-dev lib3ds-dev python3-ezdxf
   opencollada-tools
 )
 

@@ -112,6 +112,14 @@ bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, bool deform)
     return true;
 }
 
+KRudAffineMatrix KRudWriterMesh::WorldTransform(KRudNode& node)
+{
+    const KRudAffineMatrix geometric(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
+                                     node.GetGeometricRotation(KRudNode::eSOURCE_SET),
+                                     node.GetGeometricScaling(KRudNode::eSOURCE_SET));
+    return node.EvaluateDefaultGlobalTransform() * geometric;
+}
+
 const KRudVector4* KRudWriterMesh::GetPoints() const
 {
     return mDeformed ? mPoints.data() : mMesh ? mMesh->GetControlPoints() : nullptr;

@@ -41,6 +41,10 @@ public:
 
     // Whether node's default attribute is a mesh, NURBS or patch.
     static bool HasSurface(const KRudNode& node);
+    // Where node's points are in the world: its geometric transform (the
+    // translation, rotation and scaling that move its attribute, not its
+    // children), then its default global transform.
+    static KRudAffineMatrix WorldTransform(KRudNode& node);
     // The mesh of node's default attribute, when that is a mesh, NURBS or
     // patch; deform moves the points by its shapes and skin, with the
     // node's default global transform. False, holding nothing, for any

@@ -18,6 +18,7 @@
 #include "rudfilesdk/formats/dxf/krudwriterdxf.h"
 #include "rudfilesdk/io/internal/kruddroppedfaces.h"
 #include "rudfilesdk/io/internal/krudoptionvalues.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -120,10 +121,11 @@ bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
     for (int i = 0; i < mSkippedKinds.GetCount(); ++i) {
         const char* kind = nullptr;
         const int64_t count = AsNumber(mSkippedKinds.GetFromIndex(i, &kind));
-        char warning[160];
-        std::snprintf(warning, sizeof warning, "Not imported: %" PRId64 " %.64s entities\n", count,
-                      kind);
+        char warning[64];
+        std::snprintf(warning, sizeof warning, "Not imported: %" PRId64 " ", count);
         mWarnings += warning;
+        mWarnings += KRudQuotedText(kind);
+        mWarnings += " entities\n";
     }
     Clear();
     return result;

@@ -8,6 +8,7 @@
 #include "rudfilesdk/formats/dxf/internal/kruddxfgeometry.h"
 #include "rudfilesdk/formats/dxf/internal/kruddxfpairs.h"
 #include "rudfilesdk/formats/dxf/krudreaderdxf.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/kname.h"
 
@@ -224,7 +225,7 @@ bool KRudReaderDxf::ReadInsert(KRudNode& parent)
     bool result = true;
     if (FindBlock(block.Buffer(), index)) {
         if (mInsertStack.Find(index) >= 0) {
-            const KString text = KString("Block \"") + block + "\" inserts itself; it was not "
+            const KString text = KString("Block \"") + KRudQuotedText(block) + "\" inserts itself; it was not "
                                                                "inserted again\n";
             WarnOnce((KString("cycle ") + block).Buffer(), text.Buffer());
         } else {

@@ -10,8 +10,8 @@
 // section, and in ENTITIES one polyface mesh per mesh node: a POLYLINE,
 // its VERTEX records (the points, then one face record of up to four
 // corners each, in the polygon's order) and SEQEND. Points are in world
-// space by the node's
-// default global transform, turned into the file's Z-up axes: a scene point
+// space by the node's geometric and default global transforms
+// (KRudWriterMesh::WorldTransform), turned into the file's Z-up axes: a scene point
 // (x, y, z) is written (x, -z, y). Colours become colour indices
 // (ColorToColorIndex).
 //

@@ -123,7 +123,7 @@ void KRudWriterDxf::WriteEntities(KRudNode& node, KRudWriterMesh& writerMesh, bo
         }
     }
 
-    const KRudAffineMatrix global = node.EvaluateDefaultGlobalTransform();
+    const KRudAffineMatrix global = KRudWriterMesh::WorldTransform(node);
     const KRudVector4* points = writerMesh.GetPoints();
     // Polyface meshes of at most kMaxPolyfaceCount vertices and faces
     // each; the vertices of one are those its faces use, in the order of

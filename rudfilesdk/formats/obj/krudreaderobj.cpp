@@ -17,6 +17,7 @@
 #include "rudfilesdk/formats/obj/krudobjformat.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
 #include "rudfilesdk/io/internal/kruddroppedfaces.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -34,6 +35,16 @@ bool Is(const char* keyword, const char* name) { return std::strcmp(keyword, nam
 int SaturatedInt(int64_t value)
 {
     return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : int(value);
+}
+
+// The index of a corner's part at text, which ends at "/", a blank or the
+// statement's end; 0, naming none, for an empty part.
+int64_t ReadCornerIndex(const char* text, const char* end, const char*& next)
+{
+    next = text;
+    if (*text == '/' || *text == '\0' || KRudObjIsBlank(*text))
+        return 0;
+    return KRudObjReadInteger(text, end, next);
 }
 
 }  // namespace
@@ -91,6 +102,7 @@ void KRudReaderObj::Clear()
     mRational = false;
     mUDegree = mVDegree = 0;
     mVertices.Clear();
+    mVertexColors.Clear();
     mTextureVertices.Clear();
     mNormals.Clear();
     mParameterVertexCount = 0;
@@ -191,11 +203,28 @@ bool KRudReaderObj::ReadStatement(KRudObjStatementReader& statements, KRudObjSta
 
 bool KRudReaderObj::ReadVertex(const KRudObjStatement& statement)
 {
-    double xyzw[4] = {0.0, 0.0, 0.0, 1.0};
-    if (KRudObjReadNumbers(statement.mArgument, statement.mEnd, xyzw, 4) < 3)
+    // "x y z", "x y z w", or with a colour "x y z r g b" (and alpha).
+    double numbers[7] = {0.0, 0.0, 0.0, 1.0};
+    const int count = KRudObjReadNumbers(statement.mArgument, statement.mEnd, numbers, 7);
+    if (count < 3)
         return Corrupted("A vertex of fewer than 3 coordinates", statement.mLine);
-    if (mVertices.Add(KRudVector4(xyzw[0], xyzw[1], xyzw[2], xyzw[3])) < 0)
+    const bool colored = count >= 6;
+    if (mVertices.Add(KRudVector4(numbers[0], numbers[1], numbers[2], colored ? 1.0 : numbers[3])) < 0)
         return OutOfMemory(statement.mLine);
+    // The colours, once a vertex has one, run beside the vertices: those
+    // without one are white.
+    if (colored && mVertexColors.GetCount() == 0) {
+        while (mVertexColors.GetCount() < mVertices.GetCount() - 1) {
+            if (mVertexColors.Add(KRudColor()) < 0)
+                return OutOfMemory(statement.mLine);
+        }
+    }
+    if (colored || mVertexColors.GetCount() > 0) {
+        const KRudColor color = colored ? KRudColor(numbers[3], numbers[4], numbers[5], count > 6 ? numbers[6] : 1.0)
+                                        : KRudColor();
+        if (mVertexColors.Add(color) < 0)
+            return OutOfMemory(statement.mLine);
+    }
     return true;
 }
 
@@ -272,17 +301,12 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
             ++mDroppedFaces[eCORNER_ZERO];
             return true;
         }
+        // An empty texture vertex or normal ("1//3", "1/2/") names none.
         int64_t textureVertex = 0, normal = 0;
         if (*next == '/') {
-            text = next + 1;
-            if (*text != '/')
-                textureVertex = KRudObjReadInteger(text, statement.mEnd, next);
-            else
-                next = text;
-            if (*next == '/') {
-                text = next + 1;
-                normal = KRudObjReadInteger(text, statement.mEnd, next);
-            }
+            textureVertex = ReadCornerIndex(next + 1, statement.mEnd, next);
+            if (*next == '/')
+                normal = ReadCornerIndex(next + 1, statement.mEnd, next);
         }
         text = KRudObjSkipWord(next);
         const int index = KRudObjResolveIndex(vertex, vertexCount);
@@ -385,25 +409,27 @@ void KRudReaderObj::UseMaterial(const KRudObjStatement& statement)
     if (!mWarnings.Names("materials not read from the .mtl files"))
         return;
     mWarnings += "Unable to read material \"";
-    mWarnings += name;
+    mWarnings += KRudQuotedText(name);
     mWarnings += "\" in .mtl file\n";
 }
 
 void KRudReaderObj::WarnUnsupported(const char* keyword)
 {
-    // Once per keyword: files hold such statements by the thousand. Text
-    // that is no OBJ at all would name thousands of keywords: a few do.
+    // Once per keyword as quoted: files hold such statements by the
+    // thousand. Text that is no OBJ at all would name thousands of
+    // keywords: a few do.
+    const KString quoted = KRudQuotedText(keyword);
     int warned = -1;
-    mUnsupported.Find(keyword, &warned);
+    mUnsupported.Find(quoted.Buffer(), &warned);
     if (warned >= 0)
         return;
     if (mUnsupported.GetCount() >= kMaxUnsupportedWarnings) {
         ++mUnnamedUnsupported;
         return;
     }
-    mUnsupported.Add(keyword, nullptr);
+    mUnsupported.Add(quoted.Buffer(), nullptr);
     mWarnings += "Object not supported : ";
-    mWarnings += keyword;
+    mWarnings += quoted;
     mWarnings += "\n";
 }
 

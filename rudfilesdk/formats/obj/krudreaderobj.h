@@ -8,12 +8,17 @@
 // starts a group of its name), under a node named after the group and,
 // with the option "Import|AdvOptGrp|FileFormat|Obj|ReferenceNode" (on by
 // default), under a reference node named after the file. Every polygon corner gets a control point of its own and, when the
-// file has texture vertices, a UV of its own. The normals ("vn") the
+// file has texture vertices, a UV of its own; a corner's empty index
+// ("1//3", "1/2/") names no texture vertex or normal. A vertex of six
+// numbers is a point and its colour ("v x y z r g b", a seventh number its
+// alpha): once a vertex has one, every mesh gets a vertex-colour layer
+// element, white for the vertices without. The normals ("vn") the
 // corners name become the mesh's normals, one per corner, when every
 // corner of the group names one. Materials ("usemtl", named by the rest of
 // the line) become Lambert materials (illumination model 0 or 1) or Phong
 // materials, with the diffuse map as texture (the file name after the
-// map's options, blanks inside kept). Rational B-spline surfaces
+// map's options, blanks inside kept); a face whose material has no map has
+// no texture. Rational B-spline surfaces
 // ("surf") become NURBS under nodes of their own. Parameter-space vertices
 // are checked and counted, so that later statements can index past them,
 // but not imported; curves and the other free-form statements are read
@@ -33,10 +38,11 @@
 // remain, counted by why in one warning; a group left without faces gives
 // no node; a material that no library defines leaves its faces without a
 // material and the other materials as they are; each unsupported keyword
-// is named once.
+// is named once, by its first 64 bytes.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kchunkedarray.h"
+#include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
@@ -153,6 +159,8 @@ private:
     int mVDegree = 0;
 
     KChunkedArray<KRudVector4> mVertices;
+    // One per vertex from the first coloured vertex on, else none.
+    KChunkedArray<KRudColor> mVertexColors;
     KChunkedArray<KRudVector2> mTextureVertices;
     KChunkedArray<KRudVector4> mNormals;
     int64_t mParameterVertexCount = 0;

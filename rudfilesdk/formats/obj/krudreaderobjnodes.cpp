@@ -73,6 +73,24 @@ bool FillByCorner(KRudLayerElementArrayTemplate<T>& array, const KRudReaderObj::
     return true;
 }
 
+// A new direct element of the mesh's first layer, set there by set, with
+// item(corner) for every corner of the group, mapped by mapping (each
+// corner has a point of its own, so by control point or by polygon vertex
+// the items are the same); false when it cannot be made.
+template <typename Element, typename Item>
+bool AddCornerElement(KRudMesh& mesh, KRudLayerElement::EMappingMode mapping, void (KRudLayer::*set)(Element*),
+                      const KRudReaderObj::Group& group, const KArrayTemplate<int>& order, Item item)
+{
+    Element* element = Element::Create(&mesh, "");
+    if (!element)
+        return false;
+    element->SetMappingMode(mapping);
+    element->SetReferenceMode(KRudLayerElement::eDIRECT);
+    (mesh.GetLayer(0)->*set)(element);
+    return FillByCorner(element->GetDirectArray(), group, order,
+                        [&item](const KRudReaderObj::Corner& corner, int) { return item(corner); });
+}
+
 }  // namespace
 
 KRudNode* KRudReaderObj::CreateNode(KRudScene& scene, const KString& name)
@@ -157,25 +175,12 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRu
         return face.mMaterial >= 0 ? mMaterialUses[face.mMaterial]->mTexture : nullptr;
     };
     bool someTextured = false;
-    bool everyTextured = true;
-    for (int i = 0; i < group.mFaces.GetCount(); ++i) {
-        const bool textured = textureOf(group.mFaces[i]) != nullptr;
-        someTextured = someTextured || textured;
-        everyTextured = everyTextured && textured;
-    }
-    // The untextured faces of a partly textured group show "_empty_", at
-    // texture index 0.
-    int untextured = -1;
-    if (someTextured) {
+    for (int i = 0; i < group.mFaces.GetCount() && !someTextured; ++i)
+        someTextured = textureOf(group.mFaces[i]) != nullptr;
+    // The untextured faces of a partly textured group have texture index
+    // -1: no texture.
+    if (someTextured)
         mesh->InitTextureIndices(KRudLayerElement::eBY_POLYGON, kDiffuse);
-        if (!everyTextured) {
-            if (KRudTexture* empty = KRudTexture::Create(mManager, "_empty_")) {
-                empty->SetTextureAlpha(0.0);
-                mScene->AddMember(empty);
-                untextured = mesh->AddTexture(empty, 0, kDiffuse);
-            }
-        }
-    }
 
     // The node's index of each material use and the layer's index of its
     // texture, found on first need in this group: what a group costs
@@ -202,7 +207,7 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRu
     const auto textureIndex = [&](const Face& face) {
         KRudTexture* texture = textureOf(face);
         if (!texture)
-            return untextured;
+            return -1;
         MaterialUse& use = useOf(face);
         if (use.mTextureIndex == -2)
             use.mTextureIndex = mesh->AddTexture(texture, 0, kDiffuse);
@@ -265,24 +270,26 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRu
         }
     }
 
+    // The vertices' colours, one per point as the points are the corners'
+    // own.
+    if (mVertexColors.GetCount() > 0 &&
+        !AddCornerElement<KRudLayerElementVertexColor>(*mesh, KRudLayerElement::eBY_CONTROL_POINT,
+                                                       &KRudLayer::SetVertexColors, group, order,
+                                                       [this](const Corner& corner) { return mVertexColors[corner.mVertex]; })) {
+        mesh->Destroy();
+        return nullptr;
+    }
+
     // The file's normals, one per polygon vertex, when every corner names
     // one; a group where only some do keeps none rather than made-up ones.
     if (group.mCornersWithNormals > 0 && group.mCornersWithNormals < cornerCount)
         ++mGroupsWithPartialNormals;
-    if (group.mCornersWithNormals > 0 && group.mCornersWithNormals == cornerCount) {
-        KRudLayerElementNormal* normals = KRudLayerElementNormal::Create(mesh, "");
-        if (!normals) {
-            mesh->Destroy();
-            return nullptr;
-        }
-        normals->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
-        normals->SetReferenceMode(KRudLayerElement::eDIRECT);
-        mesh->GetLayer(0)->SetNormals(normals);
-        if (!FillByCorner(normals->GetDirectArray(), group, order,
-                          [this](const Corner& corner, int) { return mNormals[corner.mNormal]; })) {
-            mesh->Destroy();
-            return nullptr;
-        }
+    if (group.mCornersWithNormals > 0 && group.mCornersWithNormals == cornerCount &&
+        !AddCornerElement<KRudLayerElementNormal>(*mesh, KRudLayerElement::eBY_POLYGON_VERTEX,
+                                                  &KRudLayer::SetNormals, group, order,
+                                                  [this](const Corner& corner) { return mNormals[corner.mNormal]; })) {
+        mesh->Destroy();
+        return nullptr;
     }
     return mesh;
 }

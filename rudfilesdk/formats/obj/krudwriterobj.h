@@ -7,13 +7,17 @@
 //
 // Every mesh node, hidden ones included, becomes a group ("g") of its own
 // vertices, texture vertices, normals and faces, in world space: points by
-// the node's default global transform, normals by its inverse transpose.
+// the node's geometric and default global transforms
+// (KRudWriterMesh::WorldTransform), normals by their inverse transpose.
 // NURBS and patches are written as triangles, meshes too with the option
 // "Export|AdvOptGrp|FileFormat|Obj|Triangulate"; with "...|Deformation"
 // shapes and skins move the points first (KRudWriterMesh: the scene is not
 // changed). Normals and texture vertices are the layer elements' own
 // items, each corner naming its item by the element's mapping and
-// reference modes. Materials become library entries, one per (material,
+// reference modes; a face's texture vertices are the UVs of the layer of
+// its texture, the set the texture was made for, and a material whose
+// faces show textures of two sets is named in a warning. Materials become
+// library entries, one per (material,
 // diffuse texture) pair; the texture's image is copied next to the file.
 //
 // Numbers take the shortest text that reads back to the same double,
@@ -25,6 +29,7 @@
 // through. When it cannot be made, the file names no library and no
 // materials, and a warning says so.
 
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/base/kstring.h"
@@ -72,6 +77,9 @@ private:
     void OpenLibrary();
     void WriteNode(KRudNode& node, KRudWriterMesh& mesh, bool triangulate, bool deform);
     void WriteMesh(const KRudNode& node, const KRudWriterMesh& mesh);
+    // A warning for each material (null for none) whose faces show
+    // textures of two UV sets, naming the set they take.
+    void WarnOfSecondUVSets(const std::vector<std::pair<const KRudSurfaceMaterial*, KString>>& materials);
     // The library name of the pair, written to the library when new; empty
     // when no library is written.
     const KString& EntryName(const KRudSurfaceMaterial* material, const KRudTexture* texture);

@@ -1,6 +1,7 @@
 // The group of one mesh node: vertices, texture vertices, normals, faces and
 // the materials they use.
 
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
@@ -50,14 +51,110 @@ T WholeMeshItem(const KRudElementItems<T>& element)
     return item >= 0 ? element.mItems[item] : element.mItems.back();
 }
 
+// The diffuse textures and UVs of a mesh's layers, and which of them each
+// polygon shows: a texture takes the UVs of its layer, the set it was made
+// for.
+struct KMeshTextures {
+    std::vector<KRudElementItems<KRudVector2>> mUVs;        // by layer
+    std::vector<KString> mUVSets;                           // their names
+    std::vector<KRudElementItems<KRudTexture*>> mTextures;  // by layer
+    // The first texture of the layers at each polygon (null for none),
+    // and the layer whose UVs it takes: its texture's, or the first
+    // layer's with UVs.
+    std::vector<const KRudTexture*> mPolygonTextures;
+    std::vector<int> mPolygonUVLayers;
+    // The layer whose UVs every polygon takes (-1 for none), unless they
+    // take those of several.
+    int mSingleUVLayer = -1;
+    bool mMixedUVLayers = false;
+    bool mTextured = false;
+    // The materials of polygons that show textures of two UV sets, each
+    // once, with the set their polygons take.
+    std::vector<std::pair<const KRudSurfaceMaterial*, KString>> mMaterialsOnTwoSets;
+};
+
+KMeshTextures ReadMeshTextures(const KRudMesh& mesh, const KRudElementItems<KRudSurfaceMaterial*>& materials)
+{
+    KMeshTextures read;
+    const int layerCount = mesh.GetLayerCount();
+    read.mUVs.resize(static_cast<size_t>(layerCount));
+    read.mUVSets.resize(static_cast<size_t>(layerCount));
+    read.mTextures.resize(static_cast<size_t>(layerCount));
+    int firstUVs = -1;
+    for (int l = 0; l < layerCount; ++l) {
+        const KRudLayer* layer = mesh.GetLayer(l);
+        KRudLayerElementUV* uvs = layer->GetUVs(kDiffuseChannel);
+        read.mUVs[l].Read(uvs);
+        read.mUVSets[l] = uvs ? uvs->GetName() : KString();
+        read.mTextures[l].Read(layer->GetTextures(kDiffuseChannel));
+        const KRudElementItems<KRudTexture*>& textures = read.mTextures[l];
+        read.mTextured = read.mTextured || textures.IsMapped();
+        if (firstUVs < 0 && read.mUVs[l].IsMapped())
+            firstUVs = l;
+    }
+    const int polygonCount = mesh.GetPolygonCount();
+    read.mPolygonTextures.assign(static_cast<size_t>(polygonCount), nullptr);
+    read.mPolygonUVLayers.assign(static_cast<size_t>(polygonCount), firstUVs);
+    read.mSingleUVLayer = firstUVs;
+    for (int p = 0; p < polygonCount; ++p) {
+        const int start = mesh.GetPolygonVertexIndex(p);
+        bool shown = false;
+        for (int l = 0; l < layerCount; ++l) {
+            const KRudElementItems<KRudTexture*>& textures = read.mTextures[l];
+            if (!textures.IsMapped() || (textures.mMapping != KRudLayerElement::eALL_SAME &&
+                                         textures.mMapping != KRudLayerElement::eBY_POLYGON))
+                continue;
+            const int item = textures.ItemOf(p, start, 0);
+            if (item < 0 || !textures.mItems[item])
+                continue;
+            int& uvLayer = read.mPolygonUVLayers[p];
+            if (!shown) {
+                shown = true;
+                read.mPolygonTextures[p] = textures.mItems[item];
+                if (read.mUVs[l].IsMapped())
+                    uvLayer = l;
+                continue;
+            }
+            if (!read.mUVs[l].IsMapped() || uvLayer < 0 || read.mUVSets[l] == read.mUVSets[uvLayer])
+                continue;
+            const int materialItem = materials.ItemOf(p, start, mesh.GetPolygonVertex(p, 0));
+            const KRudSurfaceMaterial* material = materialItem >= 0 ? materials.mItems[materialItem] : nullptr;
+            bool listed = false;
+            for (const auto& each : read.mMaterialsOnTwoSets)
+                listed = listed || each.first == material;
+            if (!listed)
+                read.mMaterialsOnTwoSets.emplace_back(material, read.mUVSets[uvLayer]);
+        }
+        if (read.mPolygonUVLayers[p] != read.mSingleUVLayer && p > 0)
+            read.mMixedUVLayers = true;
+        if (p == 0)
+            read.mSingleUVLayer = read.mPolygonUVLayers[p];
+    }
+    if (read.mMixedUVLayers)
+        read.mSingleUVLayer = -1;
+    return read;
+}
+
 }  // namespace
+
+void KRudWriterObj::WarnOfSecondUVSets(
+    const std::vector<std::pair<const KRudSurfaceMaterial*, KString>>& materials)
+{
+    for (const auto& [material, set] : materials) {
+        mWarnings += "Faces of material \"";
+        mWarnings += material ? material->GetName() : "(none)";
+        mWarnings += "\" show textures of two UV sets; OBJ holds one: they take \"";
+        mWarnings += set;
+        mWarnings += "\", that of their first texture.\n";
+    }
+}
 
 void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& writerMesh)
 {
     KRudNode& node = const_cast<KRudNode&>(constNode);
     KRudMesh& mesh = *writerMesh.GetMesh();
     KRudFileOutput& output = GetOutput();
-    const KRudAffineMatrix global = node.EvaluateDefaultGlobalTransform();
+    const KRudAffineMatrix global = KRudWriterMesh::WorldTransform(node);
     const KRudAffineMatrix inverse = global.Inverse();
 
     output.Put("g ");
@@ -76,13 +173,9 @@ void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& w
     std::vector<KRudSurfaceMaterial*> nodeMaterials;
     for (int m = 0; m < node.GetMaterialCount(); ++m)
         nodeMaterials.push_back(node.GetMaterial(m));
-    KRudElementItems<KRudVector2> uvs;
-    KRudElementItems<KRudTexture*> textures;
     KRudElementItems<KRudSurfaceMaterial*> materials;
     KRudElementItems<KRudVector4> normals;
     if (layer) {
-        uvs.Read(layer->GetUVs(kDiffuseChannel));
-        textures.Read(layer->GetTextures(kDiffuseChannel));
         materials.Read(layer->GetMaterials(), &nodeMaterials);
         normals.Read(layer->GetNormals());
     }
@@ -90,27 +183,41 @@ void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& w
     const int* corners = mesh.GetPolygonVertices();
     const int cornerCount = mesh.GetPolygonVertexCount();
 
+    // Each layer's diffuse UVs and textures: a texture takes the UVs of
+    // its layer, the set it was made for. A polygon shows the first
+    // texture of the layers and takes its UVs; a polygon without one takes
+    // the first layer's UVs.
+    const KMeshTextures layers = ReadMeshTextures(mesh, materials);
+    WarnOfSecondUVSets(layers.mMaterialsOnTwoSets);
+    const int uvLayer = layers.mSingleUVLayer;
+    const KRudElementItems<KRudVector2> noUVs;
+    const KRudElementItems<KRudTexture*> noTextures;
+    const KRudElementItems<KRudVector2>& uvs = uvLayer >= 0 ? layers.mUVs[uvLayer] : noUVs;
+    const KRudElementItems<KRudTexture*>& textures = uvLayer >= 0 ? layers.mTextures[uvLayer] : noTextures;
+
     // Texture vertices: the UV items, turned by an AllSame texture that
-    // swaps them; with textures by polygon, each polygon's own turn, one
-    // texture vertex per corner. Corners name an item by the UV element's
-    // modes, or their own texture vertex (cornerUVs).
+    // swaps them; with textures by polygon, or UVs of several layers, each
+    // polygon's own turn and UVs, one texture vertex per corner. Corners
+    // name an item by the UV element's modes, or their own texture vertex
+    // (cornerUVs).
     std::vector<int64_t> cornerUVs;
-    bool writesUVs = uvs.IsMapped();
+    bool writesUVs = layers.mMixedUVLayers || uvs.IsMapped();
     if (writesUVs && textures.IsMapped() && textures.mMapping != KRudLayerElement::eALL_SAME &&
         textures.mMapping != KRudLayerElement::eBY_POLYGON)
         writesUVs = false;  // no rule says which way such textures turn the UVs
     const int64_t uvBase = mTextureVertexBase;
-    if (writesUVs && textures.IsMapped() && textures.mMapping == KRudLayerElement::eBY_POLYGON) {
+    if (writesUVs && (layers.mMixedUVLayers || (textures.IsMapped() && textures.mMapping == KRudLayerElement::eBY_POLYGON))) {
         cornerUVs.assign(static_cast<size_t>(cornerCount), -1);
         for (int p = 0; p < polygonCount; ++p) {
-            const int texture = textures.ItemOf(p, 0, 0);
-            const bool swap = texture >= 0 && textures.mItems[texture] && textures.mItems[texture]->GetSwapUV();
+            const KRudTexture* texture = layers.mPolygonTextures[p];
+            const bool swap = texture && texture->GetSwapUV();
+            const KRudElementItems<KRudVector2>& own = layers.mUVs[layers.mPolygonUVLayers[p]];
             const int start = mesh.GetPolygonVertexIndex(p);
             for (int k = start; k < start + mesh.GetPolygonSize(p); ++k) {
-                const int item = uvs.ItemOf(p, k, corners[k]);
+                const int item = own.ItemOf(p, k, corners[k]);
                 if (item < 0)
                     continue;
-                const KRudVector2& uv = uvs.mItems[item];
+                const KRudVector2& uv = own.mItems[item];
                 const double values[2] = {swap ? uv[1] : uv[0], swap ? uv[0] : uv[1]};
                 PutNumbers(output, "vt", values, 2);
                 cornerUVs[k] = mTextureVertexBase++;
@@ -178,10 +285,10 @@ void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& w
     // none, in a file with a library), else one before each polygon whose
     // material or texture changes.
     const bool hasMaterials = !nodeMaterials.empty();
-    const bool hasTextures = textures.IsMapped();
+    const bool hasTextures = layers.mTextured;
     const bool oneThroughout = (hasMaterials || hasTextures) &&
                                (!hasMaterials || materials.mMapping == KRudLayerElement::eALL_SAME) &&
-                               (!hasTextures || textures.mMapping == KRudLayerElement::eALL_SAME);
+                               (!hasTextures || (textures.IsMapped() && textures.mMapping == KRudLayerElement::eALL_SAME));
     const bool perPolygon = (hasMaterials || hasTextures) && !oneThroughout;
     if (mLibrary.IsOpen() && !perPolygon) {
         const KRudSurfaceMaterial* material = mDefaultMaterial;
@@ -208,11 +315,8 @@ void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& w
                 const int item = materials.ItemOf(p, start, size > 0 ? corners[start] : -1);
                 material = item >= 0 ? materials.mItems[item] : nullptr;
             }
-            if (hasTextures && (textures.mMapping == KRudLayerElement::eALL_SAME ||
-                                textures.mMapping == KRudLayerElement::eBY_POLYGON)) {
-                const int item = textures.ItemOf(p, start, 0);
-                texture = item >= 0 ? textures.mItems[item] : nullptr;
-            }
+            if (hasTextures)
+                texture = layers.mPolygonTextures[p];
             if ((material != lastMaterial || texture != lastTexture || p == 0) && material) {
                 const KString& name = EntryName(material, texture);
                 output.Put("usemtl ");

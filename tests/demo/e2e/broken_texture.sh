@@ -16,7 +16,7 @@ rm "$RUN_COPY/img/marsbump.tga"
 } > "$RUN_COPY/img/marsbump.tga"
 
 start_demo "$1" "$RUN_COPY"
-wait_for_output "$OUT" "FPS: " 90
+wait_for_output "$OUT" "FPS: "
 grep -qxF "TGA file ./img/space.tga: truncated pixel data" "$ERR" ||
   fail "the truncated texture was not reported"
 sleep 1

@@ -4,6 +4,12 @@
 
 set -euo pipefail
 
+# Each wait is for what a test needs (a line of output, frames drawn, the
+# demo's exit), bounded so that a loaded machine meets it: E2E_WAIT seconds,
+# ten minutes unless set. A wait that runs out fails with what the demo
+# printed.
+E2E_WAIT="${E2E_WAIT:-600}"
+
 DEMO_PID=""
 WORK_DIR="$(mktemp -d)"
 OUT="$WORK_DIR/stdout.txt"
@@ -18,9 +24,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The "FPS: " lines the flight printed, one a frame drawn.
+frames_drawn() {
+  tr '\r' '\n' < "$OUT" 2>/dev/null | grep -c '^FPS: ' || true
+}
+
 fail() {
   echo "FAIL: $*" >&2
-  echo "--- demo stdout ---" >&2
+  echo "--- demo stdout ($(frames_drawn) frames drawn) ---" >&2
   tr '\r' '\n' < "$OUT" | grep -v '^FPS: ' | tail -n 40 >&2 || true
   echo "--- demo stderr ---" >&2
   tail -n 40 "$ERR" >&2 || true
@@ -34,33 +45,36 @@ start_demo() {
   DEMO_PID=$!
 }
 
-# wait_for_output <file> <text> <seconds>
+# wait_for_output <file> <text> [seconds]
 wait_for_output() {
-  local file="$1" text="$2" deadline=$((SECONDS + $3))
+  local file="$1" text="$2" limit="${3:-$E2E_WAIT}"
+  local deadline=$((SECONDS + limit))
   until grep -qF -- "$text" "$file" 2>/dev/null; do
     kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended before printing '$text'"
-    [ $SECONDS -lt $deadline ] || fail "no '$text' within $3 s"
+    [ $SECONDS -lt $deadline ] || fail "no '$text' within $limit s"
     sleep 0.2
   done
 }
 
-# wait_for_frames <count> <seconds>: the flight prints an "FPS: " line a
+# wait_for_frames <count> [seconds]: the flight prints an "FPS: " line a
 # frame; wait until more than <count> frames have been drawn. A loaded
 # machine draws slowly, so this counts frames rather than sleeping.
 wait_for_frames() {
-  local count="$1" deadline=$((SECONDS + $2))
-  until [ "$(tr '\r' '\n' < "$OUT" | grep -c '^FPS: ')" -gt "$count" ]; do
+  local count="$1" limit="${2:-$E2E_WAIT}"
+  local deadline=$((SECONDS + limit))
+  until [ "$(frames_drawn)" -gt "$count" ]; do
     kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended after fewer than $count frames"
-    [ $SECONDS -lt $deadline ] || fail "the flight did not run: fewer than $count frames within $2 s"
+    [ $SECONDS -lt $deadline ] || fail "the flight did not run: fewer than $count frames within $limit s"
     sleep 0.2
   done
 }
 
-# wait_for_exit <seconds>: sets DEMO_STATUS.
+# wait_for_exit [seconds]: sets DEMO_STATUS.
 wait_for_exit() {
-  local deadline=$((SECONDS + $1))
+  local limit="${1:-$E2E_WAIT}"
+  local deadline=$((SECONDS + limit))
   while kill -0 "$DEMO_PID" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "the demo did not end within $1 s"
+    [ $SECONDS -lt $deadline ] || fail "the demo did not end within $limit s"
     sleep 0.2
   done
   DEMO_STATUS=0
@@ -87,7 +101,8 @@ make_run_copy() {
 
 focus_demo_window() {
   local window
-  window="$(xdotool search --sync --name 'VESKARO')" || fail "no demo window"
+  window="$(timeout "$E2E_WAIT" xdotool search --sync --name 'VESKARO')" ||
+    fail "no demo window within $E2E_WAIT s"
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
@@ -95,7 +110,7 @@ focus_demo_window() {
 quit_demo() {
   focus_demo_window
   xdotool key Escape
-  wait_for_exit 30
+  wait_for_exit
 }
 
 # Prints the lines the key callback writes, in order, one a line.

@@ -4,14 +4,14 @@
 source "$(dirname "$0")/common.bash"
 
 start_demo "$1"
-wait_for_output "$OUT" "FPS: " 90
+wait_for_output "$OUT" "FPS: "
 focus_demo_window
 xdotool key x
 sleep 0.5
 xdotool key x
 sleep 0.5
 xdotool key Escape
-wait_for_exit 30
+wait_for_exit
 
 expected=$'X => Key repeat: OFF\nX => Key repeat: ON\nESC => quit program'
 [ "$(key_lines)" = "$expected" ] || fail "key lines were: $(key_lines)"

@@ -7,7 +7,7 @@ make_run_copy "$1" shader
 rm "$RUN_COPY/shader/minimal.frag"
 
 start_demo "$1" "$RUN_COPY"
-wait_for_output "$OUT" "FPS: " 90
+wait_for_output "$OUT" "FPS: "
 grep -qxF "Fragment shader file ./shader/minimal.frag does not exist." "$ERR" ||
   fail "no message about the missing fragment shader"
 grep -qxF "Could not compile minimal shader program." "$ERR" || fail "no build failure on stderr"

@@ -9,8 +9,8 @@ source "$(dirname "$0")/common.bash"
 # still and ends the run with Escape.
 snapshot() {
   start_demo "$EXE" "$1"
-  wait_for_output "$OUT" "FPS: " 90
-  sleep 2
+  wait_for_output "$OUT" "FPS: "
+  wait_for_frames 30
   import -window root "$2"
   quit_demo
   expect_clean_exit

@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.bash"
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$WORK_DIR/audio.raw"
 start_demo "$1"
-wait_for_output "$OUT" "FPS: " 90
+wait_for_output "$OUT" "FPS: "
 sleep 4 # past the music's fade-in
 quit_demo
 

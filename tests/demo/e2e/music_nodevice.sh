@@ -5,8 +5,8 @@ source "$(dirname "$0")/common.bash"
 
 export SDL_AUDIODRIVER=no-such-driver
 start_demo "$1"
-wait_for_output "$OUT" "FPS: " 90
-wait_for_frames 10 90
+wait_for_output "$OUT" "FPS: "
+wait_for_frames 10
 quit_demo
 
 expected=$'FMOD Init Failed!\nSONG Loaded Failed!\nMUSIC started Failed!\nVOLUME setted Failed!'

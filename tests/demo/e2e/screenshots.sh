@@ -4,8 +4,8 @@
 source "$(dirname "$0")/common.bash"
 
 start_demo "$1"
-wait_for_output "$OUT" "FPS: " 90
-sleep 2
+wait_for_output "$OUT" "FPS: "
+wait_for_frames 30
 first="$WORK_DIR/first.png"
 second="$WORK_DIR/second.png"
 import -window root "$first"

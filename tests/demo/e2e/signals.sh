@@ -6,9 +6,9 @@ source "$(dirname "$0")/common.bash"
 
 for signal in INT TERM; do
   start_demo "$1"
-  wait_for_output "$OUT" "FPS: " 90
+  wait_for_output "$OUT" "FPS: "
   kill -s "$signal" "$DEMO_PID"
-  wait_for_exit 30
+  wait_for_exit
   expect_clean_exit
   expect_no_gl_errors
 done

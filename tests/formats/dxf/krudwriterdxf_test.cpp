@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <algorithm>
+#include <array>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,53 @@ namespace {
 
 class DxfWriterTest : public KWriterSceneTest {
 protected:
+    // The corners of the faces of scene.dxf, face by face, as assimp finds
+    // them.
+    KPoints AssimpCorners()
+    {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(mFolder.Path("scene.dxf"), 0);
+        EXPECT_NE(scene, nullptr) << importer.GetErrorString();
+        KPoints corners;
+        if (!scene)
+            return corners;
+        VisitAssimpMeshes(*scene, [&corners](const aiMesh& mesh, const aiMatrix4x4& global) {
+            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+                for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
+                    const aiVector3D v = global * mesh.mVertices[mesh.mFaces[f].mIndices[k]];
+                    corners.push_back({v.x, v.y, v.z});
+                }
+            }
+        });
+        return corners;
+    }
+
+    // Whether the Python DXF reader ezdxf is installed for the system's
+    // Python, as its Debian package installs it (scripts/setup.sh).
+    static bool EzdxfInstalled() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
+
+    // The corners of the file's polyface meshes, face by face, as ezdxf
+    // finds them, in scene axes.
+    KPoints EzdxfCorners(const std::string& path)
+    {
+        const std::string script = mFolder.Path("corners.py");
+        const std::string out = mFolder.Path("corners.txt");
+        KScratchFolder::SetContent(script,
+                                   "import sys, ezdxf\n"
+                                   "doc = ezdxf.readfile(sys.argv[1])\n"
+                                   "for polyline in doc.modelspace().query('POLYLINE'):\n"
+                                   "    for face in polyline.faces():\n"
+                                   "        for vertex in face[:-1]:\n"
+                                   "            x, y, z = vertex.dxf.location\n"
+                                   "            print(repr(x), repr(z), repr(-y))\n");
+        EXPECT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "'").c_str()), 0);
+        KPoints corners;
+        std::istringstream lines(KScratchFolder::Content(out));
+        for (std::array<double, 3> corner; lines >> corner[0] >> corner[1] >> corner[2];)
+            corners.push_back(corner);
+        return corners;
+    }
+
     std::vector<std::string> WrittenLines(const std::string& name = "scene.dxf")
     {
         const std::string path = mFolder.Path(name);
@@ -71,29 +121,6 @@ protected:
         return pyramid;
     }
 
-    // The corners of every polygon of the node's mesh, in order, in world
-    // space.
-    static KPoints WorldCorners(KRudNode& node)
-    {
-        KPoints corners;
-        const KRudMesh& mesh = *node.GetMesh();
-        const KRudAffineMatrix global = node.EvaluateDefaultGlobalTransform();
-        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-            for (int c = 0; c < mesh.GetPolygonSize(p); ++c) {
-                const KRudVector4 q = global.MultT(mesh.GetControlPoints()[mesh.GetPolygonVertex(p, c)]);
-                corners.push_back({q[0], q[1], q[2]});
-            }
-        }
-        return corners;
-    }
-
-    static void ExpectNear(const KPoints& actual, const KPoints& expected, double tolerance = 1e-9)
-    {
-        ASSERT_EQ(actual.size(), expected.size());
-        for (size_t i = 0; i < actual.size(); ++i)
-            for (int axis = 0; axis < 3; ++axis)
-                EXPECT_NEAR(actual[i][axis], expected[i][axis], tolerance) << "corner " << i << " axis " << axis;
-    }
 };
 
 TEST_F(DxfWriterTest, ATriangleWritesTheWholeFileLineForLine)
@@ -248,19 +275,24 @@ TEST_F(DxfWriterTest, AnotherReaderFindsTheFacesInWorldSpaceInTheirOrder)
     KRudMesh* pyramid = Pyramid();
     Settings().SetBoolProp("Export|AdvOptGrp|Dxf|Triangulate", false);
     WrittenLines();
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(mFolder.Path("scene.dxf"), 0);
-    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
-    KPoints corners;
-    VisitAssimpMeshes(*scene, [&corners](const aiMesh& mesh, const aiMatrix4x4& global) {
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
-                const aiVector3D v = global * mesh.mVertices[mesh.mFaces[f].mIndices[k]];
-                corners.push_back({v.x, v.y, v.z});
-            }
-        }
-    });
-    ExpectNear(corners, WorldCorners(*pyramid->GetNode()), 1e-5);  // it reads single precision
+    ExpectNear(AssimpCorners(), WorldCorners(*pyramid->GetNode()), 1e-5);  // it reads single precision
+}
+
+// A node's geometric transform places its points, under its parents'
+// transforms: our reader and another find them where the scene has them.
+TEST_F(DxfWriterTest, TheGeometricTransformPlacesThePoints)
+{
+    KRudMesh* part = GeometricChild();
+    const KPoints world = WorldCorners(*part->GetNode());
+    WrittenLines();
+    KRudNode* read = ReadBack()->FindNodeByName(KString("Part"));
+    ASSERT_TRUE(read && read->GetMesh());
+    ExpectNear(WorldCorners(*read), world, 1e-6);
+
+    ExpectNear(AssimpCorners(), world, 1e-4);  // it reads single precision
+    if (!EzdxfInstalled())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    ExpectNear(EzdxfCorners(mFolder.Path("scene.dxf")), world, 1e-6);
 }
 
 TEST_F(DxfWriterTest, AMeshBeyondSixteenBitCountsComesBackWholeFromTwoPolylines)

@@ -97,6 +97,73 @@ TEST_F(ObjReaderTest, CornersResolveForwardBackwardAndWithTheirTextureVertices)
     EXPECT_EQ(UVs(*Mesh("default")), (Points{0, 0, 0, 0, 0, 0}));
 }
 
+// An empty index names nothing for its channel: the corner keeps its
+// vertex and the face all its corners.
+TEST_F(ObjReaderTest, EmptyIndicesNameNoTextureVertexOrNormal)
+{
+    const std::string vertices = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 2 0\n"
+                                 "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0 2\nvn 0 0 1\n";
+    struct Case {
+        const char* mFaces;
+        Sizes mSizes;
+        Points mPoints;
+        Points mUVs;
+    };
+    const Case cases[] = {
+        {"f 2/2/ 4/4/ 1/1/\n", {3}, {1, 0, 0, 0, 1, 0, 0, 0, 0}, {1, 0, 0, 1, 0, 0}},
+        {"f 1// 2// 3//\n", {3}, {0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 0, 0, 0}},
+        {"f 1/ 2/ 3/\n", {3}, {0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 0, 0, 0}},
+        {"f 1//1 3//1 4//1\n", {3}, {0, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0}},
+        {"f 1/1/ 2/2/ 3/3/ 4/4/ 5/5/\n",
+         {5},
+         {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 2, 0},
+         {0, 0, 1, 0, 1, 1, 0, 1, 0, 2}},
+        {"f 5/5/ 4// 3/3/\n", {3}, {0, 2, 0, 0, 1, 0, 1, 1, 0}, {0, 2, 0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        mScene->Clear();
+        ASSERT_TRUE(Read(vertices + c.mFaces)) << c.mFaces << mErrorText;
+        KRudMesh* mesh = Mesh("default");
+        ASSERT_NE(mesh, nullptr) << c.mFaces;
+        EXPECT_EQ(PolygonSizes(*mesh), c.mSizes) << c.mFaces;
+        EXPECT_EQ(CornerPoints(*mesh), c.mPoints) << c.mFaces;
+        EXPECT_EQ(UVs(*mesh), c.mUVs) << c.mFaces;
+        EXPECT_EQ(mWarnings, "") << c.mFaces;
+    }
+}
+
+// "v x y z r g b" is a point and its colour; the colours go to a vertex
+// colour element, one per corner, white where a vertex has none.
+TEST_F(ObjReaderTest, VertexColorsBesideThePoints)
+{
+    ASSERT_TRUE(Read("v 0 0 0 2\nv 1 0 0 1 0 0\nv 0 1 0 0 0.5 1\nv 0 0 1 0.25 0.5 0.75 0.5\n"
+                     "f 1 2 3\nf 4 3 2\n"))
+        << mErrorText;
+    KRudMesh* mesh = Mesh("default");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(CornerPoints(*mesh), (Points{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0}));
+    std::vector<double> ws;
+    for (int i = 0; i < mesh->GetControlPointsCount(); ++i)
+        ws.push_back(mesh->GetControlPoints()[i][3]);
+    EXPECT_EQ(ws, (Points{2, 1, 1, 1, 1, 1}));
+    KRudLayerElementVertexColor* colors = mesh->GetLayer(0)->GetVertexColors();
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(colors->GetMappingMode(), KRudLayerElement::eBY_CONTROL_POINT);
+    std::vector<double> rgba;
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+        for (int c = 0; c < mesh->GetPolygonSize(p); ++c) {
+            const KRudColor color = colors->GetDirectArray().GetAt(mesh->GetPolygonVertex(p, c));
+            rgba.insert(rgba.end(), {color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha()});
+        }
+    }
+    EXPECT_EQ(rgba, (Points{1, 1, 1, 1, 1, 0, 0, 1, 0, 0.5, 1, 1, 0.25, 0.5, 0.75, 0.5, 0, 0.5, 1, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(mWarnings, "");
+    // Without a colour in the file there is no element.
+    mScene->Clear();
+    ASSERT_TRUE(Read("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    EXPECT_EQ(Mesh("default")->GetLayer(0)->GetVertexColors(), nullptr);
+}
+
 TEST_F(ObjReaderTest, FacesKeepTheirCornersAndDropWhatNamesNoVertex)
 {
     std::string obj;
@@ -280,6 +347,10 @@ TEST_F(ObjReaderTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
         ASSERT_NE(plain, nullptr);
         EXPECT_EQ(Color(*plain, "DiffuseColor"), (std::vector<double>{0, 0, 1}));
         EXPECT_STREQ(wall->GetMaterial(0)->GetName(), "paint");
+        // The face of "plain", which names no map, has no texture: none is
+        // made for it.
+        EXPECT_EQ(DiffuseTexture(*plain), nullptr);
+        EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(scene), 1);
     }
 }
 
@@ -524,6 +595,24 @@ TEST_F(ObjReaderTest, BrokenFilesAreRefusedNamingTheLine)
         EXPECT_EQ(mError, KRudReader::eFILE_CORRUPTED) << c.obj;
         EXPECT_EQ(mErrorText, c.text);
     }
+}
+
+// Keywords and names of a megabyte are quoted by their first 64 bytes,
+// marked as cut: the warnings stay small whatever the file holds.
+TEST_F(ObjReaderTest, WarningsQuoteLongKeywordsAndNamesCut)
+{
+    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::string megabyte(1 << 20, 'k');
+    for (char first = 'a'; first < 'a' + 20; ++first)
+        obj += first + megabyte + " 1\n";
+    obj += "mtllib scene.mtl\nusemtl " + std::string(1 << 20, 'm') + "\nf 1 2 3\n";
+    ASSERT_TRUE(Read(obj, "newmtl other\n")) << mErrorText;
+    EXPECT_EQ(PolygonSizes(*Mesh("default")), (Sizes{3, 3}));
+    EXPECT_LT(mWarnings.size(), 4096u);
+    EXPECT_NE(mWarnings.find("Object not supported : t" + std::string(63, 'k') + "...\n"), std::string::npos)
+        << mWarnings.substr(0, 200);
+    EXPECT_NE(mWarnings.find("Unable to read material \"" + std::string(64, 'm') + "...\" in .mtl file\n"),
+              std::string::npos);
 }
 
 TEST_F(ObjReaderTest, BinaryAndOverlongInput)

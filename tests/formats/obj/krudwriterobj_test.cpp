@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,39 @@ protected:
         triangle->GetNode()->SetDefaultScaling(KRudVector4(2, 2, 2));
         Normals(triangle, KRudLayerElement::eBY_CONTROL_POINT, KPoints(3, {0, 0, 1}));
         Materials(triangle, {mB}, {0});
+    }
+
+    // The file at path as our reader reads it into a new scene, groups
+    // under the root.
+    KRudScene* ReadBack(const std::string& path)
+    {
+        KRudScene* back = KRudScene::Create(mManager.get(), "Back");
+        Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Obj|ReferenceNode", false);
+        KRudReaderObj reader(*mManager, 0);
+        EXPECT_TRUE(reader.FileOpen(path.c_str()));
+        KRudStreamOptions* options = reader.GetReadOptions(false);
+        EXPECT_TRUE(reader.Read(back, options));
+        options->Destroy();
+        return back;
+    }
+
+    // The file at path as tinyobjloader reads it, with the library beside
+    // it.
+    struct KTinyObj {
+        bool mRead = false;
+        std::string mErrors;
+        tinyobj::attrib_t mAttrib;
+        std::vector<tinyobj::shape_t> mShapes;
+        std::vector<tinyobj::material_t> mMaterials;
+    };
+    static KTinyObj LoadTinyObj(const std::string& path)
+    {
+        KTinyObj loaded;
+        std::string warnings;
+        const std::string folder = std::filesystem::path(path).parent_path().string() + "/";
+        loaded.mRead = tinyobj::LoadObj(&loaded.mAttrib, &loaded.mShapes, &loaded.mMaterials, &warnings,
+                                        &loaded.mErrors, path.c_str(), folder.c_str(), false);
+        return loaded;
     }
 
     KRudSurfaceMaterial* mA = nullptr;
@@ -97,13 +131,7 @@ TEST_F(ObjWriterTest, OurReaderReadsBackGroupsPositionsUVsMaterialsAndTheTexture
     const std::string path = mFolder.Path("out/scene.obj");
     ASSERT_TRUE(WriteScene<KRudWriterObj>(path));
 
-    KRudScene* back = KRudScene::Create(mManager.get(), "Back");
-    Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Obj|ReferenceNode", false);
-    KRudReaderObj reader(*mManager, 0);
-    ASSERT_TRUE(reader.FileOpen(path.c_str()));
-    KRudStreamOptions* options = reader.GetReadOptions(false);
-    ASSERT_TRUE(reader.Read(back, options));
-    options->Destroy();
+    KRudScene* back = ReadBack(path);
 
     KRudNode* strip = back->FindNodeByName(KString("Strip"));
     KRudNode* triangle = back->FindNodeByName(KString("Tri"));
@@ -153,29 +181,105 @@ TEST_F(ObjWriterTest, AnotherReaderCountsWhatTheSceneHolds)
     BuildTwoMeshes();
     const std::string path = mFolder.Path("out/scene.obj");
     ASSERT_TRUE(WriteScene<KRudWriterObj>(path));
-    tinyobj::attrib_t attrib;
-    std::vector<tinyobj::shape_t> shapes;
-    std::vector<tinyobj::material_t> materials;
-    std::string warnings, errors;
-    ASSERT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, path.c_str(),
-                                 mFolder.Path("out/").c_str(), false))
-        << errors;
-    EXPECT_EQ(attrib.vertices.size(), 3u * 9);
-    EXPECT_EQ(attrib.texcoords.size(), 2u * 12);
-    EXPECT_EQ(attrib.normals.size(), 3u * 15);
-    ASSERT_EQ(shapes.size(), 2u);
-    EXPECT_EQ(shapes[0].name, "Strip");
-    EXPECT_EQ(shapes[0].mesh.num_face_vertices.size(), 4u);
-    EXPECT_EQ(shapes[1].mesh.num_face_vertices.size(), 1u);
+    const KTinyObj loaded = LoadTinyObj(path);
+    ASSERT_TRUE(loaded.mRead) << loaded.mErrors;
+    EXPECT_EQ(loaded.mAttrib.vertices.size(), 3u * 9);
+    EXPECT_EQ(loaded.mAttrib.texcoords.size(), 2u * 12);
+    EXPECT_EQ(loaded.mAttrib.normals.size(), 3u * 15);
+    ASSERT_EQ(loaded.mShapes.size(), 2u);
+    EXPECT_EQ(loaded.mShapes[0].name, "Strip");
+    EXPECT_EQ(loaded.mShapes[0].mesh.num_face_vertices.size(), 4u);
+    EXPECT_EQ(loaded.mShapes[1].mesh.num_face_vertices.size(), 1u);
     std::vector<std::string> names;
-    for (const tinyobj::material_t& material : materials)
+    for (const tinyobj::material_t& material : loaded.mMaterials)
         names.push_back(material.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(materials[0].diffuse_texname, "wood.png");
+    EXPECT_EQ(loaded.mMaterials[0].diffuse_texname, "wood.png");
     // Every corner names a normal, and the triangle's is (0, 0, 1).
-    const tinyobj::index_t corner = shapes[1].mesh.indices[2];
+    const tinyobj::index_t corner = loaded.mShapes[1].mesh.indices[2];
     ASSERT_GE(corner.normal_index, 0);
-    EXPECT_EQ(attrib.normals[3 * corner.normal_index + 2], 1.0);
+    EXPECT_EQ(loaded.mAttrib.normals[3 * corner.normal_index + 2], 1.0);
+}
+
+// A node's geometric transform places its points, under its parents'
+// transforms: our reader and another find them where the scene has them.
+TEST_F(ObjWriterTest, TheGeometricTransformPlacesThePoints)
+{
+    KRudMesh* part = GeometricChild();
+    const KPoints world = WorldCorners(*part->GetNode());
+    const std::string path = mFolder.Path("scene.obj");
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(path));
+
+    KRudScene* back = ReadBack(path);
+    KRudNode* read = back->FindNodeByName(KString("Part"));
+    ASSERT_TRUE(read && read->GetMesh());
+    ExpectNear(WorldCorners(*read), world, 1e-6);
+
+    const KTinyObj loaded = LoadTinyObj(path);
+    ASSERT_TRUE(loaded.mRead) << loaded.mErrors;
+    ASSERT_EQ(loaded.mShapes.size(), 1u);
+    KPoints corners;
+    for (const tinyobj::index_t& corner : loaded.mShapes[0].mesh.indices) {
+        const auto* v = &loaded.mAttrib.vertices[3 * size_t(corner.vertex_index)];
+        corners.push_back({v[0], v[1], v[2]});
+    }
+    ExpectNear(corners, world, 1e-6);
+}
+
+// A face takes the UVs of its texture's layer, the set the texture was
+// made for; a face that shows textures of two sets takes its first
+// texture's, and a warning names its material.
+TEST_F(ObjWriterTest, FacesTakeTheUVSetOfTheirTexture)
+{
+    using E = KRudLayerElement;
+    KRudMesh* mesh = MeshNode("Quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}});
+    mesh->CreateLayer();
+    const auto layer = [&](int index, const char* set, double v, KRudTexture* texture, std::initializer_list<int> shown) {
+        KRudLayerElementUV* uvs = KRudLayerElementUV::Create(mesh, set);
+        uvs->SetMappingMode(E::eBY_POLYGON_VERTEX);
+        uvs->SetReferenceMode(E::eDIRECT);
+        for (int k = 0; k < 6; ++k)
+            uvs->GetDirectArray().Add(KRudVector2(10 * (index + 1) + k, v));
+        mesh->GetLayer(index)->SetUVs(uvs, E::eCHANNEL_DIFFUSE_COLOR);
+        KRudLayerElementTexture* textures = KRudLayerElementTexture::Create(mesh, "");
+        textures->SetMappingMode(E::eBY_POLYGON);
+        textures->SetReferenceMode(E::eINDEX_TO_DIRECT);
+        textures->GetDirectArray().Add(texture);
+        for (int index : shown)
+            textures->GetIndexArray().Add(index);
+        mesh->GetLayer(index)->SetTextures(E::eCHANNEL_DIFFUSE_COLOR, textures);
+    };
+    const auto texture = [&](const char* file) {
+        KScratchFolder::SetContent(mFolder.Path(file), ImageBytes(file));
+        KRudTexture* made = KRudTexture::Create(mManager.get(), file);
+        mScene->AddMember(made);
+        made->SetFileName(mFolder.Path(file).c_str());
+        return made;
+    };
+    // The first set, "uvB", shows a texture on the second face only; the
+    // second set, "uvA", shows one on both.
+    layer(0, "uvB", 0.0, texture("grain.png"), {-1, 0});
+    layer(1, "uvA", 1.0, texture("rust.png"), {0, 0});
+    Materials(mesh, {Material("A", {1, 0, 0}), Material("B", {0, 1, 0})}, {0, 1});
+    const std::string path = mFolder.Path("out/scene.obj");
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(path));
+    EXPECT_EQ(mWarnings, "Faces of material \"B\" show textures of two UV sets; OBJ holds one: they take \"uvB\", "
+                         "that of their first texture.\n");
+
+    const KTinyObj loaded = LoadTinyObj(path);
+    ASSERT_TRUE(loaded.mRead) << loaded.mErrors;
+    ASSERT_EQ(loaded.mShapes.size(), 1u);
+    std::vector<double> uvs;
+    for (const tinyobj::index_t& corner : loaded.mShapes[0].mesh.indices) {
+        ASSERT_GE(corner.texcoord_index, 0);
+        uvs.push_back(loaded.mAttrib.texcoords[2 * size_t(corner.texcoord_index)]);
+        uvs.push_back(loaded.mAttrib.texcoords[2 * size_t(corner.texcoord_index) + 1]);
+    }
+    EXPECT_EQ(uvs, (std::vector<double>{20, 1, 21, 1, 22, 1, 13, 0, 14, 0, 15, 0}));
+    std::vector<std::string> maps;
+    for (const tinyobj::material_t& material : loaded.mMaterials)
+        maps.push_back(material.diffuse_texname);
+    EXPECT_EQ(maps, (std::vector<std::string>{"rust.png", "grain.png"}));
 }
 
 TEST_F(ObjWriterTest, LibraryPathsDefaultEntriesAndFacesOfTheTriangulateOption)

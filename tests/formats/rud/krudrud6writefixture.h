@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -17,6 +18,9 @@
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/images/krudimagebuffer.h"
 #include "tests/animation/kfcurvenode_test_support.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
@@ -41,11 +45,13 @@ inline void KeepFuzzSeed(const std::string& path, const char* form)
 }
 
 // Linear keys (seconds, value) on the curve of the property's channel in
-// the take, made with the take when the object has none.
+// the take, made with the take when the object has none; with no take, in
+// the scene's current take, as a program that names none animates.
 inline KFCurve* Animate(KRudObject& object, const char* property, const char* take, const char* channel,
                  std::initializer_list<std::pair<double, float>> keys)
 {
-    if (auto* container = KRudCast<KRudTakeNodeContainer>(&object))
+    auto* container = KRudCast<KRudTakeNodeContainer>(&object);
+    if (container && take)
         container->CreateTakeNode(take);
     KRudProperty found = object.FindProperty(property);
     KFCurveNode* node = found.GetKFCurveNode(true, take);
@@ -58,6 +64,75 @@ inline KFCurve* Animate(KRudObject& object, const char* property, const char* ta
                       kfcurvetest::MakeKey({key.first, key.second, eKFCURVE_INTERPOLATION_LINEAR, 0}));
     }
     return curve;
+}
+
+// Every key of two curves, time and value.
+inline void ExpectSameKeys(KFCurve* expected, KFCurve* actual, const std::string& what)
+{
+    ASSERT_TRUE(expected) << what;
+    ASSERT_TRUE(actual) << what;
+    ASSERT_EQ(actual->KeyGetCount(), expected->KeyGetCount()) << what;
+    for (int i = 0; i < expected->KeyGetCount(); ++i) {
+        EXPECT_EQ(actual->KeyGetTime(i).Get(), expected->KeyGetTime(i).Get()) << what << " " << i;
+        EXPECT_EQ(actual->KeyGetValue(i), expected->KeyGetValue(i)) << what << " " << i;
+    }
+}
+
+// A new scene animated as a program that makes no take animates it:
+// "Mover" goes 50 units along x in 100 s in the take the scene starts
+// with, "" (its current take). Beside it "Walker" walks in the take "Walk",
+// whose take info has spans all zero.
+inline void AnimateTheStartingTake(KRudSdkManager* manager, KRudScene& scene)
+{
+    KRudNode* mover = KRudNode::Create(manager, "Mover");
+    scene.GetRootNode()->AddChild(mover);
+    ASSERT_TRUE(Animate(*mover, "Lcl Translation", nullptr, "X", {{0.0, 0.0f}, {100.0, 50.0f}}));
+    KRudNode* walker = KRudNode::Create(manager, "Walker");
+    scene.GetRootNode()->AddChild(walker);
+    ASSERT_TRUE(Animate(*walker, "Lcl Rotation", "Walk", "Y", {{1.0, 0.0f}, {2.0, 90.0f}}));
+    KRudTakeInfo walk;
+    walk.mName = "Walk";
+    ASSERT_TRUE(scene.SetTakeInfo(walk));
+}
+
+// The scene's takes as its users see them: the current take, each take
+// info with its spans, each node's current take.
+inline std::vector<std::string> TakeState(KRudScene& scene)
+{
+    std::vector<std::string> state{std::string("current ") + scene.GetCurrentTakeName(),
+                                   "infos " + std::to_string(scene.GetTakeInfoCount())};
+    KArrayTemplate<KString*> names;
+    scene.FillTakeNameArray(names);
+    for (KString* name : names) {
+        const KRudTakeInfo* info = scene.GetTakeInfo(*name);
+        state.push_back("take " + std::string(name->Buffer()) +
+                        (info ? " " + std::to_string(info->mLocalTimeSpan.mStart.Get()) + " " +
+                                    std::to_string(info->mLocalTimeSpan.mStop.Get()) + " " +
+                                    std::to_string(info->mReferenceTimeSpan.mStop.Get())
+                              : std::string(" without info")));
+    }
+    names.DeleteAllAndClear();
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(&scene); ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&scene, i);
+        state.push_back(std::string(node->GetName()) + " " + std::to_string(node->GetCurrentTakeNodeIndex()));
+    }
+    return state;
+}
+
+// AnimateTheStartingTake's curves, read back into read: the starting take's
+// in the current take, and the named take's in it.
+inline void ExpectTheStartingTakeBack(KRudScene& source, KRudScene& read)
+{
+    KRudNode* mover = read.FindNodeByName("Mover");
+    KRudNode* walker = read.FindNodeByName("Walker");
+    ASSERT_TRUE(mover && walker);
+    KRudNode* sourceMover = source.FindNodeByName("Mover");
+    ExpectSameKeys(sourceMover->FindProperty("Lcl Translation").GetKFCurve("X", ""),
+                   mover->FindProperty("Lcl Translation").GetKFCurveOfCurrentTake("X"), "Mover X");
+    ExpectSameKeys(source.FindNodeByName("Walker")->FindProperty("Lcl Rotation").GetKFCurve("Y", "Walk"),
+                   walker->FindProperty("Lcl Rotation").GetKFCurve("Y", "Walk"), "Walker Y");
+    EXPECT_EQ(mover->EvaluateGlobalTransform(KTime(100 * kSecond)).GetT()[0], 50.0);
+    EXPECT_EQ(mover->EvaluateGlobalTransform(KTime(50 * kSecond)).GetT()[0], 25.0);
 }
 
 // A converter that makes pixels of its own for every ".png" file and keeps
@@ -182,6 +257,20 @@ private:
     KRud mRud;
     bool mOpened = false;
 };
+
+// Enters "Takes" and the "Take" of that name.
+inline bool EnterTake(KWrittenFile& file, const char* take)
+{
+    if (!file.Enter("Takes"))
+        return false;
+    KRud& rud = file.Rud();
+    for (int i = 0; i < rud.FieldGetInstanceCount("Take"); ++i) {
+        rud.FieldReadBeginInstance("Take", i);
+        if (std::string(rud.FieldReadString()) == take)
+            return rud.FieldReadBlockBegin();
+    }
+    return false;
+}
 
 }  // namespace rud6test
 }  // namespace rudsdk_20102

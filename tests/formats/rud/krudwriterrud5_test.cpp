@@ -214,6 +214,18 @@ TEST_P(KWriterRud5RoundTrip, CamerasLightsSkeletonsPosesAndTakesComeBack)
     EXPECT_EQ(curve->KeyGet(1).GetValue(), 3.0f);
 }
 
+// A new scene keeps its curves in the take it starts with, "": they come
+// back in the current take, and the write leaves the scene's takes as
+// they were.
+TEST_P(KWriterRud5RoundTrip, CurvesOfTheTakeASceneStartsWithComeBack)
+{
+    AnimateTheStartingTake(mManager, *mSource);
+    const std::vector<std::string> before = TakeState(*mSource);
+    RoundTrip();
+    EXPECT_EQ(TakeState(*mSource), before);
+    ExpectTheStartingTakeBack(*mSource, *mScene);
+}
+
 TEST_P(KWriterRud5RoundTrip, SkinLinksComeBack)
 {
     KRudNode* root = mSource->GetRootNode();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
@@ -240,13 +241,19 @@ TEST_F(KWriterRud5Fields, TakesWithoutSpansTakeTheirAnimation)
     Animate(*ball, "Lcl Translation", "Early", "X", {{2.0, 0.0f}, {5.0, 1.0f}});
     Animate(*ball, "Lcl Translation", "Late", "Y", {{7.0, 0.0f}, {9.0, 1.0f}});
     Written();
-    const KRudTakeInfo* early = mSource->GetTakeInfo("Early");
-    const KRudTakeInfo* late = mSource->GetTakeInfo("Late");
-    ASSERT_TRUE(early && late);
-    EXPECT_EQ(early->mLocalTimeSpan.mStart.Get(), 2 * kSecond);
-    EXPECT_EQ(early->mReferenceTimeSpan.mStop.Get(), 5 * kSecond);
-    EXPECT_EQ(late->mLocalTimeSpan.mStart.Get(), 7 * kSecond);
-    EXPECT_EQ(late->mLocalTimeSpan.mStop.Get(), 9 * kSecond);
+    // The file's spans are the animation's; the scene keeps no take info.
+    for (const auto& [take, start, stop] :
+         {std::tuple{"Early", 2 * kSecond, 5 * kSecond}, std::tuple{"Late", 7 * kSecond, 9 * kSecond}}) {
+        KWrittenFile file(Path("fields.rud"));
+        ASSERT_TRUE(EnterTake(file, take));
+        for (const char* span : {"LocalTime", "ReferenceTime"}) {
+            KTime first(-1), last(-1);
+            file.Rud().FieldReadNamedTimeSpan(span, first, last);
+            EXPECT_EQ(first.Get(), start) << take << span;
+            EXPECT_EQ(last.Get(), stop) << take << span;
+        }
+    }
+    EXPECT_EQ(mSource->GetTakeInfoCount(), 0);
 }
 
 TEST_F(KWriterRud5Fields, LightsWithTheSameGoboShareOne)

@@ -649,19 +649,6 @@ std::vector<std::string> Channels(KRud& rud)
     return channels;
 }
 
-// Enters "Takes" and the "Take" of that name.
-bool EnterTake(KWrittenFile& file, const char* take)
-{
-    if (!file.Enter("Takes"))
-        return false;
-    KRud& rud = file.Rud();
-    for (int i = 0; i < rud.FieldGetInstanceCount("Take"); ++i) {
-        rud.FieldReadBeginInstance("Take", i);
-        if (std::string(rud.FieldReadString()) == take)
-            return rud.FieldReadBlockBegin();
-    }
-    return false;
-}
 
 // The take names of the main "Takes" block and of the summary's.
 std::vector<std::string> TakeNames(KRud& rud)
@@ -692,16 +679,19 @@ TEST_F(KWriterRud6ObjectsTest, TakesListTheSelectedTakesWithTheirSpans)
 
     const std::string path = Path("takes.rud");
     ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteError;
-    // A take without information got one; spans without animation are one
-    // second, the others the scene's animation in the take.
-    const KRudTakeInfo* listed = mSource->GetTakeInfo("Listed");
-    ASSERT_TRUE(listed);
-    EXPECT_EQ(listed->mLocalTimeSpan.mStart.Get(), 2 * kSecond);
-    EXPECT_EQ(listed->mReferenceTimeSpan.mStop.Get(), 3 * kSecond);
-    const KRudTakeInfo* idle = mSource->GetTakeInfo("Idle Pose\tA");
-    EXPECT_EQ(idle->mLocalTimeSpan.mStart.Get(), 0);
-    EXPECT_EQ(idle->mLocalTimeSpan.mStop.Get(), 46186158000LL);
+    // The scene's take infos stay as they were: none added, none filled.
+    EXPECT_EQ(mSource->GetTakeInfo("Listed"), nullptr);
+    EXPECT_EQ(mSource->GetTakeInfo("Idle Pose\tA")->mLocalTimeSpan.mStop.Get(), 0);
 
+    // Spans without animation are one second, the others the scene's
+    // animation in the take.
+    KWrittenFile listedFile(path);
+    ASSERT_TRUE(EnterTake(listedFile, "Listed"));
+    KTime listedStart(-1), listedStop(-1);
+    listedFile.Rud().FieldReadNamedTimeSpan("LocalTime", listedStart, listedStop);
+    EXPECT_EQ(listedStart.Get(), 2 * kSecond);
+    listedFile.Rud().FieldReadNamedTimeSpan("ReferenceTime", listedStart, listedStop);
+    EXPECT_EQ(listedStop.Get(), 3 * kSecond);
     KWrittenFile file(path);
     ASSERT_TRUE(file.Enter("Takes"));
     EXPECT_EQ(TakeNames(file.Rud()), (std::vector<std::string>{"Idle Pose\tA", "Listed"}));
@@ -785,18 +775,6 @@ protected:
         return nullptr;
     }
 };
-
-// Every key of two curves, time and value.
-void ExpectSameKeys(KFCurve* expected, KFCurve* actual, const std::string& what)
-{
-    ASSERT_TRUE(expected) << what;
-    ASSERT_TRUE(actual) << what;
-    ASSERT_EQ(actual->KeyGetCount(), expected->KeyGetCount()) << what;
-    for (int i = 0; i < expected->KeyGetCount(); ++i) {
-        EXPECT_EQ(actual->KeyGetTime(i).Get(), expected->KeyGetTime(i).Get()) << what << " " << i;
-        EXPECT_EQ(actual->KeyGetValue(i), expected->KeyGetValue(i)) << what << " " << i;
-    }
-}
 
 TEST_P(KWriterRud6ObjectsRoundTrip, MaterialsTexturesVideosAndLayersComeBack)
 {

@@ -250,6 +250,19 @@ protected:
     }
 };
 
+// A new scene keeps its curves in the take it starts with, "": they come
+// back in the current take, and the write leaves the scene's takes as
+// they were.
+TEST_P(KWriterRud6RoundTrip, CurvesOfTheTakeASceneStartsWithComeBack)
+{
+    AnimateTheStartingTake(mManager, *mSource);
+    const std::vector<std::string> before = TakeState(*mSource);
+    RoundTrip();
+    EXPECT_EQ(TakeState(*mSource), before);
+    EXPECT_EQ(mWriteWarnings, "");
+    ExpectTheStartingTakeBack(*mSource, *mScene);
+}
+
 // The read's texture pass puts clones in place of the materials; the
 // clones keep the flags that make their animated channels written, so a
 // material's animation survives a read, a write and a read.

@@ -85,6 +85,53 @@ protected:
         return nurb;
     }
 
+    // A mesh node with a geometric translation, rotation and scaling, moved
+    // and turned under a parent scaled unevenly and moved.
+    KRudMesh* GeometricChild()
+    {
+        KRudNode* holder = KRudNode::CreateInScene(mScene, "Holder");
+        mScene->GetRootNode()->AddChild(holder);
+        holder->SetDefaultTranslation(KRudVector4(1, 2, 3));
+        holder->SetDefaultScaling(KRudVector4(2, 0.5, 3));
+        KRudMesh* mesh = MeshNode("Part", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}, {0.5, 0.5, 2}},
+                                  {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}}, holder);
+        KRudNode* part = mesh->GetNode();
+        part->SetDefaultTranslation(KRudVector4(0, 1, 0));
+        part->SetDefaultRotation(KRudVector4(0, 0, 90));
+        part->SetGeometricTranslation(KRudNode::eSOURCE_SET, KRudVector4(3.2, -1, 0.5));
+        part->SetGeometricRotation(KRudNode::eSOURCE_SET, KRudVector4(30, 45, 60));
+        part->SetGeometricScaling(KRudNode::eSOURCE_SET, KRudVector4(0.5, 2, 1.5));
+        return mesh;
+    }
+
+    // The corners of every polygon of the node's mesh, in order, where the
+    // scene puts them: its geometric transform, then its default global
+    // transform.
+    static KPoints WorldCorners(KRudNode& node)
+    {
+        KPoints corners;
+        const KRudMesh& mesh = *node.GetMesh();
+        const KRudAffineMatrix geometric(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
+                                         node.GetGeometricRotation(KRudNode::eSOURCE_SET),
+                                         node.GetGeometricScaling(KRudNode::eSOURCE_SET));
+        const KRudAffineMatrix world = node.EvaluateDefaultGlobalTransform() * geometric;
+        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+            for (int c = 0; c < mesh.GetPolygonSize(p); ++c) {
+                const KRudVector4 q = world.MultT(mesh.GetControlPoints()[mesh.GetPolygonVertex(p, c)]);
+                corners.push_back({q[0], q[1], q[2]});
+            }
+        }
+        return corners;
+    }
+
+    static void ExpectNear(const KPoints& actual, const KPoints& expected, double tolerance = 1e-9)
+    {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(actual[i][axis], expected[i][axis], tolerance) << "corner " << i << " axis " << axis;
+    }
+
     // Direct normals of the mapping.
     static void Normals(KRudMesh* mesh, KRudLayerElement::EMappingMode mapping, const KPoints& normals)
     {

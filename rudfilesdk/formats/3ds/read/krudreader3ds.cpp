@@ -18,6 +18,7 @@
 #include "rudfilesdk/formats/3ds/krud3dsformat.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -345,7 +346,7 @@ void KRudReader3DS::WarnOfLongNames(const KRud3dsRead& read)
         mWarnings += "The ";
         mWarnings += kind;
         mWarnings += " name \"";
-        mWarnings += name;
+        mWarnings += KRudQuotedText(name);
         mWarnings += "\" is longer than the ";
         mWarnings += KString(static_cast<int>(limit));
         mWarnings += " characters of its field in the file; it is read whole.\n";

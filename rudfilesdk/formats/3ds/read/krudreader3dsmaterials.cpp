@@ -8,6 +8,7 @@
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
@@ -60,7 +61,7 @@ bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
         KRudTexture* texture = KRudTexture::Create(mManager, name.c_str());
         if (!texture) {
             mWarnings += "Unable to load texture file: ";
-            mWarnings += file;
+            mWarnings += KRudQuotedText(file);
             mWarnings += " .\n";
             return nullptr;
         }

@@ -19,6 +19,7 @@
 
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -356,7 +357,7 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     if (!damage.empty() && mWarnings.Names("damaged meshes")) {
         damage.pop_back();
         mWarnings += "The mesh ";
-        mWarnings += record.mName;
+        mWarnings += KRudQuotedText(record.mName);
         mWarnings += " is damaged:";
         mWarnings += damage.c_str();
         mWarnings += ".\n";

@@ -13,6 +13,7 @@
 #include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
@@ -227,7 +228,7 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
         const char* cursor = setText.Begin();
         const int set = ColladaXml::ParseInt(cursor);
         if (set < 0 || set >= kMaxLayers) {
-            Warn(KString("set ") + Text(set) + " of input " + semantic +
+            Warn(KString("set ") + Text(set) + " of input " + KRudQuotedText(semantic) +
                  " is not read: sets run from 0 to " + Text(kMaxLayers - 1));
             continue;
         }
@@ -249,7 +250,7 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
         } else if (std::strcmp(semantic, "UV") == 0 || std::strcmp(semantic, "TEXCOORD") == 0) {
             kind = Kind::eUV;
         } else {
-            Warn(KString("Unknown property for polygons: ") + semantic);
+            Warn(KString("Unknown property for polygons: ") + KRudQuotedText(semantic));
             continue;
         }
         Source* source = Parse(sourceElement, kind, reference);
@@ -260,7 +261,7 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
         if (!output.HasElement())
             continue;
         if (output.mGroup == mGroupCount) {
-            Warn(KString("input ") + semantic + " of set " + Text(set) +
+            Warn(KString("input ") + KRudQuotedText(semantic) + " of set " + Text(set) +
                  " repeated in a primitive group: the first is read");
             continue;
         }
@@ -645,7 +646,7 @@ void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNorm
     if (gaps)
         FillNormalGaps(givenByPoint ? pointNormals : KArrayTemplate<KRudVector4>());
     if (mDropped > 0 || mLostValues > 0) {
-        KString text = KString("geometry ") + ColladaXml::GetAttribute(mMeshElement->parent, "id") + ":";
+        KString text = KString("geometry ") + KRudQuotedText(ColladaXml::GetAttribute(mMeshElement->parent, "id")) + ":";
         if (mDropped > 0)
             text += KString(" polygons dropped: ") + Text(mDropped) +
                     " (fewer than 3 corners, or positions outside their <p> or <vertices>)";

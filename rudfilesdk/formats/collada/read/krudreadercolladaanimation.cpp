@@ -21,6 +21,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -328,10 +329,10 @@ void KRudReaderCollada::AddToAnimationSpan(KTime time)
 bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudScene& scene)
 {
     const KString target = ColladaXml::GetAttribute(channel, "target");
-    const KString forTarget = target.IsEmpty() ? KString() : KString(": ") + target;
+    const KString forTarget = target.IsEmpty() ? KString() : KString(": ") + KRudQuotedText(target);
     KString nodeId, key, member;
     SplitAnimationTarget(target, nodeId, key, member);
-    const KString lost = KString("could not find curve for target ") + target;
+    const KString lost = KString("could not find curve for target ") + KRudQuotedText(target);
 
     // --- What the channel drives --------------------------------------------
     KRudNode* node = nullptr;
@@ -360,7 +361,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
         auto* geometry = KRudCast<KRudGeometry>(node->GetNodeAttribute());
         if (!geometry || index < 0 || !geometry->GetShapeChannel(index, true)) {
             Warn(KString("Could not get shape channel for shape ") + Text(index) + ", node: " +
-                 node->GetName());
+                 KRudQuotedText(node->GetName()));
             Warn(lost);
             return true;
         }
@@ -369,13 +370,13 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
     } else {
         const std::vector<KRudColladaSidTarget>* records = FindSidTargets(key.Buffer());
         if (!records || records->empty()) {
-            Warn(KString("unknown animation channel: ") + key);
+            Warn(KString("unknown animation channel: ") + KRudQuotedText(key));
             return true;
         }
         const KRudColladaSidTarget& record = records->front();
         if (std::strcmp(record.mKind, kComposedStepKind) == 0) {
-            Warn(KString("animation channel ") + target + " drives a transform of node " +
-                 node->GetName() + " whose stack was composed into one matrix: it is left out");
+            Warn(KString("animation channel ") + KRudQuotedText(target) + " drives a transform of node " +
+                 KRudQuotedText(node->GetName()) + " whose stack was composed into one matrix: it is left out");
             return true;
         }
         const KString kind(record.mKind);
@@ -398,7 +399,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             else if (!vector && member == "ANGLE")
                 component = record.mComponent;
             if (component == -2) {
-                Warn(KString("unknown target in animation channel: ") + member);
+                Warn(KString("unknown target in animation channel: ") + KRudQuotedText(member));
                 Warn(lost);
                 return true;
             }
@@ -430,7 +431,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
                 !both ? "FieldOfView" : kind == "xfov" ? "FieldOfViewX" : "FieldOfViewY";
             targets.push_back({camera, property, -1});
         } else {
-            Warn(KString("unknown animation channel: ") + kind + ". This animation will be lost.");
+            Warn(KString("unknown animation channel: ") + KRudQuotedText(kind) + ". This animation will be lost.");
             return true;
         }
     }
@@ -467,7 +468,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             sources.mHasInterpolation = true;
             read = ReadNames(source, sources.mInterpolations);
         } else {
-            Warn(KString("unknown animation source: ") + semantic);
+            Warn(KString("unknown animation source: ") + KRudQuotedText(semantic));
         }
         if (!read) {
             Error(KString("reading array in <source>: ") + reference);
@@ -511,14 +512,14 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             stored->CopyFrom(curve, true);
     }
     if (!builder.GetUnsupported().IsEmpty())
-        Warn(KString("this interpolation type is not supported: ") + builder.GetUnsupported() +
+        Warn(KString("this interpolation type is not supported: ") + KRudQuotedText(builder.GetUnsupported()) +
              " It will be interpreted as BEZIER.");
     if (builder.GetDroppedKeys() > 0)
-        Warn(KString("animation channel ") + target + ": keys dropped: " +
+        Warn(KString("animation channel ") + KRudQuotedText(target) + ": keys dropped: " +
              Text(builder.GetDroppedKeys()) +
              " (times not after the key before or outside the time range, or values missing)");
     if (builder.GetDroppedTangents() > 0)
-        Warn(KString("animation channel ") + target + ": tangents dropped: " +
+        Warn(KString("animation channel ") + KRudQuotedText(target) + ": tangents dropped: " +
              Text(builder.GetDroppedTangents()) + " (missing from their sources)");
     return true;
 }

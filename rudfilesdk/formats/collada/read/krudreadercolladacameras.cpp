@@ -11,6 +11,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
@@ -101,7 +102,7 @@ bool KRudReaderCollada::ReadCameraElement(Element* element)
          projection = ColladaXml::NextSibling(projection)) {
         const char* kind = ColladaXml::GetName(projection);
         if (!IsNamedAnyOf(projection, {"perspective", "orthographic"}))
-            Warn(KString("unknown camera type: ") + kind + "." +
+            Warn(KString("unknown camera type: ") + KRudQuotedText(kind) + "." +
                  " Camera type will be set to Perspective.");
         SetInteger(*camera, "CameraProjectionType", IsNamed(projection, "orthographic") ? 1 : 0);
 
@@ -129,8 +130,8 @@ bool KRudReaderCollada::ReadCameraElement(Element* element)
                     const double width = KRudGet<double>(camera->FindProperty("AspectWidth"));
                     camera->SetAspect(0, width, width / value);
                 } else {
-                    Warn(KString("Camera ") + id + " has an aspect ratio that is not positive: " +
-                         ColladaXml::GetContent(parameter) + ". Its aspect is kept.");
+                    Warn(KString("Camera ") + KRudQuotedText(id) + " has an aspect ratio that is not positive: " +
+                         KRudQuotedText(ColladaXml::GetContent(parameter)) + ". Its aspect is kept.");
                 }
             } else if (IsNamed(parameter, "LEFT")) {
                 horizontal -= value;
@@ -141,7 +142,7 @@ bool KRudReaderCollada::ReadCameraElement(Element* element)
             } else if (IsNamed(parameter, "BOTTOM")) {
                 vertical += value;
             } else {
-                WarnOnce(name, KString("Unrecognized camera parameter: ") + name);
+                WarnOnce(name, KString("Unrecognized camera parameter: ") + KRudQuotedText(name));
             }
             AddParameterSid(id, parameter);
         }
@@ -176,7 +177,7 @@ bool KRudReaderCollada::ReadCameraElement(Element* element)
             else if (IsNamed(parameter, "lens_squeeze"))
                 camera->SetFilmSqueezeRatio(value);
             else
-                WarnOnce(name, KString("Unrecognized MAYA camera parameter: ") + name);
+                WarnOnce(name, KString("Unrecognized MAYA camera parameter: ") + KRudQuotedText(name));
             AddParameterSid(id, parameter);
         }
         SetNumber(*camera, "FieldOfView", fieldOfView);
@@ -201,7 +202,7 @@ bool KRudReaderCollada::ReadLightElement(KRudScene& scene, Element* element)
             SetInteger(*light, "LightType", type);
     };
     auto notSupported = [&](const char* name) {
-        WarnOnce(name, KString("light parameter not supported by RUD: <") + name + ">");
+        WarnOnce(name, KString("light parameter not supported by RUD: <") + KRudQuotedText(name) + ">");
     };
 
     Element* common = ColladaXml::FindTechniqueCommon(element);
@@ -220,7 +221,7 @@ bool KRudReaderCollada::ReadLightElement(KRudScene& scene, Element* element)
         } else if (IsNamed(kind, "spot")) {
             create(KRudLight::eSPOT);
         } else {
-            Warn(KString("Unknown light type: ") + ColladaXml::GetName(kind));
+            Warn(KString("Unknown light type: ") + KRudQuotedText(ColladaXml::GetName(kind)));
         }
         for (Element* parameter = ColladaXml::FirstChild(kind); parameter;
              parameter = ColladaXml::NextSibling(parameter)) {
@@ -244,7 +245,7 @@ bool KRudReaderCollada::ReadLightElement(KRudScene& scene, Element* element)
                                                 "quadratic_attenuation", "falloff_exponent"})) {
                 notSupported(name);
             } else {
-                Warn(KString("Unknown light parameter <") + name + "> on light \"" + id + "\"");
+                Warn(KString("Unknown light parameter <") + KRudQuotedText(name) + "> on light \"" + KRudQuotedText(id) + "\"");
             }
             AddParameterSid(id, parameter);
         }

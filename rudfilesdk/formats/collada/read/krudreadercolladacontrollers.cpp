@@ -14,6 +14,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
@@ -148,14 +149,14 @@ bool KRudReaderCollada::ReadControllerElement(Element* element)
             morphRead = true;
             const KString method = ColladaXml::GetAttribute(child, "method");
             if (!(method == "RELATIVE"))
-                Warn(KString("Morph ") + controller.mId + " has method " + method +
+                Warn(KString("Morph ") + KRudQuotedText(controller.mId) + " has method " + KRudQuotedText(method) +
                      ", which is not supported. Morph will be read as RELATIVE.");
             controller.mSource = ColladaXml::GetAttribute(child, "source");
             if (!ReadMorphTargets(child, controller))
                 return false;
         } else if (!IsNamed(child, "asset")) {
             // The asset's unit and up axis are weighed by the library reader.
-            Warn(KString("unknown structure in controller: <") + ColladaXml::GetName(child) + ">");
+            Warn(KString("unknown structure in controller: <") + KRudQuotedText(ColladaXml::GetName(child)) + ">");
         }
     }
     if (controller.mSource.IsEmpty()) {
@@ -270,7 +271,7 @@ bool KRudReaderCollada::ReadSkinVertexWeights(Element* skin, KRudColladaControll
         }
     }
     if (dropped > 0)
-        Warn(KString("controller ") + controller.mId + ": influences dropped: " + Text(dropped) +
+        Warn(KString("controller ") + KRudQuotedText(controller.mId) + ": influences dropped: " + Text(dropped) +
              " (indices outside <v>, the joints or the weights)");
     return true;
 }
@@ -389,8 +390,8 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
     }
     if (!attribute || !*attribute || (*attribute)->GetAttributeType() != KRudNodeAttribute::eMESH) {
         // What the document lacks leaves the node without it.
-        Warn(KString("<instance_controller> of node ") + node.GetName() + " names " + controller.mId +
-             ", whose mesh " + source + " the document lacks: skipped");
+        Warn(KString("<instance_controller> of node ") + KRudQuotedText(node.GetName()) + " names " + KRudQuotedText(controller.mId) +
+             ", whose mesh " + KRudQuotedText(source) + " the document lacks: skipped");
         return true;
     }
     InstanceNodeAttribute(instance, node, **attribute);
@@ -429,8 +430,8 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
             KRudProperty(skin->GetRootProperty()).ConnectSrcObject(copy);
         }
         if (dropped > 0)
-            Warn(KString("controller ") + controller.mId + ": influences dropped: " + Text(dropped) +
-                 " (vertices past the mesh of node " + node.GetName() + ")");
+            Warn(KString("controller ") + KRudQuotedText(controller.mId) + ": influences dropped: " + Text(dropped) +
+                 " (vertices past the mesh of node " + KRudQuotedText(node.GetName()) + ")");
         KRudPose* pose = KRudPose::Create(mManager, controller.mId.Buffer());
         if (!pose)
             return false;
@@ -466,7 +467,7 @@ bool KRudReaderCollada::AddMorphShapes(KRudMesh& mesh, const KString& nodeName,
         const KRudLayerElementNormal* element = layer ? layer->GetNormals() : nullptr;
         if (target->GetControlPointsCount() != mesh.GetControlPointsCount() ||
             (normals ? normals->GetCount() : 0) != normalCount) {
-            Warn(KString("morph target ") + targetId + " of node " + nodeName +
+            Warn(KString("morph target ") + KRudQuotedText(targetId) + " of node " + KRudQuotedText(nodeName) +
                  " is left out: its points or normals are not as many as the mesh's");
             continue;
         }

@@ -10,6 +10,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudaxissystem.h"
@@ -98,7 +99,7 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
         child = ColladaXml::NextSibling(child);
     } else if (child) {
         // What the schema's asset gives when it says nothing.
-        Warn(KString("<asset> node not found, at node: <") + ColladaXml::GetName(child) +
+        Warn(KString("<asset> node not found, at node: <") + KRudQuotedText(ColladaXml::GetName(child)) +
              ">: the document is read in meters, Y up");
         if (KRudGlobalSettings* settings = scene.GetGlobalSettings()) {
             settings->SetAxisSystem(AxisSystemOf(mRead->mDocumentFrame.mUpAxis));
@@ -132,7 +133,7 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
         } else if (IsNamed(child, "extra")) {
             WarnOnce("extra", "Extra node is not supported in COLLADA");
         } else {
-            Warn(KString("unknown structure in the main structure: <") + name + ">");
+            Warn(KString("unknown structure in the main structure: <") + KRudQuotedText(name) + ">");
         }
     }
     read = read && ReadLibraries(scene, libraries);
@@ -170,12 +171,12 @@ bool KRudReaderCollada::CheckVersion(const KString& version)
     if (major == kSupportedMajor && minor == kSupportedMinor)
         return true;
     if (major < kSupportedMajor || (major == kSupportedMajor && minor < kSupportedMinor))
-        Warn(KString("Old Collada format (") + version +
+        Warn(KString("Old Collada format (") + KRudQuotedText(version) +
              "). This format is weakly supported and could cause read errors. There is strong "
              "support for Collada format " +
              SupportedVersionText());
     else
-        Warn(KString("Collada format ") + version + " newer than supported format " +
+        Warn(KString("Collada format ") + KRudQuotedText(version) + " newer than supported format " +
              SupportedVersionText() + " Might be weakly supported.");
     return true;
 }
@@ -223,7 +224,7 @@ KRudColladaFrame KRudReaderCollada::ReadFrame(Element* asset, KRudColladaFrame f
             const KString upAxis = ColladaXml::GetContent(child);
             const int axis = UpAxisOf(upAxis);
             if (axis < 0)
-                Warn(KString("Unrecognized up_axis value: ") + upAxis);
+                Warn(KString("Unrecognized up_axis value: ") + KRudQuotedText(upAxis));
             else
                 frame.mUpAxis = axis;
         } else if (IsNamed(child, "unit")) {
@@ -234,7 +235,7 @@ KRudColladaFrame KRudReaderCollada::ReadFrame(Element* asset, KRudColladaFrame f
             // The smallest unit taken is a tenth of a millimetre, in single
             // precision as always; not a number is no unit at all.
             if (end == meter.Buffer() || !std::isfinite(value) || value < double(0.0001f))
-                Warn(KString("Meter conversion factor is too small or invalid: ") + meter + "." +
+                Warn(KString("Meter conversion factor is too small or invalid: ") + KRudQuotedText(meter) + "." +
                      instead);
             else
                 frame.mMeter = value;

@@ -14,6 +14,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
@@ -204,7 +205,7 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
     // Shaders of other profiles are not read: their materials show the
     // defaults.
     if (!profile)
-        Warn(KString("effect ") + id + " has no <profile_COMMON>: read as a default material");
+        Warn(KString("effect ") + KRudQuotedText(id) + " has no <profile_COMMON>: read as a default material");
 
     const char* modelName = ColladaXml::GetName(shading);
     const bool blinn = EqualsNoCase(modelName, "blinn");
@@ -254,7 +255,7 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
             break;
         case Use::eWARNED:
             WarnOnce(parameter->mName,
-                     KString("Material parameter not supported: ") + parameter->mName);
+                     KString("Material parameter not supported: ") + KRudQuotedText(parameter->mName));
             break;
         case Use::eREAD:
             if (parameter->mProperty == KRudSurfaceMaterial::sTransparentColor)
@@ -323,10 +324,10 @@ bool KRudReaderCollada::ReadTextureElement(Element* texture, const KString& effe
                     blend = KRudTexture::eADDITIVE;
                     if (!(text == "ADD"))
                         WarnOnce("blend_mode", KString("texture blend mode not recognized: ") +
-                                                   parameter);
+                                                   KRudQuotedText(parameter));
                 }
             } else {
-                WarnOnce(parameter, KString("this texture parameter not supported: ") + parameter);
+                WarnOnce(parameter, KString("this texture parameter not supported: ") + KRudQuotedText(parameter));
             }
         }
         made->SetWrapMode(wrap[0], wrap[1]);
@@ -353,7 +354,7 @@ bool KRudReaderCollada::ReadMaterialElement(Element* material)
     const char* effectId = ColladaXml::UrlFragment(url.Buffer());
     KRudSurfaceMaterial* const* effect = mRead->mEffects.Find(effectId);
     if (!effect)
-        Warn(KString("<instance_effect> of material ") + id + " names " + url +
+        Warn(KString("<instance_effect> of material ") + KRudQuotedText(id) + " names " + KRudQuotedText(url) +
              ", which the document lacks: read as a default material");
     KRudSurfaceMaterial* copy =
         effect ? (*effect)->TypedClone(nullptr, 2) : CreateDefaultMaterial(mManager, id.Buffer());

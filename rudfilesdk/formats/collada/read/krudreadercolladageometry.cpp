@@ -14,6 +14,7 @@
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
@@ -163,7 +164,7 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
         const bool color = std::strcmp(semantic, "COLOR") == 0;
         const bool uv = std::strcmp(semantic, "UV") == 0 || std::strcmp(semantic, "TEXCOORD") == 0;
         if (!position && !normal && !color && !uv) {
-            WarnOnce(semantic, KString(semantic) + " not supported in vertices input");
+            WarnOnce(semantic, KRudQuotedText(semantic) + " not supported in vertices input");
             continue;
         }
         const ColladaText sourceText(ColladaXml::FindAttribute(input, "source"));
@@ -189,7 +190,7 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
     const auto fits = [&](int count, const char* what) {
         if (count == 0 || count >= positions.GetCount())
             return true;
-        Warn(KString("<vertices> of geometry ") + ColladaXml::GetAttribute(element->parent, "id") + ": " +
+        Warn(KString("<vertices> of geometry ") + KRudQuotedText(ColladaXml::GetAttribute(element->parent, "id")) + ": " +
              what + " for fewer points than positions, not read");
         return false;
     };

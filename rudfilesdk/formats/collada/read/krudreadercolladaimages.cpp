@@ -15,6 +15,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -71,7 +72,7 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
     const KString id = ColladaXml::GetAttribute(image, "id");
     ColladaXml::Element* initFrom = ColladaXml::FindChild(image, "init_from");
     if (!initFrom && ColladaXml::FindChild(image, "data")) {
-        Warn(KString("Image ") + id + " holds its pixels in the document (<data>), which is not read");
+        Warn(KString("Image ") + KRudQuotedText(id) + " holds its pixels in the document (<data>), which is not read");
         return true;
     }
     if (!initFrom) {
@@ -92,7 +93,7 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
         path = uri.MidToEnd(2);
     } else {
         path = uri;
-        Warn(KString("Image file path ") + path +
+        Warn(KString("Image file path ") + KRudQuotedText(path) +
              " does not begin with \"./\", \"file://\" or \"file:///\". Some textures might not be "
              "loaded.");
     }

@@ -18,6 +18,7 @@
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -104,8 +105,8 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
     KRudColladaController* const* controller = attribute ? nullptr : mRead->mControllers.Find(id);
     if (!attribute && !controller) {
         // What the document lacks leaves the node without it.
-        Warn(KString("<") + ColladaXml::GetName(instance) + "> of node " + node.GetName() + " names " +
-             url.Begin() + ", which the document lacks: skipped");
+        Warn(KString("<") + KRudQuotedText(ColladaXml::GetName(instance)) + "> of node " + KRudQuotedText(node.GetName()) + " names " +
+             KRudQuotedText(url.Begin()) + ", which the document lacks: skipped");
         return true;
     }
     const long long cutBefore = mRead->mInstancesCut;
@@ -191,8 +192,8 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
         KRudSurfaceMaterial* const* material = mRead->mMaterials.Find(id);
         if (!material) {
             // The symbol keeps its placeholder.
-            Warn(KString("<instance_material> ") + symbol.Begin() + " of node " + node.GetName() + " names " +
-                 target.Begin() + ", which the document lacks: skipped");
+            Warn(KString("<instance_material> ") + KRudQuotedText(symbol.Begin()) + " of node " + KRudQuotedText(node.GetName()) + " names " +
+                 KRudQuotedText(target.Begin()) + ", which the document lacks: skipped");
             continue;
         }
         KRudLayer* layer = mesh->GetLayer(0);
@@ -443,7 +444,7 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* instance, KRudNode& node,
               ": nurb and patches not implemented.\n");
         return false;
     default:
-        Warn(KString("unknown geometry for node ") + node.GetName());
+        Warn(KString("unknown geometry for node ") + KRudQuotedText(node.GetName()));
         return true;
     }
     if (attribute)

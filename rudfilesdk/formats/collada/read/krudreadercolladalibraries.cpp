@@ -7,6 +7,7 @@
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/documents/krudcollection.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -158,7 +159,7 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
         return true;
     if (kind->mContent == LibraryContent::eUNSUPPORTED) {
         const char* what = kind->mName ? name : kind->mType;
-        WarnOnce(what, KString("library type not supported: ") + what);
+        WarnOnce(what, KString("library type not supported: ") + KRudQuotedText(what));
         return true;
     }
     const KRudColladaFrame libraryFrame =
@@ -168,7 +169,7 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
         if (!IsNamed(child, kind->mElement))
             continue;
         if (IsMeasured(kind->mContent) && FrameOf(child, libraryFrame) != mRead->mDocumentFrame)
-            Warn(KString("<") + kind->mElement + "> " + ColladaXml::GetAttribute(child, "id") +
+            Warn(KString("<") + kind->mElement + "> " + KRudQuotedText(ColladaXml::GetAttribute(child, "id")) +
                  ": its <asset> gives another unit or up axis than the document's, which is not "
                  "applied");
         bool read = true;
@@ -224,7 +225,7 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
             const ColladaXml::Url url = ColladaXml::GetUrl(child);
             KRudScene* const* visualScene = mRead->mVisualScenes.Find(url.mFragment.Buffer());
             if (!visualScene) {
-                Warn(KString("Scene not found: ") + url.mUrl + "; nothing is read from it");
+                Warn(KString("Scene not found: ") + KRudQuotedText(url.mUrl) + "; nothing is read from it");
                 continue;
             }
             mRead->mLastMerge = !IsInstancedLater(child, url.mFragment);
@@ -234,7 +235,7 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
             if (!merged)
                 return false;
         } else if (IsNamed(child, "instance_physics_scene")) {
-            Warn(KString("structure ") + name + " is not supported.");
+            Warn(KString("structure ") + KRudQuotedText(name) + " is not supported.");
         } else if (IsNamed(child, "extra")) {
             WarnOnce("extra", "Extra node is not supported in COLLADA");
         } else {
@@ -291,7 +292,7 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
         } else if (IsNamed(child, "asset")) {
             // Read for the frame of its nodes.
         } else if (IsNamed(child, "extra")) {
-            Warn(KString("Extra node is not supported in node ") + name);
+            Warn(KString("Extra node is not supported in node ") + KRudQuotedText(name));
         } else if (IsNamed(child, "evaluate_scene")) {
             WarnOnce(name, "Scene evaluations (<evaluate_scene>) are not supported");
         } else if (IsNamed(child, "boundingbox")) {

@@ -4,6 +4,7 @@
 
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
@@ -406,7 +407,7 @@ void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, KRudNode& source)
         }
         break;
     default:
-        Warn(KString("unknown attribute type found in node ") + source.GetName());
+        Warn(KString("unknown attribute type found in node ") + KRudQuotedText(source.GetName()));
         break;
     }
     if (!copy)

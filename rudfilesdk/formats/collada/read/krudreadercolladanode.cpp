@@ -23,6 +23,7 @@
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
@@ -217,12 +218,12 @@ Element* KRudReaderCollada::InstancedNode(Element* instance, const KRudNode& nod
     const ColladaText url(ColladaXml::FindAttribute(instance, "url"));
     Element* const* found = mRead->mNodeElements.Find(ColladaXml::UrlFragment(url.Begin()));
     if (!found) {
-        Warn(KString("<instance_node> of node ") + node.GetName() + " names " + url.Begin() +
+        Warn(KString("<instance_node> of node ") + KRudQuotedText(node.GetName()) + " names " + KRudQuotedText(url.Begin()) +
              ", which the document lacks: skipped");
         return nullptr;
     }
     if (mRead->mOpenNodes.count(*found)) {
-        Warn(KString("<instance_node> of node ") + node.GetName() + " instances " + url.Begin() +
+        Warn(KString("<instance_node> of node ") + KRudQuotedText(node.GetName()) + " instances " + KRudQuotedText(url.Begin()) +
              ", which holds it: the cycle is not followed");
         return nullptr;
     }
@@ -386,7 +387,7 @@ void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
     node.SetRotationActive(true);
     node.SetRotationOrder(kSourceSet, 0);
     if (ColladaTransformStack::Shears(matrix))
-        Warn(KString("node ") + node.GetName() +
+        Warn(KString("node ") + KRudQuotedText(node.GetName()) +
              ": its transform shears, which translation, rotation and scaling cannot hold: the "
              "shear is left out");
     // A lone matrix is what its animations give; a part of a composed stack
@@ -451,7 +452,7 @@ bool KRudReaderCollada::IsImportedNode(Element* element, const char* id)
     }
     if (!camera)
         return true;
-    Warn(KString("Camera ") + id + " will not be imported.");
+    Warn(KString("Camera ") + KRudQuotedText(id) + " will not be imported.");
     return false;
 }
 

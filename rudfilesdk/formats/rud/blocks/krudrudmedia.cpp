@@ -8,6 +8,7 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/images/krudimagebuffer.h"
@@ -79,7 +80,7 @@ void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KString& origi
     if (!ReadTiffIntoImageBuffer(fileName, &image, false, MaxImagePixels(), &oversized)) {
         if (oversized && warnings.Names("embedded images too large to convert")) {
             warnings += "Embedded image too large to convert, kept as extracted: ";
-            warnings += fileName;
+            warnings += KRudQuotedText(fileName);
             warnings += "\n";
         }
         return;

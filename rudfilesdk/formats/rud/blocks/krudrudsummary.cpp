@@ -189,9 +189,12 @@ void KRudWriteSceneSummary(KRud& rud, KRudScene& scene, int constraints, int med
     summary.mContentCounts[KRudSummary::eCONSTRAINT] = constraints;
     summary.mContentCounts[KRudSummary::eMEDIA] = media;
     summary.mSceneInfo = scene.GetDocumentInfo();
-    summary.mCurrentTake = scene.GetCurrentTakeName();
-    for (KRudTakeInfo* take : KRudSelectedTakes(scene))
-        summary.mTakes.Add(take);
+    std::vector<KRudTakeInfo> takes = KRudSelectedTakes(scene, &scene);
+    summary.mCurrentTake = KRudFileCurrentTake(scene, takes);
+    for (KRudTakeInfo& take : takes) {
+        take.mName = KRudFileTakeName(take.mName);
+        summary.mTakes.Add(&take);
+    }
     KRudWriteSummary(rud, summary, tail);
     rud.ProjectCloseSection();
 }

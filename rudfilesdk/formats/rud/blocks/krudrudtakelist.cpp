@@ -1,6 +1,8 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudtakelist.h"
 
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
@@ -9,6 +11,7 @@
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
@@ -26,38 +29,35 @@ bool IsTransformProperty(const KString& name)
     return false;
 }
 
-}  // namespace
-
-std::vector<KRudTakeInfo*> KRudSelectedTakes(KRudDocument& document)
-{
-    KArrayTemplate<KString*> names;
-    document.FillTakeNameArray(names);
-    std::vector<KRudTakeInfo*> takes;
-    for (KString* name : names) {
-        if (!(*name == "Default")) {
-            KRudTakeInfo* take = document.GetTakeInfo(*name);
-            if (!take) {
-                KRudTakeInfo added;
-                added.mName = *name;
-                document.SetTakeInfo(added);
-                take = document.GetTakeInfo(*name);
-            }
-            if (take && take->mSelect)
-                takes.push_back(take);
-        }
-        delete name;
+// Each take-node container of a document keeps its current take: what
+// changes it while this lives is undone after.
+class KCurrentTakesKept {
+public:
+    explicit KCurrentTakesKept(KRudDocument& document)
+    {
+        KRudForEachSourceObject(document.GetRootProperty(), [this](KRudObject* member) {
+            if (auto* container = KRudCast<KRudTakeNodeContainer>(member))
+                mKept.push_back({container, container->GetCurrentTakeNodeIndex()});
+        });
     }
-    return takes;
-}
+    ~KCurrentTakesKept()
+    {
+        for (const auto& [container, index] : mKept) {
+            if (container->GetCurrentTakeNodeIndex() != index)
+                container->SetCurrentTakeNodeByIndex(index);
+        }
+    }
+    KCurrentTakesKept(const KCurrentTakesKept&) = delete;
+    KCurrentTakesKept& operator=(const KCurrentTakesKept&) = delete;
 
-KRudNode* KRudCameraSwitcherNode(KRudScene* scene)
-{
-    KRudCameraSwitcher* switcher =
-        scene ? scene->GetGlobalCameraSettings().GetCameraSwitcher() : nullptr;
-    return switcher ? switcher->GetNode() : nullptr;
-}
+private:
+    std::vector<std::pair<KRudTakeNodeContainer*, int>> mKept;
+};
 
-void KRudFillTakeSpans(KRudScene* scene, KRudTakeInfo& take)
+// A local or reference span of the take that is all zero becomes the
+// animation interval of the scene in that take, or 0 to 1 second without
+// animation. The scene's objects are put in the take to ask.
+void FillTakeSpans(KRudScene* scene, KRudTakeInfo& take)
 {
     const auto empty = [](const KRudTimeSpan& span) {
         return span.mStart.Get() == 0 && span.mStop.Get() == 0;
@@ -67,7 +67,10 @@ void KRudFillTakeSpans(KRudScene* scene, KRudTakeInfo& take)
     KTime start(KTime::kInfinite);
     KTime stop(KTime::kMinusInfinite);
     if (scene) {
-        scene->SetCurrentTakeName(take.mName.Buffer());
+        KRudForEachSourceObject(scene->GetRootProperty(), [&take](KRudObject* member) {
+            if (auto* container = KRudCast<KRudTakeNodeContainer>(member))
+                container->SetCurrentTakeNodeByName(take.mName.Buffer());
+        });
         scene->GetRootNode()->GetAnimationInterval(start, stop);
         if (KRudNode* switcher = KRudCameraSwitcherNode(scene))
             switcher->GetAnimationInterval(start, stop);
@@ -83,6 +86,51 @@ void KRudFillTakeSpans(KRudScene* scene, KRudTakeInfo& take)
             span->mStop = stop;
         }
     }
+}
+
+}  // namespace
+
+std::vector<KRudTakeInfo> KRudSelectedTakes(KRudDocument& document, KRudScene* scene)
+{
+    KArrayTemplate<KString*> names;
+    document.FillTakeNameArray(names);
+    std::vector<KRudTakeInfo> takes;
+    for (KString* name : names) {
+        if (!(*name == KRudTakeNode::kDefaultName)) {
+            const KRudTakeInfo* info = document.GetTakeInfo(*name);
+            if (!info || info->mSelect) {
+                takes.push_back(info ? *info : KRudTakeInfo());
+                takes.back().mName = *name;
+            }
+        }
+        delete name;
+    }
+    KCurrentTakesKept kept(document);
+    for (KRudTakeInfo& take : takes)
+        FillTakeSpans(scene, take);
+    return takes;
+}
+
+KString KRudFileTakeName(const KString& take)
+{
+    return take.IsEmpty() ? KString(KRudTakeNode::kDefaultName) : take;
+}
+
+KString KRudFileCurrentTake(const KRudDocument& document, const std::vector<KRudTakeInfo>& takes)
+{
+    const KString current = document.GetCurrentTakeName();
+    for (const KRudTakeInfo& take : takes) {
+        if (take.mName == current)
+            return KRudFileTakeName(current);
+    }
+    return current;
+}
+
+KRudNode* KRudCameraSwitcherNode(KRudScene* scene)
+{
+    KRudCameraSwitcher* switcher =
+        scene ? scene->GetGlobalCameraSettings().GetCameraSwitcher() : nullptr;
+    return switcher ? switcher->GetNode() : nullptr;
 }
 
 void KRudWriteObjectChannels(KRud& rud, KRudObject& object, const char* take, bool defaultsOnly,
@@ -127,27 +175,28 @@ void KRudWriteTakes(KRud& rud, KRudDocument& document, KRudScene* scene, KRudObj
     rud.WriteComment("");
     rud.FieldWriteBegin("Takes");
     rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedString("Current", document.GetCurrentTakeName());
-    for (KRudTakeInfo* take : KRudSelectedTakes(document)) {
+    std::vector<KRudTakeInfo> takes = KRudSelectedTakes(document, scene);
+    rud.FieldWriteNamedKString("Current", KRudFileCurrentTake(document, takes));
+    KCurrentTakesKept kept(document);
+    for (KRudTakeInfo& take : takes) {
+        const KString name = KRudFileTakeName(take.mName);
         rud.FieldWriteBegin("Take");
-        rud.FieldWriteKString(take->mName);
+        rud.FieldWriteKString(name);
         rud.FieldWriteBlockBegin();
-        KString fileName = take->mName;
+        KString fileName = name;
         fileName += ".tak";
         for (const char* blank : {" ", "\t"}) {
             while (fileName.FindAndReplace(blank, "_", 0)) {
             }
         }
         rud.FieldWriteNamedKString("FileName", fileName);
-        KRudFillTakeSpans(scene, *take);
-        rud.FieldWriteNamedTimeSpan("LocalTime", take->mLocalTimeSpan.mStart,
-                                    take->mLocalTimeSpan.mStop);
-        rud.FieldWriteNamedTimeSpan("ReferenceTime", take->mReferenceTimeSpan.mStart,
-                                    take->mReferenceTimeSpan.mStop);
-        if (!take->mDescription.IsEmpty())
-            rud.FieldWriteNamedKString("Comments", take->mDescription);
-        KRudWriteThumbnail(rud, take->GetTakeThumbnail(), tail);
-        animation(*take);
+        rud.FieldWriteNamedTimeSpan("LocalTime", take.mLocalTimeSpan.mStart, take.mLocalTimeSpan.mStop);
+        rud.FieldWriteNamedTimeSpan("ReferenceTime", take.mReferenceTimeSpan.mStart,
+                                    take.mReferenceTimeSpan.mStop);
+        if (!take.mDescription.IsEmpty())
+            rud.FieldWriteNamedKString("Comments", take.mDescription);
+        KRudWriteThumbnail(rud, take.GetTakeThumbnail(), tail);
+        animation(take);
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }

@@ -16,6 +16,7 @@
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudcallscope.h"
 #include "rudfilesdk/io/internal/krudinflationlimit.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
@@ -330,7 +331,7 @@ bool KRudReaderRudBase::EndOwnRead(bool read)
     mWarnings += "Embedded media past the import's limit of ";
     mWarnings += KString(limit, length);
     mWarnings += " bytes are left out, from \"";
-    mWarnings += mRud->GetMediaLeftOut();
+    mWarnings += KRudQuotedText(mRud->GetMediaLeftOut());
     mWarnings += "\" on.\n";
     return read;
 }

@@ -18,20 +18,30 @@ class KRudNode;
 class KRudScene;
 class KRudTakeInfo;
 
-// The take infos of the document's take names but "Default", in the order
-// of its take-name list, a take info added for a name without one; the
-// selected ones.
-std::vector<KRudTakeInfo*> KRudSelectedTakes(KRudDocument& document);
+// The takes a file lists: for each take name of the document but
+// "Default", in the order of its take-name list, a copy of its take info
+// (a new one for a name without), the unselected left out. The copies are
+// the writer's own, so that a write leaves the document's take infos as
+// they were. A local or reference span that is all zero becomes the
+// animation interval of the scene in that take, or 0 to 1 second without
+// animation; the scene's current takes are left as they were.
+std::vector<KRudTakeInfo> KRudSelectedTakes(KRudDocument& document, KRudScene* scene);
+// The name a file gives a take of the document. The take "" that a scene
+// starts with, where its curves go while the program makes no take, is
+// the default take's, "Default": readers read it back into each object's
+// default take.
+KString KRudFileTakeName(const KString& take);
+// The document's current take as a file names it among takes (those of
+// KRudSelectedTakes).
+KString KRudFileCurrentTake(const KRudDocument& document, const std::vector<KRudTakeInfo>& takes);
 // The node of the scene's camera switcher, when there is one.
 KRudNode* KRudCameraSwitcherNode(KRudScene* scene);
-// A local or reference span of the take that is all zero becomes the
-// animation interval of the scene in that take (which becomes the scene's
-// current take), or 0 to 1 second without animation.
-void KRudFillTakeSpans(KRudScene* scene, KRudTakeInfo& take);
 // The takes section: its comment lines and "Takes" { "Current"; a "Take"
-// per selected take with "FileName" (the name and ".tak", blanks and tabs
-// made "_"), the spans (filled first), "Comments", "Thumbnail" (with
-// tail) and what animation writes }.
+// per selected take (KRudSelectedTakes) under its file name with
+// "FileName" (the name and ".tak", blanks and tabs made "_"), the spans,
+// "Comments", "Thumbnail" (with tail) and what animation writes for the
+// take (named as the document names it) }. Each object's current take is
+// given back after.
 void KRudWriteTakes(KRud& rud, KRudDocument& document, KRudScene* scene, KRudObjectTail* tail,
                     const std::function<void(KRudTakeInfo&)>& animation);
 // The object's channels in the take as "Channel" fields: "Transform" with
