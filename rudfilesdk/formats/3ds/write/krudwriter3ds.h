@@ -88,6 +88,8 @@ private:
 
     // Meshes (krudwriter3dsmeshes.cpp).
     void ExportMesh(KRud3dsWrite& write, KRudNode& node);
+    // Names the shapes or skin of node's geometry baked into its points.
+    void WarnBaked(KRudNode& node);
     // Materials and texture files (krudwriter3dsmaterials.cpp): the record
     // for the faces of material m (null: the default grey one, index 0)
     // with the mesh's layer-0 diffuse textures t0 and t1 (none for an index
@@ -105,7 +107,11 @@ private:
     // As a spotlight placed by K3dsPlaceDirectionalLights, with a warning.
     void ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node);
     void ExportCamera(KRud3dsWrite& write, KRudNode& node);
+    // The keyframer node of a mesh, or the dummy of a node without an
+    // attribute the file holds, with a warning when its place has a shear.
     void ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy);
+    // Names a node whose own animation starts before 0 s.
+    void WarnKeysBeforeZero(const KRud3dsWrite& write, KRudNode& node);
 
     void Warn(const KString& text);
 };

@@ -9,9 +9,11 @@
 // polygon corner, one vertex per corner), flat faces get smoothing groups
 // of their own, and faces are grouped by (material, first diffuse
 // texture, second diffuse texture), each group getting one 3DS material.
-// The points are in the world at frame 0, as the file's keyframer places
-// the node, and the mesh's matrix is that place, so that readers that run
-// the keyframer and readers that do not see the mesh in one place.
+// The points are in the world at frame 0, where the scene places them
+// (the node's geometric transform, shapes and skin included), and the
+// mesh's matrix is the node's place as the file's keyframer puts it then,
+// so that readers that run the keyframer and readers that do not see the
+// mesh in one place.
 
 #include <algorithm>
 #include <array>
@@ -27,6 +29,7 @@
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
@@ -141,9 +144,10 @@ K3dsPolygonCounts CountPolygons(const KRudMesh& mesh)
 // record is.
 class KMeshConversion {
 public:
-    // world: the node's place (K3dsWorldMatrix), which the conversion keeps.
-    KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
-                    const K3dsPolygonCounts& counts, const double* world);
+    // prepared: the mesh and its points as the scene deforms them; place:
+    // where they go, which the conversion keeps.
+    KMeshConversion(const KRud3dsWrite& write, KRudNode& node, const KRudWriterMesh& prepared, bool surface,
+                    const K3dsPolygonCounts& counts, const K3dsMeshPlace& place);
 
     int GetVertexCount() const { return mUnweld ? mCornerCount : mPointCount; }
     int GetFaceCount() const { return mFaceCount; }
@@ -175,7 +179,8 @@ private:
 
     KRudNode& mNode;
     KRudMesh& mMesh;
-    const double* mWorld;
+    const K3dsMeshPlace& mPlace;
+    const KRudVector4* mDeformedPoints;
     int mPolygonCount;
     int mPointCount;
     int mCornerCount;
@@ -207,27 +212,28 @@ private:
     std::vector<int> mRunStarts;
 };
 
-KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
-                                 const K3dsPolygonCounts& counts, const double* world)
+KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, const KRudWriterMesh& prepared,
+                                 bool surface, const K3dsPolygonCounts& counts, const K3dsMeshPlace& place)
     : mNode(node),
-      mMesh(mesh),
-      mWorld(world),
-      mPolygonCount(mesh.GetPolygonCount()),
-      mPointCount(mesh.GetControlPointsCount()),
+      mMesh(*prepared.GetMesh()),
+      mPlace(place),
+      mDeformedPoints(prepared.GetPoints()),
+      mPolygonCount(mMesh.GetPolygonCount()),
+      mPointCount(mMesh.GetControlPointsCount()),
       mCornerCount(counts.mCorners),
       mFaceCount(counts.mFaces),
       mAllTriangles(counts.mAllTriangles),
-      mPoints(mesh.GetControlPoints()),
-      mCornerPoints(mesh.GetPolygonVertices()),
-      mTextureCount(mesh.GetTextureCount(0, kDiffuseChannel)),
+      mPoints(mMesh.GetControlPoints()),
+      mCornerPoints(mMesh.GetPolygonVertices()),
+      mTextureCount(mMesh.GetTextureCount(0, kDiffuseChannel)),
       // Converted surfaces have no texture coordinates of their own.
       mTextured(write.mTexture && !surface && mTextureCount > 0),
-      mUVs(mesh.GetLayer(0) ? mesh.GetLayer(0)->GetUVs(kDiffuseChannel) : nullptr),
+      mUVs(mMesh.GetLayer(0) ? mMesh.GetLayer(0)->GetUVs(kDiffuseChannel) : nullptr),
       mUnweld(mTextured && write.mTexuvbyPoly && mUVs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX),
-      mNormals(mesh.GetLayer(0) ? mesh.GetLayer(0)->GetNormals() : nullptr),
+      mNormals(mMesh.GetLayer(0) ? mMesh.GetLayer(0)->GetNormals() : nullptr),
       mTips(mNormals.GetItemCount() >= mPointCount && mPointCount > 0 ? &mNormals[0] : nullptr)
 {
-    const KRudLayer* layer = mesh.GetLayer(0);
+    const KRudLayer* layer = mMesh.GetLayer(0);
     std::vector<KRudSurfaceMaterial*> materials;
     for (int i = 0; i < node.GetMaterialCount(); ++i)
         materials.push_back(node.GetMaterial(i));
@@ -235,14 +241,14 @@ KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRud
     mGrouping = write.mMaterial && (!materials.empty() || mDefaultMaterial);
     if (!mDefaultMaterial)
         mMaterialItems.Read(layer ? layer->GetMaterials() : nullptr, &materials);
-    const KRudLayer* secondLayer = mesh.GetLayer(1);
-    mTwoTextures = mesh.GetLayerCountOfType(kDiffuseChannel, true) >= 2 && mTextureCount > 1;
-    mTextures.Read(DiffuseTextures(mesh, 0));
+    const KRudLayer* secondLayer = mMesh.GetLayer(1);
+    mTwoTextures = mMesh.GetLayerCountOfType(kDiffuseChannel, true) >= 2 && mTextureCount > 1;
+    mTextures.Read(DiffuseTextures(mMesh, 0));
     if (mTwoTextures)
         mSecondTextures.Read(secondLayer ? secondLayer->GetTextures(kDiffuseChannel) : nullptr);
     mPresent.resize(mTextureCount);
     for (int t = 0; t < mTextureCount; ++t)
-        mPresent[t] = mesh.GetTexture(t, 0, kDiffuseChannel) != nullptr;
+        mPresent[t] = mMesh.GetTexture(t, 0, kDiffuseChannel) != nullptr;
 }
 
 // A polygon's group key: its material, and its textures when written.
@@ -359,16 +365,16 @@ MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
     return record;
 }
 
-// The node's place as the mesh's matrix in file axes, and the points placed
-// by it in scene axes, then turned into file axes.
+// The node's keyframer place as the mesh's matrix in file axes, and the
+// points placed in the scene's world, then turned into file axes.
 void KMeshConversion::PlacePoints(MeshObject3ds& record) const
 {
     // The file's x, y and z axes are the scene's x, -z and y: the matrix's
     // rows are the places of those, and of the origin, turned into file
     // axes.
-    const double* world = mWorld;
-    const auto row = [world](int r, double sign) {
-        return KRudVector4(sign * world[4 * r], sign * world[4 * r + 1], sign * world[4 * r + 2], 0.0);
+    const double* matrix = mPlace.mMatrix.Data();
+    const auto row = [matrix](int r, double sign) {
+        return KRudVector4(sign * matrix[4 * r], sign * matrix[4 * r + 1], sign * matrix[4 * r + 2], 0.0);
     };
     const KRudVector4 rows[4] = {row(0, 1.0), row(2, -1.0), row(1, 1.0), row(3, 1.0)};
     for (int r = 0; r < 4; ++r) {
@@ -377,7 +383,7 @@ void KMeshConversion::PlacePoints(MeshObject3ds& record) const
         record.mLocalAxes.mMatrix[3 * r + 1] = axis.mY;
         record.mLocalAxes.mMatrix[3 * r + 2] = axis.mZ;
     }
-    const double* place = world;
+    const double* place = mPlace.mPoints.Data();
     // Unwelded, each corner takes its point's place.
     std::vector<Point3ds> placed(mUnweld ? mPointCount : 0);
     Point3ds* const placedPoints = mUnweld ? placed.data() : record.mVertices;
@@ -386,7 +392,7 @@ void KMeshConversion::PlacePoints(MeshObject3ds& record) const
     double q[3 * kBlock];
     for (int first = 0; first < mPointCount; first += kBlock) {
         const int count = std::min(kBlock, mPointCount - first);
-        MatrixTransformPoints(q, place, mPoints[first].Data(), count, 4);
+        MatrixTransformPoints(q, place, mDeformedPoints[first].Data(), count, 4);
         for (int i = 0; i < count; ++i)
             placedPoints[first + i] = K3dsPosition(KRudVector4(q[3 * i], q[3 * i + 1], q[3 * i + 2], 0.0));
     }
@@ -546,12 +552,11 @@ bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMesh
               MeshObject3ds*& record)
 {
     KRudWriterMesh prepared(manager);
-    KRudMesh* mesh = prepared.Prepare(*plan.mNode, false, false) ? prepared.GetMesh() : nullptr;
-    if (!mesh) {
+    if (!prepared.Prepare(*plan.mNode, false, true)) {
         PushError3ds(ERR_INVALID_DATA);
         return false;
     }
-    KMeshConversion conversion(write, *plan.mNode, *mesh, false, plan.mCounts, plan.mWorld.data());
+    KMeshConversion conversion(write, *plan.mNode, prepared, false, plan.mCounts, plan.mPlace);
     conversion.FindGroups();
     record = conversion.MakeRecord(true);
     if (record)
@@ -580,7 +585,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 {
     const bool surface = node.GetNodeAttribute()->GetAttributeType() != KRudNodeAttribute::eMESH;
     KRudWriterMesh prepared(*mManager);
-    KRudMesh* mesh = prepared.Prepare(node, false, false) ? prepared.GetMesh() : nullptr;
+    KRudMesh* mesh = prepared.Prepare(node, false, true) ? prepared.GetMesh() : nullptr;
     if (!mesh) {
         KString warning("Unable to convert the geometry of \"");
         warning += node.GetName();
@@ -592,10 +597,8 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         return;
     }
     const K3dsPolygonCounts counts = CountPolygons(*mesh);
-    std::array<double, 16> world;
-    const double* place = K3dsWorldMatrix(write, node);
-    std::copy(place, place + 16, world.begin());
-    KMeshConversion conversion(write, node, *mesh, surface, counts, world.data());
+    const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
+    KMeshConversion conversion(write, node, prepared, surface, counts, place);
     const int vertexCount = conversion.GetVertexCount();
     const int faceCount = conversion.GetFaceCount();
     if (vertexCount > kMaxCount || faceCount > kMaxCount) {
@@ -615,6 +618,8 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         return;
     }
     ++write.mMeshCount;
+    if (prepared.IsDeformed())
+        WarnBaked(node);
 
     // One material per group, named in the group.
     conversion.FindGroups();
@@ -640,10 +645,21 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         PutMeshTakingArrays3ds(write.mDatabase, record);
     } else if (record) {
         if (Chunk3ds* triangles = PutMeshMadeOnWrite3ds(write.mDatabase, record))
-            write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, counts, std::move(groupNames), world};
+            write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, counts, std::move(groupNames), place};
     }
     ReleaseMeshObject3ds(&record);
     ExportObjectMotion(write, node, false);
+}
+
+void KRudWriter3DS::WarnBaked(KRudNode& node)
+{
+    const KRudGeometry& geometry = *static_cast<KRudGeometry*>(node.GetNodeAttribute());
+    const bool shapes = geometry.GetShapeCount() > 0;
+    KString warning(shapes ? "The shapes of \"" : "The skin of \"");
+    warning += node.GetName();
+    warning += shapes ? "\" are baked into its points at their current weights" : "\" is baked into its points";
+    warning += ", as a 3DS file holds no deformation.";
+    Warn(warning);
 }
 
 }  // namespace rudsdk_20102

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsprim.h"
@@ -29,6 +30,16 @@ struct K3dsPolygonCounts {
     bool mAllTriangles = true;
 };
 
+// Where a mesh's points go and the matrix its record holds: affine
+// matrices, points as rows, in scene axes.
+struct K3dsMeshPlace {
+    // The scene's place of the points at frame 0: the node's, after its
+    // geometric transform.
+    KRudAffineMatrix mPoints;
+    // The keyframer's place of the node at frame 0 (K3dsKeyframerPlace).
+    KRudAffineMatrix mMatrix;
+};
+
 // A mesh whose arrays are made when the write reaches it: its node, its
 // counts and the names of its material groups, as the scene walk found
 // them and put their materials.
@@ -36,7 +47,24 @@ struct K3dsMeshOnWrite {
     KRudNode* mNode;
     K3dsPolygonCounts mCounts;
     std::vector<std::string> mGroupNames;
-    std::array<double, 16> mWorld;  // the node's place, K3dsWorldMatrix
+    K3dsMeshPlace mPlace;
+};
+
+// A keyframer key: a point is scaled, turned, then moved (scene axes).
+// Exact when the place it was split from had no shear.
+struct K3dsKey {
+    KRudVector4 mTranslation;
+    std::array<double, 16> mRotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    KRudVector4 mScaling{1.0, 1.0, 1.0, 0.0};
+    bool mExact = true;
+
+    KRudAffineMatrix Place() const;
+};
+
+// A node's keyframer place at the frame last asked for.
+struct K3dsFramePlace {
+    int mFrame = -1;
+    KRudAffineMatrix mPlace;
 };
 
 // A directional light written as a spotlight: where it stands and what it
@@ -77,8 +105,8 @@ struct KRud3dsWrite {
         std::string mWarnings;
     };
     std::unordered_map<std::string, TextureCopy> mTextureCopies;
-    // The places of nodes at frame 0, as K3dsWorldMatrix finds them.
-    std::unordered_map<const KRudNode*, std::array<double, 16>> mWorlds;
+    // By node, its keyframer place at one frame (K3dsKeyframerPlace).
+    std::unordered_map<const KRudNode*, K3dsFramePlace> mPlaces;
     std::unordered_map<const KRudNode*, K3dsDirectionalLight> mDirectionalLights;
 };
 
@@ -104,14 +132,37 @@ inline Point3ds K3dsScaling(const KRudVector4& s)
 {
     return {static_cast<float>(s[0]), static_cast<float>(s[2]), static_cast<float>(s[1])};
 }
-// The keyframer's value at frame 0 of a vector property of node ("Lcl
-// Translation" ...): its curves' there when the Animation switch is on and
-// they have keys, else the property's (krudwriter3dsmotion.cpp).
-KRudVector4 K3dsFrameZeroValue(const KRud3dsWrite& write, KRudNode& node, const char* name);
-// The node's place in the world at frame 0 as the file's keyframer puts it
-// (an affine matrix, points as rows, in scene axes): its own place over its
-// keyframer parent's, up to a node hanging from none. Kept in the write.
-const double* K3dsWorldMatrix(KRud3dsWrite& write, KRudNode& node);
+
+// Placement (krudwriter3dsplacement.cpp). Places are affine matrices,
+// points as rows, in scene axes; a frame is read from the curves with the
+// Animation switch on, else every frame from the properties.
+//
+// The node the keyframer hangs node from, or none. A reference node
+// writes no node of its own: its children hang from the root's dummy,
+// which only the ReferenceNode switch writes.
+KRudNode* K3dsKeyframerParent(const KRud3dsWrite& write, const KRudNode& node);
+// Whether the node's keyframer node holds a position only (a light's or a
+// camera's).
+bool K3dsHoldsPositionOnly(const KRudNode& node);
+// The scene's place of node at frame (its global transform), the own
+// places of reference nodes above it left out.
+KRudAffineMatrix K3dsScenePlace(const KRud3dsWrite& write, KRudNode& node, int frame);
+// Whether node's attribute is a surface whose place at frame 0 mirrors it;
+// its keyframer places it mirrored along its own x axis again.
+bool K3dsIsMirroredMesh(const KRud3dsWrite& write, KRudNode& node);
+// A place as a key: the nearest when it has a shear.
+K3dsKey K3dsSplitPlace(const KRudAffineMatrix& place);
+// Node's key at frame: its scene place (mirrored again for a mirrored mesh)
+// in its keyframer parent's keyframer place; a translation alone for a
+// position-only node.
+K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame);
+// Where the file's keyframer puts node at frame: its key over its
+// keyframer parent's place; a directional light's spotlight where
+// K3dsPlaceDirectionalLights put it. Valid until node is asked for at
+// another frame.
+const double* K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame);
+// Where node's mesh goes at frame 0.
+K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node);
 // When the scene has directional lights, the spotlight each is written as:
 // one diagonal of the box of the scene at frame 0 away from the box's
 // centre, against the light's direction, aimed at the centre.
