@@ -47,6 +47,7 @@
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/base/kfilesizelimit.h"
@@ -750,6 +751,57 @@ TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
     ASSERT_EQ(motion->mFieldOfView.mHeader.mKeyCount, 1u);
     EXPECT_FLOAT_EQ(motion->mFieldOfView.mValues[0], 40.0f);
     EXPECT_STREQ(motion->mParent, "");
+}
+
+struct ReleaseCamera {
+    void operator()(Camera3ds** r) const { ReleaseCamera3ds(r); }
+};
+
+TEST_F(Writer3dsTest, CameraRangesBakedShapesAndWhatTheFileCannotHoldAreNamed)
+{
+    // An orthographic camera with near and far planes: the ranges record,
+    // and a perspective camera of its field of view with a warning.
+    KRudCamera* camera = KRudCamera::Create(mManager.get(), "");
+    camera->SetApertureMode(KRudCamera::eHORIZONTAL);
+    SetNumber(camera, "FieldOfView", 30.0);
+    camera->SetNearPlane(0.5);
+    camera->SetFarPlane(500.0);
+    const int orthographic = KRudCamera::eORTHOGONAL;
+    camera->FindProperty("CameraProjectionType").Set(&orthographic, eRUD_INTEGER);
+    AddNode("Flat", camera);
+    // A blend shape at half its weight: the points written are deformed.
+    KRudMesh* mesh = MeshNode("Blend", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    KRudShape* shape = KRudShape::Create(mManager.get(), "Up");
+    shape->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i)
+        shape->GetControlPoints()[i] = mesh->GetControlPoints()[i] + KRudVector4(0, 2, 0, 0);
+    ASSERT_GE(mesh->AddShape(shape, "Up"), 0);
+    SetNumber(mesh, "Up", 0.5);
+    // Keys before 0 s.
+    KRudNode* early = AddNode("Early", KRudNull::Create(mManager.get(), ""));
+    Animate(*early, "Lcl Translation", "X", {{-1.0, 0.0}, {1.0, 4.0}});
+    const std::string path = mFolder.Path("ranges.3ds");
+    ASSERT_TRUE(Write3ds(path));
+
+    EXPECT_NE(mWarnings.find("orthographic camera \"Flat\" is written as a perspective one"), std::string::npos)
+        << mWarnings;
+    EXPECT_NE(mWarnings.find("shapes of \"Blend\" are baked"), std::string::npos) << mWarnings;
+    EXPECT_NE(mWarnings.find("keys of \"Early\" before 0 s are left out"), std::string::npos) << mWarnings;
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto flat = file.Read<Camera3ds>(GetCameraByIndex3ds, 0, ReleaseCamera());
+    EXPECT_FLOAT_EQ(flat->mNearRange, 0.5f);
+    EXPECT_FLOAT_EQ(flat->mFarRange, 500.0f);
+    EXPECT_FLOAT_EQ(flat->mFieldOfView, 30.0f);
+    auto blend = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    ASSERT_EQ(blend->mVertexCount, 3);
+    // Scene (0, 1, 0) to file (0, 0, 1), up by half the shape's 2.
+    EXPECT_FLOAT_EQ(blend->mVertices[0].mZ, 1.0f);
+    EXPECT_FLOAT_EQ(blend->mVertices[2].mZ, 2.0f);
+    auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 1, ReleaseMotion());
+    EXPECT_STREQ(motion->mInstance, "Early");
+    ASSERT_EQ(motion->mPosition.mHeader.mKeyCount, 31u);
+    EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mX, 2.0f);
 }
 
 TEST_F(Writer3dsTest, AnimationOffWritesCurrentValuesAndReferenceNodeADummyRoot)
