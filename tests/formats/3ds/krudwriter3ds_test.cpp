@@ -753,6 +753,80 @@ TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
     EXPECT_STREQ(motion->mParent, "");
 }
 
+// Diffuse UVs by control point, direct, named, in a layer of their own.
+void NamedUVs(KRudMesh* mesh, int layer, const char* name, const std::vector<std::array<double, 2>>& uvs)
+{
+    while (mesh->GetLayerCount() <= layer)
+        mesh->CreateLayer();
+    KRudLayerElementUV* element = KRudLayerElementUV::Create(mesh, name);
+    element->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+    element->SetReferenceMode(KRudLayerElement::eDIRECT);
+    for (const auto& uv : uvs)
+        element->GetDirectArray().Add(KRudVector2(uv[0], uv[1]));
+    mesh->GetLayer(layer)->SetUVs(element, 13);
+}
+
+TEST_F(Writer3dsTest, ATextureIsWrittenWithTheUVSetItUsesAndTwoSetsOnAVertexPerCorner)
+{
+    const auto texture = [this](KRudSurfaceMaterial* material, const char* file, const char* uvSet) {
+        KScratchFolder::SetContent(mFolder.Path(file), file);
+        const KString set(uvSet);
+        DiffuseTexture(material, mFolder.Path(file))->FindProperty("UVSet").Set(&set, eRUD_KSTRING);
+    };
+    using KUVs = std::vector<std::array<double, 2>>;
+    const KUVs first = {{0, 0}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}};
+    const KUVs second = {{1, 1}, {0.75, 1}, {0.75, 0.75}, {1, 0.75}};
+    // The coordinates of the written vertices, and for each face the map
+    // of its material.
+    const auto written = [this](const char* name, KUVs& uvs, std::vector<std::string>& maps) {
+        const std::string path = mFolder.Path(name);
+        ASSERT_TRUE(Write3ds(path));
+        Loaded3ds file(path);
+        auto mesh = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+        for (int v = 0; v < mesh->mVertexCount; ++v)
+            uvs.push_back({mesh->mTexVertices[v].mU, mesh->mTexVertices[v].mV});
+        maps.resize(mesh->mFaceCount);
+        for (int g = 0; g < mesh->mMatGroupCount; ++g) {
+            std::string map;
+            for (uint32_t m = 0; m < GetMaterialCount3ds(file.Get()); ++m) {
+                auto material = file.Read<Material3ds>(GetMaterialByIndex3ds, m, ReleaseMaterial());
+                if (std::string(material->mName) == mesh->mMatGroups[g].mName.Get())
+                    map = material->mMaps[eMAP3DS_TEXTURE].mName;
+            }
+            for (int f = 0; f < mesh->mMatGroups[g].mFaceCount; ++f)
+                maps[mesh->mMatGroups[g].mFaces[f]] = map;
+        }
+    };
+    // One material whose texture uses the mesh's second set.
+    KRudMesh* quad = MeshNode("Quad", kSquare, {{0, 1, 2, 3}});
+    NamedUVs(quad, 0, "uvB", first);
+    NamedUVs(quad, 1, "uvA", second);
+    KRudSurfaceMaterial* brick = Material("Brick", {1, 1, 1});
+    texture(brick, "brick.tga", "uvA");
+    Materials(quad, {brick}, {0});
+    KUVs uvs;
+    std::vector<std::string> maps;
+    written("one.3ds", uvs, maps);
+    EXPECT_EQ(uvs, second);
+    EXPECT_EQ(maps, (std::vector<std::string>{"brick.tga", "brick.tga"}));
+
+    // Two materials on two sets: each face keeps its texture and its set's
+    // coordinates, on corners of its own.
+    mScene = KRudScene::Create(mManager.get(), "Two");
+    KRudMesh* pair = MeshNode("Pair", kSquare, {{0, 1, 2}, {0, 2, 3}});
+    NamedUVs(pair, 0, "uvB", first);
+    NamedUVs(pair, 1, "uvA", second);
+    KRudSurfaceMaterial* wood = Material("Wood", {1, 1, 1});
+    KRudSurfaceMaterial* rock = Material("Rock", {1, 1, 1});
+    texture(wood, "wood.tga", "uvA");
+    texture(rock, "rock.tga", "uvB");
+    Materials(pair, {wood, rock}, {0, 1});
+    uvs.clear();
+    written("two.3ds", uvs, maps);
+    EXPECT_EQ(uvs, (KUVs{second[0], second[1], second[2], first[0], first[2], first[3]}));
+    EXPECT_EQ(maps, (std::vector<std::string>{"wood.tga", "rock.tga"}));
+}
+
 struct ReleaseCamera {
     void operator()(Camera3ds** r) const { ReleaseCamera3ds(r); }
 };

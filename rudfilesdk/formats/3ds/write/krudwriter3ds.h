@@ -45,13 +45,13 @@
 // scene's root) and Rescaling; a missing one reads as true.
 
 #include <memory>
+#include <vector>
 
 #include "rudfilesdk/io/krudfilewriterbase.h"
 
 namespace rudsdk_20102 {
 
 class KRudExporter;
-class KRudLayerContainer;
 class KRudSurfaceMaterial;
 class KRudTexture;
 struct File3ds;
@@ -92,9 +92,9 @@ private:
     void WarnBaked(KRudNode& node);
     // Materials and texture files (krudwriter3dsmaterials.cpp): the record
     // for the faces of material m (null: the default grey one, index 0)
-    // with the mesh's layer-0 diffuse textures t0 and t1 (none for an index
-    // outside its textures); null when memory runs out.
-    Material3ds* ExportMaterial(KRud3dsWrite& write, const KRudLayerContainer& mesh,
+    // with the mesh's diffuse textures t0 and t1 of textures (none for an
+    // index outside them); null when memory runs out.
+    Material3ds* ExportMaterial(KRud3dsWrite& write, const std::vector<KRudTexture*>& textures,
                                 const KRudSurfaceMaterial* material, int m, int t0, int t1);
     // Copies the texture's file next to the output, once per image and
     // write (a later map of the image takes the same name, its warnings

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
@@ -151,7 +152,9 @@ public:
 
     int GetVertexCount() const { return mUnweld ? mCornerCount : mPointCount; }
     int GetFaceCount() const { return mFaceCount; }
-    int GetTextureCount() const { return mTextureCount; }
+    // The diffuse textures the groups' keys name: the first layer's, then
+    // those of the later layers.
+    const std::vector<KRudTexture*>& GetTextures() const { return mAllTextures; }
     bool UsesDefaultMaterial() const { return mDefaultMaterial; }
 
     // The material groups, numbered as they are met, and for each the runs
@@ -172,6 +175,15 @@ public:
 private:
     int GroupSize(int number) const;
     KGroupKey KeyOf(int p, int corner, int firstPoint) const;
+    // The texture of a later layer the polygon shows, -1 for none; the
+    // layer, when asked.
+    int LaterTextureOf(int p, int corner, int firstPoint, int* layer = nullptr) const;
+    // The layer whose UV set the polygon's corners take.
+    int UVLayerOf(int p, int corner, int firstPoint) const;
+    // Which UV set is written: the one of the layer every textured polygon
+    // takes its texture from, else (mMixedSets) each polygon's own, on a
+    // vertex per corner.
+    void ChooseUVSets();
     void PlacePoints(MeshObject3ds& record) const;
     void FillTexVertices(MeshObject3ds& record) const;
     void FillFaces(MeshObject3ds& record) const;
@@ -189,9 +201,12 @@ private:
     const KRudVector4* mPoints;
     const int* mCornerPoints;
     int mTextureCount;
-    bool mTextured;
-    KRudElementView<KRudVector2> mUVs;
-    bool mUnweld;
+    bool mTextured = false;
+    // Each layer's diffuse UV set, and the one written.
+    std::vector<std::unique_ptr<KRudElementView<KRudVector2>>> mLayerUVs;
+    const KRudElementView<KRudVector2>* mUVs = nullptr;
+    bool mMixedSets = false;
+    bool mUnweld = false;
     // Normals by control point, whatever their mapping: an array shorter
     // than the points counts as none.
     KRudElementView<KRudVector4> mNormals;
@@ -205,6 +220,17 @@ private:
     bool mTwoTextures;
     KRudElementItems<KRudTexture*> mTextures;
     KRudElementItems<KRudTexture*> mSecondTextures;
+    // The diffuse textures of the layers after the first, which a polygon
+    // shows where the first layer gives it none (outside two-texture
+    // mode), each with its layer and the position of its first texture in
+    // mAllTextures.
+    struct KLaterTextures {
+        int mLayer;
+        int mFirst;
+        KRudElementItems<KRudTexture*> mItems;
+    };
+    std::vector<KLaterTextures> mLaterTextures;
+    std::vector<KRudTexture*> mAllTextures;
     std::vector<bool> mPresent;
 
     std::map<KGroupKey, int> mGroups;
@@ -226,14 +252,16 @@ KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, cons
       mPoints(mMesh.GetControlPoints()),
       mCornerPoints(mMesh.GetPolygonVertices()),
       mTextureCount(mMesh.GetTextureCount(0, kDiffuseChannel)),
-      // Converted surfaces have no texture coordinates of their own.
-      mTextured(write.mTexture && !surface && mTextureCount > 0),
-      mUVs(mMesh.GetLayer(0) ? mMesh.GetLayer(0)->GetUVs(kDiffuseChannel) : nullptr),
-      mUnweld(mTextured && write.mTexuvbyPoly && mUVs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX),
       mNormals(mMesh.GetLayer(0) ? mMesh.GetLayer(0)->GetNormals() : nullptr),
       mTips(mNormals.GetItemCount() >= mPointCount && mPointCount > 0 ? &mNormals[0] : nullptr)
 {
     const KRudLayer* layer = mMesh.GetLayer(0);
+    for (int l = 0; l < std::max(1, mMesh.GetLayerCount()); ++l) {
+        const KRudLayer* uvLayer = mMesh.GetLayer(l);
+        mLayerUVs.push_back(
+            std::make_unique<KRudElementView<KRudVector2>>(uvLayer ? uvLayer->GetUVs(kDiffuseChannel) : nullptr));
+    }
+    mUVs = mLayerUVs[0].get();
     std::vector<KRudSurfaceMaterial*> materials;
     for (int i = 0; i < node.GetMaterialCount(); ++i)
         materials.push_back(node.GetMaterial(i));
@@ -246,9 +274,69 @@ KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, cons
     mTextures.Read(DiffuseTextures(mMesh, 0));
     if (mTwoTextures)
         mSecondTextures.Read(secondLayer ? secondLayer->GetTextures(kDiffuseChannel) : nullptr);
-    mPresent.resize(mTextureCount);
     for (int t = 0; t < mTextureCount; ++t)
-        mPresent[t] = mMesh.GetTexture(t, 0, kDiffuseChannel) != nullptr;
+        mAllTextures.push_back(mMesh.GetTexture(t, 0, kDiffuseChannel));
+    for (int l = 1; l < mMesh.GetLayerCount() && !mTwoTextures; ++l) {
+        const int count = mMesh.GetTextureCount(l, kDiffuseChannel);
+        if (count == 0)
+            continue;
+        mLaterTextures.push_back({l, static_cast<int>(mAllTextures.size()), {}});
+        mLaterTextures.back().mItems.Read(DiffuseTextures(mMesh, l));
+        for (int t = 0; t < count; ++t)
+            mAllTextures.push_back(mMesh.GetTexture(t, l, kDiffuseChannel));
+    }
+    mTextureCount = static_cast<int>(mAllTextures.size());
+    for (const KRudTexture* texture : mAllTextures)
+        mPresent.push_back(texture != nullptr);
+    // Converted surfaces have no texture coordinates of their own.
+    mTextured = write.mTexture && !surface && mTextureCount > 0;
+    ChooseUVSets();
+    mUnweld = mTextured && (mMixedSets || (write.mTexuvbyPoly &&
+                                            mUVs->GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX));
+}
+
+int KMeshConversion::LaterTextureOf(int p, int corner, int firstPoint, int* layer) const
+{
+    for (const KLaterTextures& later : mLaterTextures) {
+        const int item = later.mItems.ItemOf(p, corner, firstPoint);
+        if (item >= 0 && mPresent[later.mFirst + item]) {
+            if (layer)
+                *layer = later.mLayer;
+            return later.mFirst + item;
+        }
+    }
+    return -1;
+}
+
+int KMeshConversion::UVLayerOf(int p, int corner, int firstPoint) const
+{
+    const int t = mTextures.ItemOf(p, corner, firstPoint);
+    int layer = 0;
+    if (!(t >= 0 && t < static_cast<int>(mPresent.size()) && mPresent[t]))
+        LaterTextureOf(p, corner, firstPoint, &layer);
+    return layer;
+}
+
+void KMeshConversion::ChooseUVSets()
+{
+    if (!mTextured || mLaterTextures.empty())
+        return;
+    int chosen = -1;
+    int corner = 0;
+    for (int p = 0; p < mPolygonCount && !mMixedSets; ++p) {
+        const int firstPoint = corner < mCornerCount ? mCornerPoints[corner] : -1;
+        const int layer = UVLayerOf(p, corner, firstPoint);
+        // Polygons without a texture take whichever set.
+        const int t = mTextures.ItemOf(p, corner, firstPoint);
+        const bool textured = layer > 0 || (t >= 0 && t < static_cast<int>(mPresent.size()) && mPresent[t]);
+        if (textured && chosen >= 0 && layer != chosen)
+            mMixedSets = true;
+        if (textured && chosen < 0)
+            chosen = layer;
+        corner += mAllTriangles ? 3 : mMesh.GetPolygonSize(p);
+    }
+    if (!mMixedSets && chosen > 0)
+        mUVs = mLayerUVs[chosen].get();
 }
 
 // A polygon's group key: its material, and its textures when written.
@@ -274,6 +362,8 @@ KGroupKey KMeshConversion::KeyOf(int p, int corner, int firstPoint) const
             }
         }
     }
+    if (mTextured && !valid(t0) && !valid(t1))
+        t0 = LaterTextureOf(p, corner, firstPoint);
     KGroupKey key{m, mTextureCount, mTextureCount};
     if (valid(t0)) {
         key[1] = t0;
@@ -294,8 +384,10 @@ void KMeshConversion::FindGroups()
     const auto constant = [](KRudLayerElement::EMappingMode mapping) {
         return mapping == KRudLayerElement::eALL_SAME || mapping == KRudLayerElement::eNONE;
     };
-    const bool sameKey = constant(mMaterialItems.mMapping) && constant(mTextures.mMapping) &&
-                         (!mTwoTextures || constant(mSecondTextures.mMapping));
+    bool sameKey = constant(mMaterialItems.mMapping) && constant(mTextures.mMapping) &&
+                   (!mTwoTextures || constant(mSecondTextures.mMapping));
+    for (const KLaterTextures& later : mLaterTextures)
+        sameKey = sameKey && constant(later.mItems.mMapping);
     // A run starts where the key changes and ends where the next starts.
     // Neighbouring polygons mostly share a group: it is looked up only when
     // the key changes (compared by element, the key being just made).
@@ -407,16 +499,18 @@ void KMeshConversion::PlacePoints(MeshObject3ds& record) const
 // Texture vertices that do not depend on the polygons.
 void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
 {
-    if (!mTextured || !mUVs.IsMapped())
+    // Unwelded, the faces give every vertex its coordinates.
+    if (!mTextured || mUnweld || !mUVs->IsMapped())
         return;
     TexVert3ds* const vertices = record.mTexVertices;
-    if (mUVs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
+    const KRudElementView<KRudVector2>& uvs = *mUVs;
+    if (uvs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
         for (int i = 0; i < mPointCount; ++i) {
-            const int item = mUVs.ItemOf(-1, -1, i);
+            const int item = uvs.ItemOf(-1, -1, i);
             if (item >= 0)
-                vertices[i] = {static_cast<float>(mUVs[item][0]), static_cast<float>(mUVs[item][1])};
+                vertices[i] = {static_cast<float>(uvs[item][0]), static_cast<float>(uvs[item][1])};
         }
-    } else if (mUVs.GetMapping() == KRudLayerElement::eALL_SAME) {
+    } else if (uvs.GetMapping() == KRudLayerElement::eALL_SAME) {
         // A planar projection over the points' extent in x and y.
         double low[2] = {mPoints[0][0], mPoints[0][1]};
         double high[2] = {low[0], low[1]};
@@ -438,7 +532,8 @@ void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
 // texture vertices.
 void KMeshConversion::FillFaces(MeshObject3ds& record) const
 {
-    const bool uvsByCorner = mTextured && mUVs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
+    const bool uvsByCorner =
+        mTextured && (mMixedSets || mUVs->GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX);
     Face3ds* const faces = record.mFaces;
     const auto face = [](int a, int b, int c) {
         return Face3ds{static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c), 7};
@@ -462,12 +557,14 @@ void KMeshConversion::FillFaces(MeshObject3ds& record) const
                 swapping = t >= 0 ? mTextures.mItems[t] : nullptr;
             }
             const bool swap = swapping && swapping->GetSwapUV();
+            const KRudElementView<KRudVector2>& uvs =
+                mMixedSets ? *mLayerUVs[UVLayerOf(p, corner, polygon[0])] : *mUVs;
             for (int k = 0; k < size; ++k) {
-                const int item = mUVs.ItemOf(p, corner + k, polygon[k]);
+                const int item = uvs.ItemOf(p, corner + k, polygon[k]);
                 if (item < 0)
                     continue;
-                const float u = static_cast<float>(mUVs[item][0]);
-                const float v = static_cast<float>(mUVs[item][1]);
+                const float u = static_cast<float>(uvs[item][0]);
+                const float v = static_cast<float>(uvs[item][1]);
                 record.mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
             }
         }
@@ -628,7 +725,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         if (HasErrors3ds())
             break;
         const KRudSurfaceMaterial* material = conversion.UsesDefaultMaterial() ? nullptr : node.GetMaterial(key[0]);
-        Material3ds* written = ExportMaterial(write, *mesh, material, key[0], key[1], key[2]);
+        Material3ds* written = ExportMaterial(write, conversion.GetTextures(), material, key[0], key[1], key[2]);
         groupNames.emplace_back(written ? written->mName : "");
         if (!written)
             continue;
