@@ -235,16 +235,13 @@ KRudVector4 InParent(KRud3dsWrite& write, KRudNode& node, const KRudVector4& p, 
     KRudNode* parent = K3dsKeyframerParent(write, node);
     if (!parent)
         return p;
-    KRudAffineMatrix place;
-    Matrix44Copy(place.Data(), K3dsKeyframerPlace(write, *parent, frame));
-    return place.Inverse().MultT(p);
+    return K3dsKeyframerPlace(write, *parent, frame).Inverse().MultT(p);
 }
 
 // The node's place in the world, where its own position is.
 KRudVector4 WorldPosition(KRud3dsWrite& write, KRudNode& node)
 {
-    const double* world = K3dsKeyframerPlace(write, node, 0);
-    return KRudVector4(world[12], world[13], world[14], 0.0);
+    return K3dsKeyframerPlace(write, node, 0).GetT();
 }
 
 // The point 10 units along the node's own axis, as the scene turns it, at

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
@@ -31,6 +32,9 @@ namespace {
 // angle) make a shear.
 constexpr double kShear = 1e-5;
 constexpr double kTiny = 0.00001;
+// Keyframer places kept at most (some 40 MB): past them they are found
+// again.
+constexpr size_t kMaxPlaces = 1u << 18;
 
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -176,9 +180,15 @@ KRudAffineMatrix K3dsScenePlace(const KRud3dsWrite& write, KRudNode& node, int f
     return above * SceneGlobal(write, *reference, frame).Inverse() * global;
 }
 
-bool K3dsIsMirroredMesh(const KRud3dsWrite& write, KRudNode& node)
+bool K3dsIsMirroredMesh(KRud3dsWrite& write, KRudNode& node)
 {
-    return KRudWriterMesh::HasSurface(node) && Determinant(K3dsScenePlace(write, node, 0).Data()) < 0.0;
+    const auto known = write.mMirrored.find(&node);
+    if (known != write.mMirrored.end())
+        return known->second;
+    const bool mirrored =
+        KRudWriterMesh::HasSurface(node) && Determinant(K3dsScenePlace(write, node, 0).Data()) < 0.0;
+    write.mMirrored[&node] = mirrored;
+    return mirrored;
 }
 
 K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame)
@@ -188,11 +198,8 @@ K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame)
         const double mirror[3] = {-1.0, 1.0, 1.0};
         MatrixScaleRows(place.Data(), place.Data(), mirror);
     }
-    if (KRudNode* parent = K3dsKeyframerParent(write, node)) {
-        KRudAffineMatrix parentPlace;
-        Matrix44Copy(parentPlace.Data(), K3dsKeyframerPlace(write, *parent, frame));
-        place = parentPlace.Inverse() * place;
-    }
+    if (KRudNode* parent = K3dsKeyframerParent(write, node))
+        place = K3dsKeyframerPlace(write, *parent, frame).Inverse() * place;
     if (K3dsHoldsPositionOnly(node)) {
         K3dsKey key;
         key.mTranslation = place.GetT();
@@ -201,28 +208,33 @@ K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame)
     return K3dsSplitPlace(place);
 }
 
-const double* K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame)
+KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame)
 {
-    K3dsFramePlace& cached = write.mPlaces[&node];
-    if (cached.mFrame == frame)
-        return cached.mPlace.Data();
-    const auto light = write.mDirectionalLights.find(&node);
-    KRudAffineMatrix place;
-    if (light != write.mDirectionalLights.end()) {
-        // In the world, hanging from no node.
-        place = Translation(light->second.mPosition);
-    } else {
-        place = K3dsNodeKey(write, node, frame).Place();
-        if (KRudNode* parent = K3dsKeyframerParent(write, node)) {
-            KRudAffineMatrix parentPlace;
-            Matrix44Copy(parentPlace.Data(), K3dsKeyframerPlace(write, *parent, frame));
-            place = parentPlace * place;
-        }
+    if (write.mPlaces.size() > kMaxPlaces)
+        write.mPlaces.clear();
+    // The nodes up to the first whose place is known, then down again: a
+    // node's key needs its parent's place.
+    std::vector<KRudNode*> unknown;
+    for (KRudNode* up = &node; up && !write.mPlaces.count({up, frame}); up = K3dsKeyframerParent(write, *up)) {
+        unknown.push_back(up);
+        if (write.mDirectionalLights.count(up))
+            break;
     }
-    // The parents' slots made on the way leave this one where it is.
-    cached.mFrame = frame;
-    cached.mPlace = place;
-    return cached.mPlace.Data();
+    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
+        KRudNode& at = **down;
+        const auto light = write.mDirectionalLights.find(&at);
+        KRudAffineMatrix place;
+        if (light != write.mDirectionalLights.end()) {
+            // In the world, hanging from no node.
+            place = Translation(light->second.mPosition);
+        } else {
+            place = K3dsNodeKey(write, at, frame).Place();
+            if (KRudNode* parent = K3dsKeyframerParent(write, at))
+                place = K3dsKeyframerPlace(write, *parent, frame) * place;
+        }
+        write.mPlaces[{&at, frame}] = place;
+    }
+    return write.mPlaces[{&node, frame}];
 }
 
 K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node)
@@ -233,7 +245,7 @@ K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node)
                                      node.GetGeometricScaling(KRudNode::eSOURCE_SET));
     K3dsMeshPlace place;
     place.mPoints = K3dsScenePlace(write, node, 0) * geometric;
-    Matrix44Copy(place.mMatrix.Data(), K3dsKeyframerPlace(write, node, 0));
+    place.mMatrix = K3dsKeyframerPlace(write, node, 0);
     return place;
 }
 

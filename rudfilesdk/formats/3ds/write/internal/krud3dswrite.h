@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,10 +62,18 @@ struct K3dsKey {
     KRudAffineMatrix Place() const;
 };
 
-// A node's keyframer place at the frame last asked for.
-struct K3dsFramePlace {
-    int mFrame = -1;
-    KRudAffineMatrix mPlace;
+// A node at a frame.
+struct K3dsNodeFrame {
+    const KRudNode* mNode;
+    int mFrame;
+
+    bool operator==(const K3dsNodeFrame& other) const { return mNode == other.mNode && mFrame == other.mFrame; }
+};
+struct K3dsNodeFrameHash {
+    size_t operator()(const K3dsNodeFrame& key) const
+    {
+        return std::hash<const KRudNode*>()(key.mNode) * 31u + static_cast<size_t>(key.mFrame);
+    }
 };
 
 // A directional light written as a spotlight: where it stands and what it
@@ -105,8 +114,10 @@ struct KRud3dsWrite {
         std::string mWarnings;
     };
     std::unordered_map<std::string, TextureCopy> mTextureCopies;
-    // By node, its keyframer place at one frame (K3dsKeyframerPlace).
-    std::unordered_map<const KRudNode*, K3dsFramePlace> mPlaces;
+    // Keyframer places found so far (K3dsKeyframerPlace), of a bounded
+    // number, and whether each mesh is mirrored (K3dsIsMirroredMesh).
+    std::unordered_map<K3dsNodeFrame, KRudAffineMatrix, K3dsNodeFrameHash> mPlaces;
+    std::unordered_map<const KRudNode*, bool> mMirrored;
     std::unordered_map<const KRudNode*, K3dsDirectionalLight> mDirectionalLights;
 };
 
@@ -149,7 +160,7 @@ bool K3dsHoldsPositionOnly(const KRudNode& node);
 KRudAffineMatrix K3dsScenePlace(const KRud3dsWrite& write, KRudNode& node, int frame);
 // Whether node's attribute is a surface whose place at frame 0 mirrors it;
 // its keyframer places it mirrored along its own x axis again.
-bool K3dsIsMirroredMesh(const KRud3dsWrite& write, KRudNode& node);
+bool K3dsIsMirroredMesh(KRud3dsWrite& write, KRudNode& node);
 // A place as a key: the nearest when it has a shear.
 K3dsKey K3dsSplitPlace(const KRudAffineMatrix& place);
 // Node's key at frame: its scene place (mirrored again for a mirrored mesh)
@@ -158,9 +169,8 @@ K3dsKey K3dsSplitPlace(const KRudAffineMatrix& place);
 K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame);
 // Where the file's keyframer puts node at frame: its key over its
 // keyframer parent's place; a directional light's spotlight where
-// K3dsPlaceDirectionalLights put it. Valid until node is asked for at
-// another frame.
-const double* K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame);
+// K3dsPlaceDirectionalLights put it.
+KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame);
 // Where node's mesh goes at frame 0.
 K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node);
 // When the scene has directional lights, the spotlight each is written as:
