@@ -47,6 +47,16 @@ inline KPlaces Placed(const Lib3dsMesh& mesh, const Lib3dsNode& node)
     return placed;
 }
 
+// The points of the mesh of that name where lib3ds places them at frame;
+// none when the file has no such mesh or node.
+inline KPlaces Lib3dsPlacesAt(Lib3dsFile& file, const char* name, float frame)
+{
+    lib3ds_file_eval(&file, frame);
+    const Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(&file, name);
+    const Lib3dsNode* node = lib3ds_file_node_by_name(&file, name, LIB3DS_OBJECT_NODE);
+    return mesh && node ? Placed(*mesh, *node) : KPlaces{};
+}
+
 }  // namespace rudsdk_20102
 
 #endif  // TESTS_FORMATS_3DS_K3DSLIB3DS_H

@@ -42,6 +42,21 @@ inline KPlaces WorldPoints(KRudNode& node)
     return places;
 }
 
+// The points of the node's mesh where the node puts them at time.
+inline KPlaces WorldPointsAt(KRudNode& node, KTime time)
+{
+    KPlaces places;
+    const KRudMesh* mesh = node.GetMesh();
+    if (!mesh)
+        return places;
+    const KRudAffineMatrix global = node.EvaluateGlobalTransform(time);
+    for (int i = 0; i < mesh->GetControlPointsCount(); ++i) {
+        const KRudVector4 place = global.MultT(mesh->GetControlPoints()[i]);
+        places.push_back({place[0], place[1], place[2]});
+    }
+    return places;
+}
+
 // Those of every mesh of the scene.
 inline KPlaces WorldPoints(KRudScene& scene)
 {
@@ -62,13 +77,14 @@ inline KPlaces InFileAxes(const KPlaces& places)
     return converted;
 }
 
-// Whether every place of each list has one within 1e-3 in the other.
-inline ::testing::AssertionResult SamePlaces(const KPlaces& actual, const KPlaces& expected)
+// Whether every place of each list has one within tolerance in the other.
+inline ::testing::AssertionResult SamePlaces(const KPlaces& actual, const KPlaces& expected, double tolerance = 1e-3)
 {
-    const auto covers = [](const KPlaces& from, const KPlaces& to) {
+    const auto covers = [tolerance](const KPlaces& from, const KPlaces& to) {
         for (const auto& p : from) {
-            const bool found = std::any_of(to.begin(), to.end(), [&p](const std::array<double, 3>& q) {
-                return std::fabs(p[0] - q[0]) < 1e-3 && std::fabs(p[1] - q[1]) < 1e-3 && std::fabs(p[2] - q[2]) < 1e-3;
+            const bool found = std::any_of(to.begin(), to.end(), [&p, tolerance](const std::array<double, 3>& q) {
+                return std::fabs(p[0] - q[0]) < tolerance && std::fabs(p[1] - q[1]) < tolerance &&
+                       std::fabs(p[2] - q[2]) < tolerance;
             });
             if (!found)
                 return ::testing::AssertionFailure() << "(" << p[0] << ", " << p[1] << ", " << p[2] << ") has no match";

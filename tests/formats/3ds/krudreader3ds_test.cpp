@@ -9,6 +9,7 @@
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -19,6 +20,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/formats/3ds/k3dslib3ds.h"
 #include "tests/formats/3ds/k3dsreadfiles.h"
+#include "tests/formats/3ds/k3dsrecords.h"
 #include "tests/formats/3ds/k3dstestsupport.h"
 #include "tests/formats/support/kassimpmeshes.h"
 #include "tests/formats/support/krudtextscenefixture.h"
@@ -528,6 +530,42 @@ TEST_F(Reader3dsTest, PolygonsTakeTheirGroupsMaterialAndTextureAndCornersTheirVe
     EXPECT_EQ(uvs->GetDirectArray().GetAt(4)[0], 0.5);
 }
 
+// Untextured materials beside a textured one keep no texture, and only a
+// material that glows has an emissive colour: its diffuse one, as strong
+// as it glows.
+TEST_F(Reader3dsTest, ATextureGoesOnlyToItsMaterialAndOnlySelfIlluminationGlows)
+{
+    MeshRecipe cube = Cube();
+    cube.mTexVertices.assign(8, TexVert3ds{0.5f, 0.5f});
+    cube.mGroups = {{"PLAIN", {0, 1, 2}}, {"TEX", {3, 4, 5}}, {"GLOW", {6, 7, 8}}};  // 9 to 11 in none
+    FileBuilder file;
+    file.Material("PLAIN").Material("TEX", "TEX.TGA");
+    Material3ds* glow = nullptr;
+    InitMaterial3ds(&glow);
+    SetName3ds(glow->mName, "GLOW");
+    glow->mDiffuse = ColorF3ds{0.2f, 0.4f, 0.6f};
+    glow->mSelfIllumPct = 0.5f;
+    PutMaterial3ds(file.Database(), glow);
+    ReleaseMaterial3ds(&glow);
+    file.Mesh(cube).Node(NodeRecipe{"BOX"});
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudNode* box = Node("BOX");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetMaterialCount(), 3);
+    for (int m = 0; m < 3; ++m) {
+        const KRudSurfaceMaterial& material = *box->GetMaterial(m);
+        const std::string name = material.GetName();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(material.FindProperty("DiffuseColor").GetSrcObjectCountOfClass(KRudTexture::ClassId),
+                  name == "TEX" ? 1 : 0);
+        const bool glows = name == "GLOW";
+        EXPECT_TRUE(Near(Vector(material, "EmissiveColor"), glows ? std::vector<double>{0.2, 0.4, 0.6}
+                                                                  : std::vector<double>{0, 0, 0}));
+        if (glows)
+            EXPECT_NEAR(Number(material, "EmissiveFactor"), 0.5, 1e-6);
+    }
+}
+
 // Their curves at the keyframer segment's start give the node its own
 // values, which writers that take no curves write.
 TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxesPlacingTheNodeAtTheSegmentStart)
@@ -615,9 +653,9 @@ TEST_F(Reader3dsTest, RotationKeysAccumulate)
         for (size_t key = 0; key < keys; ++key) {
             double euler[3];
             for (int c = 0; c < 3; ++c) {
-                const KFCurve* curve = tri->FindProperty("Lcl Rotation").GetKFCurveOfCurrentTake(channels[c]);
-                ASSERT_EQ(curve->KeyGetCount(), int(keys));
-                euler[c] = curve->KeyGetValue(int(key));
+                KFCurve* curve = tri->FindProperty("Lcl Rotation").GetKFCurveOfCurrentTake(channels[c]);
+                ASSERT_NE(curve, nullptr);
+                euler[c] = curve->Evaluate(KTime(int64_t(node.mRotationFrames[key]) * kFrame));
             }
             double m[16];
             EulerXYZToRotationMatrix(m, euler[0], euler[1], euler[2]);
@@ -634,6 +672,41 @@ TEST_F(Reader3dsTest, LightMultiplierGivesIntensity)
     ASSERT_TRUE(Read(file)) << mErrorText;
     ASSERT_NE(Node("LAMP")->GetLight(), nullptr);
     EXPECT_DOUBLE_EQ(Number(*Node("LAMP")->GetLight(), "Intensity"), 150.0);
+}
+
+// A spotlight's hotspot is its inner cone and its falloff the outer one,
+// from its keys or, without them, from the light; a camera's ranges are
+// its planes.
+TEST_F(Reader3dsTest, SpotConesAndCameraRangesReadAsTheFileHoldsThem)
+{
+    SetOption("Rescaling", false);
+    for (bool keyframer : {false, true}) {
+        SCOPED_TRACE(keyframer);
+        mScene->Clear();
+        FileBuilder file;
+        Light3ds* spot = k3dstest::SampleSpot("SPOT1");  // hotspot 30, falloff 40
+        PutLight3ds(file.Database(), spot);
+        ReleaseLight3ds(&spot);
+        Camera3ds* camera = k3dstest::SampleCamera("CAM1");  // ranges 2 to 500
+        PutCamera3ds(file.Database(), camera);
+        ReleaseCamera3ds(&camera);
+        if (keyframer) {
+            SpotlightMotion3ds* motion = k3dstest::SampleSpotMotion("SPOT1");  // keys 20 and 25
+            PutSpotlightMotion3ds(file.Database(), motion);
+            ReleaseSpotlightMotion3ds(&motion);
+        }
+        ASSERT_TRUE(Read(file)) << mErrorText;
+        ASSERT_NE(Node("SPOT1"), nullptr);
+        const KRudLight* light = Node("SPOT1")->GetLight();
+        ASSERT_NE(light, nullptr);
+        EXPECT_DOUBLE_EQ(Number(*light, "HotSpot"), keyframer ? 20.0 : 30.0);
+        EXPECT_DOUBLE_EQ(Number(*light, "Cone angle"), keyframer ? 25.0 : 40.0);
+        ASSERT_NE(Node("CAM1"), nullptr);
+        KRudCamera* eye = Node("CAM1")->GetCamera();
+        ASSERT_NE(eye, nullptr);
+        EXPECT_DOUBLE_EQ(eye->GetNearPlane(), 2.0);
+        EXPECT_DOUBLE_EQ(eye->GetFarPlane(), 500.0);
+    }
 }
 
 TEST_F(Reader3dsTest, DamagedRecordsImportTheirSoundPartWithWarnings)
@@ -676,6 +749,46 @@ TEST_F(Reader3dsTest, ACutFileIsCorruptedAndTheNextFileReads)
 
     EXPECT_TRUE(ReadFile(whole)) << mErrorText;
     EXPECT_NE(Mesh("BOX"), nullptr);
+}
+
+// A chunk's header: its tag and its length, header included.
+std::string Header(uint16_t tag, uint32_t length)
+{
+    std::string bytes;
+    for (int i = 0; i < 2; ++i)
+        bytes += char(tag >> (8 * i) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes += char(length >> (8 * i) & 0xFF);
+    return bytes;
+}
+
+TEST_F(Reader3dsTest, WhatIsNoSceneFileIsCorrupted)
+{
+    const std::string version = Header(0x0002, 10) + std::string("\x03\0\0\0", 4);
+    const struct {
+        const char* mName;
+        std::string mBytes;
+        bool mRefused;
+    } cases[] = {
+        {"a line of text", "invalid 3ds file\n", true},
+        {"no bytes", "", true},
+        {"a top chunk of another kind", Header(0x1234, 16) + version, true},
+        {"a top chunk longer than the file", Header(0x4D4D, 600) + version, true},
+        {"a child longer than its parent", Header(0x4D4D, 16) + Header(0x0002, 40) + std::string(4, '\0'), true},
+        {"an empty scene file", Header(0x4D4D, 6), false},
+        {"a scene file with its version", Header(0x4D4D, 16) + version, false},
+        {"a project file", Header(0xC23D, 6), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mScene->Clear();
+        const bool read = ReadFile(Write("not.3ds", c.mBytes));
+        EXPECT_EQ(read, !c.mRefused) << mErrorText;
+        if (c.mRefused) {
+            EXPECT_EQ(mError, KRudReader::eFILE_CORRUPTED);
+            EXPECT_FALSE(mErrorText.empty());
+        }
+    }
 }
 
 TEST_F(Reader3dsTest, InstancesHaveMeshesAndMaterialsOfTheirOwn)

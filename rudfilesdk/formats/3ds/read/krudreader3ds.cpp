@@ -8,8 +8,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
+#include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsfile.h"
 #include "rudfilesdk/formats/3ds/ftk/3dskey.h"
 #include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
@@ -202,6 +204,27 @@ bool ReadNodes(Database3ds* database, uint32_t count, std::vector<Node>& nodes,
     return true;
 }
 
+// Whether the top chunk ends within the file and every other within its
+// parent: the toolkit keeps a chunk that runs past its parent, whose data
+// would be read from the chunks behind it.
+bool ChunksFit(const Chunk3ds& top, uint64_t fileSize)
+{
+    if (uint64_t{top.mPosition} + top.mLength > fileSize)
+        return false;
+    std::vector<const Chunk3ds*> pending{&top};
+    while (!pending.empty()) {
+        const Chunk3ds& parent = *pending.back();
+        pending.pop_back();
+        const uint64_t end = uint64_t{parent.mPosition} + parent.mLength;
+        for (const Chunk3ds* child = parent.mChildren; child; child = child->mNext) {
+            if (uint64_t{child->mPosition} + child->mLength > end)
+                return false;
+            pending.push_back(child);
+        }
+    }
+    return true;
+}
+
 Point3ds PointOf(const ColorF3ds& color) { return Point3ds{color.mRed, color.mGreen, color.mBlue}; }
 
 }  // namespace
@@ -210,6 +233,20 @@ bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
 {
     InitDatabase3ds(&read.mDatabase);
     CreateDatabase3ds(mFile, read.mDatabase);
+    if (ToolkitFailed())
+        return false;
+    // The toolkit loads a file of any other kind (a text, an image) as one
+    // chunk without children: there is no scene in it.
+    const DatabaseType3ds type = GetDatabaseType3ds(read.mDatabase);
+    if (type != eDB3DS_MESH_FILE && type != eDB3DS_PROJECT_FILE) {
+        mError.SetLastError(eFILE_CORRUPTED,
+                            "The file is no 3DS scene: its first chunk is neither a mesh file's nor a project's");
+        return false;
+    }
+    if (!ChunksFit(*read.mDatabase->mTop, mFile->mSize)) {
+        mError.SetLastError(eFILE_CORRUPTED, "The file is damaged: a chunk runs past the chunk or the file holding it");
+        return false;
+    }
     InitMeshSettings3ds(&read.mSettings);
     GetMeshSettings3ds(read.mDatabase, &read.mSettings);
     if (ToolkitFailed())
@@ -257,13 +294,14 @@ bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
                ReadNodes(database, CountNodesOfTag3ds(database, SPOTLIGHT_NODE_TAG),
                          read.mSpotlightNodes, read.mSpotlights, GetSpotlightMotionByIndex3ds,
                          [](const Light3ds& light, SpotlightMotion3ds** motion) {
-                             InitSpotlightMotion3ds(motion, 1, 1, 1, 0, 0, 1);
+                             InitSpotlightMotion3ds(motion, 1, 1, 1, 1, 0, 1);
                              if (HasErrors3ds())
                                  return;
                              (*motion)->mPosition.mValues[0] = light.mPosition;
                              (*motion)->mColor.mValues[0] = PointOf(light.mColor);
                              if (light.mSpot) {
                                  (*motion)->mHotspot.mValues[0] = light.mSpot->mHotspot;
+                                 (*motion)->mFalloff.mValues[0] = light.mSpot->mFalloff;
                                  (*motion)->mTargetPosition.mValues[0] = light.mSpot->mTarget;
                              }
                          });

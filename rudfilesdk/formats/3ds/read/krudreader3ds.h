@@ -26,15 +26,20 @@
 // their vertices, lights and cameras (and their targets) at their records'
 // positions.
 //
+// A spotlight's hotspot and falloff are its "HotSpot" and "Cone angle"
+// (the falloff is the outer cone); a camera's ranges are its near and far
+// planes.
+//
 // Names are read whole: object, material and map names longer than the
 // format's fields (10, 16 and 12 characters), as other tools write them,
 // and one without its closing zero, which runs to its chunk's end; each
 // name over its field adds a warning.
 //
 // Only what this read made is looked up by name: parents, materials and
-// textures of earlier reads into the same manager play no part. Damage the
-// toolkit finds (a cut or inconsistent chunk) ends the read with
-// eFILE_CORRUPTED and the toolkit's first message; damage in what the
+// textures of earlier reads into the same manager play no part. A file
+// whose first chunk is not a mesh file's or a project's holds no scene,
+// and damage the toolkit finds (a cut or inconsistent chunk): both end the
+// read with eFILE_CORRUPTED and a message, the toolkit's first; damage in what the
 // records hold (a face corner past the vertices, a node its own ancestor)
 // is dropped or mended, with a warning, and the rest imported. Every
 // toolkit record and file is released on every exit.

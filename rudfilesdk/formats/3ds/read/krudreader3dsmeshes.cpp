@@ -234,17 +234,19 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
         uvIndices.Release(&uvIndex);
     }
 
-    // The material and texture of each face, by its material group.
+    // The material and texture of each face, by its material group. A face
+    // whose material has no texture shows none (-1): the texture indices
+    // are what connects textures to materials.
     std::vector<int>& faceMaterials = scratch.mFaceMaterials;
     std::vector<int>& faceTextures = scratch.mFaceTextures;
     faceMaterials.assign(size_t(faceCount), 0);
-    faceTextures.assign(size_t(faceCount), 0);
+    faceTextures.assign(size_t(faceCount), -1);
     std::unordered_map<KRudSurfaceMaterial*, int> materialIndices;
     bool badGroupEntry = false;
     for (int g = 0; record.mMatGroups && g < record.mMatGroupCount; ++g) {
         const MeshMatGroup3ds& group = record.mMatGroups[g];
         const auto found = read.mMaterialByName.find(group.mName.Get());
-        int material = 0, texture = 0;
+        int material = 0, texture = -1;
         if (read.mMaterial && found != read.mMaterialByName.end() &&
             size_t(found->second) < read.mMaterialObjects.size()) {
             KRudSurfaceMaterial* object = read.mMaterialObjects[found->second];
@@ -262,7 +264,7 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
             const int face = group.mFaces[i];
             if (face < faceCount) {
                 faceMaterials[face] = material;
-                faceTextures[face] = texture < 0 ? 0 : texture;
+                faceTextures[face] = texture < 0 ? -1 : texture;
             } else {
                 badGroupEntry = true;
             }

@@ -184,8 +184,9 @@ bool KRudReader3DS::CreateAttributes(KRud3dsRead& read, KRudScene& scene)
         KRudMarker* target = made(camera) ? KRudMarker::Create(mManager, "") : nullptr;
         if (!made(target))
             return false;
+        // The ranges record, or its defaults (10 and 1000) without one.
         camera->SetNearPlane(record->mNearRange * read.mFactor);
-        camera->SetFarPlane(record->mFarRange * read.mFactor * 10.0);
+        camera->SetFarPlane(record->mFarRange * read.mFactor);
         if (record->mFieldOfView > 0.0f)
             KRud3dsSet(*camera, "FocalLength", 2400.0 / record->mFieldOfView);
         camera->SetApertureMode(1);

@@ -1,16 +1,23 @@
 // KRudReader3DS: keyframe tracks as curves of the take.
 //
-// A track's keys are TCB keys at whole frames; a key whose frame does not
-// follow the last key taken is dropped. Rotation keys turn relative to the
-// key before, so they are accumulated into one rotation and stored as
-// Euler angles, unrolled so that the curves take no whole-turn jumps.
-// The property's own value is the curves' at the keyframer segment's start,
-// where writers and readers that take no curves find the node. Without
-// keys, or with "Animation" off, a track sets the property once, to its
-// first value or the property's rest value.
+// A track's keys are the keyframer's spline keys at whole frames; a key
+// whose frame does not follow the last key taken is dropped. The curves
+// give what the keyframer gives, at the keys and between them: a value
+// track's keys carry the keyframer's tangents as broken user tangents, so
+// that each segment is the keyframer's own cubic. Rotation keys turn
+// relative to the key before and between keys follow a spherical spline,
+// which Euler curves cannot hold: the rotation is sampled at every frame
+// and stored as Euler angles, unrolled so that the curves take no
+// whole-turn jumps. With "Filter" the curves are reduced only as far as
+// they keep their values. The property's own value is the curves' at the
+// keyframer segment's start, where writers and readers that take no
+// curves find the node. Without keys, or with "Animation" off, a track
+// sets the property once, to its first value or the property's rest value.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvefilterkeyreducer.h"
@@ -18,6 +25,7 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
+#include "rudfilesdk/formats/3ds/read/internal/krud3dssplines.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
@@ -29,6 +37,13 @@ namespace rudsdk_20102 {
 namespace {
 
 constexpr int64_t kTicksPerFrame = KTime::kTicksPerSecond / 30;
+// How far a reduced curve may stray from the keys it replaces: well below
+// what the file's single-precision values tell apart at the scales of a
+// scene.
+constexpr double kReducedPrecision = 1e-5;
+// Samples of a rotation track beyond which its segments are sampled more
+// sparsely than every frame: a file's keys may lie years of frames apart.
+constexpr int64_t kRotationSamples = int64_t{1} << 18;
 
 struct Value3 {
     double mValues[3];
@@ -63,69 +78,64 @@ void SetStatic(KRudProperty property, int channels, const Value3& value)
         property.Set(&value.mValues[0], eRUD_NUMBER);
 }
 
-// Writes the track's keys on the property's curves of the current take,
-// each value made by convert (called once per key taken, in order), or
-// sets the property once to the first value, or to rest without keys.
-template <typename Value, typename Convert>
-void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& track,
-                  const TrackSettings& settings, const Value3& rest, Convert convert,
-                  bool unroll = false)
+// The curves of the property's channels in the current take, made when
+// missing; false when the track gives no curves.
+bool CurvesOf(KRudProperty property, int channels, const TrackSettings& settings, KFCurve* (&curves)[3])
 {
-    if (!property.IsValid())
-        return;
-    if (!HasKeys(track)) {
-        SetStatic(property, channels, rest);
-        return;
+    if (!settings.mAnimate)
+        return false;
+    KFCurveNode* node = settings.mNewProperty ? property.CreateKFCurveNode(settings.mTake)
+                                              : property.GetKFCurveNode(true, settings.mTake);
+    if (!node)
+        return false;
+    // A vector's components are the channel's children.
+    static const char* const kChannels[3] = {"X", "Y", "Z"};
+    for (int c = 0; c < channels; ++c) {
+        const KFCurveNode* channel = channels == 3 ? node->Get(node->FindIndexByName(kChannels[c])) : node;
+        curves[c] = channel ? channel->GetCurve() : nullptr;
+        if (!curves[c])
+            return false;
     }
-    // The curves of the property's channel in the current take, made when
-    // missing.
-    KFCurve* curves[3] = {};
-    KFCurveNode* node = nullptr;
-    if (settings.mAnimate)
-        node = settings.mNewProperty ? property.CreateKFCurveNode(settings.mTake)
-                                     : property.GetKFCurveNode(true, settings.mTake);
-    if (node) {
-        // A vector's components are the channel's children.
-        static const char* const kChannels[3] = {"X", "Y", "Z"};
-        for (int c = 0; c < channels; ++c) {
-            const KFCurveNode* channel =
-                channels == 3 ? node->Get(node->FindIndexByName(kChannels[c])) : node;
-            curves[c] = channel ? channel->GetCurve() : nullptr;
+    return true;
+}
+
+// The keys the track keeps, by index: each whose frame follows the last
+// one kept.
+template <typename Value>
+std::vector<uint32_t> KeptKeys(const Track3ds<Value>& track)
+{
+    std::vector<uint32_t> kept;
+    int64_t lastFrame = -1;
+    for (uint32_t k = 0; k < track.mHeader.mKeyCount; ++k) {
+        if (int64_t(track.mKeys[k].mFrame) > lastFrame) {
+            lastFrame = track.mKeys[k].mFrame;
+            kept.push_back(k);
         }
     }
-    bool curved = settings.mAnimate;
-    for (int c = 0; c < channels; ++c)
-        curved = curved && curves[c];
-    if (!curved) {
-        SetStatic(property, channels, convert(track.mValues[0]));
-        return;
-    }
+    return kept;
+}
 
-    const uint32_t count = track.mHeader.mKeyCount;
-    for (int c = 0; c < channels; ++c) {
-        curves[c]->ReserveKeys(int(count < 0x7FFFFFFF ? count : 0x7FFFFFFF));
-        curves[c]->KeyModifyBegin();
-    }
-    int taken = 0;
-    int64_t lastFrame = -1;
-    for (uint32_t k = 0; k < count; ++k) {
-        const KeyHeader3ds& key = track.mKeys[k];
-        if (int64_t(key.mFrame) <= lastFrame)
-            continue;
-        lastFrame = key.mFrame;
-        const Value3 value = convert(track.mValues[k]);
-        const KTime time(int64_t(key.mFrame) * kTicksPerFrame);
-        const float tension = key.mSplineFlags & eKEY3DS_TENSION ? key.mTension : 0.0f;
-        const float continuity = key.mSplineFlags & eKEY3DS_CONTINUITY ? key.mContinuity : 0.0f;
-        const float bias = key.mSplineFlags & eKEY3DS_BIAS ? key.mBias : 0.0f;
-        for (int c = 0; c < channels; ++c)
-            curves[c]->KeySetTCB(taken, time, float(value.mValues[c]), tension, continuity, bias);
-        ++taken;
-    }
+// The key's frame and the spline values the file gives it (ease to and
+// from change nothing in the keyframer's spline).
+KRud3dsSplineKey SplineKey(const KeyHeader3ds& key)
+{
+    return {int64_t(key.mFrame), key.mSplineFlags & eKEY3DS_TENSION ? key.mTension : 0.0,
+            key.mSplineFlags & eKEY3DS_CONTINUITY ? key.mContinuity : 0.0,
+            key.mSplineFlags & eKEY3DS_BIAS ? key.mBias : 0.0};
+}
+
+KTime FrameTime(int64_t frame) { return KTime(frame * kTicksPerFrame); }
+
+// Closes the curves written: unrolled (rotation), reduced with the
+// "Filter" switch, the property's own value taken from them at the
+// segment's start, their keys counted in the take's span.
+void FinishCurves(KRudProperty property, int channels, KFCurve* (&curves)[3], const TrackSettings& settings,
+                  bool unroll)
+{
     for (int c = 0; c < channels; ++c)
         curves[c]->KeyModifyEnd();
     // A single key has nothing to unroll against.
-    if (unroll && taken > 1) {
+    if (unroll && curves[0]->KeyGetCount() > 1) {
         KFCurveFilterUnroll unroller;
         unroller.SetQualityCheck(true);
         unroller.SetPrecision(0.25);
@@ -133,7 +143,7 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
     }
     if (settings.mFilter) {
         KFCurveFilterKeyReducer reducer;
-        reducer.SetPrecision(1.0);
+        reducer.SetPrecision(kReducedPrecision);
         reducer.ApplyToCurves(curves, channels);
     }
     Value3 start{};
@@ -148,6 +158,53 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
     }
 }
 
+// Writes the track's keys on the property's curves of the current take,
+// each value made by convert, the curves between them the keyframer's
+// spline; or sets the property once to the first value, or to rest
+// without keys.
+template <typename Value, typename Convert>
+void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& track,
+                  const TrackSettings& settings, const Value3& rest, Convert convert)
+{
+    if (!property.IsValid())
+        return;
+    if (!HasKeys(track)) {
+        SetStatic(property, channels, rest);
+        return;
+    }
+    KFCurve* curves[3] = {};
+    if (!CurvesOf(property, channels, settings, curves)) {
+        SetStatic(property, channels, convert(track.mValues[0]));
+        return;
+    }
+    const std::vector<uint32_t> kept = KeptKeys(track);
+    std::vector<KRud3dsSplineKey> keys;
+    std::vector<KRud3dsValue3> values;
+    keys.reserve(kept.size());
+    values.reserve(kept.size());
+    for (const uint32_t k : kept) {
+        keys.push_back(SplineKey(track.mKeys[k]));
+        const Value3 value = convert(track.mValues[k]);
+        values.push_back({value.mValues[0], value.mValues[1], value.mValues[2]});
+    }
+    // Each segment a cubic of the two keys' values and tangents: tangents
+    // per unit of the segment become slopes per second.
+    const KRud3dsTangents tangents = KRud3dsHermiteTangents(keys, values);
+    for (int c = 0; c < channels; ++c) {
+        curves[c]->ReserveKeys(int(keys.size()));
+        curves[c]->KeyModifyBegin();
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const bool last = i + 1 == keys.size();
+        const double perSecond = last ? 0.0 : 30.0 / double(keys[i + 1].mFrame - keys[i].mFrame);
+        for (int c = 0; c < channels; ++c)
+            curves[c]->KeySet(int(i), FrameTime(keys[i].mFrame), float(values[i][c]), eKFCURVE_INTERPOLATION_CUBIC,
+                              eKFCURVE_TANGENT_BREAK, float(tangents.mOut[i][c] * perSecond),
+                              last ? 0.0f : float(tangents.mIn[i + 1][c] * perSecond));
+    }
+    FinishCurves(property, channels, curves, settings, false);
+}
+
 void ConvertPosition(KRudProperty property, const PosTrack3ds& track,
                      const TrackSettings& settings, double factor)
 {
@@ -157,31 +214,76 @@ void ConvertPosition(KRudProperty property, const PosTrack3ds& track,
     });
 }
 
+// A turn key in the scene's axes and sense: angle, then axis.
+std::array<double, 4> SceneTurn(const RotKey3ds& key)
+{
+    return {-double(key.mAngle), key.mX, key.mZ, -double(key.mY)};
+}
+
+Value3 Euler(const KRud3dsQuaternion& rotation)
+{
+    Value3 euler;
+    QuaternionToEulerXYZ(euler.mValues, rotation.data());
+    return euler;
+}
+
+// The times at which a rotation is sampled between its keys: every frame,
+// or, past a budget of samples, as many in each segment as its share of
+// the budget (one at least, the keys always).
+std::vector<KTime> RotationSamples(const std::vector<KRud3dsSplineKey>& keys)
+{
+    std::vector<KTime> samples;
+    const int64_t frames = keys.back().mFrame - keys.front().mFrame;
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        const int64_t length = keys[i + 1].mFrame - keys[i].mFrame;
+        const int64_t steps =
+            frames <= kRotationSamples ? length : std::max<int64_t>(1, length * kRotationSamples / frames);
+        for (int64_t s = 0; s < steps; ++s)
+            samples.push_back(KTime(keys[i].mFrame * kTicksPerFrame + length * kTicksPerFrame * s / steps));
+    }
+    samples.push_back(FrameTime(keys.back().mFrame));
+    return samples;
+}
+
 // The rotations accumulate: each key turns by its angle about its axis
-// from where the key before left the node.
+// from where the key before left the node. Between keys the turn follows
+// the keyframer's spherical spline, which Euler curves cannot hold: it is
+// sampled at every frame.
 void ConvertRotation(KRudProperty property, const RotTrack3ds& track,
                      const TrackSettings& settings)
 {
-    double accumulated[4] = {0.0, 0.0, 0.0, 1.0};
-    const auto convert = [&accumulated](const RotKey3ds& key) {
-        double axis[3] = {key.mX, key.mZ, -double(key.mY)};
-        const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-        double turn[4] = {0.0, 0.0, 0.0, 1.0};
-        if (length > 0.0) {
-            const double half = -double(key.mAngle) / 2.0;
-            const double s = std::sin(half) / length;
-            turn[0] = axis[0] * s;
-            turn[1] = axis[1] * s;
-            turn[2] = axis[2] * s;
-            turn[3] = std::cos(half);
-        }
-        QuaternionMultiply(accumulated, turn, accumulated);
-        QuaternionNormalize(accumulated, accumulated);
-        Value3 euler;
-        QuaternionToEulerXYZ(euler.mValues, accumulated);
-        return euler;
-    };
-    ConvertTrack(property, 3, track, settings, Value3{{0.0, 0.0, 0.0}}, convert, true);
+    if (!property.IsValid())
+        return;
+    if (!HasKeys(track)) {
+        SetStatic(property, 3, Value3{{0.0, 0.0, 0.0}});
+        return;
+    }
+    const std::vector<uint32_t> kept = KeptKeys(track);
+    std::vector<KRud3dsSplineKey> keys;
+    std::vector<std::array<double, 4>> turns;
+    keys.reserve(kept.size());
+    turns.reserve(kept.size());
+    for (const uint32_t k : kept) {
+        keys.push_back(SplineKey(track.mKeys[k]));
+        turns.push_back(SceneTurn(track.mValues[k]));
+    }
+    const KRud3dsRotationPath path(keys, turns);
+    KFCurve* curves[3] = {};
+    if (!CurvesOf(property, 3, settings, curves)) {
+        SetStatic(property, 3, Euler(path.Key(0)));
+        return;
+    }
+    const std::vector<KTime> samples = RotationSamples(keys);
+    for (KFCurve* curve : curves) {
+        curve->ReserveKeys(int(samples.size()));
+        curve->KeyModifyBegin();
+    }
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const Value3 euler = Euler(path.At(double(samples[i].Get()) / double(kTicksPerFrame)));
+        for (int c = 0; c < 3; ++c)
+            curves[c]->KeySetTCB(int(i), samples[i], float(euler.mValues[c]));
+    }
+    FinishCurves(property, 3, curves, settings, true);
 }
 
 void ConvertScale(KRudProperty property, const PosTrack3ds& track,
@@ -266,8 +368,13 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
         const TrackSettings how = settings(node.mFromObject);
         ConvertPosition(node.mNode->mLclTranslation, motion.mPosition, how, factor);
         ConvertColor(*node.mNode, motion.mColor, how);
-        ConvertNumber(node.mNode->GetLight(), "Cone angle", motion.mHotspot, how, 45.0);
-        SetIntensity(*node.mNode, node.mRecord >= 0 ? read.mSpotlights[node.mRecord].get() : nullptr);
+        // The falloff is the outer cone; without keys both cones are the
+        // light's own.
+        const Light3ds* light = node.mRecord >= 0 ? read.mSpotlights[node.mRecord].get() : nullptr;
+        const Spotlight3ds* spot = light ? light->mSpot : nullptr;
+        ConvertNumber(node.mNode->GetLight(), "HotSpot", motion.mHotspot, how, spot ? spot->mHotspot : 44.0);
+        ConvertNumber(node.mNode->GetLight(), "Cone angle", motion.mFalloff, how, spot ? spot->mFalloff : 45.0);
+        SetIntensity(*node.mNode, light);
         ConvertPosition(node.mTarget->mLclTranslation, motion.mTargetPosition, how, factor);
     }
     for (const auto& node : read.mCameraNodes) {
