@@ -135,8 +135,26 @@ K3dsKey K3dsSplitPlace(const KRudAffineMatrix& place)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             unit[4 * r + c] = lengths[r] > 0.0 ? signs[r] * rows[4 * r + c] / lengths[r] : 0.0;
+    int kept = 0;
     for (int r = 0; r < 3; ++r)
-        if (!(lengths[r] > 0.0))
+        kept += lengths[r] > 0.0;
+    if (kept == 1) {
+        // A line: the row after the one left takes any direction across it.
+        int r = 0;
+        while (!(lengths[r] > 0.0))
+            ++r;
+        const double* line = unit + 4 * r;
+        double* across = unit + 4 * ((r + 1) % 3);
+        const int axis = std::fabs(line[0]) < 0.5 ? 0 : 1;
+        across[axis] = 1.0;
+        for (int c = 0; c < 3; ++c)
+            across[c] -= line[axis] * line[c];
+        const double length = std::sqrt(Dot(across, across));
+        for (int c = 0; c < 3; ++c)
+            across[c] /= length;
+    }
+    for (int r = 0; r < 3; ++r)
+        if (!(lengths[r] > 0.0) && Dot(unit + 4 * r, unit + 4 * r) == 0.0)
             Cross(unit + 4 * r, unit + 4 * ((r + 1) % 3), unit + 4 * ((r + 2) % 3));
     key.mExact = std::fabs(Dot(unit, unit + 4)) < kShear && std::fabs(Dot(unit + 4, unit + 8)) < kShear &&
                  std::fabs(Dot(unit + 8, unit)) < kShear;
