@@ -85,6 +85,47 @@ public:
             curve->KeySet(k, curve->KeyGetTime(k), curve->KeyGetValue(k), interpolation);
     }
 
+    // Writes the scene, in scene units, and expects every mesh's points
+    // where the scene has them: in lib3ds and our reader at every frame of
+    // kFrames, in assimp at frame 0; no shear named.
+    void ExpectPlacedAsTheSceneHasThem()
+    {
+        SetOption("Export", "Rescaling", false);
+        SetOption("Import", "Rescaling", false);
+        const std::string path = mFolder.Path("placed.3ds");
+        ASSERT_TRUE(Write3ds(path)) << mWarnings;
+        EXPECT_EQ(mWarnings.find("shear"), std::string::npos) << mWarnings;
+        const std::unique_ptr<Lib3dsFile, FreeLib3dsFile> file(lib3ds_file_load(path.c_str()));
+        ASSERT_NE(file, nullptr);
+        KPlaces atFrameZero;
+        int meshCount = 0;
+        KRudVisitNodes(*mScene->GetRootNode(), [&](KRudNode& node) {
+            if (!node.GetMesh())
+                return;
+            const KPlaces own = ScenePoints(node, 0);
+            atFrameZero.insert(atFrameZero.end(), own.begin(), own.end());
+            ++meshCount;
+        });
+        EXPECT_TRUE(SamePlaces(AssimpPoints(path), atFrameZero)) << "assimp";
+        KRudScene* back = ReadBack(path);
+        for (const int frame : kFrames) {
+            SCOPED_TRACE(frame);
+            lib3ds_file_eval(file.get(), static_cast<float>(frame));
+            int meshes = 0;
+            for (const Lib3dsMesh* mesh = file->meshes; mesh; mesh = mesh->next, ++meshes) {
+                SCOPED_TRACE(mesh->name);
+                const KPlaces scene = InFileAxes(ScenePoints(*mScene->FindNodeByName(KString(mesh->name)), frame));
+                const Lib3dsNode* placed = lib3ds_file_node_by_name(file.get(), mesh->name, LIB3DS_OBJECT_NODE);
+                ASSERT_NE(placed, nullptr);
+                EXPECT_LT(Farthest(Placed(*mesh, *placed), scene), kNear) << "lib3ds";
+                KRudNode* ours = back->FindNodeByName(KString(mesh->name));
+                ASSERT_NE(ours, nullptr);
+                EXPECT_LT(Farthest(InFileAxes(ScenePoints(*ours, frame)), scene), kNear) << "our reader";
+            }
+            EXPECT_EQ(meshes, meshCount);
+        }
+    }
+
     // Turns the node from (30, 45, 60) at 0 s to (100, -20, 15) at 3 s
     // while it moves and grows.
     static void Move(KRudNode& node, uint32_t interpolation = eKFCURVE_INTERPOLATION_CUBIC)
@@ -183,34 +224,34 @@ TEST_F(Placement3dsTest, EveryNodeIsWhereTheSceneHasItAtEveryFrameInEveryReader)
 {
     const KPoints marker = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {-1, -1, -1}};
     const KPolygons faces = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
-    // In scene units, which the readers would otherwise scale.
-    SetOption("Export", "Rescaling", false);
-    SetOption("Import", "Rescaling", false);
     for (const KPlacementCase& placement : PlacementCases()) {
         SCOPED_TRACE(placement.mName);
         mScene = KRudScene::Create(mManager.get(), "Scene");
-        KRudNode* node = MeshNode("Marker", marker, faces)->GetNode();
-        placement.mSetUp(*node);
-        const std::string path = mFolder.Path("placed.3ds");
-        ASSERT_TRUE(Write3ds(path)) << mWarnings;
-        EXPECT_EQ(mWarnings.find("shear"), std::string::npos) << mWarnings;
-        const std::unique_ptr<Lib3dsFile, FreeLib3dsFile> file(lib3ds_file_load(path.c_str()));
-        ASSERT_NE(file, nullptr);
-        ASSERT_NE(file->meshes, nullptr);
-        EXPECT_TRUE(SamePlaces(AssimpPoints(path), ScenePoints(*node, 0))) << "assimp";
-
-        KRudNode* back = ReadBack(path)->FindNodeByName(KString("Marker"));
-        ASSERT_NE(back, nullptr);
-        for (const int frame : kFrames) {
-            SCOPED_TRACE(frame);
-            const KPlaces scene = InFileAxes(ScenePoints(*node, frame));
-            lib3ds_file_eval(file.get(), static_cast<float>(frame));
-            const Lib3dsNode* placed = lib3ds_file_node_by_name(file.get(), "Marker", LIB3DS_OBJECT_NODE);
-            ASSERT_NE(placed, nullptr);
-            EXPECT_LT(Farthest(Placed(*file->meshes, *placed), scene), kNear) << "lib3ds";
-            EXPECT_LT(Farthest(InFileAxes(ScenePoints(*back, frame)), scene), kNear) << "our reader";
-        }
+        placement.mSetUp(*MeshNode("Marker", marker, faces)->GetNode());
+        ExpectPlacedAsTheSceneHasThem();
     }
+}
+
+TEST_F(Placement3dsTest, ChildrenOfMovingMirroredAndScaledParentsAreWhereTheSceneHasThem)
+{
+    const KPoints marker = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}};
+    // Below a moving mirrored mesh, which the file holds unmirrored.
+    KRudNode* mirror = MeshNode("Mirror", marker, {{0, 1, 2}})->GetNode();
+    mirror->SetDefaultScaling(KRudVector4(1, -1, 1));
+    Keys(*mirror, "Lcl Rotation", "Y", {{0.0, 10.0}, {3.0, 130.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    Keys(*mirror, "Lcl Rotation", "Z", {{0.0, -20.0}, {3.0, 40.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+    Keys(*mirror, "Lcl Translation", "X", {{0.0, 1.0}, {3.0, -4.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    KRudNode* below = MeshNode("Below", marker, {{0, 1, 2}}, mirror)->GetNode();
+    below->SetDefaultTranslation(KRudVector4(2, 0, 1));
+    below->SetDefaultRotation(KRudVector4(10, 20, 30));
+    // Below a turning dummy scaled evenly, inheriting its rotation only.
+    KRudNode* spinner = AddNode("Spinner", nullptr);
+    spinner->SetDefaultScaling(KRudVector4(2, 2, 2));
+    Move(*spinner);
+    KRudNode* unscaled = MeshNode("Unscaled", marker, {{0, 1, 2}}, spinner)->GetNode();
+    unscaled->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RRS);
+    unscaled->SetDefaultTranslation(KRudVector4(0, 3, 0));
+    ExpectPlacedAsTheSceneHasThem();
 }
 
 TEST_F(Placement3dsTest, AShearIsWrittenAsTheNearestPlaceAndNamedOnce)
