@@ -104,20 +104,49 @@ KVectorChannels VectorChannels(KRudObject& object, const char* name, bool curves
     return channels;
 }
 
-// Frames 0 to the last of the animation of the node and of the nodes
-// above it, which move it too; 1 without animation.
-int FrameCount(const KRud3dsWrite& write, KRudNode& node)
+// The last frame the own animation of the nodes above node reaches, -1
+// for none. Kept in the write, found from the nearest node above whose
+// answer is kept.
+int64_t AncestorsLastFrame(KRud3dsWrite& write, KRudNode& node)
+{
+    std::vector<KRudNode*> unknown;
+    int64_t last = -1;
+    for (KRudNode* at = &node; at; at = at->GetParent()) {
+        const auto known = write.mAncestorsLastFrame.find(at);
+        if (known != write.mAncestorsLastFrame.end()) {
+            last = known->second;
+            break;
+        }
+        unknown.push_back(at);
+    }
+    // Down again: a node's answer is its parent's own last frame or its
+    // parent's answer.
+    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
+        KTime start(KTime::kInfinite);
+        KTime stop(KTime::kMinusInfinite);
+        KRudNode* parent = (*down)->GetParent();
+        if (parent && parent->KRudTakeNodeContainer::GetAnimationInterval(start, stop))
+            last = std::max(last, stop.GetFrame(true, KTime::eMODE_30));
+        write.mAncestorsLastFrame[*down] = last;
+    }
+    return last;
+}
+
+// Frames 0 to the last of the animation of the node (its attribute's
+// included) and of the nodes above it, which move it too; 1 without
+// animation.
+int FrameCount(KRud3dsWrite& write, KRudNode& node)
 {
     if (!write.mAnimate)
         return 1;
     KTime start(KTime::kInfinite);
     KTime stop(KTime::kMinusInfinite);
-    bool found = node.GetAnimationInterval(start, stop);
-    for (KRudNode* up = node.GetParent(); up; up = up->GetParent())
-        found = up->KRudTakeNodeContainer::GetAnimationInterval(start, stop) || found;
-    if (!found)
-        return 1;
-    const int64_t last = stop.GetFrame(true, KTime::eMODE_30);
+    int64_t last = AncestorsLastFrame(write, node);
+    bool found = node.KRudTakeNodeContainer::GetAnimationInterval(start, stop);
+    if (KRudNodeAttribute* attribute = node.GetNodeAttribute())
+        found = attribute->GetAnimationInterval(start, stop) || found;
+    if (found)
+        last = std::max(last, stop.GetFrame(true, KTime::eMODE_30));
     return static_cast<int>(std::clamp<int64_t>(last + 1, 1, kMaxFrames));
 }
 

@@ -90,13 +90,29 @@ KRudAffineMatrix Translation(const KRudVector4& t)
 }
 
 // The nearest node above node whose name makes it a reference node; null
-// for none.
-KRudNode* ReferenceAncestor(const KRudNode& node)
+// for none. Kept in the write, found from the nearest node above whose
+// answer is kept.
+KRudNode* ReferenceAncestor(KRud3dsWrite& write, KRudNode& node)
 {
-    KRudNode* up = node.GetParent();
-    while (up && !K3dsIsReferenceNode(*up))
-        up = up->GetParent();
-    return up;
+    std::vector<KRudNode*> unknown;
+    KRudNode* found = nullptr;
+    for (KRudNode* at = &node; at; at = at->GetParent()) {
+        const auto known = write.mReferenceAncestors.find(at);
+        if (known != write.mReferenceAncestors.end()) {
+            found = known->second;
+            break;
+        }
+        unknown.push_back(at);
+    }
+    // Down again: a node's answer is its parent when that is a reference
+    // node, else its parent's answer.
+    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
+        KRudNode* parent = (*down)->GetParent();
+        if (parent && K3dsIsReferenceNode(*parent))
+            found = parent;
+        write.mReferenceAncestors[*down] = found;
+    }
+    return found;
 }
 
 KRudAffineMatrix SceneGlobal(const KRud3dsWrite& write, KRudNode& node, int frame)
@@ -186,10 +202,10 @@ bool K3dsHoldsPositionOnly(const KRudNode& node)
     return type == KRudNodeAttribute::eLIGHT || type == KRudNodeAttribute::eCAMERA;
 }
 
-KRudAffineMatrix K3dsScenePlace(const KRud3dsWrite& write, KRudNode& node, int frame)
+KRudAffineMatrix K3dsScenePlace(KRud3dsWrite& write, KRudNode& node, int frame)
 {
     const KRudAffineMatrix global = SceneGlobal(write, node, frame);
-    KRudNode* reference = ReferenceAncestor(node);
+    KRudNode* reference = ReferenceAncestor(write, node);
     if (!reference)
         return global;
     KRudAffineMatrix above;

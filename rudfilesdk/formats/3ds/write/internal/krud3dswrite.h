@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -118,6 +119,10 @@ struct KRud3dsWrite {
     // number, and whether each mesh is mirrored (K3dsIsMirroredMesh).
     std::unordered_map<K3dsNodeFrame, KRudAffineMatrix, K3dsNodeFrameHash> mPlaces;
     std::unordered_map<const KRudNode*, bool> mMirrored;
+    // By node, the nearest reference node above it (null for none), and
+    // the last frame its ancestors' own animation reaches (-1 for none).
+    std::unordered_map<const KRudNode*, KRudNode*> mReferenceAncestors;
+    std::unordered_map<const KRudNode*, int64_t> mAncestorsLastFrame;
     std::unordered_map<const KRudNode*, K3dsDirectionalLight> mDirectionalLights;
 };
 
@@ -157,7 +162,7 @@ KRudNode* K3dsKeyframerParent(const KRud3dsWrite& write, const KRudNode& node);
 bool K3dsHoldsPositionOnly(const KRudNode& node);
 // The scene's place of node at frame (its global transform), the own
 // places of reference nodes above it left out.
-KRudAffineMatrix K3dsScenePlace(const KRud3dsWrite& write, KRudNode& node, int frame);
+KRudAffineMatrix K3dsScenePlace(KRud3dsWrite& write, KRudNode& node, int frame);
 // Whether node's attribute is a surface whose place at frame 0 mirrors it;
 // its keyframer places it mirrored along its own x axis again.
 bool K3dsIsMirroredMesh(KRud3dsWrite& write, KRudNode& node);
