@@ -82,6 +82,8 @@ TEST_F(Writer3dsTest, Lib3dsReadsOurPointsInTheWorldAndOurMaterialsCamerasAndLig
     KRudCamera* camera = KRudCamera::Create(mManager.get(), "");
     camera->SetApertureMode(KRudCamera::eHORIZONTAL);
     SetNumber(camera, "FieldOfView", 40.0);
+    camera->SetNearPlane(0.5);
+    camera->SetFarPlane(500.0);
     AddNode("Eye", camera)->SetDefaultTranslation(KRudVector4(0, 1, 20));
     KRudNode* sunNode = AddNode("Sun", Light(KRudLight::eINFINITE));
     sunNode->SetDefaultTranslation(KRudVector4(-4, 8, 2));
@@ -146,6 +148,8 @@ TEST_F(Writer3dsTest, Lib3dsReadsOurPointsInTheWorldAndOurMaterialsCamerasAndLig
     EXPECT_TRUE(Near(eye->position, KRudVector4(0, 1, 20)));
     EXPECT_TRUE(Near(eye->target, KRudVector4(10, 1, 20)));
     EXPECT_NEAR(eye->fov, 40.0, 1e-3);
+    EXPECT_NEAR(eye->near_range, 0.5, 1e-6);
+    EXPECT_NEAR(eye->far_range, 500.0, 1e-4);
 
     // The lamp where its parent mesh puts it, the spotlight aimed at its
     // target node.
