@@ -105,31 +105,17 @@ KVectorChannels VectorChannels(KRudObject& object, const char* name, bool curves
 }
 
 // The last frame the own animation of the nodes above node reaches, -1
-// for none. Kept in the write, found from the nearest node above whose
-// answer is kept.
+// for none: its parent's own last frame or its parent's answer.
 int64_t AncestorsLastFrame(KRud3dsWrite& write, KRudNode& node)
 {
-    std::vector<KRudNode*> unknown;
-    int64_t last = -1;
-    for (KRudNode* at = &node; at; at = at->GetParent()) {
-        const auto known = write.mAncestorsLastFrame.find(at);
-        if (known != write.mAncestorsLastFrame.end()) {
-            last = known->second;
-            break;
-        }
-        unknown.push_back(at);
-    }
-    // Down again: a node's answer is its parent's own last frame or its
-    // parent's answer.
-    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
+    return K3dsFromAbove(write.mAncestorsLastFrame, node, int64_t{-1}, [](KRudNode& at, int64_t above) {
         KTime start(KTime::kInfinite);
         KTime stop(KTime::kMinusInfinite);
-        KRudNode* parent = (*down)->GetParent();
+        KRudNode* parent = at.GetParent();
         if (parent && parent->KRudTakeNodeContainer::GetAnimationInterval(start, stop))
-            last = std::max(last, stop.GetFrame(true, KTime::eMODE_30));
-        write.mAncestorsLastFrame[*down] = last;
-    }
-    return last;
+            return std::max(above, stop.GetFrame(true, KTime::eMODE_30));
+        return above;
+    });
 }
 
 // Frames 0 to the last of the animation of the node (its attribute's

@@ -90,29 +90,14 @@ KRudAffineMatrix Translation(const KRudVector4& t)
 }
 
 // The nearest node above node whose name makes it a reference node; null
-// for none. Kept in the write, found from the nearest node above whose
-// answer is kept.
+// for none: its parent when that is one, else its parent's.
 KRudNode* ReferenceAncestor(KRud3dsWrite& write, KRudNode& node)
 {
-    std::vector<KRudNode*> unknown;
-    KRudNode* found = nullptr;
-    for (KRudNode* at = &node; at; at = at->GetParent()) {
-        const auto known = write.mReferenceAncestors.find(at);
-        if (known != write.mReferenceAncestors.end()) {
-            found = known->second;
-            break;
-        }
-        unknown.push_back(at);
-    }
-    // Down again: a node's answer is its parent when that is a reference
-    // node, else its parent's answer.
-    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
-        KRudNode* parent = (*down)->GetParent();
-        if (parent && K3dsIsReferenceNode(*parent))
-            found = parent;
-        write.mReferenceAncestors[*down] = found;
-    }
-    return found;
+    return K3dsFromAbove(write.mReferenceAncestors, node, static_cast<KRudNode*>(nullptr),
+                         [](KRudNode& at, KRudNode* above) {
+                             KRudNode* parent = at.GetParent();
+                             return parent && K3dsIsReferenceNode(*parent) ? parent : above;
+                         });
 }
 
 KRudAffineMatrix SceneGlobal(const KRud3dsWrite& write, KRudNode& node, int frame)

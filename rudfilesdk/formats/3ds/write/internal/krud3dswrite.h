@@ -16,10 +16,10 @@
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsprim.h"
 #include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 
-class KRudNode;
 class KRudScene;
 class KRudSdkManager;
 struct Database3ds;
@@ -182,6 +182,30 @@ K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node);
 // one diagonal of the box of the scene at frame 0 away from the box's
 // centre, against the light's direction, aimed at the centre.
 void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KRudNode& root);
+
+// A value of node found from the one of the node above it and kept: the
+// nodes up to the first whose value is kept (none above the root), then
+// down again, each taking next(node, value above). So a node's work does
+// not grow with its depth.
+template <typename Value, typename Next>
+Value K3dsFromAbove(std::unordered_map<const KRudNode*, Value>& kept, KRudNode& node, Value none, Next next)
+{
+    std::vector<KRudNode*> unknown;
+    Value value = none;
+    for (KRudNode* at = &node; at; at = at->GetParent()) {
+        const auto known = kept.find(at);
+        if (known != kept.end()) {
+            value = known->second;
+            break;
+        }
+        unknown.push_back(at);
+    }
+    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
+        value = next(**down, value);
+        kept[*down] = value;
+    }
+    return value;
+}
 
 // Frame i at 30 frames per second.
 KTime K3dsFrameTime(int frame);
