@@ -232,7 +232,7 @@ TEST_F(Placement3dsTest, EveryNodeIsWhereTheSceneHasItAtEveryFrameInEveryReader)
     }
 }
 
-TEST_F(Placement3dsTest, ChildrenOfMovingMirroredAndScaledParentsAreWhereTheSceneHasThem)
+TEST_F(Placement3dsTest, ChildrenOfMirroredScaledAndGeometricallyMovedParentsAreWhereTheSceneHasThem)
 {
     const KPoints marker = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}};
     // Below a moving mirrored mesh, which the file holds unmirrored.
@@ -251,6 +251,13 @@ TEST_F(Placement3dsTest, ChildrenOfMovingMirroredAndScaledParentsAreWhereTheScen
     KRudNode* unscaled = MeshNode("Unscaled", marker, {{0, 1, 2}}, spinner)->GetNode();
     unscaled->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RRS);
     unscaled->SetDefaultTranslation(KRudVector4(0, 3, 0));
+    // Below a mesh with a geometric transform, which moves its points only.
+    KRudNode* offset = MeshNode("Offset", marker, {{0, 1, 2}})->GetNode();
+    offset->SetGeometricTranslation(kSource, KRudVector4(5, 0, 0));
+    offset->SetGeometricRotation(kSource, KRudVector4(0, 90, 0));
+    offset->SetGeometricScaling(kSource, KRudVector4(3, 3, 3));
+    Move(*offset);
+    MeshNode("Free", marker, {{0, 1, 2}}, offset)->GetNode()->SetDefaultTranslation(KRudVector4(0, 0, 2));
     ExpectPlacedAsTheSceneHasThem();
 }
 
