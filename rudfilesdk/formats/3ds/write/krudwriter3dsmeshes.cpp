@@ -9,6 +9,10 @@
 // polygon corner, one vertex per corner), flat faces get smoothing groups
 // of their own, and faces are grouped by (material, first diffuse
 // texture, second diffuse texture), each group getting one 3DS material.
+// A texture's coordinates are those of the UV set in its layer (the layer
+// converter puts a texture beside the set it names); when the faces'
+// textures lie on two sets, each corner gets a vertex of its own with its
+// face's set's coordinates.
 // The points are in the world at frame 0, where the scene places them
 // (the node's geometric transform, shapes and skin included), and the
 // mesh's matrix is the node's place as the file's keyframer puts it then,
