@@ -47,6 +47,7 @@
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/base/kfilesizelimit.h"
@@ -750,6 +751,131 @@ TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
     ASSERT_EQ(motion->mFieldOfView.mHeader.mKeyCount, 1u);
     EXPECT_FLOAT_EQ(motion->mFieldOfView.mValues[0], 40.0f);
     EXPECT_STREQ(motion->mParent, "");
+}
+
+// Diffuse UVs by control point, direct, named, in a layer of their own.
+void NamedUVs(KRudMesh* mesh, int layer, const char* name, const std::vector<std::array<double, 2>>& uvs)
+{
+    while (mesh->GetLayerCount() <= layer)
+        mesh->CreateLayer();
+    KRudLayerElementUV* element = KRudLayerElementUV::Create(mesh, name);
+    element->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+    element->SetReferenceMode(KRudLayerElement::eDIRECT);
+    for (const auto& uv : uvs)
+        element->GetDirectArray().Add(KRudVector2(uv[0], uv[1]));
+    mesh->GetLayer(layer)->SetUVs(element, 13);
+}
+
+TEST_F(Writer3dsTest, ATextureIsWrittenWithTheUVSetItUsesAndTwoSetsOnAVertexPerCorner)
+{
+    const auto texture = [this](KRudSurfaceMaterial* material, const char* file, const char* uvSet) {
+        KScratchFolder::SetContent(mFolder.Path(file), file);
+        const KString set(uvSet);
+        DiffuseTexture(material, mFolder.Path(file))->FindProperty("UVSet").Set(&set, eRUD_KSTRING);
+    };
+    using KUVs = std::vector<std::array<double, 2>>;
+    const KUVs first = {{0, 0}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}};
+    const KUVs second = {{1, 1}, {0.75, 1}, {0.75, 0.75}, {1, 0.75}};
+    // The coordinates of the written vertices, and for each face the map
+    // of its material.
+    const auto written = [this](const char* name, KUVs& uvs, std::vector<std::string>& maps) {
+        const std::string path = mFolder.Path(name);
+        ASSERT_TRUE(Write3ds(path));
+        Loaded3ds file(path);
+        auto mesh = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+        for (int v = 0; v < mesh->mVertexCount; ++v)
+            uvs.push_back({mesh->mTexVertices[v].mU, mesh->mTexVertices[v].mV});
+        maps.resize(mesh->mFaceCount);
+        for (int g = 0; g < mesh->mMatGroupCount; ++g) {
+            std::string map;
+            for (uint32_t m = 0; m < GetMaterialCount3ds(file.Get()); ++m) {
+                auto material = file.Read<Material3ds>(GetMaterialByIndex3ds, m, ReleaseMaterial());
+                if (std::string(material->mName) == mesh->mMatGroups[g].mName.Get())
+                    map = material->mMaps[eMAP3DS_TEXTURE].mName;
+            }
+            for (int f = 0; f < mesh->mMatGroups[g].mFaceCount; ++f)
+                maps[mesh->mMatGroups[g].mFaces[f]] = map;
+        }
+    };
+    // One material whose texture uses the mesh's second set.
+    KRudMesh* quad = MeshNode("Quad", kSquare, {{0, 1, 2, 3}});
+    NamedUVs(quad, 0, "uvB", first);
+    NamedUVs(quad, 1, "uvA", second);
+    KRudSurfaceMaterial* brick = Material("Brick", {1, 1, 1});
+    texture(brick, "brick.tga", "uvA");
+    Materials(quad, {brick}, {0});
+    KUVs uvs;
+    std::vector<std::string> maps;
+    written("one.3ds", uvs, maps);
+    EXPECT_EQ(uvs, second);
+    EXPECT_EQ(maps, (std::vector<std::string>{"brick.tga", "brick.tga"}));
+
+    // Two materials on two sets: each face keeps its texture and its set's
+    // coordinates, on corners of its own.
+    mScene = KRudScene::Create(mManager.get(), "Two");
+    KRudMesh* pair = MeshNode("Pair", kSquare, {{0, 1, 2}, {0, 2, 3}});
+    NamedUVs(pair, 0, "uvB", first);
+    NamedUVs(pair, 1, "uvA", second);
+    KRudSurfaceMaterial* wood = Material("Wood", {1, 1, 1});
+    KRudSurfaceMaterial* rock = Material("Rock", {1, 1, 1});
+    texture(wood, "wood.tga", "uvA");
+    texture(rock, "rock.tga", "uvB");
+    Materials(pair, {wood, rock}, {0, 1});
+    uvs.clear();
+    written("two.3ds", uvs, maps);
+    EXPECT_EQ(uvs, (KUVs{second[0], second[1], second[2], first[0], first[2], first[3]}));
+    EXPECT_EQ(maps, (std::vector<std::string>{"wood.tga", "rock.tga"}));
+}
+
+struct ReleaseCamera {
+    void operator()(Camera3ds** r) const { ReleaseCamera3ds(r); }
+};
+
+TEST_F(Writer3dsTest, CameraRangesBakedShapesAndWhatTheFileCannotHoldAreNamed)
+{
+    // An orthographic camera with near and far planes: the ranges record,
+    // and a perspective camera of its field of view with a warning.
+    KRudCamera* camera = KRudCamera::Create(mManager.get(), "");
+    camera->SetApertureMode(KRudCamera::eHORIZONTAL);
+    SetNumber(camera, "FieldOfView", 30.0);
+    camera->SetNearPlane(0.5);
+    camera->SetFarPlane(500.0);
+    const int orthographic = KRudCamera::eORTHOGONAL;
+    camera->FindProperty("CameraProjectionType").Set(&orthographic, eRUD_INTEGER);
+    AddNode("Flat", camera);
+    // A blend shape at half its weight: the points written are deformed.
+    KRudMesh* mesh = MeshNode("Blend", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    KRudShape* shape = KRudShape::Create(mManager.get(), "Up");
+    shape->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i)
+        shape->GetControlPoints()[i] = mesh->GetControlPoints()[i] + KRudVector4(0, 2, 0, 0);
+    ASSERT_GE(mesh->AddShape(shape, "Up"), 0);
+    SetNumber(mesh, "Up", 0.5);
+    // Keys before 0 s.
+    KRudNode* early = AddNode("Early", KRudNull::Create(mManager.get(), ""));
+    Animate(*early, "Lcl Translation", "X", {{-1.0, 0.0}, {1.0, 4.0}});
+    const std::string path = mFolder.Path("ranges.3ds");
+    ASSERT_TRUE(Write3ds(path));
+
+    EXPECT_NE(mWarnings.find("orthographic camera \"Flat\" is written as a perspective one"), std::string::npos)
+        << mWarnings;
+    EXPECT_NE(mWarnings.find("shapes of \"Blend\" are baked"), std::string::npos) << mWarnings;
+    EXPECT_NE(mWarnings.find("keys of \"Early\" before 0 s are left out"), std::string::npos) << mWarnings;
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto flat = file.Read<Camera3ds>(GetCameraByIndex3ds, 0, ReleaseCamera());
+    EXPECT_FLOAT_EQ(flat->mNearRange, 0.5f);
+    EXPECT_FLOAT_EQ(flat->mFarRange, 500.0f);
+    EXPECT_FLOAT_EQ(flat->mFieldOfView, 30.0f);
+    auto blend = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    ASSERT_EQ(blend->mVertexCount, 3);
+    // Scene (0, 1, 0) to file (0, 0, 1), up by half the shape's 2.
+    EXPECT_FLOAT_EQ(blend->mVertices[0].mZ, 1.0f);
+    EXPECT_FLOAT_EQ(blend->mVertices[2].mZ, 2.0f);
+    auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 1, ReleaseMotion());
+    EXPECT_STREQ(motion->mInstance, "Early");
+    ASSERT_EQ(motion->mPosition.mHeader.mKeyCount, 31u);
+    EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mX, 2.0f);
 }
 
 TEST_F(Writer3dsTest, AnimationOffWritesCurrentValuesAndReferenceNodeADummyRoot)

@@ -71,7 +71,10 @@ TEST_F(Writer3dsTest, Lib3dsReadsOurPointsInTheWorldAndOurMaterialsCamerasAndLig
     KRudNode* lamp = AddNode("Lamp", omni, base);
     lamp->SetDefaultTranslation(KRudVector4(1, 2, 3));
     lamp->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RSRS);
-    KRudNode* spotNode = AddNode("Spot", Light(KRudLight::eSPOT));
+    KRudLight* spot = Light(KRudLight::eSPOT);
+    SetNumber(spot, "Cone angle", 40.0);
+    SetNumber(spot, "HotSpot", 20.0);
+    KRudNode* spotNode = AddNode("Spot", spot);
     spotNode->SetDefaultTranslation(KRudVector4(0, 5, 0));
     KRudNode* aim = AddNode("Aim", KRudNull::Create(mManager.get(), ""));
     aim->SetDefaultTranslation(KRudVector4(1, 0, 1));
@@ -79,6 +82,8 @@ TEST_F(Writer3dsTest, Lib3dsReadsOurPointsInTheWorldAndOurMaterialsCamerasAndLig
     KRudCamera* camera = KRudCamera::Create(mManager.get(), "");
     camera->SetApertureMode(KRudCamera::eHORIZONTAL);
     SetNumber(camera, "FieldOfView", 40.0);
+    camera->SetNearPlane(0.5);
+    camera->SetFarPlane(500.0);
     AddNode("Eye", camera)->SetDefaultTranslation(KRudVector4(0, 1, 20));
     KRudNode* sunNode = AddNode("Sun", Light(KRudLight::eINFINITE));
     sunNode->SetDefaultTranslation(KRudVector4(-4, 8, 2));
@@ -143,6 +148,8 @@ TEST_F(Writer3dsTest, Lib3dsReadsOurPointsInTheWorldAndOurMaterialsCamerasAndLig
     EXPECT_TRUE(Near(eye->position, KRudVector4(0, 1, 20)));
     EXPECT_TRUE(Near(eye->target, KRudVector4(10, 1, 20)));
     EXPECT_NEAR(eye->fov, 40.0, 1e-3);
+    EXPECT_NEAR(eye->near_range, 0.5, 1e-6);
+    EXPECT_NEAR(eye->far_range, 500.0, 1e-4);
 
     // The lamp where its parent mesh puts it, the spotlight aimed at its
     // target node.
@@ -157,7 +164,9 @@ TEST_F(Writer3dsTest, Lib3dsReadsOurPointsInTheWorldAndOurMaterialsCamerasAndLig
     EXPECT_TRUE(spotLight->spot_light);
     EXPECT_TRUE(Near(spotLight->position, KRudVector4(0, 5, 0)));
     EXPECT_TRUE(Near(spotLight->spot, KRudVector4(1, 0, 1)));
-    EXPECT_NEAR(spotLight->hot_spot, 45.0, 1e-4);
+    // The cone angle is the falloff, the outer cone; the hotspot is inside.
+    EXPECT_NEAR(spotLight->hot_spot, 20.0, 1e-4);
+    EXPECT_NEAR(spotLight->fall_off, 40.0, 1e-4);
 
     // The sun: a spotlight one diagonal of the box away from its centre,
     // against the light's direction (its y axis turned down: the scene's

@@ -233,6 +233,7 @@ void KRudWriter3DS::ExportNode(KRud3dsWrite& write, KRudNode& node)
 {
     if (HasErrors3ds())
         return;
+    WarnKeysBeforeZero(write, node);
     const KRudNodeAttribute* attribute = node.GetNodeAttribute();
     switch (attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED) {
     case KRudNodeAttribute::eMESH:

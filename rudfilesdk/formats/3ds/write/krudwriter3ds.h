@@ -8,19 +8,25 @@
 // scale, one triangle mesh per mesh, NURBS or patch node, one light per
 // point, spot or directional light, one camera per camera, the materials the meshes'
 // faces use, and a keyframer node per node with tracks sampled at every
-// frame of 30 frames per second (one key, the curves' value at frame 0 or
-// the properties' own value, when nothing moves). The file is Z-up: a
-// scene point (x, y, z) is written as (x, -z, y), a scaling (x, y, z) as
+// frame of 30 frames per second (one key, the scene at frame 0 or the
+// properties' own values, when nothing moves). The file is Z-up: a scene
+// point (x, y, z) is written as (x, -z, y), a scaling (x, y, z) as
 // (x, z, y).
 //
-// As other tools read the format, a mesh's points, and lights', cameras'
-// and targets' positions, are written in the world at frame 0 where the
-// keyframer places them (each node's translation, rotation and scaling over
-// its parent's whole matrix; a light's or camera's translation alone), the
-// mesh's matrix being that place. A directional light, which the format
+// Each keyframer node holds the node's whole transform (rotation order,
+// offsets, pivots, pre- and post-rotation, inheritance) as a translation,
+// rotation and scaling over its keyframer parent's place, a light's or
+// camera's as its position alone; a shear is written as the nearest such
+// place, with a warning. As other tools read the format, a mesh's points
+// (after its geometric transform, shapes and skin, named in a warning),
+// and lights', cameras' and targets' positions, are written in the world
+// at frame 0, the mesh's matrix being the keyframer's place of the node
+// there, never a mirroring one. A directional light, which the format
 // does not have, becomes a spotlight one diagonal of the scene's box from
 // the box's centre against the light's direction, aimed at the centre, its
-// cone of 60 degrees holding the box, with a warning.
+// cone of 60 degrees holding the box, with a warning; an orthographic
+// camera a perspective one, with a warning. Keys before 0 s are left out,
+// with a warning.
 //
 // The file's fields are short: object names of 10 characters, material
 // names of 15, map names of 12 and 16-bit counts. Write renames the
@@ -45,13 +51,13 @@
 // scene's root) and Rescaling; a missing one reads as true.
 
 #include <memory>
+#include <vector>
 
 #include "rudfilesdk/io/krudfilewriterbase.h"
 
 namespace rudsdk_20102 {
 
 class KRudExporter;
-class KRudLayerContainer;
 class KRudSurfaceMaterial;
 class KRudTexture;
 struct File3ds;
@@ -88,11 +94,13 @@ private:
 
     // Meshes (krudwriter3dsmeshes.cpp).
     void ExportMesh(KRud3dsWrite& write, KRudNode& node);
+    // Names the shapes or skin of node's geometry baked into its points.
+    void WarnBaked(KRudNode& node);
     // Materials and texture files (krudwriter3dsmaterials.cpp): the record
     // for the faces of material m (null: the default grey one, index 0)
-    // with the mesh's layer-0 diffuse textures t0 and t1 (none for an index
-    // outside its textures); null when memory runs out.
-    Material3ds* ExportMaterial(KRud3dsWrite& write, const KRudLayerContainer& mesh,
+    // with the mesh's diffuse textures t0 and t1 of textures (none for an
+    // index outside them); null when memory runs out.
+    Material3ds* ExportMaterial(KRud3dsWrite& write, const std::vector<KRudTexture*>& textures,
                                 const KRudSurfaceMaterial* material, int m, int t0, int t1);
     // Copies the texture's file next to the output, once per image and
     // write (a later map of the image takes the same name, its warnings
@@ -105,7 +113,11 @@ private:
     // As a spotlight placed by K3dsPlaceDirectionalLights, with a warning.
     void ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node);
     void ExportCamera(KRud3dsWrite& write, KRudNode& node);
+    // The keyframer node of a mesh, or the dummy of a node without an
+    // attribute the file holds, with a warning when its place has a shear.
     void ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy);
+    // Names a node whose own animation starts before 0 s.
+    void WarnKeysBeforeZero(const KRud3dsWrite& write, KRudNode& node);
 
     void Warn(const KString& text);
 };

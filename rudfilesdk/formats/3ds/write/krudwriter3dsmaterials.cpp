@@ -20,7 +20,6 @@
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudtexturefilecopy.h"
-#include "rudfilesdk/krudplugins/geometry/krudlayercontainer.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
@@ -29,7 +28,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-constexpr int kDiffuseChannel = 13;
 constexpr int kMaterialNameLimit = 15;
 constexpr int kMapNameLimit = 12;
 constexpr float kDefaultGrey = 0.588f;
@@ -185,11 +183,14 @@ KString KRudWriter3DS::CopyTextureFile(KRud3dsWrite& write, const KRudTexture& t
     return name;
 }
 
-Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const KRudLayerContainer& mesh,
+Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const std::vector<KRudTexture*>& textures,
                                            const KRudSurfaceMaterial* material, int m, int t0, int t1)
 {
-    const KRudTexture* second = write.mTexture ? Qualifying(mesh.GetTexture(t1, 0, kDiffuseChannel)) : nullptr;
-    const KRudTexture* first = write.mTexture ? Qualifying(mesh.GetTexture(t0, 0, kDiffuseChannel)) : nullptr;
+    const auto texture = [&](int t) {
+        return write.mTexture && t >= 0 && t < static_cast<int>(textures.size()) ? Qualifying(textures[t]) : nullptr;
+    };
+    const KRudTexture* second = texture(t1);
+    const KRudTexture* first = texture(t0);
     if (!first)
         first = second;
     if (first && !*first->GetFileName())

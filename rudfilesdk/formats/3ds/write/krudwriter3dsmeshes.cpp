@@ -9,14 +9,21 @@
 // polygon corner, one vertex per corner), flat faces get smoothing groups
 // of their own, and faces are grouped by (material, first diffuse
 // texture, second diffuse texture), each group getting one 3DS material.
-// The points are in the world at frame 0, as the file's keyframer places
-// the node, and the mesh's matrix is that place, so that readers that run
-// the keyframer and readers that do not see the mesh in one place.
+// A texture's coordinates are those of the UV set in its layer (the layer
+// converter puts a texture beside the set it names); when the faces'
+// textures lie on two sets, each corner gets a vertex of its own with its
+// face's set's coordinates.
+// The points are in the world at frame 0, where the scene places them
+// (the node's geometric transform, shapes and skin included), and the
+// mesh's matrix is the node's place as the file's keyframer puts it then,
+// so that readers that run the keyframer and readers that do not see the
+// mesh in one place.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
@@ -27,6 +34,7 @@
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
@@ -141,13 +149,16 @@ K3dsPolygonCounts CountPolygons(const KRudMesh& mesh)
 // record is.
 class KMeshConversion {
 public:
-    // world: the node's place (K3dsWorldMatrix), which the conversion keeps.
-    KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
-                    const K3dsPolygonCounts& counts, const double* world);
+    // prepared: the mesh and its points as the scene deforms them; place:
+    // where they go, which the conversion keeps.
+    KMeshConversion(const KRud3dsWrite& write, KRudNode& node, const KRudWriterMesh& prepared, bool surface,
+                    const K3dsPolygonCounts& counts, const K3dsMeshPlace& place);
 
     int GetVertexCount() const { return mUnweld ? mCornerCount : mPointCount; }
     int GetFaceCount() const { return mFaceCount; }
-    int GetTextureCount() const { return mTextureCount; }
+    // The diffuse textures the groups' keys name: the first layer's, then
+    // those of the later layers.
+    const std::vector<KRudTexture*>& GetTextures() const { return mAllTextures; }
     bool UsesDefaultMaterial() const { return mDefaultMaterial; }
 
     // The material groups, numbered as they are met, and for each the runs
@@ -168,6 +179,15 @@ public:
 private:
     int GroupSize(int number) const;
     KGroupKey KeyOf(int p, int corner, int firstPoint) const;
+    // The texture of a later layer the polygon shows, -1 for none; the
+    // layer, when asked.
+    int LaterTextureOf(int p, int corner, int firstPoint, int* layer = nullptr) const;
+    // The layer whose UV set the polygon's corners take.
+    int UVLayerOf(int p, int corner, int firstPoint) const;
+    // Which UV set is written: the one of the layer every textured polygon
+    // takes its texture from, else (mMixedSets) each polygon's own, on a
+    // vertex per corner.
+    void ChooseUVSets();
     void PlacePoints(MeshObject3ds& record) const;
     void FillTexVertices(MeshObject3ds& record) const;
     void FillFaces(MeshObject3ds& record) const;
@@ -175,7 +195,8 @@ private:
 
     KRudNode& mNode;
     KRudMesh& mMesh;
-    const double* mWorld;
+    const K3dsMeshPlace& mPlace;
+    const KRudVector4* mDeformedPoints;
     int mPolygonCount;
     int mPointCount;
     int mCornerCount;
@@ -184,9 +205,12 @@ private:
     const KRudVector4* mPoints;
     const int* mCornerPoints;
     int mTextureCount;
-    bool mTextured;
-    KRudElementView<KRudVector2> mUVs;
-    bool mUnweld;
+    bool mTextured = false;
+    // Each layer's diffuse UV set, and the one written.
+    std::vector<std::unique_ptr<KRudElementView<KRudVector2>>> mLayerUVs;
+    const KRudElementView<KRudVector2>* mUVs = nullptr;
+    bool mMixedSets = false;
+    bool mUnweld = false;
     // Normals by control point, whatever their mapping: an array shorter
     // than the points counts as none.
     KRudElementView<KRudVector4> mNormals;
@@ -200,6 +224,17 @@ private:
     bool mTwoTextures;
     KRudElementItems<KRudTexture*> mTextures;
     KRudElementItems<KRudTexture*> mSecondTextures;
+    // The diffuse textures of the layers after the first, which a polygon
+    // shows where the first layer gives it none (outside two-texture
+    // mode), each with its layer and the position of its first texture in
+    // mAllTextures.
+    struct KLaterTextures {
+        int mLayer;
+        int mFirst;
+        KRudElementItems<KRudTexture*> mItems;
+    };
+    std::vector<KLaterTextures> mLaterTextures;
+    std::vector<KRudTexture*> mAllTextures;
     std::vector<bool> mPresent;
 
     std::map<KGroupKey, int> mGroups;
@@ -207,27 +242,30 @@ private:
     std::vector<int> mRunStarts;
 };
 
-KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
-                                 const K3dsPolygonCounts& counts, const double* world)
+KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, const KRudWriterMesh& prepared,
+                                 bool surface, const K3dsPolygonCounts& counts, const K3dsMeshPlace& place)
     : mNode(node),
-      mMesh(mesh),
-      mWorld(world),
-      mPolygonCount(mesh.GetPolygonCount()),
-      mPointCount(mesh.GetControlPointsCount()),
+      mMesh(*prepared.GetMesh()),
+      mPlace(place),
+      mDeformedPoints(prepared.GetPoints()),
+      mPolygonCount(mMesh.GetPolygonCount()),
+      mPointCount(mMesh.GetControlPointsCount()),
       mCornerCount(counts.mCorners),
       mFaceCount(counts.mFaces),
       mAllTriangles(counts.mAllTriangles),
-      mPoints(mesh.GetControlPoints()),
-      mCornerPoints(mesh.GetPolygonVertices()),
-      mTextureCount(mesh.GetTextureCount(0, kDiffuseChannel)),
-      // Converted surfaces have no texture coordinates of their own.
-      mTextured(write.mTexture && !surface && mTextureCount > 0),
-      mUVs(mesh.GetLayer(0) ? mesh.GetLayer(0)->GetUVs(kDiffuseChannel) : nullptr),
-      mUnweld(mTextured && write.mTexuvbyPoly && mUVs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX),
-      mNormals(mesh.GetLayer(0) ? mesh.GetLayer(0)->GetNormals() : nullptr),
+      mPoints(mMesh.GetControlPoints()),
+      mCornerPoints(mMesh.GetPolygonVertices()),
+      mTextureCount(mMesh.GetTextureCount(0, kDiffuseChannel)),
+      mNormals(mMesh.GetLayer(0) ? mMesh.GetLayer(0)->GetNormals() : nullptr),
       mTips(mNormals.GetItemCount() >= mPointCount && mPointCount > 0 ? &mNormals[0] : nullptr)
 {
-    const KRudLayer* layer = mesh.GetLayer(0);
+    const KRudLayer* layer = mMesh.GetLayer(0);
+    for (int l = 0; l < std::max(1, mMesh.GetLayerCount()); ++l) {
+        const KRudLayer* uvLayer = mMesh.GetLayer(l);
+        mLayerUVs.push_back(
+            std::make_unique<KRudElementView<KRudVector2>>(uvLayer ? uvLayer->GetUVs(kDiffuseChannel) : nullptr));
+    }
+    mUVs = mLayerUVs[0].get();
     std::vector<KRudSurfaceMaterial*> materials;
     for (int i = 0; i < node.GetMaterialCount(); ++i)
         materials.push_back(node.GetMaterial(i));
@@ -235,14 +273,74 @@ KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRud
     mGrouping = write.mMaterial && (!materials.empty() || mDefaultMaterial);
     if (!mDefaultMaterial)
         mMaterialItems.Read(layer ? layer->GetMaterials() : nullptr, &materials);
-    const KRudLayer* secondLayer = mesh.GetLayer(1);
-    mTwoTextures = mesh.GetLayerCountOfType(kDiffuseChannel, true) >= 2 && mTextureCount > 1;
-    mTextures.Read(DiffuseTextures(mesh, 0));
+    const KRudLayer* secondLayer = mMesh.GetLayer(1);
+    mTwoTextures = mMesh.GetLayerCountOfType(kDiffuseChannel, true) >= 2 && mTextureCount > 1;
+    mTextures.Read(DiffuseTextures(mMesh, 0));
     if (mTwoTextures)
         mSecondTextures.Read(secondLayer ? secondLayer->GetTextures(kDiffuseChannel) : nullptr);
-    mPresent.resize(mTextureCount);
     for (int t = 0; t < mTextureCount; ++t)
-        mPresent[t] = mesh.GetTexture(t, 0, kDiffuseChannel) != nullptr;
+        mAllTextures.push_back(mMesh.GetTexture(t, 0, kDiffuseChannel));
+    for (int l = 1; l < mMesh.GetLayerCount() && !mTwoTextures; ++l) {
+        const int count = mMesh.GetTextureCount(l, kDiffuseChannel);
+        if (count == 0)
+            continue;
+        mLaterTextures.push_back({l, static_cast<int>(mAllTextures.size()), {}});
+        mLaterTextures.back().mItems.Read(DiffuseTextures(mMesh, l));
+        for (int t = 0; t < count; ++t)
+            mAllTextures.push_back(mMesh.GetTexture(t, l, kDiffuseChannel));
+    }
+    mTextureCount = static_cast<int>(mAllTextures.size());
+    for (const KRudTexture* texture : mAllTextures)
+        mPresent.push_back(texture != nullptr);
+    // Converted surfaces have no texture coordinates of their own.
+    mTextured = write.mTexture && !surface && mTextureCount > 0;
+    ChooseUVSets();
+    mUnweld = mTextured && (mMixedSets || (write.mTexuvbyPoly &&
+                                            mUVs->GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX));
+}
+
+int KMeshConversion::LaterTextureOf(int p, int corner, int firstPoint, int* layer) const
+{
+    for (const KLaterTextures& later : mLaterTextures) {
+        const int item = later.mItems.ItemOf(p, corner, firstPoint);
+        if (item >= 0 && mPresent[later.mFirst + item]) {
+            if (layer)
+                *layer = later.mLayer;
+            return later.mFirst + item;
+        }
+    }
+    return -1;
+}
+
+int KMeshConversion::UVLayerOf(int p, int corner, int firstPoint) const
+{
+    const int t = mTextures.ItemOf(p, corner, firstPoint);
+    int layer = 0;
+    if (!(t >= 0 && t < static_cast<int>(mPresent.size()) && mPresent[t]))
+        LaterTextureOf(p, corner, firstPoint, &layer);
+    return layer;
+}
+
+void KMeshConversion::ChooseUVSets()
+{
+    if (!mTextured || mLaterTextures.empty())
+        return;
+    int chosen = -1;
+    int corner = 0;
+    for (int p = 0; p < mPolygonCount && !mMixedSets; ++p) {
+        const int firstPoint = corner < mCornerCount ? mCornerPoints[corner] : -1;
+        const int layer = UVLayerOf(p, corner, firstPoint);
+        // Polygons without a texture take whichever set.
+        const int t = mTextures.ItemOf(p, corner, firstPoint);
+        const bool textured = layer > 0 || (t >= 0 && t < static_cast<int>(mPresent.size()) && mPresent[t]);
+        if (textured && chosen >= 0 && layer != chosen)
+            mMixedSets = true;
+        if (textured && chosen < 0)
+            chosen = layer;
+        corner += mAllTriangles ? 3 : mMesh.GetPolygonSize(p);
+    }
+    if (!mMixedSets && chosen > 0)
+        mUVs = mLayerUVs[chosen].get();
 }
 
 // A polygon's group key: its material, and its textures when written.
@@ -268,6 +366,8 @@ KGroupKey KMeshConversion::KeyOf(int p, int corner, int firstPoint) const
             }
         }
     }
+    if (mTextured && !valid(t0) && !valid(t1))
+        t0 = LaterTextureOf(p, corner, firstPoint);
     KGroupKey key{m, mTextureCount, mTextureCount};
     if (valid(t0)) {
         key[1] = t0;
@@ -288,8 +388,10 @@ void KMeshConversion::FindGroups()
     const auto constant = [](KRudLayerElement::EMappingMode mapping) {
         return mapping == KRudLayerElement::eALL_SAME || mapping == KRudLayerElement::eNONE;
     };
-    const bool sameKey = constant(mMaterialItems.mMapping) && constant(mTextures.mMapping) &&
-                         (!mTwoTextures || constant(mSecondTextures.mMapping));
+    bool sameKey = constant(mMaterialItems.mMapping) && constant(mTextures.mMapping) &&
+                   (!mTwoTextures || constant(mSecondTextures.mMapping));
+    for (const KLaterTextures& later : mLaterTextures)
+        sameKey = sameKey && constant(later.mItems.mMapping);
     // A run starts where the key changes and ends where the next starts.
     // Neighbouring polygons mostly share a group: it is looked up only when
     // the key changes (compared by element, the key being just made).
@@ -359,16 +461,16 @@ MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
     return record;
 }
 
-// The node's place as the mesh's matrix in file axes, and the points placed
-// by it in scene axes, then turned into file axes.
+// The node's keyframer place as the mesh's matrix in file axes, and the
+// points placed in the scene's world, then turned into file axes.
 void KMeshConversion::PlacePoints(MeshObject3ds& record) const
 {
     // The file's x, y and z axes are the scene's x, -z and y: the matrix's
     // rows are the places of those, and of the origin, turned into file
     // axes.
-    const double* world = mWorld;
-    const auto row = [world](int r, double sign) {
-        return KRudVector4(sign * world[4 * r], sign * world[4 * r + 1], sign * world[4 * r + 2], 0.0);
+    const double* matrix = mPlace.mMatrix.Data();
+    const auto row = [matrix](int r, double sign) {
+        return KRudVector4(sign * matrix[4 * r], sign * matrix[4 * r + 1], sign * matrix[4 * r + 2], 0.0);
     };
     const KRudVector4 rows[4] = {row(0, 1.0), row(2, -1.0), row(1, 1.0), row(3, 1.0)};
     for (int r = 0; r < 4; ++r) {
@@ -377,7 +479,7 @@ void KMeshConversion::PlacePoints(MeshObject3ds& record) const
         record.mLocalAxes.mMatrix[3 * r + 1] = axis.mY;
         record.mLocalAxes.mMatrix[3 * r + 2] = axis.mZ;
     }
-    const double* place = world;
+    const double* place = mPlace.mPoints.Data();
     // Unwelded, each corner takes its point's place.
     std::vector<Point3ds> placed(mUnweld ? mPointCount : 0);
     Point3ds* const placedPoints = mUnweld ? placed.data() : record.mVertices;
@@ -386,7 +488,7 @@ void KMeshConversion::PlacePoints(MeshObject3ds& record) const
     double q[3 * kBlock];
     for (int first = 0; first < mPointCount; first += kBlock) {
         const int count = std::min(kBlock, mPointCount - first);
-        MatrixTransformPoints(q, place, mPoints[first].Data(), count, 4);
+        MatrixTransformPoints(q, place, mDeformedPoints[first].Data(), count, 4);
         for (int i = 0; i < count; ++i)
             placedPoints[first + i] = K3dsPosition(KRudVector4(q[3 * i], q[3 * i + 1], q[3 * i + 2], 0.0));
     }
@@ -401,16 +503,18 @@ void KMeshConversion::PlacePoints(MeshObject3ds& record) const
 // Texture vertices that do not depend on the polygons.
 void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
 {
-    if (!mTextured || !mUVs.IsMapped())
+    // Unwelded, the faces give every vertex its coordinates.
+    if (!mTextured || mUnweld || !mUVs->IsMapped())
         return;
     TexVert3ds* const vertices = record.mTexVertices;
-    if (mUVs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
+    const KRudElementView<KRudVector2>& uvs = *mUVs;
+    if (uvs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
         for (int i = 0; i < mPointCount; ++i) {
-            const int item = mUVs.ItemOf(-1, -1, i);
+            const int item = uvs.ItemOf(-1, -1, i);
             if (item >= 0)
-                vertices[i] = {static_cast<float>(mUVs[item][0]), static_cast<float>(mUVs[item][1])};
+                vertices[i] = {static_cast<float>(uvs[item][0]), static_cast<float>(uvs[item][1])};
         }
-    } else if (mUVs.GetMapping() == KRudLayerElement::eALL_SAME) {
+    } else if (uvs.GetMapping() == KRudLayerElement::eALL_SAME) {
         // A planar projection over the points' extent in x and y.
         double low[2] = {mPoints[0][0], mPoints[0][1]};
         double high[2] = {low[0], low[1]};
@@ -432,7 +536,8 @@ void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
 // texture vertices.
 void KMeshConversion::FillFaces(MeshObject3ds& record) const
 {
-    const bool uvsByCorner = mTextured && mUVs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
+    const bool uvsByCorner =
+        mTextured && (mMixedSets || mUVs->GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX);
     Face3ds* const faces = record.mFaces;
     const auto face = [](int a, int b, int c) {
         return Face3ds{static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c), 7};
@@ -456,12 +561,14 @@ void KMeshConversion::FillFaces(MeshObject3ds& record) const
                 swapping = t >= 0 ? mTextures.mItems[t] : nullptr;
             }
             const bool swap = swapping && swapping->GetSwapUV();
+            const KRudElementView<KRudVector2>& uvs =
+                mMixedSets ? *mLayerUVs[UVLayerOf(p, corner, polygon[0])] : *mUVs;
             for (int k = 0; k < size; ++k) {
-                const int item = mUVs.ItemOf(p, corner + k, polygon[k]);
+                const int item = uvs.ItemOf(p, corner + k, polygon[k]);
                 if (item < 0)
                     continue;
-                const float u = static_cast<float>(mUVs[item][0]);
-                const float v = static_cast<float>(mUVs[item][1]);
+                const float u = static_cast<float>(uvs[item][0]);
+                const float v = static_cast<float>(uvs[item][1]);
                 record.mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
             }
         }
@@ -546,12 +653,11 @@ bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMesh
               MeshObject3ds*& record)
 {
     KRudWriterMesh prepared(manager);
-    KRudMesh* mesh = prepared.Prepare(*plan.mNode, false, false) ? prepared.GetMesh() : nullptr;
-    if (!mesh) {
+    if (!prepared.Prepare(*plan.mNode, false, true)) {
         PushError3ds(ERR_INVALID_DATA);
         return false;
     }
-    KMeshConversion conversion(write, *plan.mNode, *mesh, false, plan.mCounts, plan.mWorld.data());
+    KMeshConversion conversion(write, *plan.mNode, prepared, false, plan.mCounts, plan.mPlace);
     conversion.FindGroups();
     record = conversion.MakeRecord(true);
     if (record)
@@ -580,7 +686,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 {
     const bool surface = node.GetNodeAttribute()->GetAttributeType() != KRudNodeAttribute::eMESH;
     KRudWriterMesh prepared(*mManager);
-    KRudMesh* mesh = prepared.Prepare(node, false, false) ? prepared.GetMesh() : nullptr;
+    KRudMesh* mesh = prepared.Prepare(node, false, true) ? prepared.GetMesh() : nullptr;
     if (!mesh) {
         KString warning("Unable to convert the geometry of \"");
         warning += node.GetName();
@@ -592,10 +698,8 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         return;
     }
     const K3dsPolygonCounts counts = CountPolygons(*mesh);
-    std::array<double, 16> world;
-    const double* place = K3dsWorldMatrix(write, node);
-    std::copy(place, place + 16, world.begin());
-    KMeshConversion conversion(write, node, *mesh, surface, counts, world.data());
+    const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
+    KMeshConversion conversion(write, node, prepared, surface, counts, place);
     const int vertexCount = conversion.GetVertexCount();
     const int faceCount = conversion.GetFaceCount();
     if (vertexCount > kMaxCount || faceCount > kMaxCount) {
@@ -615,6 +719,8 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         return;
     }
     ++write.mMeshCount;
+    if (prepared.IsDeformed())
+        WarnBaked(node);
 
     // One material per group, named in the group.
     conversion.FindGroups();
@@ -623,7 +729,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         if (HasErrors3ds())
             break;
         const KRudSurfaceMaterial* material = conversion.UsesDefaultMaterial() ? nullptr : node.GetMaterial(key[0]);
-        Material3ds* written = ExportMaterial(write, *mesh, material, key[0], key[1], key[2]);
+        Material3ds* written = ExportMaterial(write, conversion.GetTextures(), material, key[0], key[1], key[2]);
         groupNames.emplace_back(written ? written->mName : "");
         if (!written)
             continue;
@@ -640,10 +746,21 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         PutMeshTakingArrays3ds(write.mDatabase, record);
     } else if (record) {
         if (Chunk3ds* triangles = PutMeshMadeOnWrite3ds(write.mDatabase, record))
-            write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, counts, std::move(groupNames), world};
+            write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, counts, std::move(groupNames), place};
     }
     ReleaseMeshObject3ds(&record);
     ExportObjectMotion(write, node, false);
+}
+
+void KRudWriter3DS::WarnBaked(KRudNode& node)
+{
+    const KRudGeometry& geometry = *static_cast<KRudGeometry*>(node.GetNodeAttribute());
+    const bool shapes = geometry.GetShapeCount() > 0;
+    KString warning(shapes ? "The shapes of \"" : "The skin of \"");
+    warning += node.GetName();
+    warning += shapes ? "\" are baked into its points at their current weights" : "\" is baked into its points";
+    warning += ", as a 3DS file holds no deformation.";
+    Warn(warning);
 }
 
 }  // namespace rudsdk_20102

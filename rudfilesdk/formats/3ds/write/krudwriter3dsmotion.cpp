@@ -1,19 +1,20 @@
 // KRudWriter3DS: lights, cameras and the keyframer nodes.
 //
 // The keyframer knows only keys, so every track is sampled: one key per
-// frame at 30 frames per second, from frame 0 to the node's last animated
-// frame, each value read from the scene's curves and turned into the
-// file's axes. A channel without a curve with keys keeps the property's
-// value; in a scene without animation every track has one key, the
-// curves' value at frame 0 (a curve of one key included), and with the
-// Animation switch off the properties' current values. Spotlights and
-// cameras without a target node get a computed target 10 units ahead.
+// frame at 30 frames per second, from frame 0 to the last animated frame
+// of the node and the nodes above it, each value read from the scene and
+// turned into the file's axes. Places come from the scene's whole
+// transforms (krudwriter3dsplacement.cpp); other tracks from the curves,
+// a channel without a curve with keys keeping the property's value. In a
+// scene without animation every track has one key, the scene at frame 0
+// (a curve of one key included), and with the Animation switch off the
+// properties' current values. Keys before 0 s are left out, with a
+// warning. Spotlights and cameras without a target node get a computed
+// target 10 units ahead.
 //
 // The places the file holds besides the keyframer (lights', cameras' and
 // targets' positions, and meshes' points, krudwriter3dsmeshes.cpp) are in
-// the world at frame 0, as the keyframer puts them: a node's place is its
-// translation, rotation and scaling there over its keyframer parent's
-// place, a light's or camera's its translation alone.
+// the world at frame 0, as the keyframer puts them.
 //
 // A directional light, which the file cannot hold, is written as a
 // spotlight shining along its direction onto the scene's box from one
@@ -103,16 +104,35 @@ KVectorChannels VectorChannels(KRudObject& object, const char* name, bool curves
     return channels;
 }
 
-// Frames 0 to the last of the node's animation; 1 without animation.
-int FrameCount(const KRud3dsWrite& write, KRudNode& node)
+// The last frame the own animation of the nodes above node reaches, -1
+// for none: its parent's own last frame or its parent's answer.
+int64_t AncestorsLastFrame(KRud3dsWrite& write, KRudNode& node)
+{
+    return K3dsFromAbove(write.mAncestorsLastFrame, node, int64_t{-1}, [](KRudNode& at, int64_t above) {
+        KTime start(KTime::kInfinite);
+        KTime stop(KTime::kMinusInfinite);
+        KRudNode* parent = at.GetParent();
+        if (parent && parent->KRudTakeNodeContainer::GetAnimationInterval(start, stop))
+            return std::max(above, stop.GetFrame(true, KTime::eMODE_30));
+        return above;
+    });
+}
+
+// Frames 0 to the last of the animation of the node (its attribute's
+// included) and of the nodes above it, which move it too; 1 without
+// animation.
+int FrameCount(KRud3dsWrite& write, KRudNode& node)
 {
     if (!write.mAnimate)
         return 1;
     KTime start(KTime::kInfinite);
     KTime stop(KTime::kMinusInfinite);
-    if (!node.GetAnimationInterval(start, stop))
-        return 1;
-    const int64_t last = stop.GetFrame(true, KTime::eMODE_30);
+    int64_t last = AncestorsLastFrame(write, node);
+    bool found = node.KRudTakeNodeContainer::GetAnimationInterval(start, stop);
+    if (KRudNodeAttribute* attribute = node.GetNodeAttribute())
+        found = attribute->GetAnimationInterval(start, stop) || found;
+    if (found)
+        last = std::max(last, stop.GetFrame(true, KTime::eMODE_30));
     return static_cast<int>(std::clamp<int64_t>(last + 1, 1, kMaxFrames));
 }
 
@@ -128,31 +148,21 @@ void SetKeys(Track& track)
 
 // Each sampler fills the keys the track holds, frame by frame.
 template <typename Track, typename Value>
-void SampleTrack(Track& track, Value&& value)
+void SampleFrames(Track& track, Value&& value)
 {
     if (!track.mKeys || !track.mValues)
         return;
     SetKeys(track);
     for (uint32_t i = 0; i < track.mHeader.mKeyCount; ++i)
-        track.mValues[i] = value(K3dsFrameTime(static_cast<int>(i)));
+        track.mValues[i] = value(static_cast<int>(i));
 }
 
-void SamplePositionTrack(PosTrack3ds& track, const KVectorChannels& position)
+template <typename Track, typename Value>
+void SampleTrack(Track& track, Value&& value)
 {
-    SampleTrack(track, [&](KTime t) { return K3dsPosition(position.At(t)); });
+    SampleFrames(track, [&value](int frame) { return value(K3dsFrameTime(frame)); });
 }
 
-// A scaling of 0 on every axis is written as none.
-KRudVector4 WrittenScaling(const KRudVector4& s)
-{
-    const bool zero = std::fabs(s[0]) < kTiny && std::fabs(s[1]) < kTiny && std::fabs(s[2]) < kTiny;
-    return zero ? KRudVector4(1.0, 1.0, 1.0, 0.0) : s;
-}
-
-void SampleScaleTrack(PosTrack3ds& track, const KVectorChannels& scaling)
-{
-    SampleTrack(track, [&](KTime t) { return K3dsScaling(WrittenScaling(scaling.At(t))); });
-}
 
 void SampleColorTrack(PosTrack3ds& track, const KVectorChannels& color)
 {
@@ -167,25 +177,21 @@ void SampleFloatTrack(FloatTrack3ds& track, const KChannel& channel)
     SampleTrack(track, [&](KTime t) { return channel.At(t); });
 }
 
-// A key holds the turn from the previous key to this one, as an angle
-// about an axis: undoing the previous rotation, then the current one, so
-// that the keyframer, applying each turn after the ones before, reaches
-// the current rotation.
-void SampleRotationTrack(RotTrack3ds& track, const KVectorChannels& rotation)
-{
-    double previous[16] = {};
-    EulerXYZToRotationMatrix(previous, 0.0, 0.0, 0.0);
-    SampleTrack(track, [&](KTime t) {
-        const KRudVector4 e = rotation.At(t);
-        double current[16] = {};
-        EulerXYZToRotationMatrix(current, e[0], e[1], e[2]);
+// The turns of a rotation track: each key holds the turn from the previous
+// key to this one, as an angle about an axis, undoing the previous
+// rotation, then the current one, so that the keyframer, applying each
+// turn after the ones before, reaches the current rotation.
+class KTurns {
+public:
+    RotKey3ds Next(const double* current)
+    {
         double inverse[16] = {};
-        AffineMatrixOrthogonalInverse(inverse, previous);
+        AffineMatrixOrthogonalInverse(inverse, mPrevious);
         double turn[16] = {};
         // The inverse first (AffineMatrixMultiply applies its last matrix
         // first).
         AffineMatrixMultiply(turn, current, inverse);
-        std::copy(current, current + 16, previous);
+        std::copy(current, current + 16, mPrevious);
         double q[4];
         RotationMatrixToQuaternion(q, turn);
         double axis[3] = {q[0], q[1], q[2]};
@@ -200,8 +206,11 @@ void SampleRotationTrack(RotTrack3ds& track, const KVectorChannels& rotation)
             std::fabs(key.mZ) < kTiny)
             key = RotKey3ds{0.0f, -1.0f, 0.0f, 0.0f};
         return key;
-    });
-}
+    }
+
+private:
+    double mPrevious[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
 
 bool HasFileNode(const KRudNode& node)
 {
@@ -227,93 +236,71 @@ KString KeyframerName(const KRudNode& node)
     return name;
 }
 
-// The node the keyframer hangs node from, or none. A reference node
-// writes no node of its own: its children hang from the root's dummy,
-// which only the ReferenceNode switch writes.
-KRudNode* KeyframerParent(const KRud3dsWrite& write, const KRudNode& node)
-{
-    KRudNode* parent = node.GetParent();
-    while (parent && K3dsIsReferenceNode(*parent))
-        parent = parent->GetParent();
-    return !parent || (!parent->GetParent() && !write.mReferenceNode) ? nullptr : parent;
-}
-
 // The keyframer name of the node's parent: "" for none.
 KString ParentName(const KRud3dsWrite& write, const KRudNode& node)
 {
-    const KRudNode* parent = KeyframerParent(write, node);
+    const KRudNode* parent = K3dsKeyframerParent(write, node);
     return parent ? KeyframerName(*parent) : KString();
 }
 
-// Where the keyframer puts node at frame 0 relative to its keyframer
-// parent: a light's or camera's node holds only a position, any other its
-// translation, rotation and scaling.
-void LocalPlace(const KRud3dsWrite& write, KRudNode& node, double* place)
+// The point p, given in the world at frame, in the keyframer place of
+// node's keyframer parent.
+KRudVector4 InParent(KRud3dsWrite& write, KRudNode& node, const KRudVector4& p, int frame)
 {
-    const KRudVector4 translation = K3dsFrameZeroValue(write, node, "Lcl Translation");
-    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
-    const KRudNodeAttribute::EAttributeType type =
-        attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
-    const bool positionOnly = type == KRudNodeAttribute::eLIGHT || type == KRudNodeAttribute::eCAMERA;
-    const KRudVector4 rotation = positionOnly ? KRudVector4() : K3dsFrameZeroValue(write, node, "Lcl Rotation");
-    const KRudVector4 scaling = positionOnly ? KRudVector4(1.0, 1.0, 1.0, 0.0)
-                                             : WrittenScaling(K3dsFrameZeroValue(write, node, "Lcl Scaling"));
-    AffineMatrixFromTRS(place, translation.Data(), rotation.Data(), scaling.Data());
-}
-
-// The point p, given in the space of node's keyframer parent, in the world.
-KRudVector4 InWorld(KRud3dsWrite& write, KRudNode& node, const KRudVector4& p)
-{
-    KRudNode* parent = KeyframerParent(write, node);
+    KRudNode* parent = K3dsKeyframerParent(write, node);
     if (!parent)
         return p;
-    double world[3];
-    MatrixTransformPoint(world, K3dsWorldMatrix(write, *parent), p.Data());
-    return KRudVector4(world[0], world[1], world[2], 0.0);
+    return K3dsKeyframerPlace(write, *parent, frame).Inverse().MultT(p);
 }
 
 // The node's place in the world, where its own position is.
 KRudVector4 WorldPosition(KRud3dsWrite& write, KRudNode& node)
 {
-    const double* world = K3dsWorldMatrix(write, node);
-    return KRudVector4(world[12], world[13], world[14], 0.0);
+    return K3dsKeyframerPlace(write, node, 0).GetT();
 }
 
-// The point 10 units along the node's own axis (as turned by its rotation)
-// at every frame: the target of a spotlight or camera without a target
-// node.
+// The point 10 units along the node's own axis, as the scene turns it, at
+// every frame: the target of a spotlight or camera without a target node.
 struct KAimedTarget {
-    KVectorChannels mPosition;
-    KVectorChannels mRotation;
+    KRud3dsWrite& mWrite;
+    KRudNode& mNode;
     double mAxis[3];
 
-    KRudVector4 At(KTime t, double* rotation = nullptr) const
+    // In the world; rotation, when given, receives the node's turn there.
+    KRudVector4 InWorld(int frame, double* rotation = nullptr) const
     {
-        const KRudVector4 e = mRotation.At(t);
-        double local[16] = {};
-        double* m = rotation ? rotation : local;
-        EulerXYZToRotationMatrix(m, e[0], e[1], e[2]);
+        const KRudAffineMatrix place = K3dsScenePlace(mWrite, mNode, frame);
+        const K3dsKey key = K3dsSplitPlace(place);
+        if (rotation)
+            std::copy(key.mRotation.begin(), key.mRotation.end(), rotation);
         double ahead[3];
-        MatrixTransformVector(ahead, m, mAxis);
-        const KRudVector4 p = mPosition.At(t);
-        return KRudVector4(p[0] + ahead[0], p[1] + ahead[1], p[2] + ahead[2], 0.0);
+        MatrixTransformVector(ahead, key.mRotation.data(), mAxis);
+        return place.GetT() + KRudVector4(ahead[0], ahead[1], ahead[2], 0.0);
     }
+    // Where the keyframer holds it: in the place of the node's keyframer
+    // parent.
+    KRudVector4 At(int frame) const { return InParent(mWrite, mNode, InWorld(frame), frame); }
 };
+
+// The position track of a node: its key's translation.
+void SamplePlaceTrack(KRud3dsWrite& write, KRudNode& node, PosTrack3ds& track)
+{
+    SampleFrames(track, [&](int frame) { return K3dsPosition(K3dsNodeKey(write, node, frame).mTranslation); });
+}
 
 // The target track of a spotlight or camera: the target node's position,
 // else the computed one. Its key count.
-int SampleTarget(const KRud3dsWrite& write, KRudNode& node, const KAimedTarget& aimed, PosTrack3ds& track,
-                 int frames, bool fill)
+int SampleTarget(KRud3dsWrite& write, KRudNode& node, const KAimedTarget& aimed, PosTrack3ds& track, int frames,
+                 bool fill)
 {
     KRudNode* target = node.GetTarget();
     if (!target) {
         if (fill)
-            SampleTrack(track, [&](KTime t) { return K3dsPosition(aimed.At(t)); });
+            SampleFrames(track, [&](int frame) { return K3dsPosition(aimed.At(frame)); });
         return frames;
     }
-    const KVectorChannels position = VectorChannels(*target, "Lcl Translation", write.mAnimation);
     if (fill)
-        SamplePositionTrack(track, position);
+        SamplePlaceTrack(write, *target, track);
     return FrameCount(write, *target);
 }
 
@@ -346,11 +333,11 @@ float HorizontalFieldOfView(const KRudCamera& camera, const KChannel& fieldOfVie
 // What every keyframer node holds: its name, its parent's and where it
 // is at each frame.
 template <typename Motion>
-void NameAndPlace(Motion& motion, const KRud3dsWrite& write, KRudNode& node, const KVectorChannels& position)
+void NameAndPlace(Motion& motion, KRud3dsWrite& write, KRudNode& node)
 {
     SetName3ds(motion.mName, node.GetName());
     SetName3ds(motion.mParent, ParentName(write, node).Buffer());
-    SamplePositionTrack(motion.mPosition, position);
+    SamplePlaceTrack(write, node, motion.mPosition);
 }
 
 // The parts omni lights and spotlights share: name, position, colour and
@@ -365,28 +352,6 @@ void FillLight(KRud3dsWrite& write, Light3ds& record, KRudNode& node, KRudLight&
 }
 
 }  // namespace
-
-KRudVector4 K3dsFrameZeroValue(const KRud3dsWrite& write, KRudNode& node, const char* name)
-{
-    return VectorChannels(node, name, write.mAnimation).At(KTime(0));
-}
-
-const double* K3dsWorldMatrix(KRud3dsWrite& write, KRudNode& node)
-{
-    // The nodes up to the first whose place is known, then down again.
-    std::vector<KRudNode*> unknown;
-    for (KRudNode* up = &node; up && !write.mWorlds.count(up); up = KeyframerParent(write, *up))
-        unknown.push_back(up);
-    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
-        KRudNode* parent = KeyframerParent(write, **down);
-        double* world = write.mWorlds[*down].data();
-        LocalPlace(write, **down, world);
-        // The node's own place first, then its parent's.
-        if (parent)
-            AffineMatrixMultiply(world, write.mWorlds[parent].data(), world);
-    }
-    return write.mWorlds[&node].data();
-}
 
 void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KRudNode& root)
 {
@@ -409,17 +374,14 @@ void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KR
     KRudVisitNodes(root, [&](KRudNode& node) {
         if (&node == &root)
             return;
-        const double* world = K3dsWorldMatrix(write, node);
-        take(world + 12);
+        take(K3dsScenePlace(write, node, 0).GetT().Data());
         KRudWriterMesh prepared(manager);
-        if (!write.mMesh || !KRudWriterMesh::HasSurface(node) || !prepared.Prepare(node, false, false))
+        if (!write.mMesh || !KRudWriterMesh::HasSurface(node) || !prepared.Prepare(node, false, true))
             return;
+        const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
         const KRudVector4* points = prepared.GetPoints();
-        for (int i = 0; i < prepared.GetPointCount(); ++i) {
-            double p[3];
-            MatrixTransformPoint(p, world, points[i].Data());
-            take(p);
-        }
+        for (int i = 0; i < prepared.GetPointCount(); ++i)
+            take(place.mPoints.MultT(points[i]).Data());
     });
     double centre[3] = {};
     double diagonal = 0.0;
@@ -432,9 +394,9 @@ void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KR
     // A light shines down its node's y axis, as the scene turns it at frame
     // 0. Its place, which its descendants hang from, replaces the places
     // the box took.
-    write.mWorlds.clear();
+    write.mPlaces.clear();
     for (KRudNode* light : lights) {
-        const KRudAffineMatrix& global = light->EvaluateGlobalTransform(KTime(0));
+        const KRudAffineMatrix global = K3dsScenePlace(write, *light, 0);
         double direction[3];
         const KRudVector4 ahead = global.MultT(KRudVector4(0.0, -1.0, 0.0, 0.0)) - global.MultT(KRudVector4());
         const double length = ahead.Length();
@@ -443,9 +405,6 @@ void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KR
         const KRudVector4 position(centre[0] - direction[0] * diagonal, centre[1] - direction[1] * diagonal,
                                    centre[2] - direction[2] * diagonal, 0.0);
         write.mDirectionalLights[light] = {position, KRudVector4(centre[0], centre[1], centre[2], 0.0)};
-        const double zero[3] = {0.0, 0.0, 0.0};
-        const double one[3] = {1.0, 1.0, 1.0};
-        AffineMatrixFromTRS(write.mWorlds[light].data(), position.Data(), zero, one);
     }
 }
 
@@ -487,6 +446,18 @@ void KRudWriter3DS::ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node)
     Warn(warning);
 }
 
+void KRudWriter3DS::WarnKeysBeforeZero(const KRud3dsWrite& write, KRudNode& node)
+{
+    KTime start(KTime::kInfinite);
+    KTime stop(KTime::kMinusInfinite);
+    if (!write.mAnimate || !node.KRudTakeNodeContainer::GetAnimationInterval(start, stop) || !(start < KTime(0)))
+        return;
+    KString warning("The keys of \"");
+    warning += node.GetName();
+    warning += "\" before 0 s are left out, as a 3DS keyframer starts at frame 0.";
+    Warn(warning);
+}
+
 void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy)
 {
     const int frames = FrameCount(write, node);
@@ -494,17 +465,37 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
     InitObjectMotion3ds(&motion, frames, frames, frames, 0, 0);
     if (!motion)
         return;
-    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimation));
+    SetName3ds(motion->mName, node.GetName());
+    SetName3ds(motion->mParent, ParentName(write, node).Buffer());
     if (dummy) {
         SetName3ds(motion->mName, "$$$DUMMY");
         SetName3ds(motion->mInstance, node.GetName());
         motion->mBoundMin = {-0.5f, -0.5f, -0.5f};
         motion->mBoundMax = {0.5f, 0.5f, 0.5f};
     }
-    SampleRotationTrack(motion->mRotation, VectorChannels(node, "Lcl Rotation", write.mAnimation));
-    SampleScaleTrack(motion->mScale, VectorChannels(node, "Lcl Scaling", write.mAnimation));
+    bool exact = true;
+    if (motion->mPosition.mValues && motion->mRotation.mValues && motion->mScale.mValues) {
+        SetKeys(motion->mPosition);
+        SetKeys(motion->mRotation);
+        SetKeys(motion->mScale);
+        KTurns turns;
+        for (int frame = 0; frame < frames; ++frame) {
+            const K3dsKey key = K3dsNodeKey(write, node, frame);
+            motion->mPosition.mValues[frame] = K3dsPosition(key.mTranslation);
+            motion->mRotation.mValues[frame] = turns.Next(key.mRotation.data());
+            motion->mScale.mValues[frame] = K3dsScaling(key.mScaling);
+            exact = exact && key.mExact;
+        }
+    }
     PutObjectMotion3ds(write.mDatabase, motion);
     ReleaseObjectMotion3ds(&motion);
+    if (!exact) {
+        KString warning("The place of \"");
+        warning += node.GetName();
+        warning += "\" has a shear (from a parent's uneven scaling or its inheritance type) that a 3DS node cannot "
+                   "hold; it is written as the nearest translation, rotation and scaling.";
+        Warn(warning);
+    }
 }
 
 void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
@@ -523,7 +514,7 @@ void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
     InitOmnilightMotion3ds(&motion, frames, frames);
     if (!motion)
         return;
-    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimation));
+    NameAndPlace(*motion, write, node);
     SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimation));
     PutOmnilightMotion3ds(write.mDatabase, motion);
     ReleaseOmnilightMotion3ds(&motion);
@@ -532,17 +523,19 @@ void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
 void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
 {
     KRudLight& light = *node.GetLight();
-    const KAimedTarget aimed{VectorChannels(node, "Lcl Translation", write.mAnimation),
-                             VectorChannels(node, "Lcl Rotation", write.mAnimation),
-                             {0.0, -10.0, 0.0}};
+    const KAimedTarget aimed{write, node, {0.0, -10.0, 0.0}};
+    // The falloff is the outer cone, the hotspot the inner one, within it.
+    const KChannel cone = NumberChannel(light, "Cone angle", write.mAnimation);
+    const KChannel hotspot = NumberChannel(light, "HotSpot", write.mAnimation);
+    const auto hotspotAt = [&](KTime t) { return std::min(hotspot.At(t), cone.At(t)); };
     Light3ds* record = nullptr;
     InitSpotlight3ds(&record);
     if (record) {
         FillLight(write, *record, node, light);
-        record->mSpot->mHotspot = static_cast<float>(light.ConeAngle.Get());
+        record->mSpot->mHotspot = hotspotAt(KTime(0));
+        record->mSpot->mFalloff = cone.At(KTime(0));
         KRudNode* target = node.GetTarget();
-        record->mSpot->mTarget = K3dsPosition(target ? WorldPosition(write, *target)
-                                                     : InWorld(write, node, aimed.At(KTime(0))));
+        record->mSpot->mTarget = K3dsPosition(target ? WorldPosition(write, *target) : aimed.InWorld(0));
         PutLight3ds(write.mDatabase, record);
     }
     ReleaseLight3ds(&record);
@@ -554,11 +547,10 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
     InitSpotlightMotion3ds(&motion, frames, frames, frames, frames, 1, targetFrames);
     if (!motion)
         return;
-    NameAndPlace(*motion, write, node, aimed.mPosition);
+    NameAndPlace(*motion, write, node);
     SetName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
     SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimation));
-    const KChannel cone = NumberChannel(light, "Cone angle", write.mAnimation);
-    SampleFloatTrack(motion->mHotspot, cone);
+    SampleTrack(motion->mHotspot, hotspotAt);
     SampleFloatTrack(motion->mFalloff, cone);
     SampleFloatTrack(motion->mRoll, KChannel{});
     SampleTarget(write, node, aimed, motion->mTargetPosition, frames, true);
@@ -569,9 +561,7 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
 void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
 {
     KRudCamera& camera = *node.GetCamera();
-    const KAimedTarget aimed{VectorChannels(node, "Lcl Translation", write.mAnimation),
-                             VectorChannels(node, "Lcl Rotation", write.mAnimation),
-                             {10.0, 0.0, 0.0}};
+    const KAimedTarget aimed{write, node, {10.0, 0.0, 0.0}};
     const KChannel fieldOfView = NumberChannel(camera, "FieldOfView", write.mAnimation);
     const KChannel fieldOfViewX = NumberChannel(camera, "FieldOfViewX", write.mAnimation);
     const KChannel focalLength = NumberChannel(camera, "FocalLength", write.mAnimation);
@@ -583,8 +573,10 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
     if (record) {
         SetName3ds(record->mName, node.GetName());
         record->mPosition = K3dsPosition(WorldPosition(write, node));
-        record->mTarget = K3dsPosition(target ? WorldPosition(write, *target) : InWorld(write, node, aimed.At(KTime(0))));
+        record->mTarget = K3dsPosition(target ? WorldPosition(write, *target) : aimed.InWorld(0));
         record->mFieldOfView = HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, KTime(0));
+        record->mNearRange = static_cast<float>(camera.GetNearPlane());
+        record->mFarRange = static_cast<float>(camera.GetFarPlane());
         PutCamera3ds(write.mDatabase, record);
     }
     ReleaseCamera3ds(&record);
@@ -605,7 +597,7 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
     InitCameraMotion3ds(&motion, frames, frames, frames, targetFrames);
     if (!motion)
         return;
-    NameAndPlace(*motion, write, node, aimed.mPosition);
+    NameAndPlace(*motion, write, node);
     SetName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
     SampleTrack(motion->mFieldOfView, [&](KTime t) {
         return HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, t);
@@ -615,15 +607,15 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
     } else {
         // The roll that keeps the computed up axis: the angle between the
         // turned z axis and the scene's y axis, signed by the side of the
-        // target it lies on.
-        SampleTrack(motion->mRoll, [&](KTime t) {
+        // target it lies on, in the world.
+        SampleFrames(motion->mRoll, [&](int frame) {
             double rotation[16] = {};
-            const KRudVector4 ahead = aimed.At(t, rotation);
+            const KRudVector4 ahead = aimed.InWorld(frame, rotation);
             const double z[3] = {0.0, 0.0, 1.0};
             double up[3];
             MatrixTransformVector(up, rotation, z);
             double r = 90.0 - std::acos(std::clamp(up[1], -1.0, 1.0)) * 180.0 / 3.1416;
-            const KRudVector4 p = aimed.mPosition.At(t);
+            const KRudVector4 p = K3dsScenePlace(write, node, frame).GetT();
             const double b[3] = {up[0] + p[0], up[1] + p[1], up[2] + p[2]};
             // ahead x (0, 1, 0)
             const double f[3] = {-ahead[2], 0.0, ahead[0]};
@@ -635,12 +627,24 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
             }
             if (towards <= away)
                 r = -r;
-            return static_cast<float>(roll.At(t) + r);
+            return static_cast<float>(roll.At(K3dsFrameTime(frame)) + r);
         });
     }
     SampleTarget(write, node, aimed, motion->mTargetPosition, frames, true);
     PutCameraMotion3ds(write.mDatabase, motion);
     ReleaseCameraMotion3ds(&motion);
+
+    const KRudProperty projection = camera.FindProperty("CameraProjectionType");
+    int type = KRudCamera::ePERSPECTIVE;
+    if (projection.IsValid())
+        projection.Get(&type, eRUD_INTEGER);
+    if (type == KRudCamera::eORTHOGONAL) {
+        KString warning("The orthographic camera \"");
+        warning += node.GetName();
+        warning += "\" is written as a perspective one of its field of view, as a 3DS camera has a perspective "
+                   "only.";
+        Warn(warning);
+    }
 }
 
 }  // namespace rudsdk_20102

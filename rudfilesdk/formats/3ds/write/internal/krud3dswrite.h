@@ -5,18 +5,21 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsprim.h"
 #include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 
-class KRudNode;
 class KRudScene;
 class KRudSdkManager;
 struct Database3ds;
@@ -29,6 +32,16 @@ struct K3dsPolygonCounts {
     bool mAllTriangles = true;
 };
 
+// Where a mesh's points go and the matrix its record holds: affine
+// matrices, points as rows, in scene axes.
+struct K3dsMeshPlace {
+    // The scene's place of the points at frame 0: the node's, after its
+    // geometric transform.
+    KRudAffineMatrix mPoints;
+    // The keyframer's place of the node at frame 0 (K3dsKeyframerPlace).
+    KRudAffineMatrix mMatrix;
+};
+
 // A mesh whose arrays are made when the write reaches it: its node, its
 // counts and the names of its material groups, as the scene walk found
 // them and put their materials.
@@ -36,7 +49,32 @@ struct K3dsMeshOnWrite {
     KRudNode* mNode;
     K3dsPolygonCounts mCounts;
     std::vector<std::string> mGroupNames;
-    std::array<double, 16> mWorld;  // the node's place, K3dsWorldMatrix
+    K3dsMeshPlace mPlace;
+};
+
+// A keyframer key: a point is scaled, turned, then moved (scene axes).
+// Exact when the place it was split from had no shear.
+struct K3dsKey {
+    KRudVector4 mTranslation;
+    std::array<double, 16> mRotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    KRudVector4 mScaling{1.0, 1.0, 1.0, 0.0};
+    bool mExact = true;
+
+    KRudAffineMatrix Place() const;
+};
+
+// A node at a frame.
+struct K3dsNodeFrame {
+    const KRudNode* mNode;
+    int mFrame;
+
+    bool operator==(const K3dsNodeFrame& other) const { return mNode == other.mNode && mFrame == other.mFrame; }
+};
+struct K3dsNodeFrameHash {
+    size_t operator()(const K3dsNodeFrame& key) const
+    {
+        return std::hash<const KRudNode*>()(key.mNode) * 31u + static_cast<size_t>(key.mFrame);
+    }
 };
 
 // A directional light written as a spotlight: where it stands and what it
@@ -77,8 +115,14 @@ struct KRud3dsWrite {
         std::string mWarnings;
     };
     std::unordered_map<std::string, TextureCopy> mTextureCopies;
-    // The places of nodes at frame 0, as K3dsWorldMatrix finds them.
-    std::unordered_map<const KRudNode*, std::array<double, 16>> mWorlds;
+    // Keyframer places found so far (K3dsKeyframerPlace), of a bounded
+    // number, and whether each mesh is mirrored (K3dsIsMirroredMesh).
+    std::unordered_map<K3dsNodeFrame, KRudAffineMatrix, K3dsNodeFrameHash> mPlaces;
+    std::unordered_map<const KRudNode*, bool> mMirrored;
+    // By node, the nearest reference node above it (null for none), and
+    // the last frame its ancestors' own animation reaches (-1 for none).
+    std::unordered_map<const KRudNode*, KRudNode*> mReferenceAncestors;
+    std::unordered_map<const KRudNode*, int64_t> mAncestorsLastFrame;
     std::unordered_map<const KRudNode*, K3dsDirectionalLight> mDirectionalLights;
 };
 
@@ -104,18 +148,64 @@ inline Point3ds K3dsScaling(const KRudVector4& s)
 {
     return {static_cast<float>(s[0]), static_cast<float>(s[2]), static_cast<float>(s[1])};
 }
-// The keyframer's value at frame 0 of a vector property of node ("Lcl
-// Translation" ...): its curves' there when the Animation switch is on and
-// they have keys, else the property's (krudwriter3dsmotion.cpp).
-KRudVector4 K3dsFrameZeroValue(const KRud3dsWrite& write, KRudNode& node, const char* name);
-// The node's place in the world at frame 0 as the file's keyframer puts it
-// (an affine matrix, points as rows, in scene axes): its own place over its
-// keyframer parent's, up to a node hanging from none. Kept in the write.
-const double* K3dsWorldMatrix(KRud3dsWrite& write, KRudNode& node);
+
+// Placement (krudwriter3dsplacement.cpp). Places are affine matrices,
+// points as rows, in scene axes; a frame is read from the curves with the
+// Animation switch on, else every frame from the properties.
+//
+// The node the keyframer hangs node from, or none. A reference node
+// writes no node of its own: its children hang from the root's dummy,
+// which only the ReferenceNode switch writes.
+KRudNode* K3dsKeyframerParent(const KRud3dsWrite& write, const KRudNode& node);
+// Whether the node's keyframer node holds a position only (a light's or a
+// camera's).
+bool K3dsHoldsPositionOnly(const KRudNode& node);
+// The scene's place of node at frame (its global transform), the own
+// places of reference nodes above it left out.
+KRudAffineMatrix K3dsScenePlace(KRud3dsWrite& write, KRudNode& node, int frame);
+// Whether node's attribute is a surface whose place at frame 0 mirrors it;
+// its keyframer places it mirrored along its own x axis again.
+bool K3dsIsMirroredMesh(KRud3dsWrite& write, KRudNode& node);
+// A place as a key: the nearest when it has a shear.
+K3dsKey K3dsSplitPlace(const KRudAffineMatrix& place);
+// Node's key at frame: its scene place (mirrored again for a mirrored mesh)
+// in its keyframer parent's keyframer place; a translation alone for a
+// position-only node.
+K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame);
+// Where the file's keyframer puts node at frame: its key over its
+// keyframer parent's place; a directional light's spotlight where
+// K3dsPlaceDirectionalLights put it.
+KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame);
+// Where node's mesh goes at frame 0.
+K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node);
 // When the scene has directional lights, the spotlight each is written as:
 // one diagonal of the box of the scene at frame 0 away from the box's
 // centre, against the light's direction, aimed at the centre.
 void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KRudNode& root);
+
+// A value of node found from the one of the node above it and kept: the
+// nodes up to the first whose value is kept (none above the root), then
+// down again, each taking next(node, value above). So a node's work does
+// not grow with its depth.
+template <typename Value, typename Next>
+Value K3dsFromAbove(std::unordered_map<const KRudNode*, Value>& kept, KRudNode& node, Value none, Next next)
+{
+    std::vector<KRudNode*> unknown;
+    Value value = none;
+    for (KRudNode* at = &node; at; at = at->GetParent()) {
+        const auto known = kept.find(at);
+        if (known != kept.end()) {
+            value = known->second;
+            break;
+        }
+        unknown.push_back(at);
+    }
+    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
+        value = next(**down, value);
+        kept[*down] = value;
+    }
+    return value;
+}
 
 // Frame i at 30 frames per second.
 KTime K3dsFrameTime(int frame);
