@@ -69,6 +69,7 @@ struct KRudColladaController;
 struct KRudColladaFrame;
 struct KRudColladaPivotModel;
 struct KRudColladaTransformStep;
+struct KRudColladaTurn;
 struct KRudColladaMovingObject;
 struct KRudColladaReadState;
 struct KRudColladaSidTarget;
@@ -150,13 +151,15 @@ public:
     // in the layout of the pivot model sets default translation, rotation
     // and scaling, pivots, offsets, pre- and post-rotation and the rotation
     // order; any other, and any node whose frame (in: inherited; out: with
-    // its asset's) differs from around, its parent's, becomes one matrix:
-    // translation, rotation and scaling, a shear left out with a warning.
-    // Sids are filed with what they drive, unless the document read has no
+    // its asset's) differs from around, its parent's, or that its parent
+    // turns (turn, in), becomes one matrix (ComposeTransformStack). Sids
+    // are filed with what they drive, unless the document read has no
     // animation library. instances tells, from the same walk, whether a
-    // child instances what the node is.
+    // child instances what the node is; turn (out) what the node hands to
+    // its children.
     bool ReadNodeTransforms(_xmlNode* element, KRudNode& node, bool& instances,
-                            const KRudColladaFrame& around, KRudColladaFrame& frame);
+                            const KRudColladaFrame& around, KRudColladaFrame& frame,
+                            KRudColladaTurn& turn);
     // The rotation order (0 XYZ ... 5 ZYX) of axis rotations in document
     // order: axisPositions holds, for X, Y and Z, where that axis's rotation
     // came among the axisRotations (-1: none).
@@ -408,11 +411,15 @@ private:
     // document may hold animations.
     void SetPivotModel(KRudNode& node, const KRudColladaPivotModel& model,
                        const std::vector<KRudColladaTransformStep>& steps);
-    // A node's stack, after the conversion of frame into around, as the
-    // node's translation, rotation and scaling; the steps' sids are filed
-    // as parts of no part of the node, but a lone matrix's.
+    // A node's stack, after the conversion of frame into around and after
+    // the parent's turn (in), as the node's translation, rotation and
+    // scaling. A stack that shears is split (SplitShear): its turn becomes
+    // the node's geometric rotation and what it hands its children (turn,
+    // out). The steps' sids are filed as parts of no part of the node, but
+    // a lone matrix's.
     void ComposeTransformStack(KRudNode& node, const std::vector<KRudColladaTransformStep>& steps,
-                               const KRudColladaFrame& frame, const KRudColladaFrame& around);
+                               const KRudColladaFrame& frame, const KRudColladaFrame& around,
+                               KRudColladaTurn& turn);
     // The frame of the owner's asset within around; around without one.
     KRudColladaFrame FrameOf(_xmlNode* owner, const KRudColladaFrame& around);
     // The frame of an element, from the assets of its own and of those

@@ -10,6 +10,7 @@
 // finite number of the time range, and values or tangents the sources do
 // not hold are left out, with one warning a channel.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,9 @@
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
+#include "rudfilesdk/formats/collada/read/internal/krudcolladatransformstack.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
@@ -49,6 +52,9 @@ struct SamplerSources {
     KArrayTemplate<double> mTimes;
     KArrayTemplate<double> mValues;
     KArrayTemplate<KRudMatrix> mMatrices;
+    // Of each matrix, as the node takes it: translation, rotation and
+    // scaling.
+    std::vector<std::array<double, 9>> mTransforms;
     KArrayTemplate<double> mInTangents;
     KArrayTemplate<double> mOutTangents;
     std::vector<KString> mInterpolations;
@@ -85,14 +91,74 @@ bool TimeOf(double seconds, KTime& time)
     return time.Get() != KTime::kInfinite && time.Get() != KTime::kMinusInfinite;
 }
 
-// The value of component c (translation 0-2, rotation 3-5, scaling 6-8)
-// of a transform matrix.
-double MatrixComponent(const KRudMatrix& matrix, int c)
+// Whether Euler XYZ angles turn alike.
+bool TurnAlike(const KRudVector4& a, const KRudVector4& b)
 {
-    KRudAffineMatrix affine;
-    static_cast<rudDouble44&>(affine) = matrix;
-    const KRudVector4 vector = c < 3 ? affine.GetT() : c < 6 ? affine.GetR() : affine.GetS();
-    return vector[c % 3];
+    double ma[16] = {};
+    double mb[16] = {};
+    EulerXYZToRotationMatrix(ma, a[0], a[1], a[2]);
+    EulerXYZToRotationMatrix(mb, b[0], b[1], b[2]);
+    for (int k = 0; k < 16; ++k) {
+        if (!(std::fabs(ma[k] - mb[k]) <= 1e-6))
+            return false;
+    }
+    return true;
+}
+
+// Of the Euler XYZ angles that turn as the angles do, those nearest the
+// previous ones: each angle a whole number of turns away, or the three of
+// the other solution (x + 180, 180 - y, z + 180). Where Y turns by a
+// quarter, X and Z turn about one axis and only their sum or difference
+// counts: Z keeps its previous angle.
+KRudVector4 NearestAngles(KRudVector4 angles, const KRudVector4& previous)
+{
+    if (std::fabs(std::fabs(angles[1]) - 90.0) < 1e-4) {
+        for (double sign : {1.0, -1.0}) {
+            const KRudVector4 kept(angles[0] + sign * (previous[2] - angles[2]), angles[1], previous[2], 0.0);
+            if (TurnAlike(kept, angles)) {
+                angles = kept;
+                break;
+            }
+        }
+    }
+    const KRudVector4 twins[2] = {angles, KRudVector4(angles[0] + 180.0, 180.0 - angles[1], angles[2] + 180.0, 0.0)};
+    KRudVector4 nearest;
+    double nearestDistance = 0.0;
+    for (int twin = 0; twin < 2; ++twin) {
+        KRudVector4 candidate = twins[twin];
+        double distance = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            candidate[axis] += 360.0 * std::round((previous[axis] - candidate[axis]) / 360.0);
+            distance += (candidate[axis] - previous[axis]) * (candidate[axis] - previous[axis]);
+        }
+        if (twin == 0 || distance < nearestDistance) {
+            nearest = candidate;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+// Each matrix sample as the node takes it: placed as the placement says,
+// its rotation continuing the sample's before. False when a sample shears,
+// which translation, rotation and scaling cannot hold.
+bool PlaceSamples(SamplerSources& sources, const KRudColladaMatrixPlacement* placement)
+{
+    bool shears = false;
+    KRudVector4 previous;
+    for (int j = 0; j < sources.mMatrices.GetCount(); ++j) {
+        KRudAffineMatrix matrix;
+        static_cast<rudDouble44&>(matrix) = sources.mMatrices[j];
+        if (placement)
+            matrix = placement->mBefore * matrix * placement->mAfter;
+        shears = shears || ColladaTransformStack::Shears(matrix);
+        const KRudVector4 t = matrix.GetT();
+        const KRudVector4 r = j > 0 ? NearestAngles(matrix.GetR(), previous) : matrix.GetR();
+        const KRudVector4 s = matrix.GetS();
+        sources.mTransforms.push_back({t[0], t[1], t[2], r[0], r[1], r[2], s[0], s[1], s[2]});
+        previous = r;
+    }
+    return !shears;
 }
 
 // Builds the keys of curve c of a channel of curveCount curves.
@@ -166,9 +232,9 @@ private:
     bool Value(int j, int c, double& value) const
     {
         if (mMatrix) {
-            if (j >= mSources.mMatrices.GetCount())
+            if (j >= int(mSources.mTransforms.size()))
                 return false;
-            value = MatrixComponent(mSources.mMatrices[j], c);
+            value = mSources.mTransforms[size_t(j)][size_t(c)];
         } else {
             const int index = Index(j, c);
             if (index >= mSources.mValues.GetCount())
@@ -474,6 +540,11 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             return false;
         }
     }
+
+    if (matrix && !PlaceSamples(sources, mRead->mMatrixPlacements.Find(node->GetName())))
+        Warn(KString("node ") + node->GetName() +
+             ": its animated transform shears, which translation, rotation and scaling cannot hold: "
+             "the shear is left out");
 
     // --- Keys -------------------------------------------------------------------
     const int curveCount = static_cast<int>(targets.size());

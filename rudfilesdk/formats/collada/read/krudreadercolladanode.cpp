@@ -7,9 +7,11 @@
 // pivots, their offsets and the pre- and post-rotation; rotations about the
 // principal axes are Euler angles, the order in which the axes appear
 // giving the node's rotation order. Any other stack is composed into one
-// matrix, whose translation, rotation and scaling the node takes. A node
-// whose <asset> measures it in another unit or up axis than its parent
-// has that conversion composed before its stack.
+// matrix, whose translation, rotation and scaling the node takes; a matrix
+// that shears leaves a rotation acting first, which the node's attribute
+// takes as its geometric rotation and its children before their own
+// transforms. A node whose <asset> measures it in another unit or up axis
+// than its parent has that conversion composed before its stack.
 
 #include <algorithm>
 #include <cstring>
@@ -139,6 +141,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
         bool mGivenEarly;
         // What the node's content is measured in.
         KRudColladaFrame mFrame;
+        // What the node hands its children.
+        KRudColladaTurn mTurn;
     };
     std::vector<Open> open;
     std::unordered_set<const Element*>& openElements = mRead->mOpenNodes;
@@ -147,11 +151,11 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
     // Where the read failed; null while it goes on.
     Element* failed = nullptr;
     // entered inherits frame unless its asset says otherwise; its parent's
-    // content is measured in around.
+    // content is measured in around, and turned by turn.
     const auto enter = [&](Element* entered, KRudNode& enteredNode, KRudColladaFrame frame,
-                           const KRudColladaFrame& around) {
+                           const KRudColladaFrame& around, KRudColladaTurn turn) {
         bool instances = false;
-        if (!ReadNodeTransforms(entered, enteredNode, instances, around, frame)) {
+        if (!ReadNodeTransforms(entered, enteredNode, instances, around, frame, turn)) {
             failed = entered;
             return;
         }
@@ -161,11 +165,11 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
         // reordering.
         if (!instances)
             GiveInstanceFreeAttribute(enteredNode, IsJoint(entered));
-        open.push_back({entered, &enteredNode, ColladaXml::FirstChild(entered), !instances, frame});
+        open.push_back({entered, &enteredNode, ColladaXml::FirstChild(entered), !instances, frame, turn});
         if (listsOpen)
             openElements.insert(entered);
     };
-    enter(element, node, frame, mRead->mDocumentFrame);
+    enter(element, node, frame, mRead->mDocumentFrame, KRudColladaTurn());
     while (!failed && !open.empty()) {
         Open& top = open.back();
         if (Element* child = top.mNext) {
@@ -178,7 +182,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
                 // <instance_node> names, the frame where it stands.
                 const KRudColladaFrame around = top.mFrame;
                 enter(below.mElement, *below.mNode,
-                      below.mElement == child ? around : FrameAt(below.mElement->parent), around);
+                      below.mElement == child ? around : FrameAt(below.mElement->parent), around,
+                      top.mTurn);
             }
         } else {
             if (!ReadNodeEnd(top.mElement, *top.mNode, top.mGivenEarly))
@@ -297,7 +302,8 @@ void KRudReaderCollada::GiveInstanceFreeAttribute(KRudNode& node, bool joint)
 }
 
 bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, bool& instances,
-                                           const KRudColladaFrame& around, KRudColladaFrame& frame)
+                                           const KRudColladaFrame& around, KRudColladaFrame& frame,
+                                           KRudColladaTurn& turn)
 {
     instances = false;
     std::vector<KRudColladaTransformStep>& steps = mRead->mTransformSteps;
@@ -330,10 +336,10 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
         }
     }
     KRudColladaPivotModel model;
-    if (frame == around && ColladaTransformStack::ReadPivotModel(steps, model))
+    if (frame == around && !turn.mGiven && ColladaTransformStack::ReadPivotModel(steps, model))
         SetPivotModel(node, model, steps);
     else
-        ComposeTransformStack(node, steps, frame, around);
+        ComposeTransformStack(node, steps, frame, around, turn);
     return true;
 }
 
@@ -380,25 +386,45 @@ void KRudReaderCollada::SetPivotModel(KRudNode& node, const KRudColladaPivotMode
 void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
                                               const std::vector<KRudColladaTransformStep>& steps,
                                               const KRudColladaFrame& frame,
-                                              const KRudColladaFrame& around)
+                                              const KRudColladaFrame& around, KRudColladaTurn& turn)
 {
-    KRudAffineMatrix matrix = ColladaTransformStack::FrameConversion(frame, around);
+    const bool turned = turn.mGiven;
+    KRudAffineMatrix before = ColladaTransformStack::FrameConversion(frame, around);
+    if (turned)
+        before = turn.mMatrix * before;
+    KRudAffineMatrix matrix = before;
     for (const KRudColladaTransformStep& step : steps)
         matrix = matrix * ColladaTransformStack::StepMatrix(step.mElement);
+    turn.mGiven = false;
+    if (ColladaTransformStack::Shears(matrix)) {
+        KRudAffineMatrix placed;
+        ColladaTransformStack::SplitShear(matrix, placed, turn.mMatrix);
+        // A matrix that flattens space has no such split.
+        if (ColladaTransformStack::Shears(placed)) {
+            Warn(KString("node ") + node.GetName() +
+                 ": its transform shears, which translation, rotation and scaling cannot hold: the "
+                 "shear is left out");
+        } else {
+            matrix = placed;
+            turn.mGiven = true;
+            node.SetGeometricRotation(kSourceSet, turn.mMatrix.GetR());
+        }
+    }
     SetNodeTransformFromMatrix(node, matrix);
     node.SetRotationActive(true);
     node.SetRotationOrder(kSourceSet, 0);
-    if (ColladaTransformStack::Shears(matrix))
-        Warn(KString("node ") + node.GetName() +
-             ": its transform shears, which translation, rotation and scaling cannot hold: the "
-             "shear is left out");
-    // A lone matrix is what its animations give; a part of a composed stack
-    // is no part of the node's.
-    const bool loneMatrix = steps.size() == 1 && IsNamed(steps.front().mElement, "matrix") && frame == around;
-    for (size_t i = 0; mRead->mHasAnimations && i < steps.size(); ++i) {
-        const ColladaText sid(steps[i].mSid);
+    if (!mRead->mHasAnimations)
+        return;
+    // A lone matrix is what its animations give, placed as the node is; a
+    // part of a composed stack is no part of the node's.
+    const bool loneMatrix = steps.size() == 1 && IsNamed(steps.front().mElement, "matrix");
+    for (const KRudColladaTransformStep& step : steps) {
+        const ColladaText sid(step.mSid);
         AddSidTargets(node.GetName(), sid.Begin(), loneMatrix ? "matrix" : kComposedStepKind, {0});
     }
+    if (loneMatrix && (frame != around || turned || turn.mGiven))
+        mRead->mMatrixPlacements.FindOrInsert(node.GetName()) = {
+            before, turn.mGiven ? turn.mMatrix.Inverse() : KRudAffineMatrix()};
 }
 
 int KRudReaderCollada::RotationOrderFromAxisOrder(const int (&axisPositions)[3], int axisRotations)

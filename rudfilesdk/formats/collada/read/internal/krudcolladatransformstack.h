@@ -67,6 +67,13 @@ KRudAffineMatrix FrameConversion(const KRudColladaFrame& inner, const KRudCollad
 // (KRudAffineMatrix::GetT, GetR and GetS) do not make it again.
 bool Shears(const KRudAffineMatrix& matrix);
 
+// Any matrix as placed * turn: turn a rotation, acting first, and placed
+// a translation, rotation and scaling (no shear). A node whose transform
+// shears takes placed, its attribute turn as its geometric rotation, and
+// its children turn before their own transforms: everything stays where
+// the matrix puts it.
+void SplitShear(const KRudAffineMatrix& matrix, KRudAffineMatrix& placed, KRudAffineMatrix& turn);
+
 }  // namespace ColladaTransformStack
 }  // namespace rudsdk_20102
 
