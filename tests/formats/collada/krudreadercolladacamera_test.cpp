@@ -259,6 +259,25 @@ TEST_F(KColladaCameraTest, AmbientLightsAddToTheSceneAndInstanceNothing)
     EXPECT_NEAR(ambient.GetBlue(), 0.2, 1e-6);
 }
 
+// Two lights of one id, the first empty: the one with content is
+// instanced, and the repeated id is warned of; a light repeated after one
+// with content leaves the first.
+TEST_F(KColladaCameraTest, ARepeatedIdUsesTheDefinitionWithContent)
+{
+    Add(mLights, "light", {{"id", "lamp"}});
+    Add(Light("lamp", "point"), "color", {}, "1 0 0");
+    Add(Light("lamp", "spot"), "color", {}, "0 1 0");
+    Node("n", "instance_light", "#lamp");
+    ASSERT_TRUE(ReadScene()) << AllMessages();
+    EXPECT_EQ(Messages(), (Strings{"Warning: <light> id lamp is given to an element before: the one with "
+                                   "content is used",
+                                   "Warning: <light> id lamp is given to an element before: the first is used"}));
+    const KRudLight* light = mScene->FindNodeByName("n")->GetLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(Integer(*light, "LightType"), 0);
+    EXPECT_EQ(KRudGet<rudDouble3>(light->FindProperty("Color")), (rudDouble3{{1.0, 0.0, 0.0}}));
+}
+
 // The light element reader on its own, on a scene's starting ambient
 // colour.
 TEST_F(KColladaCameraTest, AmbientColoursAddUpAndClampAndSidsAreFiled)

@@ -237,4 +237,23 @@ void KRudReaderCollada::WarnOnce(const char* name, const KString& text)
         Warn(text);
 }
 
+void KRudReaderCollada::FileAttribute(ColladaXml::Element* element, const char* id, KRudNodeAttribute* attribute)
+{
+    if (mRead->mGeometries.Insert(id, attribute))
+        return;
+    KRudNodeAttribute*& filed = *mRead->mGeometries.Find(id);
+    if (filed || !attribute) {
+        WarnRepeatedId(element, id);
+        return;
+    }
+    filed = attribute;
+    WarnRepeatedId(element, id, "the one with content");
+}
+
+void KRudReaderCollada::WarnRepeatedId(ColladaXml::Element* element, const char* id, const char* used)
+{
+    Warn(KString("<") + ColladaXml::GetName(element) + "> id " + id + " is given to an element before: " + used +
+         " is used");
+}
+
 }  // namespace rudsdk_20102

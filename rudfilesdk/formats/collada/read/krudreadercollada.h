@@ -367,6 +367,15 @@ private:
     _xmlNode* InstancedNode(_xmlNode* instance, const KRudNode& node);
     // Warns unless name was reported already; name is then reported.
     void WarnOnce(const char* name, const KString& text);
+    // Files what the element of the id made (null: nothing, as an empty
+    // or ambient light) in the geometry table. Of elements sharing an id
+    // the first is used, unless it made nothing and a later one did.
+    void FileAttribute(_xmlNode* element, const char* id, KRudNodeAttribute* attribute);
+    // Warns that the element's id names an element before it; used: which
+    // of the two is used.
+    void WarnRepeatedId(_xmlNode* element, const char* id, const char* used = "the first");
+    // Files the effect's material; an id filed before keeps its own.
+    void FileEffect(_xmlNode* effect, const char* id, KRudSurfaceMaterial* material);
     // Counts the instances of each geometry in the visual scenes of the
     // document read, whose element is root, and notes whether the document
     // has controllers and animation libraries.

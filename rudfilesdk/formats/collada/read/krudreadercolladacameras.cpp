@@ -181,7 +181,7 @@ bool KRudReaderCollada::ReadCameraElement(Element* element)
         }
         SetNumber(*camera, "FieldOfView", fieldOfView);
     }
-    mRead->mGeometries.Insert(id.Buffer(), camera);
+    FileAttribute(element, id.Buffer(), camera);
     return true;
 }
 
@@ -263,7 +263,7 @@ bool KRudReaderCollada::ReadLightElement(KRudScene& scene, Element* element)
             AddParameterSid(id, parameter);
         }
     }
-    mRead->mGeometries.Insert(id.Buffer(), light);
+    FileAttribute(element, id.Buffer(), light);
     return true;
 }
 

@@ -64,8 +64,9 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
     bool meshRead = false;
     for (Element* child = ColladaXml::FirstChild(geometry); child;
          child = ColladaXml::NextSibling(child)) {
-        // The asset's unit and up axis are weighed by the library reader.
-        if (IsNamed(child, "asset"))
+        // The asset's unit and up axis are weighed by the library reader;
+        // extras are not read.
+        if (IsNamed(child, "asset") || IsNamed(child, "extra"))
             continue;
         if (!IsNamed(child, "mesh")) {
             Error(KString("Unrecognized geometry element: ") + ColladaXml::GetName(child));
@@ -83,7 +84,7 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
         }
         if (!ReadMeshElement(child, *mesh))
             return false;
-        mRead->mGeometries.Insert(id, mesh);
+        FileAttribute(geometry, id, mesh);
         meshRead = true;
     }
     if (!meshRead) {
