@@ -291,22 +291,27 @@ TEST_F(KColladaAnimationTest, ChannelsThatCannotBeReadAreDroppedOrCut)
                  {{"INPUT", "0 1 1 0.5 1e30 2"}, {"OUTPUT", "1 2 3 4 5 6"}});
     AddAnimation(animations, "none", "node1/translate.Z", {{"INPUT", "0 1"}});
     AddAnimation(animations, "s", "node1/scale.W", {{"INPUT", "0"}, {"OUTPUT", "1"}});
+    // A double past single precision.
+    AddAnimation(animations, "big", "node1/scale.X", {{"INPUT", "0 1"}, {"OUTPUT", "1e39 2"}});
     ASSERT_TRUE(Read(document));
     EXPECT_TRUE(Warned("node channel not found for animation: nobody/translate.X"));
     EXPECT_TRUE(Warned("Number of outputs (2), in tangents (0), out tangents (0)  or interpolation "
                        "(0) not the number expected (3)."));
     EXPECT_TRUE(Warned("animation channel node1/translate.X: keys dropped: 1 (times not after the key "
-                       "before or outside the time range, or values missing)"));
+                       "before or outside the time range, or values missing or past what a curve holds)"));
     EXPECT_TRUE(Warned("animation channel node1/translate.Y: keys dropped: 3 (times not after the key "
-                       "before or outside the time range, or values missing)"));
+                       "before or outside the time range, or values missing or past what a curve holds)"));
     EXPECT_TRUE(Warned("animation channel node1/translate.Z: keys dropped: 2 (times not after the key "
-                       "before or outside the time range, or values missing)"));
+                       "before or outside the time range, or values missing or past what a curve holds)"));
+    EXPECT_TRUE(Warned("animation channel node1/scale.X: keys dropped: 1 (times not after the key "
+                       "before or outside the time range, or values missing or past what a curve holds)"));
     EXPECT_TRUE(Warned("unknown target in animation channel: W"));
     EXPECT_TRUE(Warned("could not find curve for target node1/scale.W"));
     KRudNode& node = Node("node1");
     EXPECT_EQ(KeysOf(&node, "Lcl Translation", 0), (Keys{{0.0, 4.0}, {1.0, 5.0}}));
     EXPECT_EQ(KeysOf(&node, "Lcl Translation", 1), (Keys{{0.0, 1.0}, {1.0, 2.0}, {2.0, 6.0}}));
     EXPECT_EQ(KeysOf(&node, "Lcl Translation", 2), Keys{});
+    EXPECT_EQ(KeysOf(&node, "Lcl Scaling", 0), (Keys{{1.0, 2.0}}));
 }
 
 TEST_F(KColladaAnimationTest, SplitsTargets)

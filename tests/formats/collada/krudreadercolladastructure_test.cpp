@@ -16,6 +16,7 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
@@ -366,6 +367,67 @@ TEST_F(KColladaStructureTest, NestedAssetsMeasureWhatTheyHold)
     ASSERT_TRUE(Read(document)) << AllMessages();
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Warning: <geometry> g: its <asset> gives another unit or up "
                                                     "axis than the document's, which is not applied"}));
+}
+
+// Numbers past what a transform can hold are refused with a warning that
+// names the node and the element, never left in a transform; so is a
+// unit past ten kilometres, here nested under a tenth of a millimetre.
+TEST_F(KColladaStructureTest, TransformsPastTheRangeOfNumbersAreRefused)
+{
+    const std::string lost = "Warning: node n: <translate> holds numbers past the range of numbers: left out";
+    std::vector<KStep> nineScales(9, KStep{"scale", nullptr, "1e38 1 1"});
+    struct Case {
+        const char* what;
+        std::vector<KStep> steps;
+        // The node's stack as read; the warnings.
+        std::vector<KStep> read;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"beyond doubles", {{"translate", nullptr, "1e309 0 0"}, {"rotate", nullptr, "0 0 1 30"}},
+         {{"rotate", nullptr, "0 0 1 30"}}, {lost}},
+        {"a product beyond doubles", nineScales, {},
+         {"Warning: node n: its transform is past the range of numbers: left out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        KColladaDocument document;
+        document.Asset();
+        AddStepsNode(AddStepsNode(document.VisualScene("scene"), "n", c.steps), "c",
+                     {{"translate", nullptr, "1 2 3"}});
+        document.Scene({"#scene"});
+        ASSERT_TRUE(Read(document)) << AllMessages();
+        EXPECT_EQ(Messages(), c.warnings);
+        const KMatrix stack = StackMatrix(c.read);
+        EXPECT_LT(Difference(World("n"), stack), 1e-9);
+        EXPECT_LT(Difference(World("c"), Product(stack, StepMatrix({"translate", nullptr, "1 2 3"}))), 1e-9);
+    }
+
+    // 1e39 is a double: taken as it is where numbers are read as doubles,
+    // refused where they are read in single precision.
+    const char* big = "1e39";
+    const bool readAsDouble = std::isfinite(ColladaXml::ParseFloat(big));
+    Restart();
+    KColladaDocument large;
+    large.Asset();
+    AddStepsNode(large.VisualScene("scene"), "n", {{"translate", "translate", "1e39 2 3"}});
+    large.Scene({"#scene"});
+    ASSERT_TRUE(Read(large)) << AllMessages();
+    EXPECT_EQ(Messages(), readAsDouble ? std::vector<std::string>{} : std::vector<std::string>{lost});
+    EXPECT_EQ(World("n")[3][0], readAsDouble ? 1e39 : 0.0);
+
+    Restart();
+    KColladaDocument document;
+    Add(document.Asset(), "unit", {{"meter", "0.0001"}});
+    xmlNode* node = AddStepsNode(document.VisualScene("scene"), "n", {{"translate", nullptr, "1 2 3"}});
+    Add(Add(node, "asset"), "unit", {{"meter", "1e308"}});
+    document.Scene({"#scene"});
+    ASSERT_TRUE(Read(document)) << AllMessages();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "Warning: Meter conversion factor is too large: 1e308. Using the enclosing "
+                              "element's instead."}));
+    EXPECT_LT(Difference(World("n"), StepMatrix({"translate", nullptr, "1 2 3"})), 1e-9);
 }
 
 // Libraries of any kind may follow the visual scene, and come in any

@@ -377,6 +377,22 @@ bool Shears(const KRudAffineMatrix& matrix)
     return !(difference <= 1e-5 * largest);
 }
 
+bool IsFinite(const KRudAffineMatrix& matrix)
+{
+    return std::all_of(matrix.Data(), matrix.Data() + 16, [](double value) { return std::isfinite(value); });
+}
+
+bool IsFinite(const KRudColladaPivotModel& model)
+{
+    for (int part = 0; part < KRudColladaPivotModel::ePART_COUNT; ++part) {
+        for (int axis = 0; model.mGiven[part] && axis < 3; ++axis) {
+            if (!std::isfinite(model.mParts[part][axis]))
+                return false;
+        }
+    }
+    return true;
+}
+
 void SplitShear(const KRudAffineMatrix& matrix, KRudAffineMatrix& placed, KRudAffineMatrix& turn)
 {
     // The matrix's rows are where it takes the axes: with the rows of the

@@ -422,13 +422,17 @@ private:
                        const std::vector<KRudColladaTransformStep>& steps);
     // A node's stack, after the conversion of frame into around and after
     // the parent's turn (in), as the node's translation, rotation and
-    // scaling. A stack that shears is split (SplitShear): its turn becomes
+    // scaling; steps that make no finite matrix are left out (warned). A
+    // stack that shears is split (SplitShear): its turn becomes
     // the node's geometric rotation and what it hands its children (turn,
     // out). The steps' sids are filed as parts of no part of the node, but
     // a lone matrix's.
-    void ComposeTransformStack(KRudNode& node, const std::vector<KRudColladaTransformStep>& steps,
+    void ComposeTransformStack(KRudNode& node, std::vector<KRudColladaTransformStep>& steps,
                                const KRudColladaFrame& frame, const KRudColladaFrame& around,
                                KRudColladaTurn& turn);
+    // Leaves out, each with a warning, the steps whose numbers make no
+    // finite matrix (past the range of the numbers read, or infinite).
+    void DropNonFiniteSteps(const KRudNode& node, std::vector<KRudColladaTransformStep>& steps);
     // The frame of the owner's asset within around; around without one.
     KRudColladaFrame FrameOf(_xmlNode* owner, const KRudColladaFrame& around);
     // The frame of an element, from the assets of its own and of those

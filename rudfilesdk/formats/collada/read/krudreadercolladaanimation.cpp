@@ -241,7 +241,8 @@ private:
                 return false;
             value = mSources.mValues[index] * mScale;
         }
-        return std::isfinite(value);
+        // Curves hold single-precision values.
+        return std::isfinite(static_cast<float>(value));
     }
 
     // The slope a tangent gives key k of the curve (value at seconds[k])
@@ -587,7 +588,8 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
     if (builder.GetDroppedKeys() > 0)
         Warn(KString("animation channel ") + target + ": keys dropped: " +
              Text(builder.GetDroppedKeys()) +
-             " (times not after the key before or outside the time range, or values missing)");
+             " (times not after the key before or outside the time range, or values missing or past what a "
+             "curve holds)");
     if (builder.GetDroppedTangents() > 0)
         Warn(KString("animation channel ") + target + ": tangents dropped: " +
              Text(builder.GetDroppedTangents()) + " (missing from their sources)");

@@ -336,7 +336,8 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
         }
     }
     KRudColladaPivotModel model;
-    if (frame == around && !turn.mGiven && ColladaTransformStack::ReadPivotModel(steps, model))
+    if (frame == around && !turn.mGiven && ColladaTransformStack::ReadPivotModel(steps, model) &&
+        ColladaTransformStack::IsFinite(model))
         SetPivotModel(node, model, steps);
     else
         ComposeTransformStack(node, steps, frame, around, turn);
@@ -384,7 +385,7 @@ void KRudReaderCollada::SetPivotModel(KRudNode& node, const KRudColladaPivotMode
 }
 
 void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
-                                              const std::vector<KRudColladaTransformStep>& steps,
+                                              std::vector<KRudColladaTransformStep>& steps,
                                               const KRudColladaFrame& frame,
                                               const KRudColladaFrame& around, KRudColladaTurn& turn)
 {
@@ -392,9 +393,22 @@ void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
     KRudAffineMatrix before = ColladaTransformStack::FrameConversion(frame, around);
     if (turned)
         before = turn.mMatrix * before;
-    KRudAffineMatrix matrix = before;
-    for (const KRudColladaTransformStep& step : steps)
-        matrix = matrix * ColladaTransformStack::StepMatrix(step.mElement);
+    const auto compose = [&before, &steps]() {
+        KRudAffineMatrix composed = before;
+        for (const KRudColladaTransformStep& step : steps)
+            composed = composed * ColladaTransformStack::StepMatrix(step.mElement);
+        return composed;
+    };
+    KRudAffineMatrix matrix = compose();
+    if (!ColladaTransformStack::IsFinite(matrix)) {
+        DropNonFiniteSteps(node, steps);
+        matrix = compose();
+        // Finite steps whose product is not.
+        if (!ColladaTransformStack::IsFinite(matrix)) {
+            Warn(KString("node ") + node.GetName() + ": its transform is past the range of numbers: left out");
+            matrix = before;
+        }
+    }
     turn.mGiven = false;
     if (ColladaTransformStack::Shears(matrix)) {
         KRudAffineMatrix placed;
@@ -425,6 +439,18 @@ void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
     if (loneMatrix && (frame != around || turned || turn.mGiven))
         mRead->mMatrixPlacements.FindOrInsert(node.GetName()) = {
             before, turn.mGiven ? turn.mMatrix.Inverse() : KRudAffineMatrix()};
+}
+
+void KRudReaderCollada::DropNonFiniteSteps(const KRudNode& node, std::vector<KRudColladaTransformStep>& steps)
+{
+    const auto dropped = [this, &node](const KRudColladaTransformStep& step) {
+        if (ColladaTransformStack::IsFinite(ColladaTransformStack::StepMatrix(step.mElement)))
+            return false;
+        Warn(KString("node ") + node.GetName() + ": <" + ColladaXml::GetName(step.mElement) +
+             "> holds numbers past the range of numbers: left out");
+        return true;
+    };
+    steps.erase(std::remove_if(steps.begin(), steps.end(), dropped), steps.end());
 }
 
 int KRudReaderCollada::RotationOrderFromAxisOrder(const int (&axisPositions)[3], int axisRotations)
