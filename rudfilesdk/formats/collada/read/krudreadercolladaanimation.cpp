@@ -139,26 +139,74 @@ KRudVector4 NearestAngles(KRudVector4 angles, const KRudVector4& previous)
     return nearest;
 }
 
-// Each matrix sample as the node takes it: placed as the placement says,
-// its rotation continuing the sample's before. False when a sample shears,
-// which translation, rotation and scaling cannot hold.
+// A transform matrix as the node takes it, placed as the placement says:
+// translation, rotation (nearest previous, when given) and scaling.
+// shears: set when the matrix shears, which they cannot hold.
+std::array<double, 9> PlacedTransform(const KRudMatrix& sample, const KRudColladaMatrixPlacement* placement,
+                                      const KRudVector4* previous, bool& shears)
+{
+    KRudAffineMatrix matrix;
+    static_cast<rudDouble44&>(matrix) = sample;
+    if (placement)
+        matrix = placement->mBefore * matrix * placement->mAfter;
+    shears = shears || ColladaTransformStack::Shears(matrix);
+    const KRudVector4 t = matrix.GetT();
+    const KRudVector4 r = previous ? NearestAngles(matrix.GetR(), *previous) : matrix.GetR();
+    const KRudVector4 s = matrix.GetS();
+    return {t[0], t[1], t[2], r[0], r[1], r[2], s[0], s[1], s[2]};
+}
+
+KRudVector4 RotationOf(const std::array<double, 9>& transform)
+{
+    return KRudVector4(transform[3], transform[4], transform[5], 0.0);
+}
+
+// Each matrix sample as the node takes it, its rotation continuing the
+// sample's before. False when a sample shears.
 bool PlaceSamples(SamplerSources& sources, const KRudColladaMatrixPlacement* placement)
 {
     bool shears = false;
-    KRudVector4 previous;
     for (int j = 0; j < sources.mMatrices.GetCount(); ++j) {
-        KRudAffineMatrix matrix;
-        static_cast<rudDouble44&>(matrix) = sources.mMatrices[j];
-        if (placement)
-            matrix = placement->mBefore * matrix * placement->mAfter;
-        shears = shears || ColladaTransformStack::Shears(matrix);
-        const KRudVector4 t = matrix.GetT();
-        const KRudVector4 r = j > 0 ? NearestAngles(matrix.GetR(), previous) : matrix.GetR();
-        const KRudVector4 s = matrix.GetS();
-        sources.mTransforms.push_back({t[0], t[1], t[2], r[0], r[1], r[2], s[0], s[1], s[2]});
-        previous = r;
+        const KRudVector4 previous = j > 0 ? RotationOf(sources.mTransforms.back()) : KRudVector4();
+        sources.mTransforms.push_back(PlacedTransform(sources.mMatrices[j], placement, j > 0 ? &previous : nullptr, shears));
     }
     return !shears;
+}
+
+// The tangents of matrix samples, sixteen values a key (the change of each
+// value over a third of the interval) or sixteen control points (a time
+// and a value each), as the tangents of the node's nine curves: each
+// key's control matrix placed as the key is, its rotation nearest the
+// key's. Tangents of any other count are left out.
+void PlaceTangents(KArrayTemplate<double>& tangents, const SamplerSources& sources,
+                   const KRudColladaMatrixPlacement* placement)
+{
+    const int64_t keys = int64_t(sources.mTransforms.size());
+    const bool points = tangents.GetCount() == 32 * keys;
+    KArrayTemplate<double> placed;
+    if (!points && tangents.GetCount() != 16 * keys) {
+        tangents = placed;
+        return;
+    }
+    const int perValue = points ? 2 : 1;
+    bool shears = false;
+    for (int j = 0; j < int(keys); ++j) {
+        const int first = 16 * perValue * j;
+        KRudMatrix control = sources.mMatrices[j];
+        for (int k = 0; k < 16; ++k) {
+            double& element = control[k % 4][k / 4];
+            element = points ? tangents[first + 2 * k + 1] : element + tangents[first + k];
+        }
+        const std::array<double, 9>& key = sources.mTransforms[size_t(j)];
+        const KRudVector4 rotation = RotationOf(key);
+        const std::array<double, 9> controlTransform = PlacedTransform(control, placement, &rotation, shears);
+        for (int c = 0; c < 9; ++c) {
+            if (points)
+                placed.Add(tangents[first]);
+            placed.Add(points ? controlTransform[size_t(c)] : controlTransform[size_t(c)] - key[size_t(c)]);
+        }
+    }
+    tangents = placed;
 }
 
 // Builds the keys of curve c of a channel of curveCount curves.
@@ -167,7 +215,7 @@ public:
     CurveBuilder(const SamplerSources& sources, int curveCount, bool matrix, double scale)
         : mSources(sources), mCurveCount(curveCount), mMatrix(matrix), mScale(scale)
     {
-        const int64_t expected = sources.mTimes.GetCount() * int64_t(matrix ? 1 : curveCount);
+        const int64_t expected = sources.mTimes.GetCount() * int64_t(curveCount);
         mInPoints = sources.mInTangents.GetCount() == 2 * expected && expected > 0;
         mOutPoints = sources.mOutTangents.GetCount() == 2 * expected && expected > 0;
     }
@@ -211,7 +259,10 @@ public:
                     mUnsupported = name;
             }
             const int key = static_cast<int>(mSourceKeys.size());
-            curve.KeySet(key, time, static_cast<float>(value), keyInterpolation, tangentMode, 0.0f,
+            // A step holds the key's own value up to the next key.
+            const uint32_t keyTangentMode =
+                keyInterpolation == eKFCURVE_INTERPOLATION_CONSTANT ? eKFCURVE_CONSTANT_STANDARD : tangentMode;
+            curve.KeySet(key, time, static_cast<float>(value), keyInterpolation, keyTangentMode, 0.0f,
                          0.0f, eKFCURVE_WEIGHTED_NONE, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
             mSourceKeys.push_back(j);
             seconds.push_back(time.GetSecondDouble());
@@ -223,11 +274,13 @@ public:
     }
 
 private:
-    // Where the item of key j and curve c stands in a per-key source.
+    // Where the item of key j and curve c stands in a per-key source: the
+    // interpolations of matrices are one a key.
     int Index(int j, int c) const
     {
-        return mMatrix ? j : static_cast<int>(int64_t(j) * mCurveCount + c);
+        return mMatrix ? j : TangentIndex(j, c);
     }
+    int TangentIndex(int j, int c) const { return static_cast<int>(int64_t(j) * mCurveCount + c); }
 
     bool Value(int j, int c, double& value) const
     {
@@ -269,7 +322,7 @@ private:
     {
         const int count = curve.KeyGetCount();
         for (int k = 0; k < count; ++k) {
-            const int index = Index(mSourceKeys[size_t(k)], c);
+            const int index = TangentIndex(mSourceKeys[size_t(k)], c);
             const double value = curve.KeyGetValue(k);
             double slope = 0.0;
             if (k >= 1) {
@@ -542,26 +595,32 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
         }
     }
 
-    if (matrix && !PlaceSamples(sources, mRead->mMatrixPlacements.Find(node->GetName())))
-        Warn(KString("node ") + node->GetName() +
-             ": its animated transform shears, which translation, rotation and scaling cannot hold: "
-             "the shear is left out");
-
     // --- Keys -------------------------------------------------------------------
     const int curveCount = static_cast<int>(targets.size());
     const int64_t expected = sources.mTimes.GetCount() * int64_t(matrix ? 1 : curveCount);
     const int64_t outputs = matrix ? sources.mMatrices.GetCount() : sources.mValues.GetCount();
-    const auto differs = [&](int64_t count, bool pointsAllowed) {
-        return count != 0 && count != expected && !(pointsAllowed && count == 2 * expected);
+    // A matrix has a tangent for each of its values.
+    const int64_t tangentsExpected = expected * (matrix ? 16 : 1);
+    const auto differs = [&](int64_t count, int64_t wanted, bool pointsAllowed) {
+        return count != 0 && count != wanted && !(pointsAllowed && count == 2 * wanted);
     };
-    if (outputs != expected || differs(sources.mInTangents.GetCount(), true) ||
-        differs(sources.mOutTangents.GetCount(), true) ||
-        differs(int64_t(sources.mInterpolations.size()), false))
+    if (outputs != expected || differs(sources.mInTangents.GetCount(), tangentsExpected, true) ||
+        differs(sources.mOutTangents.GetCount(), tangentsExpected, true) ||
+        differs(int64_t(sources.mInterpolations.size()), expected, false))
         Warn(KString("Number of outputs (") + Text(outputs) + ")," + " in tangents (" +
              Text(sources.mInTangents.GetCount()) + ")," + " out tangents (" +
              Text(sources.mOutTangents.GetCount()) + ") " + " or interpolation (" +
              Text(int64_t(sources.mInterpolations.size())) + ")" + " not the number expected (" +
              Text(expected) + ").");
+    if (matrix) {
+        const KRudColladaMatrixPlacement* placement = mRead->mMatrixPlacements.Find(node->GetName());
+        if (!PlaceSamples(sources, placement))
+            Warn(KString("node ") + node->GetName() +
+                 ": its animated transform shears, which translation, rotation and scaling cannot hold: "
+                 "the shear is left out");
+        PlaceTangents(sources.mInTangents, sources, placement);
+        PlaceTangents(sources.mOutTangents, sources, placement);
+    }
 
     CurveBuilder builder(sources, curveCount, matrix, scale);
     std::vector<double> seconds;
