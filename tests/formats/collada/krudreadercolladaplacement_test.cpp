@@ -70,18 +70,23 @@ double Distance(const KRudVector4& point, const std::vector<KRudVector4>& points
 
 class KColladaPlacementTest : public KColladaWriteFixture {
 protected:
+    // The nodes of the scene below its root.
+    std::vector<KRudNode*> SceneNodes() const
+    {
+        std::vector<KRudNode*> nodes = {mScene->GetRootNode()};
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            for (int child = 0; child < nodes[i]->GetChildCount(); ++child)
+                nodes.push_back(nodes[i]->GetChild(child));
+        }
+        nodes.erase(nodes.begin());
+        return nodes;
+    }
+
     // Each node of the scene, by name, is placed in read as in the scene,
     // and so are its mesh's points.
     void ExpectPlacedAlike(KRudScene& read, const KTime& time, double tolerance = 1e-6)
     {
-        std::vector<KRudNode*> nodes = {mScene->GetRootNode()};
-        while (!nodes.empty()) {
-            KRudNode* node = nodes.back();
-            nodes.pop_back();
-            for (int i = 0; i < node->GetChildCount(); ++i)
-                nodes.push_back(node->GetChild(i));
-            if (node == mScene->GetRootNode())
-                continue;
+        for (KRudNode* node : SceneNodes()) {
             SCOPED_TRACE(node->GetName());
             KRudNode* copy = FindNode(read.GetRootNode(), node->GetName());
             ASSERT_TRUE(copy);
@@ -104,12 +109,7 @@ protected:
     void ExpectPeerPlacesAlike(const std::string& path)
     {
         std::vector<KRudVector4> expected;
-        std::vector<KRudNode*> nodes = {mScene->GetRootNode()};
-        while (!nodes.empty()) {
-            KRudNode* node = nodes.back();
-            nodes.pop_back();
-            for (int i = 0; i < node->GetChildCount(); ++i)
-                nodes.push_back(node->GetChild(i));
+        for (KRudNode* node : SceneNodes()) {
             if (node->GetMesh()) {
                 for (const KRudVector4& point : WorldPoints(*node, KTime(0)))
                     expected.push_back(point);

@@ -180,6 +180,13 @@ protected:
         }
         return node;
     }
+    // A node "n" of the steps holding a node "c" moved by (1, 2, 3).
+    static void WriteStackOfNode(KColladaDocument& document, const std::vector<KStep>& steps)
+    {
+        document.Asset();
+        AddStepsNode(AddStepsNode(document.VisualScene("scene"), "n", steps), "c", {{"translate", nullptr, "1 2 3"}});
+        document.Scene({"#scene"});
+    }
     const KRudAffineMatrix& World(const char* name)
     {
         return mScene->FindNodeByName(name)->EvaluateDefaultGlobalTransform();
@@ -249,10 +256,7 @@ TEST_F(KColladaStructureTest, TransformStacksComposeInDocumentOrder)
         SCOPED_TRACE(c.what);
         Restart();
         KColladaDocument document;
-        document.Asset();
-        AddStepsNode(AddStepsNode(document.VisualScene("scene"), "n", c.steps), "c",
-                     {{"translate", nullptr, "1 2 3"}});
-        document.Scene({"#scene"});
+        WriteStackOfNode(document, c.steps);
         const std::string path = Path("stack.dae");
         ASSERT_TRUE(document.Save(path));
         ASSERT_TRUE(ReadFile(path, mScene)) << AllMessages();
@@ -393,10 +397,7 @@ TEST_F(KColladaStructureTest, TransformsPastTheRangeOfNumbersAreRefused)
         SCOPED_TRACE(c.what);
         Restart();
         KColladaDocument document;
-        document.Asset();
-        AddStepsNode(AddStepsNode(document.VisualScene("scene"), "n", c.steps), "c",
-                     {{"translate", nullptr, "1 2 3"}});
-        document.Scene({"#scene"});
+        WriteStackOfNode(document, c.steps);
         ASSERT_TRUE(Read(document)) << AllMessages();
         EXPECT_EQ(Messages(), c.warnings);
         const KMatrix stack = StackMatrix(c.read);
