@@ -10,7 +10,6 @@
 // finite number of the time range, and values or tangents the sources do
 // not hold are left out, with one warning a channel.
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,9 +18,8 @@
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudmatrix.h"
-#include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
-#include "rudfilesdk/formats/collada/read/internal/krudcolladatransformstack.h"
+#include "rudfilesdk/formats/collada/read/internal/krudcolladamatrixsamples.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
@@ -52,9 +50,8 @@ struct SamplerSources {
     KArrayTemplate<double> mTimes;
     KArrayTemplate<double> mValues;
     KArrayTemplate<KRudMatrix> mMatrices;
-    // Of each matrix, as the node takes it: translation, rotation and
-    // scaling.
-    std::vector<std::array<double, 9>> mTransforms;
+    // Of each matrix, as the node takes it.
+    std::vector<ColladaMatrixSamples::Transform> mTransforms;
     KArrayTemplate<double> mInTangents;
     KArrayTemplate<double> mOutTangents;
     std::vector<KString> mInterpolations;
@@ -89,124 +86,6 @@ bool TimeOf(double seconds, KTime& time)
         return false;
     time.SetSecondDouble(seconds);
     return time.Get() != KTime::kInfinite && time.Get() != KTime::kMinusInfinite;
-}
-
-// Whether Euler XYZ angles turn alike.
-bool TurnAlike(const KRudVector4& a, const KRudVector4& b)
-{
-    double ma[16] = {};
-    double mb[16] = {};
-    EulerXYZToRotationMatrix(ma, a[0], a[1], a[2]);
-    EulerXYZToRotationMatrix(mb, b[0], b[1], b[2]);
-    for (int k = 0; k < 16; ++k) {
-        if (!(std::fabs(ma[k] - mb[k]) <= 1e-6))
-            return false;
-    }
-    return true;
-}
-
-// Of the Euler XYZ angles that turn as the angles do, those nearest the
-// previous ones: each angle a whole number of turns away, or the three of
-// the other solution (x + 180, 180 - y, z + 180). Where Y turns by a
-// quarter, X and Z turn about one axis and only their sum or difference
-// counts: Z keeps its previous angle.
-KRudVector4 NearestAngles(KRudVector4 angles, const KRudVector4& previous)
-{
-    if (std::fabs(std::fabs(angles[1]) - 90.0) < 1e-4) {
-        for (double sign : {1.0, -1.0}) {
-            const KRudVector4 kept(angles[0] + sign * (previous[2] - angles[2]), angles[1], previous[2], 0.0);
-            if (TurnAlike(kept, angles)) {
-                angles = kept;
-                break;
-            }
-        }
-    }
-    const KRudVector4 twins[2] = {angles, KRudVector4(angles[0] + 180.0, 180.0 - angles[1], angles[2] + 180.0, 0.0)};
-    KRudVector4 nearest;
-    double nearestDistance = 0.0;
-    for (int twin = 0; twin < 2; ++twin) {
-        KRudVector4 candidate = twins[twin];
-        double distance = 0.0;
-        for (int axis = 0; axis < 3; ++axis) {
-            candidate[axis] += 360.0 * std::round((previous[axis] - candidate[axis]) / 360.0);
-            distance += (candidate[axis] - previous[axis]) * (candidate[axis] - previous[axis]);
-        }
-        if (twin == 0 || distance < nearestDistance) {
-            nearest = candidate;
-            nearestDistance = distance;
-        }
-    }
-    return nearest;
-}
-
-// A transform matrix as the node takes it, placed as the placement says:
-// translation, rotation (nearest previous, when given) and scaling.
-// shears: set when the matrix shears, which they cannot hold.
-std::array<double, 9> PlacedTransform(const KRudMatrix& sample, const KRudColladaMatrixPlacement* placement,
-                                      const KRudVector4* previous, bool& shears)
-{
-    KRudAffineMatrix matrix;
-    static_cast<rudDouble44&>(matrix) = sample;
-    if (placement)
-        matrix = placement->mBefore * matrix * placement->mAfter;
-    shears = shears || ColladaTransformStack::Shears(matrix);
-    const KRudVector4 t = matrix.GetT();
-    const KRudVector4 r = previous ? NearestAngles(matrix.GetR(), *previous) : matrix.GetR();
-    const KRudVector4 s = matrix.GetS();
-    return {t[0], t[1], t[2], r[0], r[1], r[2], s[0], s[1], s[2]};
-}
-
-KRudVector4 RotationOf(const std::array<double, 9>& transform)
-{
-    return KRudVector4(transform[3], transform[4], transform[5], 0.0);
-}
-
-// Each matrix sample as the node takes it, its rotation continuing the
-// sample's before. False when a sample shears.
-bool PlaceSamples(SamplerSources& sources, const KRudColladaMatrixPlacement* placement)
-{
-    bool shears = false;
-    for (int j = 0; j < sources.mMatrices.GetCount(); ++j) {
-        const KRudVector4 previous = j > 0 ? RotationOf(sources.mTransforms.back()) : KRudVector4();
-        sources.mTransforms.push_back(PlacedTransform(sources.mMatrices[j], placement, j > 0 ? &previous : nullptr, shears));
-    }
-    return !shears;
-}
-
-// The tangents of matrix samples, sixteen values a key (the change of each
-// value over a third of the interval) or sixteen control points (a time
-// and a value each), as the tangents of the node's nine curves: each
-// key's control matrix placed as the key is, its rotation nearest the
-// key's. Tangents of any other count are left out.
-void PlaceTangents(KArrayTemplate<double>& tangents, const SamplerSources& sources,
-                   const KRudColladaMatrixPlacement* placement)
-{
-    const int64_t keys = int64_t(sources.mTransforms.size());
-    const bool points = tangents.GetCount() == 32 * keys;
-    KArrayTemplate<double> placed;
-    if (!points && tangents.GetCount() != 16 * keys) {
-        tangents = placed;
-        return;
-    }
-    const int perValue = points ? 2 : 1;
-    bool shears = false;
-    for (int j = 0; j < int(keys); ++j) {
-        const int first = 16 * perValue * j;
-        KRudMatrix control = sources.mMatrices[j];
-        for (int k = 0; k < 16; ++k) {
-            double& element = control[k % 4][k / 4];
-            element = points ? tangents[first + 2 * k + 1] : element + tangents[first + k];
-        }
-        const std::array<double, 9>& key = sources.mTransforms[size_t(j)];
-        const KRudVector4 rotation = RotationOf(key);
-        const std::array<double, 9> controlTransform = PlacedTransform(control, placement, &rotation, shears);
-        for (int c = 0; c < 9; ++c) {
-            if (points)
-                placed.Add(tangents[first]);
-            placed.Add(points ? controlTransform[size_t(c)] : controlTransform[size_t(c)] - key[size_t(c)]);
-        }
-    }
-    tangents = placed;
 }
 
 // Builds the keys of curve c of a channel of curveCount curves.
@@ -614,12 +493,12 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
              Text(expected) + ").");
     if (matrix) {
         const KRudColladaMatrixPlacement* placement = mRead->mMatrixPlacements.Find(node->GetName());
-        if (!PlaceSamples(sources, placement))
+        if (!ColladaMatrixSamples::PlaceSamples(sources.mMatrices, placement, sources.mTransforms))
             Warn(KString("node ") + node->GetName() +
                  ": its animated transform shears, which translation, rotation and scaling cannot hold: "
                  "the shear is left out");
-        PlaceTangents(sources.mInTangents, sources, placement);
-        PlaceTangents(sources.mOutTangents, sources, placement);
+        for (KArrayTemplate<double>* tangents : {&sources.mInTangents, &sources.mOutTangents})
+            ColladaMatrixSamples::PlaceTangents(*tangents, sources.mMatrices, sources.mTransforms, placement);
     }
 
     CurveBuilder builder(sources, curveCount, matrix, scale);
