@@ -356,8 +356,11 @@ TEST_F(KColladaAnimationTest, ChannelsThatCannotBeReadAreDroppedOrCut)
                  {{"INPUT", "0 1 1 0.5 1e30 2"}, {"OUTPUT", "1 2 3 4 5 6"}});
     AddAnimation(animations, "none", "node1/translate.Z", {{"INPUT", "0 1"}});
     AddAnimation(animations, "s", "node1/scale.W", {{"INPUT", "0"}, {"OUTPUT", "1"}});
-    // A double past single precision.
+    // A double past single precision, and a slope past it.
     AddAnimation(animations, "big", "node1/scale.X", {{"INPUT", "0 1"}, {"OUTPUT", "1e39 2"}});
+    AddAnimation(animations, "steep", "node1/scale.Y",
+                 {{"INPUT", "0 1e-6"}, {"OUTPUT", "1 2"}, {"INTERPOLATION", "BEZIER BEZIER"},
+                  {"IN_TANGENT", "0 1e38"}, {"OUT_TANGENT", "0 0"}});
     ASSERT_TRUE(Read(document));
     EXPECT_TRUE(Warned("node channel not found for animation: nobody/translate.X"));
     EXPECT_TRUE(Warned("Number of outputs (2), in tangents (0), out tangents (0)  or interpolation "
@@ -370,6 +373,8 @@ TEST_F(KColladaAnimationTest, ChannelsThatCannotBeReadAreDroppedOrCut)
                        "before or outside the time range, or values missing or past what a curve holds)"));
     EXPECT_TRUE(Warned("animation channel node1/scale.X: keys dropped: 1 (times not after the key "
                        "before or outside the time range, or values missing or past what a curve holds)"));
+    EXPECT_TRUE(Warned("animation channel node1/scale.Y: tangents dropped: 1 (missing from their sources or "
+                       "past what a curve holds)"));
     EXPECT_TRUE(Warned("unknown target in animation channel: W"));
     EXPECT_TRUE(Warned("could not find curve for target node1/scale.W"));
     KRudNode& node = Node("node1");

@@ -194,7 +194,8 @@ private:
                 return false;
             slope = tangents[index] * mScale / (interval * weight);
         }
-        return std::isfinite(slope);
+        // Curves hold single-precision slopes.
+        return std::isfinite(static_cast<float>(slope));
     }
 
     void SetTangents(KFCurve& curve, int c, const std::vector<double>& seconds)
@@ -530,7 +531,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
              "curve holds)");
     if (builder.GetDroppedTangents() > 0)
         Warn(KString("animation channel ") + target + ": tangents dropped: " +
-             Text(builder.GetDroppedTangents()) + " (missing from their sources)");
+             Text(builder.GetDroppedTangents()) + " (missing from their sources or past what a curve holds)");
     return true;
 }
 
