@@ -306,6 +306,9 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
                                            KRudColladaTurn& turn)
 {
     instances = false;
+    // A camera or light instance, which its node's geometric rotation does
+    // not turn.
+    const Element* view = nullptr;
     std::vector<KRudColladaTransformStep>& steps = mRead->mTransformSteps;
     steps.clear();
     for (Element* child = ColladaXml::FirstChild(element); child;
@@ -327,6 +330,8 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
             break;
         case NodeChild::eInstance:
             instances = true;
+            if (IsNamed(child, "instance_camera") || IsNamed(child, "instance_light"))
+                view = child;
             break;
         case NodeChild::eUnknown:
             Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n", child);
@@ -341,6 +346,10 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
         SetPivotModel(node, model, steps);
     else
         ComposeTransformStack(node, steps, frame, around, turn);
+    if (turn.mGiven && view)
+        Warn(KString("node ") + node.GetName() + ": its transform shears, which the <" +
+             ColladaXml::GetName(view) + "> it holds does not follow: its translation, rotation and scaling "
+             "alone place it");
     return true;
 }
 
