@@ -313,7 +313,7 @@ struct KSamplerSource {
 // An "animation" of the library (or of another animation) whose channel
 // drives target through a sampler of the sources ("<id>-<semantic>").
 inline xmlNode* AddAnimation(xmlNode* parent, const char* id, const char* target,
-                             std::initializer_list<KSamplerSource> sources)
+                             const std::vector<KSamplerSource>& sources)
 {
     xmlNode* animation = Add(parent, "animation", {{"id", id}});
     const std::string prefix = id;

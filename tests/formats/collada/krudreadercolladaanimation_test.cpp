@@ -161,6 +161,71 @@ TEST_F(KColladaAnimationTest, OnlyChannelsNamingAMatrixReadMatrices)
     EXPECT_EQ(KeysOf(&m, "Lcl Scaling", 1), (Keys{{0.0, 1.0}, {1.0, 2.0}}));
 }
 
+// A matrix moving along X from 0 to 10 in a second is half way there at
+// 0.5 s as its sampler's interpolation says; a Bezier out tangent of the
+// translation's value of 5, or the control point (1/3 s, 5), makes the
+// curve leave at 15 a second and level out: 6.875 at 0.5 s.
+TEST_F(KColladaAnimationTest, MatrixSamplersInterpolateAsTheySay)
+{
+    // Two identities, the second moved to x = 10, written row by row.
+    const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::string output;
+    // Tangents as values (changes, nought but the translation's out of
+    // the first key), and as control points (a third of the interval
+    // from the key; the first key's out point of the translation 5 up).
+    std::string inValues;
+    std::string outValues;
+    std::string inPoints;
+    std::string outPoints;
+    for (int key = 0; key < 2; ++key) {
+        for (int k = 0; k < 16; ++k) {
+            const double value = identity[size_t(k)] + (key == 1 && k == 3 ? 10.0 : 0.0);
+            const double raised = key == 0 && k == 3 ? 5.0 : 0.0;
+            output += std::to_string(value) + " ";
+            inValues += "0 ";
+            outValues += std::to_string(raised) + " ";
+            inPoints += std::to_string(key - 1.0 / 3.0) + " " + std::to_string(value) + " ";
+            outPoints += std::to_string(key + 1.0 / 3.0) + " " + std::to_string(value + raised) + " ";
+        }
+    }
+    struct Case {
+        const char* what;
+        const char* interpolations;
+        const std::string* in;
+        const std::string* out;
+        int stride;
+        double halfWay;
+    };
+    const Case cases[] = {
+        {"step", "STEP STEP", nullptr, nullptr, 0, 0.0},
+        {"linear", "LINEAR LINEAR", nullptr, nullptr, 0, 5.0},
+        {"bezier, values", "BEZIER BEZIER", &inValues, &outValues, 16, 6.875},
+        {"bezier, control points", "BEZIER BEZIER", &inPoints, &outPoints, 32, 6.875},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        KColladaDocument document;
+        xmlNode* animations = WriteScene(document);
+        std::vector<KSamplerSource> sources = {
+            {"INPUT", "0 1"}, {"OUTPUT", output.c_str(), 16}, {"INTERPOLATION", c.interpolations}};
+        if (c.in) {
+            sources.push_back({"IN_TANGENT", c.in->c_str(), c.stride});
+            sources.push_back({"OUT_TANGENT", c.out->c_str(), c.stride});
+        }
+        AddAnimation(animations, "m-anim", "m/transform", sources);
+        ASSERT_TRUE(Read(document)) << AllMessages();
+        EXPECT_EQ(Messages(), std::vector<std::string>{});
+        KTime half;
+        half.SetSecondDouble(0.5);
+        KRudNode& m = Node("m");
+        EXPECT_NEAR(m.EvaluateLocalTranslation(half)[0], c.halfWay, 1e-5);
+        EXPECT_NEAR(m.EvaluateLocalTranslation(half)[1], 0.0, 1e-9);
+        EXPECT_NEAR(m.EvaluateLocalRotation(half)[2], 0.0, 1e-9);
+        EXPECT_NEAR(m.EvaluateLocalScaling(half)[0], 1.0, 1e-9);
+    }
+}
+
 TEST_F(KColladaAnimationTest, InterpolationsAndTangents)
 {
     // An in-tangent of 2 over half a second and a weight of a third is a
@@ -291,22 +356,32 @@ TEST_F(KColladaAnimationTest, ChannelsThatCannotBeReadAreDroppedOrCut)
                  {{"INPUT", "0 1 1 0.5 1e30 2"}, {"OUTPUT", "1 2 3 4 5 6"}});
     AddAnimation(animations, "none", "node1/translate.Z", {{"INPUT", "0 1"}});
     AddAnimation(animations, "s", "node1/scale.W", {{"INPUT", "0"}, {"OUTPUT", "1"}});
+    // A double past single precision, and a slope past it.
+    AddAnimation(animations, "big", "node1/scale.X", {{"INPUT", "0 1"}, {"OUTPUT", "1e39 2"}});
+    AddAnimation(animations, "steep", "node1/scale.Y",
+                 {{"INPUT", "0 1e-6"}, {"OUTPUT", "1 2"}, {"INTERPOLATION", "BEZIER BEZIER"},
+                  {"IN_TANGENT", "0 1e38"}, {"OUT_TANGENT", "0 0"}});
     ASSERT_TRUE(Read(document));
     EXPECT_TRUE(Warned("node channel not found for animation: nobody/translate.X"));
     EXPECT_TRUE(Warned("Number of outputs (2), in tangents (0), out tangents (0)  or interpolation "
                        "(0) not the number expected (3)."));
     EXPECT_TRUE(Warned("animation channel node1/translate.X: keys dropped: 1 (times not after the key "
-                       "before or outside the time range, or values missing)"));
+                       "before or outside the time range, or values missing or past what a curve holds)"));
     EXPECT_TRUE(Warned("animation channel node1/translate.Y: keys dropped: 3 (times not after the key "
-                       "before or outside the time range, or values missing)"));
+                       "before or outside the time range, or values missing or past what a curve holds)"));
     EXPECT_TRUE(Warned("animation channel node1/translate.Z: keys dropped: 2 (times not after the key "
-                       "before or outside the time range, or values missing)"));
+                       "before or outside the time range, or values missing or past what a curve holds)"));
+    EXPECT_TRUE(Warned("animation channel node1/scale.X: keys dropped: 1 (times not after the key "
+                       "before or outside the time range, or values missing or past what a curve holds)"));
+    EXPECT_TRUE(Warned("animation channel node1/scale.Y: tangents dropped: 1 (missing from their sources or "
+                       "past what a curve holds)"));
     EXPECT_TRUE(Warned("unknown target in animation channel: W"));
     EXPECT_TRUE(Warned("could not find curve for target node1/scale.W"));
     KRudNode& node = Node("node1");
     EXPECT_EQ(KeysOf(&node, "Lcl Translation", 0), (Keys{{0.0, 4.0}, {1.0, 5.0}}));
     EXPECT_EQ(KeysOf(&node, "Lcl Translation", 1), (Keys{{0.0, 1.0}, {1.0, 2.0}, {2.0, 6.0}}));
     EXPECT_EQ(KeysOf(&node, "Lcl Translation", 2), Keys{});
+    EXPECT_EQ(KeysOf(&node, "Lcl Scaling", 0), (Keys{{1.0, 2.0}}));
 }
 
 TEST_F(KColladaAnimationTest, SplitsTargets)

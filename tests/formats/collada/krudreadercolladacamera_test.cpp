@@ -259,6 +259,46 @@ TEST_F(KColladaCameraTest, AmbientLightsAddToTheSceneAndInstanceNothing)
     EXPECT_NEAR(ambient.GetBlue(), 0.2, 1e-6);
 }
 
+// Two lights of one id, the first empty: the one with content is
+// instanced, and the repeated id is warned of; a light repeated after one
+// with content leaves the first.
+TEST_F(KColladaCameraTest, ARepeatedIdUsesTheDefinitionWithContent)
+{
+    Add(mLights, "light", {{"id", "lamp"}});
+    Add(Light("lamp", "point"), "color", {}, "1 0 0");
+    Add(Light("lamp", "spot"), "color", {}, "0 1 0");
+    Node("n", "instance_light", "#lamp");
+    ASSERT_TRUE(ReadScene()) << AllMessages();
+    EXPECT_EQ(Messages(), (Strings{"Warning: <light> id lamp is given to an element before: the one with "
+                                   "content is used",
+                                   "Warning: <light> id lamp is given to an element before: the first is used"}));
+    const KRudLight* light = mScene->FindNodeByName("n")->GetLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(Integer(*light, "LightType"), 0);
+    EXPECT_EQ(KRudGet<rudDouble3>(light->FindProperty("Color")), (rudDouble3{{1.0, 0.0, 0.0}}));
+}
+
+// A camera or light is placed by its node's translation, rotation and
+// scaling: the turn a shearing transform leaves, which turns what a node
+// holds through its geometric rotation, does not turn it. Warned.
+TEST_F(KColladaCameraTest, ShearingNodesOfCamerasAndLightsAreWarnedOf)
+{
+    Add(Light("lamp", "point"), "color", {}, "1 1 1");
+    Add(Camera("cam"), "xfov", {}, "45");
+    for (const char* element : {"instance_light", "instance_camera"}) {
+        xmlNode* node = Add(mVisualScene, "node", {{"id", element}});
+        Add(node, "scale", {}, "2 1 1");
+        Add(node, "rotate", {}, "0 0 1 45");
+        Add(node, element, {{"url", std::string(element) == "instance_light" ? "#lamp" : "#cam"}});
+    }
+    ASSERT_TRUE(ReadScene()) << AllMessages();
+    EXPECT_EQ(Messages(),
+              (Strings{"Warning: node instance_light: its transform shears, which the <instance_light> it holds "
+                       "does not follow: its translation, rotation and scaling alone place it",
+                       "Warning: node instance_camera: its transform shears, which the <instance_camera> it "
+                       "holds does not follow: its translation, rotation and scaling alone place it"}));
+}
+
 // The light element reader on its own, on a scene's starting ambient
 // colour.
 TEST_F(KColladaCameraTest, AmbientColoursAddUpAndClampAndSidsAreFiled)

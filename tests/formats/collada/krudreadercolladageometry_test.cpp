@@ -96,11 +96,13 @@ TEST_F(KColladaGeometryTest, OtherGeometryElementsAreReportedAndASecondMeshFails
 {
     xmlNode* mesh = Mesh();
     AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"});
-    xmlAddPrevSibling(mesh, xmlNewNode(nullptr, BAD_CAST "extra"));
+    // The schema allows extras after the mesh, which are read over.
+    xmlAddPrevSibling(mesh, xmlNewNode(nullptr, BAD_CAST "spline"));
+    xmlAddNextSibling(mesh, xmlNewNode(nullptr, BAD_CAST "extra"));
     const KRudMesh* read = ReadMesh();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(PolygonsOf(*read), (Polygons{{0, 1, 2}}));
-    EXPECT_EQ(Messages(), Strings{"ERROR: Unrecognized geometry element: extra"});
+    EXPECT_EQ(Messages(), Strings{"ERROR: Unrecognized geometry element: spline"});
 
     Again();
     mesh = Mesh();

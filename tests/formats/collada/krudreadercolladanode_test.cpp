@@ -161,10 +161,10 @@ TEST_F(KColladaNodeTest, UnsupportedAndUnknownTransformElements)
                               {"extra", nullptr, ""},
                               {"extra", nullptr, ""}}),
               nullptr);
-    EXPECT_EQ(Messages(), (Strings{"Warning: Extra node is not supported in node",
-                                   "Warning: node n: its transform shears, which translation, "
-                                   "rotation and scaling cannot hold: the shear is left out"}));
-    EXPECT_EQ(MessageCount(), 2);
+    // The skews are kept: the node's geometric rotation takes what its
+    // transform cannot.
+    EXPECT_EQ(Messages(), (Strings{"Warning: Extra node is not supported in node"}));
+    EXPECT_EQ(MessageCount(), 1);
 
     Restart();
     EXPECT_EQ(ReadTransforms({{"perspective", nullptr, "45"}}), nullptr);

@@ -36,11 +36,14 @@ TEST_F(KColladaSceneTest, UnitsInCentimetresPerUnit)
     struct Case {
         const char* meter;  // null: no attribute
         double centimetres;
-        bool warned;
+        // What the warning says is wrong; null: no warning.
+        const char* warned;
     };
-    const Case cases[] = {{"0.01", 1.0, false},  {"2.54e-2", 2.54, false}, {"0", 100.0, true},
-                          {"-1", 100.0, true},   {nullptr, 100.0, true},   {"nan", 100.0, true},
-                          {"inf", 100.0, true},  {"metre", 100.0, true}};
+    const char* const small = "too small or invalid";
+    const Case cases[] = {{"0.01", 1.0, nullptr},   {"2.54e-2", 2.54, nullptr},  {"1e4", 1e6, nullptr},
+                          {"0", 100.0, small},      {"-1", 100.0, small},        {nullptr, 100.0, small},
+                          {"nan", 100.0, small},    {"inf", 100.0, small},       {"metre", 100.0, small},
+                          {"1e308", 100.0, "too large"}, {"10001", 100.0, "too large"}};
     for (const Case& c : cases) {
         Restart();
         KColladaDocument document;
@@ -52,9 +55,9 @@ TEST_F(KColladaSceneTest, UnitsInCentimetresPerUnit)
         EXPECT_NEAR(mScene->GetGlobalSettings()->GetSystemUnit().GetScaleFactor(), c.centimetres,
                     1e-12)
             << (c.meter ? c.meter : "none");
-        const std::string warning = std::string("Warning: Meter conversion factor is too small or "
-                                                "invalid: ") +
-                                    (c.meter ? c.meter : "") + ". Using 1 instead.";
+        const std::string warning = std::string("Warning: Meter conversion factor is ") +
+                                    (c.warned ? c.warned : "") + ": " + (c.meter ? c.meter : "") +
+                                    ". Using 1 instead.";
         EXPECT_EQ(Messages(), c.warned ? Strings{warning} : Strings{}) << (c.meter ? c.meter : "");
     }
 }

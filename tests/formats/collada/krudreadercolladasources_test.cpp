@@ -195,6 +195,30 @@ TEST(ColladaSources, EveryKindReadsItsAccessorsLayout)
     }
 }
 
+// An accessor may name the array of another source beside its own: the
+// sources share it. An accessor naming an array the document lacks reads
+// the source's own.
+TEST(ColladaSources, AccessorsReadTheArrayTheyName)
+{
+    KColladaDocument document;
+    xmlNode* parent = document.Add("mesh");
+    AddLaidOutSource(parent, "1 2 3 4 5 6", 2, "3", {{"X", "float"}, {"Y", "float"}, {"Z", "float"}});
+    xmlNode* shared = Add(parent, "source", {{"id", "t"}});
+    Add(Add(Add(shared, "technique_common"), "accessor", {{"source", "#s-array"}, {"count", "3"}, {"stride", "2"}}),
+        "param", {{"type", "float"}, {"name", "S"}});
+    KArrayTemplate<double> numbers;
+    EXPECT_TRUE(X::ReadFloatSource(shared, numbers));
+    EXPECT_EQ(numbers.GetCount(), 3);
+    EXPECT_EQ(numbers.GetCount() == 3 ? Values({numbers[0], numbers[1], numbers[2]}) : Values(), (Values{1, 3, 5}));
+
+    xmlNode* own = Add(parent, "source", {{"id", "u"}});
+    Add(own, "float_array", {{"id", "u-array"}}, "7 8");
+    Add(Add(Add(own, "technique_common"), "accessor", {{"source", "#none"}, {"count", "2"}}), "param",
+        {{"type", "float"}, {"name", "S"}});
+    EXPECT_TRUE(X::ReadFloatSource(own, numbers));
+    EXPECT_EQ(numbers.GetCount() == 2 ? Values({numbers[0], numbers[1]}) : Values(), (Values{7, 8}));
+}
+
 TEST(ColladaSources, LayoutsAllocateNoMoreThanTheTextHolds)
 {
     // Huge counts, strides and offsets, and a param type of many values:

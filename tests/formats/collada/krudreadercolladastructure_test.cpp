@@ -16,6 +16,7 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
@@ -103,6 +104,14 @@ KMatrix StepMatrix(const KStep& step)
     } else if (name == "matrix") {
         for (int i = 0; i < 16; ++i)
             m[i / 4][i % 4] = n[i];
+    } else if (name == "skew") {
+        // Axes square to each other: a point moves along the second by
+        // tan(angle) times how far it lies along the first.
+        const double shift = std::tan(n[0] * M_PI / 180.0);
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k)
+                m[r][k] += shift * n[4 + r] * n[1 + k];
+        }
     } else if (name == "lookat") {
         const KVector z = Unit({n[0] - n[3], n[1] - n[4], n[2] - n[5]});
         const KVector x = Unit(Cross({n[6], n[7], n[8]}, z));
@@ -171,6 +180,13 @@ protected:
         }
         return node;
     }
+    // A node "n" of the steps holding a node "c" moved by (1, 2, 3).
+    static void WriteStackOfNode(KColladaDocument& document, const std::vector<KStep>& steps)
+    {
+        document.Asset();
+        AddStepsNode(AddStepsNode(document.VisualScene("scene"), "n", steps), "c", {{"translate", nullptr, "1 2 3"}});
+        document.Scene({"#scene"});
+    }
     const KRudAffineMatrix& World(const char* name)
     {
         return mScene->FindNodeByName(name)->EvaluateDefaultGlobalTransform();
@@ -193,41 +209,33 @@ protected:
 };
 
 // Each stack on a node "n" holding a node "c" moved by (1, 2, 3): both
-// world matrices are the composed stack's, the node's transform holding
-// what it can, and assimp reads the same.
+// world matrices are the composed stack's, a shear included, and assimp
+// reads the same.
 TEST_F(KColladaStructureTest, TransformStacksComposeInDocumentOrder)
 {
     struct Case {
         const char* what;
         std::vector<KStep> steps;
-        // The node's transform cannot hold the stack: warned, not compared.
-        bool shears;
         // assimp reads the stack too.
         bool peer;
     };
     const Case cases[] = {
-        {"rotate then translate", {{"rotate", nullptr, "0 1 0 45"}, {"translate", nullptr, "-100 0 0"}}, false, true},
+        {"rotate then translate", {{"rotate", nullptr, "0 1 0 45"}, {"translate", nullptr, "-100 0 0"}}, true},
         {"matrix after rotate",
-         {{"rotate", nullptr, "1 0 0 30"}, {"matrix", nullptr, "0 -2 0 5  2 0 0 6  0 0 2 7  0 0 0 1"}},
-         false,
-         true},
+         {{"rotate", nullptr, "1 0 0 30"}, {"matrix", nullptr, "0 -2 0 5  2 0 0 6  0 0 2 7  0 0 0 1"}}, true},
         {"two translates about a rotate",
-         {{"translate", nullptr, "1 2 3"}, {"rotate", nullptr, "0 0 1 90"}, {"translate", nullptr, "4 0 0"}},
-         false,
-         true},
-        {"lookat", {{"lookat", nullptr, "10 2 0  0 2 0  0 1 0"}}, false, true},
+         {{"translate", nullptr, "1 2 3"}, {"rotate", nullptr, "0 0 1 90"}, {"translate", nullptr, "4 0 0"}}, true},
+        {"lookat", {{"lookat", nullptr, "10 2 0  0 2 0  0 1 0"}}, true},
         // An up vector askew to the view is made square to it, as a view
         // is built; assimp takes it as it is.
-        {"lookat then scale", {{"lookat", nullptr, "0 5 5  0 0 0  0 1 0"}, {"scale", nullptr, "2 2 2"}}, false, false},
+        {"lookat then scale", {{"lookat", nullptr, "0 5 5  0 0 0  0 1 0"}, {"scale", nullptr, "2 2 2"}}, false},
         {"one axis twice",
-         {{"rotate", "a", "0 0 1 10"}, {"rotate", "b", "1 0 0 5"}, {"rotate", "c", "0 0 1 20"}},
-         false,
-         true},
-        {"an oblique axis", {{"rotate", "x", "1 0 0 60"}, {"rotate", "o", "0 0.6 0.8 25"}}, false, true},
+         {{"rotate", "a", "0 0 1 10"}, {"rotate", "b", "1 0 0 5"}, {"rotate", "c", "0 0 1 20"}}, true},
+        {"an oblique axis", {{"rotate", "x", "1 0 0 60"}, {"rotate", "o", "0 0.6 0.8 25"}}, true},
         // An axis of another length is its direction; assimp turns by
         // other angles about it.
-        {"an axis not of length 1", {{"rotate", "o", "0 3 4 25"}, {"translate", nullptr, "1 0 0"}}, false, false},
-        {"mirrored", {{"rotate", nullptr, "0 1 0 30"}, {"scale", nullptr, "-1 1 1"}}, false, true},
+        {"an axis not of length 1", {{"rotate", "o", "0 3 4 25"}, {"translate", nullptr, "1 0 0"}}, false},
+        {"mirrored", {{"rotate", nullptr, "0 1 0 30"}, {"scale", nullptr, "-1 1 1"}}, true},
         // The pivot model written out keeps its parts, and places alike.
         {"the pivot model",
          {{"translate", "translate", "1 2 3"},
@@ -235,37 +243,33 @@ TEST_F(KColladaStructureTest, TransformStacksComposeInDocumentOrder)
           {"rotate", "rotateZ", "0 0 1 30"},
           {"rotate", "rotateX", "1 0 0 45"},
           {"translate", "rotatePivotInverse", "-0.5 0 0"},
-          {"scale", "scale", "1 2 3"}},
-         false,
-         true},
+          {"scale", "scale", "1 2 3"}}, true},
         // An origin moves by itself when no translation follows it.
-        {"an origin alone", {{"translate", "origin", "1 2 3"}, {"scale", "scale", "2 2 2"}}, false, true},
-        {"skew", {{"translate", nullptr, "1 2 3"}, {"skew", nullptr, "30 1 0 0 0 1 0"}}, true, false},
-        {"scale after rotate", {{"scale", nullptr, "2 1 1"}, {"rotate", nullptr, "0 0 1 45"}}, true, true},
+        {"an origin alone", {{"translate", "origin", "1 2 3"}, {"scale", "scale", "2 2 2"}}, true},
+        {"skew", {{"translate", nullptr, "1 2 3"}, {"skew", nullptr, "30 1 0 0 0 1 0"}}, false},
+        {"scale after rotate", {{"scale", nullptr, "2 1 1"}, {"rotate", nullptr, "0 0 1 45"}}, true},
+        // The same as one matrix.
+        {"a matrix that scales after it rotates",
+         {{"matrix", nullptr, "1.41421356 -1.41421356 0 1  0.70710678 0.70710678 0 2  0 0 1 3  0 0 0 1"}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Restart();
         KColladaDocument document;
-        document.Asset();
-        AddStepsNode(AddStepsNode(document.VisualScene("scene"), "n", c.steps), "c",
-                     {{"translate", nullptr, "1 2 3"}});
-        document.Scene({"#scene"});
+        WriteStackOfNode(document, c.steps);
         const std::string path = Path("stack.dae");
         ASSERT_TRUE(document.Save(path));
         ASSERT_TRUE(ReadFile(path, mScene)) << AllMessages();
         const KMatrix stack = StackMatrix(c.steps);
         const KMatrix child = Product(stack, StepMatrix({"translate", nullptr, "1 2 3"}));
-        const bool warned = HasMessage("node n: its transform shears");
-        EXPECT_EQ(warned, c.shears) << AllMessages();
-        if (c.shears) {
-            // The translation stays.
-            for (int i = 0; i < 3; ++i)
-                EXPECT_NEAR(World("n")[3][i], stack[i][3], 1e-9);
-            continue;
-        }
+        EXPECT_FALSE(HasMessage("shears")) << AllMessages();
         EXPECT_FALSE(HasError());
-        EXPECT_LT(Difference(World("n"), stack), 1e-9);
+        // A shear is split off into the turn that acts first: the node's
+        // geometric rotation, which places its attribute.
+        const KRudVector4 turn = mScene->FindNodeByName("n")->GetGeometricRotation(KRudNode::eSOURCE_SET);
+        const KRudAffineMatrix attribute =
+            World("n") * KRudAffineMatrix(KRudVector4(), turn, KRudVector4(1.0, 1.0, 1.0, 0.0));
+        EXPECT_LT(Difference(attribute, stack), 1e-9);
         EXPECT_LT(Difference(World("c"), child), 1e-9);
         if (!c.peer)
             continue;
@@ -367,6 +371,64 @@ TEST_F(KColladaStructureTest, NestedAssetsMeasureWhatTheyHold)
     ASSERT_TRUE(Read(document)) << AllMessages();
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Warning: <geometry> g: its <asset> gives another unit or up "
                                                     "axis than the document's, which is not applied"}));
+}
+
+// Numbers past what a transform can hold are refused with a warning that
+// names the node and the element, never left in a transform; so is a
+// unit past ten kilometres, here nested under a tenth of a millimetre.
+TEST_F(KColladaStructureTest, TransformsPastTheRangeOfNumbersAreRefused)
+{
+    const std::string lost = "Warning: node n: <translate> holds numbers past the range of numbers: left out";
+    std::vector<KStep> nineScales(9, KStep{"scale", nullptr, "1e38 1 1"});
+    struct Case {
+        const char* what;
+        std::vector<KStep> steps;
+        // The node's stack as read; the warnings.
+        std::vector<KStep> read;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"beyond doubles", {{"translate", nullptr, "1e309 0 0"}, {"rotate", nullptr, "0 0 1 30"}},
+         {{"rotate", nullptr, "0 0 1 30"}}, {lost}},
+        {"a product beyond doubles", nineScales, {},
+         {"Warning: node n: its transform is past the range of numbers: left out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        KColladaDocument document;
+        WriteStackOfNode(document, c.steps);
+        ASSERT_TRUE(Read(document)) << AllMessages();
+        EXPECT_EQ(Messages(), c.warnings);
+        const KMatrix stack = StackMatrix(c.read);
+        EXPECT_LT(Difference(World("n"), stack), 1e-9);
+        EXPECT_LT(Difference(World("c"), Product(stack, StepMatrix({"translate", nullptr, "1 2 3"}))), 1e-9);
+    }
+
+    // 1e39 is a double: taken as it is where numbers are read as doubles,
+    // refused where they are read in single precision.
+    const char* big = "1e39";
+    const bool readAsDouble = std::isfinite(ColladaXml::ParseFloat(big));
+    Restart();
+    KColladaDocument large;
+    large.Asset();
+    AddStepsNode(large.VisualScene("scene"), "n", {{"translate", "translate", "1e39 2 3"}});
+    large.Scene({"#scene"});
+    ASSERT_TRUE(Read(large)) << AllMessages();
+    EXPECT_EQ(Messages(), readAsDouble ? std::vector<std::string>{} : std::vector<std::string>{lost});
+    EXPECT_EQ(World("n")[3][0], readAsDouble ? 1e39 : 0.0);
+
+    Restart();
+    KColladaDocument document;
+    Add(document.Asset(), "unit", {{"meter", "0.0001"}});
+    xmlNode* node = AddStepsNode(document.VisualScene("scene"), "n", {{"translate", nullptr, "1 2 3"}});
+    Add(Add(node, "asset"), "unit", {{"meter", "1e308"}});
+    document.Scene({"#scene"});
+    ASSERT_TRUE(Read(document)) << AllMessages();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "Warning: Meter conversion factor is too large: 1e308. Using the enclosing "
+                              "element's instead."}));
+    EXPECT_LT(Difference(World("n"), StepMatrix({"translate", nullptr, "1 2 3"})), 1e-9);
 }
 
 // Libraries of any kind may follow the visual scene, and come in any

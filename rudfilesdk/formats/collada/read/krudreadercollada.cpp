@@ -14,6 +14,7 @@
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/io/internal/krudinflationlimit.h"
 #include "rudfilesdk/io/internal/krudoptionvalues.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/internal/krudreadleftovers.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
@@ -236,6 +237,25 @@ void KRudReaderCollada::WarnOnce(const char* name, const KString& text)
 {
     if (mRead->mReported.Insert(name, true))
         Warn(text);
+}
+
+void KRudReaderCollada::FileAttribute(ColladaXml::Element* element, const char* id, KRudNodeAttribute* attribute)
+{
+    if (mRead->mGeometries.Insert(id, attribute))
+        return;
+    KRudNodeAttribute*& filed = *mRead->mGeometries.Find(id);
+    if (filed || !attribute) {
+        WarnRepeatedId(element, id);
+        return;
+    }
+    filed = attribute;
+    WarnRepeatedId(element, id, "the one with content");
+}
+
+void KRudReaderCollada::WarnRepeatedId(ColladaXml::Element* element, const char* id, const char* used)
+{
+    Warn(KString("<") + ColladaXml::GetName(element) + "> id " + KRudQuotedText(id) + " is given to an element before: " + used +
+         " is used");
 }
 
 }  // namespace rudsdk_20102

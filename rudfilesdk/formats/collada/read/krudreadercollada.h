@@ -70,6 +70,7 @@ struct KRudColladaController;
 struct KRudColladaFrame;
 struct KRudColladaPivotModel;
 struct KRudColladaTransformStep;
+struct KRudColladaTurn;
 struct KRudColladaMovingObject;
 struct KRudColladaReadState;
 struct KRudColladaSidTarget;
@@ -152,13 +153,15 @@ public:
     // in the layout of the pivot model sets default translation, rotation
     // and scaling, pivots, offsets, pre- and post-rotation and the rotation
     // order; any other, and any node whose frame (in: inherited; out: with
-    // its asset's) differs from around, its parent's, becomes one matrix:
-    // translation, rotation and scaling, a shear left out with a warning.
-    // Sids are filed with what they drive, unless the document read has no
+    // its asset's) differs from around, its parent's, or that its parent
+    // turns (turn, in), becomes one matrix (ComposeTransformStack). Sids
+    // are filed with what they drive, unless the document read has no
     // animation library. instances tells, from the same walk, whether a
-    // child instances what the node is.
+    // child instances what the node is; turn (out) what the node hands to
+    // its children.
     bool ReadNodeTransforms(_xmlNode* element, KRudNode& node, bool& instances,
-                            const KRudColladaFrame& around, KRudColladaFrame& frame);
+                            const KRudColladaFrame& around, KRudColladaFrame& frame,
+                            KRudColladaTurn& turn);
     // The rotation order (0 XYZ ... 5 ZYX) of axis rotations in document
     // order: axisPositions holds, for X, Y and Z, where that axis's rotation
     // came among the axisRotations (-1: none).
@@ -389,6 +392,15 @@ private:
     _xmlNode* InstancedNode(_xmlNode* instance, const KRudNode& node);
     // Warns unless name was reported already; name is then reported.
     void WarnOnce(const char* name, const KString& text);
+    // Files what the element of the id made (null: nothing, as an empty
+    // or ambient light) in the geometry table. Of elements sharing an id
+    // the first is used, unless it made nothing and a later one did.
+    void FileAttribute(_xmlNode* element, const char* id, KRudNodeAttribute* attribute);
+    // Warns that the element's id names an element before it; used: which
+    // of the two is used.
+    void WarnRepeatedId(_xmlNode* element, const char* id, const char* used = "the first");
+    // Files the effect's material; an id filed before keeps its own.
+    void FileEffect(_xmlNode* effect, const char* id, KRudSurfaceMaterial* material);
     // Counts the instances of each geometry in the visual scenes of the
     // document read, whose element is root, and notes whether the document
     // has controllers and animation libraries.
@@ -442,11 +454,19 @@ private:
     // document may hold animations.
     void SetPivotModel(KRudNode& node, const KRudColladaPivotModel& model,
                        const std::vector<KRudColladaTransformStep>& steps);
-    // A node's stack, after the conversion of frame into around, as the
-    // node's translation, rotation and scaling; the steps' sids are filed
-    // as parts of no part of the node, but a lone matrix's.
-    void ComposeTransformStack(KRudNode& node, const std::vector<KRudColladaTransformStep>& steps,
-                               const KRudColladaFrame& frame, const KRudColladaFrame& around);
+    // A node's stack, after the conversion of frame into around and after
+    // the parent's turn (in), as the node's translation, rotation and
+    // scaling; steps that make no finite matrix are left out (warned). A
+    // stack that shears is split (SplitShear): its turn becomes
+    // the node's geometric rotation and what it hands its children (turn,
+    // out). The steps' sids are filed as parts of no part of the node, but
+    // a lone matrix's.
+    void ComposeTransformStack(KRudNode& node, std::vector<KRudColladaTransformStep>& steps,
+                               const KRudColladaFrame& frame, const KRudColladaFrame& around,
+                               KRudColladaTurn& turn);
+    // Leaves out, each with a warning, the steps whose numbers make no
+    // finite matrix (past the range of the numbers read, or infinite).
+    void DropNonFiniteSteps(const KRudNode& node, std::vector<KRudColladaTransformStep>& steps);
     // The frame of the owner's asset within around; around without one.
     KRudColladaFrame FrameOf(_xmlNode* owner, const KRudColladaFrame& around);
     // The frame of an element, from the assets of its own and of those

@@ -19,6 +19,7 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
+#include "rudfilesdk/formats/collada/read/internal/krudcolladamatrixsamples.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
@@ -50,6 +51,8 @@ struct SamplerSources {
     KArrayTemplate<double> mTimes;
     KArrayTemplate<double> mValues;
     KArrayTemplate<KRudMatrix> mMatrices;
+    // Of each matrix, as the node takes it.
+    std::vector<ColladaMatrixSamples::Transform> mTransforms;
     KArrayTemplate<double> mInTangents;
     KArrayTemplate<double> mOutTangents;
     std::vector<KString> mInterpolations;
@@ -86,23 +89,13 @@ bool TimeOf(double seconds, KTime& time)
     return time.Get() != KTime::kInfinite && time.Get() != KTime::kMinusInfinite;
 }
 
-// The value of component c (translation 0-2, rotation 3-5, scaling 6-8)
-// of a transform matrix.
-double MatrixComponent(const KRudMatrix& matrix, int c)
-{
-    KRudAffineMatrix affine;
-    static_cast<rudDouble44&>(affine) = matrix;
-    const KRudVector4 vector = c < 3 ? affine.GetT() : c < 6 ? affine.GetR() : affine.GetS();
-    return vector[c % 3];
-}
-
 // Builds the keys of curve c of a channel of curveCount curves.
 class CurveBuilder {
 public:
     CurveBuilder(const SamplerSources& sources, int curveCount, bool matrix, double scale)
         : mSources(sources), mCurveCount(curveCount), mMatrix(matrix), mScale(scale)
     {
-        const int64_t expected = sources.mTimes.GetCount() * int64_t(matrix ? 1 : curveCount);
+        const int64_t expected = sources.mTimes.GetCount() * int64_t(curveCount);
         mInPoints = sources.mInTangents.GetCount() == 2 * expected && expected > 0;
         mOutPoints = sources.mOutTangents.GetCount() == 2 * expected && expected > 0;
     }
@@ -146,7 +139,10 @@ public:
                     mUnsupported = name;
             }
             const int key = static_cast<int>(mSourceKeys.size());
-            curve.KeySet(key, time, static_cast<float>(value), keyInterpolation, tangentMode, 0.0f,
+            // A step holds the key's own value up to the next key.
+            const uint32_t keyTangentMode =
+                keyInterpolation == eKFCURVE_INTERPOLATION_CONSTANT ? eKFCURVE_CONSTANT_STANDARD : tangentMode;
+            curve.KeySet(key, time, static_cast<float>(value), keyInterpolation, keyTangentMode, 0.0f,
                          0.0f, eKFCURVE_WEIGHTED_NONE, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
             mSourceKeys.push_back(j);
             seconds.push_back(time.GetSecondDouble());
@@ -158,25 +154,28 @@ public:
     }
 
 private:
-    // Where the item of key j and curve c stands in a per-key source.
+    // Where the item of key j and curve c stands in a per-key source: the
+    // interpolations of matrices are one a key.
     int Index(int j, int c) const
     {
-        return mMatrix ? j : static_cast<int>(int64_t(j) * mCurveCount + c);
+        return mMatrix ? j : TangentIndex(j, c);
     }
+    int TangentIndex(int j, int c) const { return static_cast<int>(int64_t(j) * mCurveCount + c); }
 
     bool Value(int j, int c, double& value) const
     {
         if (mMatrix) {
-            if (j >= mSources.mMatrices.GetCount())
+            if (j >= int(mSources.mTransforms.size()))
                 return false;
-            value = MatrixComponent(mSources.mMatrices[j], c);
+            value = mSources.mTransforms[size_t(j)][size_t(c)];
         } else {
             const int index = Index(j, c);
             if (index >= mSources.mValues.GetCount())
                 return false;
             value = mSources.mValues[index] * mScale;
         }
-        return std::isfinite(value);
+        // Curves hold single-precision values.
+        return std::isfinite(static_cast<float>(value));
     }
 
     // The slope a tangent gives key k of the curve (value at seconds[k])
@@ -196,14 +195,15 @@ private:
                 return false;
             slope = tangents[index] * mScale / (interval * weight);
         }
-        return std::isfinite(slope);
+        // Curves hold single-precision slopes.
+        return std::isfinite(static_cast<float>(slope));
     }
 
     void SetTangents(KFCurve& curve, int c, const std::vector<double>& seconds)
     {
         const int count = curve.KeyGetCount();
         for (int k = 0; k < count; ++k) {
-            const int index = Index(mSourceKeys[size_t(k)], c);
+            const int index = TangentIndex(mSourceKeys[size_t(k)], c);
             const double value = curve.KeyGetValue(k);
             double slope = 0.0;
             if (k >= 1) {
@@ -480,17 +480,28 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
     const int curveCount = static_cast<int>(targets.size());
     const int64_t expected = sources.mTimes.GetCount() * int64_t(matrix ? 1 : curveCount);
     const int64_t outputs = matrix ? sources.mMatrices.GetCount() : sources.mValues.GetCount();
-    const auto differs = [&](int64_t count, bool pointsAllowed) {
-        return count != 0 && count != expected && !(pointsAllowed && count == 2 * expected);
+    // A matrix has a tangent for each of its values.
+    const int64_t tangentsExpected = expected * (matrix ? 16 : 1);
+    const auto differs = [&](int64_t count, int64_t wanted, bool pointsAllowed) {
+        return count != 0 && count != wanted && !(pointsAllowed && count == 2 * wanted);
     };
-    if (outputs != expected || differs(sources.mInTangents.GetCount(), true) ||
-        differs(sources.mOutTangents.GetCount(), true) ||
-        differs(int64_t(sources.mInterpolations.size()), false))
+    if (outputs != expected || differs(sources.mInTangents.GetCount(), tangentsExpected, true) ||
+        differs(sources.mOutTangents.GetCount(), tangentsExpected, true) ||
+        differs(int64_t(sources.mInterpolations.size()), expected, false))
         Warn(KString("Number of outputs (") + Text(outputs) + ")," + " in tangents (" +
              Text(sources.mInTangents.GetCount()) + ")," + " out tangents (" +
              Text(sources.mOutTangents.GetCount()) + ") " + " or interpolation (" +
              Text(int64_t(sources.mInterpolations.size())) + ")" + " not the number expected (" +
              Text(expected) + ").");
+    if (matrix) {
+        const KRudColladaMatrixPlacement* placement = mRead->mMatrixPlacements.Find(node->GetName());
+        if (!ColladaMatrixSamples::PlaceSamples(sources.mMatrices, placement, sources.mTransforms))
+            Warn(KString("node ") + node->GetName() +
+                 ": its animated transform shears, which translation, rotation and scaling cannot hold: "
+                 "the shear is left out");
+        for (KArrayTemplate<double>* tangents : {&sources.mInTangents, &sources.mOutTangents})
+            ColladaMatrixSamples::PlaceTangents(*tangents, sources.mMatrices, sources.mTransforms, placement);
+    }
 
     CurveBuilder builder(sources, curveCount, matrix, scale);
     std::vector<double> seconds;
@@ -517,10 +528,11 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
     if (builder.GetDroppedKeys() > 0)
         Warn(KString("animation channel ") + KRudQuotedText(target) + ": keys dropped: " +
              Text(builder.GetDroppedKeys()) +
-             " (times not after the key before or outside the time range, or values missing)");
+             " (times not after the key before or outside the time range, or values missing or past what a "
+             "curve holds)");
     if (builder.GetDroppedTangents() > 0)
         Warn(KString("animation channel ") + KRudQuotedText(target) + ": tangents dropped: " +
-             Text(builder.GetDroppedTangents()) + " (missing from their sources)");
+             Text(builder.GetDroppedTangents()) + " (missing from their sources or past what a curve holds)");
     return true;
 }
 

@@ -182,7 +182,7 @@ bool KRudReaderCollada::ReadCameraElement(Element* element)
         }
         SetNumber(*camera, "FieldOfView", fieldOfView);
     }
-    mRead->mGeometries.Insert(id.Buffer(), camera);
+    FileAttribute(element, id.Buffer(), camera);
     return true;
 }
 
@@ -264,7 +264,7 @@ bool KRudReaderCollada::ReadLightElement(KRudScene& scene, Element* element)
             AddParameterSid(id, parameter);
         }
     }
-    mRead->mGeometries.Insert(id.Buffer(), light);
+    FileAttribute(element, id.Buffer(), light);
     return true;
 }
 

@@ -27,6 +27,9 @@ namespace {
 using ColladaXml::Element;
 using ColladaXml::IsNamed;
 
+// The largest unit taken, in metres.
+constexpr double kLargestMeter = 10000.0;
+
 // The version read without remarks.
 constexpr int kSupportedMajor = 1;
 constexpr int kSupportedMinor = 4;
@@ -233,10 +236,14 @@ KRudColladaFrame KRudReaderCollada::ReadFrame(Element* asset, KRudColladaFrame f
             const double value = krudnumbertext::ReadDouble(meter.Buffer(),
                                                             meter.Buffer() + meter.GetLen(), end);
             // The smallest unit taken is a tenth of a millimetre, in single
-            // precision as always; not a number is no unit at all.
+            // precision as always, the largest ten kilometres: units nested
+            // in each other then scale by a finite factor. Not a number is
+            // no unit at all.
             if (end == meter.Buffer() || !std::isfinite(value) || value < double(0.0001f))
                 Warn(KString("Meter conversion factor is too small or invalid: ") + KRudQuotedText(meter) + "." +
                      instead);
+            else if (value > kLargestMeter)
+                Warn(KString("Meter conversion factor is too large: ") + meter + "." + instead);
             else
                 frame.mMeter = value;
         }

@@ -195,6 +195,12 @@ void SetOpacity(KRudSurfaceMaterial& material, const Element* transparent, const
 
 }  // namespace
 
+void KRudReaderCollada::FileEffect(Element* effect, const char* id, KRudSurfaceMaterial* material)
+{
+    if (!mRead->mEffects.Insert(id, material))
+        WarnRepeatedId(effect, id);
+}
+
 bool KRudReaderCollada::ReadEffectElement(Element* effect)
 {
     const KString id = ColladaXml::GetAttribute(effect, "id");
@@ -228,7 +234,7 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
         return false;
     }
     if (!profile) {
-        mRead->mEffects.Insert(id.Buffer(), material);
+        FileEffect(effect, id.Buffer(), material);
         return true;
     }
     KArrayTemplate<Element*> newParams;
@@ -271,7 +277,7 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
     }
     if (transparent || transparency)
         SetOpacity(*material, transparent, transparency);
-    mRead->mEffects.Insert(id.Buffer(), material);
+    FileEffect(effect, id.Buffer(), material);
     return true;
 }
 
@@ -362,7 +368,7 @@ bool KRudReaderCollada::ReadMaterialElement(Element* material)
         return false;
     copy->SetName(id.Buffer());
     if (!mRead->mMaterials.Insert(id.Buffer(), copy)) {
-        // The first material of an id is the one references reach.
+        WarnRepeatedId(material, id.Buffer());
         copy->Destroy();
         return true;
     }

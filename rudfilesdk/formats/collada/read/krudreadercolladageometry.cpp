@@ -65,8 +65,9 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
     bool meshRead = false;
     for (Element* child = ColladaXml::FirstChild(geometry); child;
          child = ColladaXml::NextSibling(child)) {
-        // The asset's unit and up axis are weighed by the library reader.
-        if (IsNamed(child, "asset"))
+        // The asset's unit and up axis are weighed by the library reader;
+        // extras are not read.
+        if (IsNamed(child, "asset") || IsNamed(child, "extra"))
             continue;
         if (!IsNamed(child, "mesh")) {
             Error(KString("Unrecognized geometry element: ") + ColladaXml::GetName(child));
@@ -84,7 +85,7 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
         }
         if (!ReadMeshElement(child, *mesh))
             return false;
-        mRead->mGeometries.Insert(id, mesh);
+        FileAttribute(geometry, id, mesh);
         const ColladaText name(ColladaXml::FindAttribute(geometry, "name"));
         if (mRead->mHasControllers && *name.Begin() != '\0')
             mRead->mGeometryNames.Insert(id, KString(name.Begin(), name.GetLength()));

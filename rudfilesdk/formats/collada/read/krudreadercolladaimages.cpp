@@ -121,7 +121,8 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
         texture->SetFileName(path.Buffer());
         texture->SetRelativeFileName(KRudPathGetRelativeFilePath(ModuleDirectory(), path.Buffer()).Buffer());
     }
-    mRead->mImages.Insert(id.Buffer(), texture);
+    if (!mRead->mImages.Insert(id.Buffer(), texture))
+        WarnRepeatedId(image, id.Buffer());
     return true;
 }
 

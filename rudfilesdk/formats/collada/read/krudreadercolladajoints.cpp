@@ -17,6 +17,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
@@ -121,9 +122,10 @@ KRudNode* KRudReaderCollada::PlaceUnfoundJoint(KRudNode& node, const KRudCluster
     GiveInstanceFreeAttribute(*joint, true);
     parent->AddChild(joint);
     const char* how = controller.mJointsById ? "by id" : "by sid below its skeleton roots, nor by id";
-    Warn(KString("node ") + node.GetName() + ": joint " + name + " of controller " + controller.mId +
-         " is found in no node of the visual scene (" + how + "): a node " + name +
-         " at its bind transform stands in for it, beside " + node.GetName());
+    Warn(KString("node ") + KRudQuotedText(node.GetName()) + ": joint " + KRudQuotedText(name) +
+         " of controller " + KRudQuotedText(controller.mId) + " is found in no node of the visual scene (" +
+         how + "): a node " + KRudQuotedText(name) + " at its bind transform stands in for it, beside " +
+         KRudQuotedText(node.GetName()));
     return joint;
 }
 

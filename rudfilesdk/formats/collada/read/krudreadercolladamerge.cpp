@@ -438,6 +438,7 @@ void KRudReaderCollada::CopyNodeTransform(KRudNode& target, const KRudNode& sour
     target.SetScalingPivot(set, source.GetScalingPivot(set));
     target.SetRotationOffset(set, source.GetRotationOffset(set));
     target.SetScalingOffset(set, source.GetScalingOffset(set));
+    target.SetGeometricRotation(set, source.GetGeometricRotation(set));
     target.SetRotationActive(source.GetRotationActive());
 }
 

@@ -7,9 +7,11 @@
 // pivots, their offsets and the pre- and post-rotation; rotations about the
 // principal axes are Euler angles, the order in which the axes appear
 // giving the node's rotation order. Any other stack is composed into one
-// matrix, whose translation, rotation and scaling the node takes. A node
-// whose <asset> measures it in another unit or up axis than its parent
-// has that conversion composed before its stack.
+// matrix, whose translation, rotation and scaling the node takes; a matrix
+// that shears leaves a rotation acting first, which the node's attribute
+// takes as its geometric rotation and its children before their own
+// transforms. A node whose <asset> measures it in another unit or up axis
+// than its parent has that conversion composed before its stack.
 
 #include <algorithm>
 #include <cstring>
@@ -140,6 +142,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
         bool mGivenEarly;
         // What the node's content is measured in.
         KRudColladaFrame mFrame;
+        // What the node hands its children.
+        KRudColladaTurn mTurn;
     };
     std::vector<Open> open;
     std::unordered_set<const Element*>& openElements = mRead->mOpenNodes;
@@ -148,11 +152,11 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
     // Where the read failed; null while it goes on.
     Element* failed = nullptr;
     // entered inherits frame unless its asset says otherwise; its parent's
-    // content is measured in around.
+    // content is measured in around, and turned by turn.
     const auto enter = [&](Element* entered, KRudNode& enteredNode, KRudColladaFrame frame,
-                           const KRudColladaFrame& around) {
+                           const KRudColladaFrame& around, KRudColladaTurn turn) {
         bool instances = false;
-        if (!ReadNodeTransforms(entered, enteredNode, instances, around, frame)) {
+        if (!ReadNodeTransforms(entered, enteredNode, instances, around, frame, turn)) {
             failed = entered;
             return;
         }
@@ -165,11 +169,11 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
         // Skins find their joints by the sids of the elements.
         if (mRead->mHasControllers)
             mRead->mElementsOfNodes.emplace(&enteredNode, entered);
-        open.push_back({entered, &enteredNode, ColladaXml::FirstChild(entered), !instances, frame});
+        open.push_back({entered, &enteredNode, ColladaXml::FirstChild(entered), !instances, frame, turn});
         if (listsOpen)
             openElements.insert(entered);
     };
-    enter(element, node, frame, mRead->mDocumentFrame);
+    enter(element, node, frame, mRead->mDocumentFrame, KRudColladaTurn());
     while (!failed && !open.empty()) {
         Open& top = open.back();
         if (Element* child = top.mNext) {
@@ -182,7 +186,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
                 // <instance_node> names, the frame where it stands.
                 const KRudColladaFrame around = top.mFrame;
                 enter(below.mElement, *below.mNode,
-                      below.mElement == child ? around : FrameAt(below.mElement->parent), around);
+                      below.mElement == child ? around : FrameAt(below.mElement->parent), around,
+                      top.mTurn);
             }
         } else {
             ReadNodeEnd(top.mElement, *top.mNode, top.mGivenEarly);
@@ -295,9 +300,13 @@ void KRudReaderCollada::GiveInstanceFreeAttribute(KRudNode& node, bool joint)
 }
 
 bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, bool& instances,
-                                           const KRudColladaFrame& around, KRudColladaFrame& frame)
+                                           const KRudColladaFrame& around, KRudColladaFrame& frame,
+                                           KRudColladaTurn& turn)
 {
     instances = false;
+    // A camera or light instance, which its node's geometric rotation does
+    // not turn.
+    const Element* view = nullptr;
     std::vector<KRudColladaTransformStep>& steps = mRead->mTransformSteps;
     steps.clear();
     for (Element* child = ColladaXml::FirstChild(element); child;
@@ -319,6 +328,8 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
             break;
         case NodeChild::eInstance:
             instances = true;
+            if (IsNamed(child, "instance_camera") || IsNamed(child, "instance_light"))
+                view = child;
             break;
         case NodeChild::eUnknown:
             Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n", child);
@@ -328,10 +339,15 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
         }
     }
     KRudColladaPivotModel model;
-    if (frame == around && ColladaTransformStack::ReadPivotModel(steps, model))
+    if (frame == around && !turn.mGiven && ColladaTransformStack::ReadPivotModel(steps, model) &&
+        ColladaTransformStack::IsFinite(model))
         SetPivotModel(node, model, steps);
     else
-        ComposeTransformStack(node, steps, frame, around);
+        ComposeTransformStack(node, steps, frame, around, turn);
+    if (turn.mGiven && view)
+        Warn(KString("node ") + KRudQuotedText(node.GetName()) + ": its transform shears, which the <" +
+             ColladaXml::GetName(view) + "> it holds does not follow: its translation, rotation and scaling "
+             "alone place it");
     return true;
 }
 
@@ -376,27 +392,72 @@ void KRudReaderCollada::SetPivotModel(KRudNode& node, const KRudColladaPivotMode
 }
 
 void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
-                                              const std::vector<KRudColladaTransformStep>& steps,
+                                              std::vector<KRudColladaTransformStep>& steps,
                                               const KRudColladaFrame& frame,
-                                              const KRudColladaFrame& around)
+                                              const KRudColladaFrame& around, KRudColladaTurn& turn)
 {
-    KRudAffineMatrix matrix = ColladaTransformStack::FrameConversion(frame, around);
-    for (const KRudColladaTransformStep& step : steps)
-        matrix = matrix * ColladaTransformStack::StepMatrix(step.mElement);
+    const bool turned = turn.mGiven;
+    KRudAffineMatrix before = ColladaTransformStack::FrameConversion(frame, around);
+    if (turned)
+        before = turn.mMatrix * before;
+    const auto compose = [&before, &steps]() {
+        KRudAffineMatrix composed = before;
+        for (const KRudColladaTransformStep& step : steps)
+            composed = composed * ColladaTransformStack::StepMatrix(step.mElement);
+        return composed;
+    };
+    KRudAffineMatrix matrix = compose();
+    if (!ColladaTransformStack::IsFinite(matrix)) {
+        DropNonFiniteSteps(node, steps);
+        matrix = compose();
+        // Finite steps whose product is not.
+        if (!ColladaTransformStack::IsFinite(matrix)) {
+            Warn(KString("node ") + KRudQuotedText(node.GetName()) + ": its transform is past the range of numbers: left out");
+            matrix = before;
+        }
+    }
+    turn.mGiven = false;
+    if (ColladaTransformStack::Shears(matrix)) {
+        KRudAffineMatrix placed;
+        ColladaTransformStack::SplitShear(matrix, placed, turn.mMatrix);
+        // A matrix that flattens space has no such split.
+        if (ColladaTransformStack::Shears(placed)) {
+            Warn(KString("node ") + KRudQuotedText(node.GetName()) +
+                 ": its transform shears, which translation, rotation and scaling cannot hold: the "
+                 "shear is left out");
+        } else {
+            matrix = placed;
+            turn.mGiven = true;
+            node.SetGeometricRotation(kSourceSet, turn.mMatrix.GetR());
+        }
+    }
     SetNodeTransformFromMatrix(node, matrix);
     node.SetRotationActive(true);
     node.SetRotationOrder(kSourceSet, 0);
-    if (ColladaTransformStack::Shears(matrix))
-        Warn(KString("node ") + KRudQuotedText(node.GetName()) +
-             ": its transform shears, which translation, rotation and scaling cannot hold: the "
-             "shear is left out");
-    // A lone matrix is what its animations give; a part of a composed stack
-    // is no part of the node's.
-    const bool loneMatrix = steps.size() == 1 && IsNamed(steps.front().mElement, "matrix") && frame == around;
-    for (size_t i = 0; mRead->mHasAnimations && i < steps.size(); ++i) {
-        const ColladaText sid(steps[i].mSid);
+    if (!mRead->mHasAnimations)
+        return;
+    // A lone matrix is what its animations give, placed as the node is; a
+    // part of a composed stack is no part of the node's.
+    const bool loneMatrix = steps.size() == 1 && IsNamed(steps.front().mElement, "matrix");
+    for (const KRudColladaTransformStep& step : steps) {
+        const ColladaText sid(step.mSid);
         AddSidTargets(node.GetName(), sid.Begin(), loneMatrix ? "matrix" : kComposedStepKind, {0});
     }
+    if (loneMatrix && (frame != around || turned || turn.mGiven))
+        mRead->mMatrixPlacements.FindOrInsert(node.GetName()) = {
+            before, turn.mGiven ? turn.mMatrix.Inverse() : KRudAffineMatrix()};
+}
+
+void KRudReaderCollada::DropNonFiniteSteps(const KRudNode& node, std::vector<KRudColladaTransformStep>& steps)
+{
+    const auto dropped = [this, &node](const KRudColladaTransformStep& step) {
+        if (ColladaTransformStack::IsFinite(ColladaTransformStack::StepMatrix(step.mElement)))
+            return false;
+        Warn(KString("node ") + KRudQuotedText(node.GetName()) + ": <" + ColladaXml::GetName(step.mElement) +
+             "> holds numbers past the range of numbers: left out");
+        return true;
+    };
+    steps.erase(std::remove_if(steps.begin(), steps.end(), dropped), steps.end());
 }
 
 int KRudReaderCollada::RotationOrderFromAxisOrder(const int (&axisPositions)[3], int axisRotations)

@@ -21,6 +21,9 @@
 // text can hold at all, so "count" cannot make a small document allocate
 // much.
 
+#include <libxml/tree.h>
+
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -89,15 +92,57 @@ struct NamedParam {
     int64_t mValues;
 };
 
+// Whether the element is an array of the generic name "array" or of one
+// of the names.
+bool IsArrayOf(const Element* element, std::initializer_list<const char*> names)
+{
+    return IsNamed(element, "array") ||
+           std::any_of(names.begin(), names.end(), [element](const char* name) { return IsNamed(element, name); });
+}
+
+// The first array among the children of element (of the id, unless null).
+const Element* FindArray(const Element* element, std::initializer_list<const char*> names, const char* id)
+{
+    for (const Element* child = FirstChild(element); child; child = NextSibling(child)) {
+        if (!IsArrayOf(child, names))
+            continue;
+        const ColladaText childId(FindAttribute(child, "id"));
+        if (!id || std::strcmp(childId.Begin(), id) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+// The array the accessor names: the source's own, or that of another
+// <source> beside it, which several sources may share; the source's first
+// array when the accessor names none of these.
+const Element* AccessedArray(const Element* source, const Element* accessor,
+                             std::initializer_list<const char*> names)
+{
+    const ColladaText url(FindAttribute(accessor, "source"));
+    const char* id = UrlFragment(url.Begin());
+    if (accessor && *id) {
+        if (const Element* own = FindArray(source, names, id))
+            return own;
+        for (const Element* other = FirstChild(source->parent); other; other = NextSibling(other)) {
+            const Element* shared = other != source && IsNamed(other, "source") ? FindArray(other, names, id) : nullptr;
+            if (shared)
+                return shared;
+        }
+    }
+    return FindArray(source, names, nullptr);
+}
+
 // What a source announces and the text of its array.
 class SourceData {
 public:
+    // arrays: the names of the array elements that hold the values.
     // countArrays: the array elements whose "count" stands in for a
     // missing accessor's, in order; none when only the accessor counts.
-    SourceData(const Element* source, const char* paramType,
+    SourceData(const Element* source, std::initializer_list<const char*> arrays,
                std::initializer_list<const char*> countArrays, int64_t defaultStride)
         : mAccessor(FindChild(FindTechniqueCommon(source), "accessor")),
-          mArray(FindArrayElement(source, paramType)),
+          mArray(AccessedArray(source, mAccessor, arrays)),
           mText(mArray),
           mStride(defaultStride)
     {
@@ -309,7 +354,7 @@ bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values)
 {
     if (!source)
         return false;
-    const SourceData data(source, "float", {"float_array"}, 1);
+    const SourceData data(source, {"float_array"}, {"float_array"}, 1);
     if (data.NamesValues())
         return ReadNamedValues<double>(data, values, [](const char*& c) { return ParseFloat(c); },
                                        [](KArrayTemplate<double>& items, int index, double value) {
@@ -325,8 +370,7 @@ bool ReadNameSource(const Element* source, KArrayTemplate<KString*>& names)
 {
     if (!source)
         return false;
-    const char* type = FindArrayElement(source, "name") ? "name" : "IDREF";
-    const SourceData data(source, type, {"Name_array", "IDREF_array"}, 1);
+    const SourceData data(source, {"Name_array", "IDREF_array"}, {"Name_array", "IDREF_array"}, 1);
     if (data.NamesValues())
         return ReadNamedValues<KString>(data, names, [](const char*& c) { return NextToken(c); }, PutToken);
     const int64_t stride = data.GetStride();
@@ -339,7 +383,7 @@ bool ReadMatrixSource(const Element* source, KArrayTemplate<KRudMatrix>& matrice
 {
     if (!source)
         return false;
-    const SourceData data(source, "float", {"float_array"}, 16);
+    const SourceData data(source, {"float_array"}, {"float_array"}, 16);
     const char* cursor = data.Text();
     // Matrices are appended; their sixteen values have no names of their
     // own.
@@ -356,7 +400,7 @@ bool ReadVector2Source(const Element* source, KArrayTemplate<KRudVector2>& vecto
 {
     if (!source)
         return false;
-    const SourceData data(source, "float", {"float_array"}, 1);
+    const SourceData data(source, {"float_array"}, {"float_array"}, 1);
     if (data.GetStride() <= 1 && !data.NamesValues())
         return false;
     return ReadComponents(data, vectors, {"S U", "T V"}, {0.0, 0.0},
@@ -367,7 +411,7 @@ bool ReadVector3Source(const Element* source, KArrayTemplate<KRudVector4>& vecto
 {
     if (!source)
         return false;
-    const SourceData data(source, "float", {"float_array"}, 3);
+    const SourceData data(source, {"float_array"}, {"float_array"}, 3);
     return ReadComponents(data, vectors, {"X", "Y", "Z"}, {0.0, 0.0, 0.0},
                           [](const double* v) { return KRudVector4(v[0], v[1], v[2], 0.0); });
 }
@@ -376,7 +420,7 @@ bool ReadColorSource(const Element* source, KArrayTemplate<KRudColor>& colors)
 {
     if (!source)
         return false;
-    const SourceData data(source, "float", {}, 4);
+    const SourceData data(source, {"float_array"}, {}, 4);
     if (GetAttribute(data.GetAccessor(), "count").IsEmpty())
         return true;
     const int64_t stride = data.GetStride();

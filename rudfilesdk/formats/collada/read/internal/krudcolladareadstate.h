@@ -216,6 +216,22 @@ struct KRudColladaTransformStep {
     int mAxis = -1;
 };
 
+// A rotation a node hands to its children, to act before their own
+// transforms: what its shearing transform leaves when the node keeps the
+// rest as translation, rotation and scaling (krudcolladatransformstack.h).
+struct KRudColladaTurn {
+    bool mGiven = false;
+    KRudAffineMatrix mMatrix;
+};
+
+// What stands about the samples of a node's animated <matrix> once its
+// transform was converted to its parent's frame, turned by its parent or
+// split: each sample M places the node as mBefore * M * mAfter.
+struct KRudColladaMatrixPlacement {
+    KRudAffineMatrix mBefore;
+    KRudAffineMatrix mAfter;
+};
+
 // What a node an <instance_node> makes counts for, in control points,
 // against what instancing may make: about the memory a node holds.
 constexpr long long kInstancedNodeCost = 100;
@@ -342,6 +358,9 @@ struct KRudColladaReadState {
     // keys are put together in one buffer.
     KTextHashTable<std::vector<KRudColladaSidTarget>> mSidTargets;
     std::string mSidKey;
+    // Node name -> the placement of its <matrix>'s samples, filed while
+    // the document may hold animations for the nodes that have one.
+    KTextHashTable<KRudColladaMatrixPlacement> mMatrixPlacements;
     // Controller id -> its record. The records' clusters and bind poses go
     // when the read ends.
     std::vector<std::unique_ptr<KRudColladaController>> mControllerRecords;

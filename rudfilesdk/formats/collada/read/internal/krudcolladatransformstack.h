@@ -67,6 +67,18 @@ KRudAffineMatrix FrameConversion(const KRudColladaFrame& inner, const KRudCollad
 // (KRudAffineMatrix::GetT, GetR and GetS) do not make it again.
 bool Shears(const KRudAffineMatrix& matrix);
 
+// Whether every number of the matrix, or of the parts the model gives,
+// is finite.
+bool IsFinite(const KRudAffineMatrix& matrix);
+bool IsFinite(const KRudColladaPivotModel& model);
+
+// Any matrix as placed * turn: turn a rotation, acting first, and placed
+// a translation, rotation and scaling (no shear). A node whose transform
+// shears takes placed, its attribute turn as its geometric rotation, and
+// its children turn before their own transforms: everything stays where
+// the matrix puts it.
+void SplitShear(const KRudAffineMatrix& matrix, KRudAffineMatrix& placed, KRudAffineMatrix& turn);
+
 }  // namespace ColladaTransformStack
 }  // namespace rudsdk_20102
 
