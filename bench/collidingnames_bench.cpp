@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,15 +71,6 @@ std::vector<std::string> CrowdedNames(int count, const std::string& prefix)
     return names;
 }
 
-bool WriteText(const std::string& path, const std::string& text)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
-
 bool WriteColladaFile(const std::string& path, const std::vector<std::string>& ids)
 {
     std::string text =
@@ -92,7 +84,8 @@ bool WriteColladaFile(const std::string& path, const std::vector<std::string>& i
         text += "<node><instance_node url=\"#" + id + "\"/></node>\n";
     text += "</visual_scene></library_visual_scenes>\n"
             "<scene><instance_visual_scene url=\"#scene\"/></scene>\n</COLLADA>\n";
-    return WriteText(path, text);
+    std::ofstream file(path, std::ios::binary);
+    return static_cast<bool>(file << text << std::flush);
 }
 
 bool WriteRudFile(const std::string& path, const std::vector<std::string>& names)
