@@ -72,6 +72,24 @@ uint64_t LowerCaseAscii(uint64_t word)
     return word | capitals >> 2;
 }
 
+// The count (below 8) bytes at bytes as a word's first bytes, the others
+// zero. A copy of a count not known beforehand would call the C library.
+uint64_t LastBytes(const char* bytes, size_t count)
+{
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes);
+    uint64_t word = 0;
+    switch (count) {
+    case 7: word |= uint64_t{at[6]} << 48; [[fallthrough]];
+    case 6: word |= uint64_t{at[5]} << 40; [[fallthrough]];
+    case 5: word |= uint64_t{at[4]} << 32; [[fallthrough]];
+    case 4: word |= uint64_t{at[3]} << 24; [[fallthrough]];
+    case 3: word |= uint64_t{at[2]} << 16; [[fallthrough]];
+    case 2: word |= uint64_t{at[1]} << 8; [[fallthrough]];
+    case 1: word |= uint64_t{at[0]};
+    }
+    return word;
+}
+
 // The text's bytes, eight to a word as they lie in memory, each word passed
 // through fold; the last word holds the bytes left over and the length.
 template <class Fold>
@@ -85,9 +103,7 @@ uint32_t HashFolded(const char* text, const KTextHashKey& key, Fold fold)
         std::memcpy(&word, text, 8);
         hash.Absorb(fold(word));
     }
-    uint64_t last = 0;
-    std::memcpy(&last, text, length & 7);
-    hash.Absorb(fold(last) | uint64_t{length} << 56);
+    hash.Absorb(fold(LastBytes(text, length & 7)) | uint64_t{length} << 56);
     return static_cast<uint32_t>(hash.Finish());
 }
 
