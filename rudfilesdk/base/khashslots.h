@@ -2,10 +2,11 @@
 #define RUDFILESDK_BASE_KHASHSLOTS_H
 
 // KHashSlots: the slots of a hash table whose entries live in an array of
-// their owner's. A slot holds an entry's number, or -1 when it is free;
-// entries are found from the slot of their hash on (linear probing), and
-// at most half the slots are used, so that a search soon meets a free one.
-// The owner keeps each entry's hash and says which entries match.
+// their owner's. A slot holds an entry's number and hash, or -1 when it is
+// free; entries are found from the slot of their hash on (linear probing),
+// and at most half the slots are used, so that a search soon meets a free
+// one. The owner keeps each entry's hash and says which entries match; a
+// search asks only about the entries of its own hash, whose slots say so.
 //
 // Keys that crowd into few slots (a file naming its objects so that their
 // hashes meet) must not turn each look-up into a walk along them all: a
@@ -32,7 +33,7 @@ public:
     void Reserve(size_t count)
     {
         if (mSlots.empty())
-            mSlots.assign(count, -1);
+            mSlots.assign(count, kFree);
     }
     void Clear()
     {
@@ -57,11 +58,11 @@ public:
         const size_t mask = mSlots.size() - 1;
         slot = hash & mask;
         for (size_t probe = 0; probe < kProbeLimit; ++probe, slot = (slot + 1) & mask) {
-            const int entry = mSlots[slot];
-            if (entry < 0)
+            const Slot& at = mSlots[slot];
+            if (at.mEntry < 0)
                 return -1;
-            if (matches(entry))
-                return entry;
+            if (at.mHash == hash && matches(at.mEntry))
+                return at.mEntry;
         }
         slot = mSlots.size();
         const auto sameHash = mOverflow.equal_range(hash);
@@ -78,13 +79,14 @@ public:
     template <typename HashOf>
     void Fill(size_t slot, int entry, size_t entryCount, HashOf hashOf)
     {
+        const uint32_t hash = hashOf(static_cast<size_t>(entry));
         if (slot < mSlots.size())
-            mSlots[slot] = entry;
+            mSlots[slot] = Slot{entry, hash};
         else
-            mOverflow.emplace(hashOf(static_cast<size_t>(entry)), entry);
+            mOverflow.emplace(hash, entry);
         if (entryCount * 2 <= mSlots.size())
             return;
-        mSlots.assign(mSlots.size() * 2, -1);
+        mSlots.assign(mSlots.size() * 2, kFree);
         mOverflow.clear();
         for (size_t i = 0; i < entryCount; ++i)
             Refile(static_cast<int>(i), hashOf(i));
@@ -101,15 +103,21 @@ private:
         const size_t mask = mSlots.size() - 1;
         size_t slot = hash & mask;
         for (size_t probe = 0; probe < kProbeLimit; ++probe, slot = (slot + 1) & mask) {
-            if (mSlots[slot] < 0) {
-                mSlots[slot] = entry;
+            if (mSlots[slot].mEntry < 0) {
+                mSlots[slot] = Slot{entry, hash};
                 return;
             }
         }
         mOverflow.emplace(hash, entry);
     }
 
-    std::vector<int> mSlots;
+    struct Slot {
+        int mEntry;  // -1 when free
+        uint32_t mHash;
+    };
+    static constexpr Slot kFree{-1, 0};
+
+    std::vector<Slot> mSlots;
     // The entries past the reach of their hash's slot, by hash; those of
     // one hash in the order filed.
     std::multimap<uint32_t, int> mOverflow;
