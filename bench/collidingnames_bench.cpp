@@ -12,6 +12,13 @@
 // connected to the scene by its full name ("Model::..."). Goals: crowded
 // names within 2 x random ones, and a name of the larger files within 2 x
 // one of the smaller.
+//
+// Latest (Release, one core of a shared 8-core machine at load 30 to 35,
+// medians of three runs): Collada crowded / random 1.30 at 16,384 and 1.67
+// at 65,536, a crowded name of 65,536 1.21 x one of 16,384 (random 0.94);
+// RUD 6 1.24 and 1.50, a crowded name 1.23 x (random 1.12). The crowded
+// names past the probe limit are the difference: each look-up reads its
+// run of slots and then the overflow.
 
 #include <unistd.h>
 
