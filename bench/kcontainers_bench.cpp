@@ -1,11 +1,13 @@
-// KString and the dynamic array against the work their semantics require,
-// measured in the same run.
+// KString, the dynamic array and the text hash table against the work their
+// semantics require, measured in the same run.
 //
 // Exact-fit strings make every copy and every growing append one
 // allocation, one copy and one release: the floor is that sequence written
 // out with malloc, memcpy and free over the same bytes. Comparisons and
 // searches are held against the C routines they wrap; the array against a
-// plain block grown by doubling with realloc and a raw pointer loop.
+// plain block grown by doubling with realloc and a raw pointer loop; the
+// text hash table against the standard library's hash map keyed by views
+// of the same texts.
 
 #include "bench/benchcompare.h"
 
@@ -13,13 +15,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "bench/benchregistry.h"
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/ktexthashtable.h"
 
 using rudsdk_20102::KArrayTemplate;
 using rudsdk_20102::KString;
+using rudsdk_20102::KTextHashTable;
 
 using bench::Compare;
 using bench::Escape;
@@ -198,6 +206,31 @@ void ArrayRead() {
     Escape(total);
 }
 
+// The ids of a document, filed once and each looked up a few times (the
+// references to it), against the standard library's hash map keyed by
+// views of the same texts.
+void TextTable() {
+    const int idCount = 10000;
+    const int lookUps = 4;
+    std::vector<std::string> ids;
+    for (int i = 0; i < idCount; ++i) ids.push_back("geometry_" + std::to_string(i) + "-mesh");
+    long found = 0;
+    Compare("text table: file, find 4 times", long{idCount} * (lookUps + 1),
+            [&] {
+                KTextHashTable<int> table;
+                for (int i = 0; i < idCount; ++i) table.Insert(ids[size_t(i)].c_str(), i);
+                for (int r = 0; r < lookUps; ++r)
+                    for (const std::string& id : ids) found += *table.Find(id.c_str());
+            },
+            [&] {
+                std::unordered_map<std::string_view, int> table;
+                for (int i = 0; i < idCount; ++i) table.emplace(ids[size_t(i)], i);
+                for (int r = 0; r < lookUps; ++r)
+                    for (const std::string& id : ids) found += table.find(id.c_str())->second;
+            });
+    Escape(found);
+}
+
 }  // namespace
 
 RUD_BENCHMARK("kcontainers") {
@@ -207,5 +240,6 @@ RUD_BENCHMARK("kcontainers") {
     StringSearch();
     ArrayAppend();
     ArrayRead();
+    TextTable();
     return 0;
 }

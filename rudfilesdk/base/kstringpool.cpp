@@ -11,26 +11,13 @@ namespace {
 
 KStringPool* sPool = nullptr;
 
+// Room for the property names of the built-in classes before the first
+// growth.
+constexpr size_t kFirstSlotCount = 1024;
+
 }  // namespace
 
-KStringPool::~KStringPool() { delete[] mSlots; }
-
-bool KStringPool::Grow() {
-    if (mCapacity > UINT32_MAX / 2) return false;
-    const uint32_t capacity = mCapacity ? mCapacity * 2 : 1024;
-    Slot* slots = new (std::nothrow) Slot[capacity]();
-    if (!slots) return false;
-    for (uint32_t i = 0; i < mCapacity; ++i) {
-        if (!mSlots[i].mText) continue;
-        uint32_t at = mSlots[i].mHash & (capacity - 1);
-        while (slots[at].mText) at = (at + 1) & (capacity - 1);
-        slots[at] = mSlots[i];
-    }
-    delete[] mSlots;
-    mSlots = slots;
-    mCapacity = capacity;
-    return true;
-}
+KStringPool::KStringPool() : mKey(KGetTextHashKey()) {}
 
 void KStringPool::Create() {
     if (!sPool) sPool = new KStringPool;
@@ -46,19 +33,28 @@ KStringPool* KStringPool::Get() { return sPool; }
 const KString* KStringPool::Intern(const char* text) {
     // Most texts are pooled already: finding them makes no copy.
     if (!text) text = "";
-    if (uint32_t(mCount) * 2 >= mCapacity && !Grow()) return nullptr;
-    const uint32_t hash = KHashText(text);
-    uint32_t at = hash & (mCapacity - 1);
-    for (; mSlots[at].mText; at = (at + 1) & (mCapacity - 1)) {
-        if (mSlots[at].mHash == hash && std::strcmp(mSlots[at].mText->Buffer(), text) == 0)
-            return mSlots[at].mText;
+    try {
+        mSlots.Reserve(kFirstSlotCount);
+        const uint32_t hash = KHashText(text, mKey);
+        size_t slot = 0;
+        const int found = mSlots.Look(
+            hash,
+            [&](int entry) {
+                const Entry& candidate = mEntries[size_t(entry)];
+                return candidate.mHash == hash && std::strcmp(candidate.mText->Buffer(), text) == 0;
+            },
+            slot);
+        if (found >= 0) return mEntries[size_t(found)].mText;
+        KString* pooled = mStrings.Add();
+        if (!pooled) return nullptr;
+        *pooled = text;
+        mEntries.push_back({hash, pooled});
+        mSlots.Fill(slot, int(mEntries.size() - 1), mEntries.size(),
+                    [this](size_t entry) { return mEntries[entry].mHash; });
+        return pooled;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    KString* pooled = mStrings.Add();
-    if (!pooled) return nullptr;
-    *pooled = text;
-    mSlots[at] = {hash, pooled};
-    ++mCount;
-    return pooled;
 }
 
 KPooledString::KPooledString(const char* text) {

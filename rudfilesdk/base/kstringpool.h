@@ -11,9 +11,12 @@
 // must not be read after the pool is destroyed.
 
 #include <cstdint>
+#include <vector>
 
 #include "rudfilesdk/base/kblockstore.h"
+#include "rudfilesdk/base/khashslots.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/ktexthash.h"
 
 namespace rudsdk_20102 {
 
@@ -28,28 +31,26 @@ public:
 
     // The interned copy of text (null counts as ""); null on exhaustion.
     const KString* Intern(const char* text);
-    int GetCount() const { return mCount; }
+    int GetCount() const { return static_cast<int>(mEntries.size()); }
 
 private:
     // Texts are found by hash: a look-up, made for every property created,
     // hashes the text once and compares it with the texts of its hash only.
-    struct Slot {
+    // The pool outlives the tables of any one read, so it hashes with the
+    // key in use when it was made, whatever key a test puts in use later.
+    struct Entry {
         uint32_t mHash;
-        KString* mText;  // null for a free slot
+        KString* mText;
     };
 
-    KStringPool() = default;
-    ~KStringPool();
+    KStringPool();
+    ~KStringPool() = default;
     KStringPool(const KStringPool&) = delete;
     KStringPool& operator=(const KStringPool&) = delete;
 
-    // Doubles the table (open addressing, at most half full); false on
-    // exhaustion.
-    bool Grow();
-
-    Slot* mSlots = nullptr;
-    uint32_t mCapacity = 0;  // a power of two, or 0
-    int mCount = 0;
+    const KTextHashKey mKey;
+    std::vector<Entry> mEntries;
+    KHashSlots mSlots;
     // The interned strings: the pool is filled by the hundred as classes
     // and options are built, and emptied at once.
     KBlockStore<KString, 256> mStrings;

@@ -1,36 +1,42 @@
 #ifndef RUDFILESDK_BASE_KTEXTHASH_H
 #define RUDFILESDK_BASE_KTEXTHASH_H
 
-// The hash of a zero-terminated text (32-bit FNV-1a) used by the
-// tables that find texts by content, byte for byte or ignoring case.
+// The hash of a zero-terminated text used by the tables that find texts by
+// content, byte for byte or ignoring case.
+//
+// The texts come from files, and a file could choose names that share one
+// hash if the hash were known beforehand. So the hash is keyed (SipHash-1-3,
+// cut to 32 bits) with a key drawn at random once a process: without the
+// key, texts of one hash are as rare as for random texts. The tables bound
+// their look-ups besides (khashslots.h), should the key be known.
+//
+// Hashes differ from process to process: nothing written or compared
+// outside the process may depend on them, nor on the order of a table's
+// slots.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace rudsdk_20102 {
 
-// The hash of text with each byte first passed through fold.
-template <class Fold>
-uint32_t KHashTextFolded(const char* text, Fold fold)
-{
-    uint32_t hash = 2166136261u;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
-        hash = (hash ^ fold(*c)) * 16777619u;
-    return hash;
-}
+struct KTextHashKey {
+    uint64_t mHalves[2];
+};
 
-inline uint32_t KHashText(const char* text)
-{
-    return KHashTextFolded(text, [](unsigned char c) { return c; });
-}
-
-// KHashText of text with ASCII letters in lower case: texts that
+// The hash of the text under the key in use.
+uint32_t KHashText(const char* text);
+// As KHashText, with ASCII letters taken in lower case: texts that
 // KCompareNoCase finds equal hash alike.
-inline uint32_t KHashTextIgnoringCase(const char* text)
-{
-    return KHashTextFolded(text, [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-    });
-}
+uint32_t KHashTextIgnoringCase(const char* text);
+// The hash of the text under a given key, for a table that keeps its own.
+uint32_t KHashText(const char* text, const KTextHashKey& key);
+
+// The key in use: random, drawn at the first hash of the process.
+KTextHashKey KGetTextHashKey();
+// For the tests and benchmarks that make texts of one hash: puts key in
+// use and returns the key it replaces. The hashes a table holds then no
+// longer find its texts: use it only while no table it serves is filled.
+KTextHashKey KSetTextHashKey(const KTextHashKey& key);
 
 }  // namespace rudsdk_20102
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudobjecttable.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "tests/base/kcollidingtexts.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -75,6 +77,36 @@ TEST(KRudObjectTable, NamesStayFoundThroughRemovalAndGrowth)
     EXPECT_EQ(table.Find("Model::N2"), second);
     EXPECT_EQ(table.Find("Model::Cube"), second);
     manager->Destroy();
+}
+
+// Full names that a file chose so that their hashes meet (here under a
+// known key), beyond the reach of the slots they all start from: each is
+// entered, found, replaced and removed as any other name.
+TEST(KRudObjectTable, CollidingNamesAreEnteredFoundAndRemoved)
+{
+    const KTextHashKey replaced = KSetTextHashKey(KTextHashKey{{0x5eed, 0x1234}});
+    // 300 names take 1,024 slots: all have one home.
+    const std::vector<std::string> names = CollidingTexts("Model::N", 300, 10);
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    KRudNode* even = KRudNode::Create(manager, "Even");
+    KRudNode* odd = KRudNode::Create(manager, "Odd");
+    KRudObjectTable table;
+    for (size_t i = 0; i < names.size(); ++i)
+        table.Insert(names[i].c_str(), i % 2 ? odd : even);
+    table.Insert(names[0].c_str(), odd);
+    table.Replace(names.back().c_str(), even);
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_EQ(table.Find(names[i].c_str()), i % 2 && i + 1 < names.size() ? odd : even);
+    }
+    table.Remove(*odd);
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(table.Find(names[i].c_str()), i % 2 && i + 1 < names.size() ? nullptr : even);
+    table.Insert(names[1].c_str(), odd);
+    EXPECT_EQ(table.Find(names[1].c_str()), odd);
+    EXPECT_EQ(table.Find("Model::N"), nullptr);
+    manager->Destroy();
+    KSetTextHashKey(replaced);
 }
 
 }  // namespace

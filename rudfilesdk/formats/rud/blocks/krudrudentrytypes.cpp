@@ -25,38 +25,29 @@ KRudEntryTypes::EntryType KRudEntryTypes::Find(const KRudSdkManager& manager, co
     const int dataTypeCount = manager.GetDataTypeCount();
     if (dataTypeCount != mDataTypeCount) {
         mWords.clear();
-        mSlots.assign(kFirstSlotCount, -1);
+        mSlots.Clear();
         mDataTypeCount = dataTypeCount;
     }
+    mSlots.Reserve(kFirstSlotCount);
     const uint32_t hash = KHashText(word);
-    const size_t mask = mSlots.size() - 1;
-    for (size_t slot = hash & mask; mSlots[slot] >= 0; slot = (slot + 1) & mask) {
-        const Word& known = mWords[static_cast<size_t>(mSlots[slot])];
-        if (known.mHash == hash && strcmp(known.mText.Buffer(), word) == 0)
-            return known.mType;
-    }
+    size_t slot = 0;
+    const int known = mSlots.Look(
+        hash,
+        [&](int entry) {
+            const Word& candidate = mWords[static_cast<size_t>(entry)];
+            return candidate.mHash == hash && strcmp(candidate.mText.Buffer(), word) == 0;
+        },
+        slot);
+    if (known >= 0)
+        return mWords[static_cast<size_t>(known)].mType;
     KRudDataType dataType = manager.FindDataTypeByName(word);
     if (!dataType.IsValid())
         dataType = KRudGetDataTypeFromNameForIO(word);
     const bool holdsValue = !dataType.IsValid() || HoldsValue(dataType);
     mWords.push_back(Word{hash, KString(word), EntryType{dataType, dataType.GetType(), holdsValue}});
-    if (mWords.size() * 2 > mSlots.size()) {
-        mSlots.assign(mSlots.size() * 2, -1);
-        for (size_t i = 0; i < mWords.size(); ++i)
-            Index(static_cast<int>(i));
-    } else {
-        Index(static_cast<int>(mWords.size() - 1));
-    }
+    mSlots.Fill(slot, static_cast<int>(mWords.size() - 1), mWords.size(),
+                [this](size_t entry) { return mWords[entry].mHash; });
     return mWords.back().mType;
-}
-
-void KRudEntryTypes::Index(int word)
-{
-    const size_t mask = mSlots.size() - 1;
-    size_t slot = mWords[static_cast<size_t>(word)].mHash & mask;
-    while (mSlots[slot] >= 0)
-        slot = (slot + 1) & mask;
-    mSlots[slot] = word;
 }
 
 }  // namespace rudsdk_20102

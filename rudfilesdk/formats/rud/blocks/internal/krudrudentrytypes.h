@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rudfilesdk/base/khashslots.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
@@ -39,13 +40,9 @@ private:
         KString mText;
         EntryType mType;
     };
-    // Files a word at the slot its hash leads to.
-    void Index(int word);
-
     std::vector<Word> mWords;
-    // Open addressing over mWords by hash: indices, -1 for a free slot; at
-    // most half the slots are used.
-    std::vector<int> mSlots;
+    // mWords by hash.
+    KHashSlots mSlots;
     int mDataTypeCount = -1;  // the manager's count the words were resolved with
 };
 
