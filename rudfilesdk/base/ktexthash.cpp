@@ -90,12 +90,11 @@ uint64_t LastBytes(const char* bytes, size_t count)
     return word;
 }
 
-// The text's bytes, eight to a word as they lie in memory, each word passed
+// The length bytes of text, eight to a word as they lie in memory, each word passed
 // through fold; the last word holds the bytes left over and the length.
 template <class Fold>
-uint32_t HashFolded(const char* text, const KTextHashKey& key, Fold fold)
+uint32_t HashFolded(const char* text, size_t length, const KTextHashKey& key, Fold fold)
 {
-    const size_t length = std::strlen(text);
     KSipHash hash(key);
     const char* end = text + (length & ~size_t{7});
     for (; text != end; text += 8) {
@@ -136,17 +135,22 @@ KTextHashKey& KeyInUse()
 
 uint32_t KHashText(const char* text, const KTextHashKey& key)
 {
-    return HashFolded(text, key, Unchanged);
+    return HashFolded(text, std::strlen(text), key, Unchanged);
 }
 
 uint32_t KHashText(const char* text)
 {
-    return HashFolded(text, KeyInUse(), Unchanged);
+    return HashFolded(text, std::strlen(text), KeyInUse(), Unchanged);
+}
+
+uint32_t KHashBytes(const char* bytes, size_t length)
+{
+    return HashFolded(bytes, length, KeyInUse(), Unchanged);
 }
 
 uint32_t KHashTextIgnoringCase(const char* text)
 {
-    return HashFolded(text, KeyInUse(), LowerCaseAscii);
+    return HashFolded(text, std::strlen(text), KeyInUse(), LowerCaseAscii);
 }
 
 KTextHashKey KGetTextHashKey()

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace rudsdk_20102 {
 
@@ -28,6 +29,9 @@ uint32_t KHashText(const char* text);
 // As KHashText, with ASCII letters taken in lower case: texts that
 // KCompareNoCase finds equal hash alike.
 uint32_t KHashTextIgnoringCase(const char* text);
+// The hash of length bytes under the key in use: a text that may hold
+// zeros, or a part of one. Equal to KHashText for a whole zero-free text.
+uint32_t KHashBytes(const char* bytes, size_t length);
 // The hash of the text under a given key, for a table that keeps its own.
 uint32_t KHashText(const char* text, const KTextHashKey& key);
 
@@ -37,6 +41,13 @@ KTextHashKey KGetTextHashKey();
 // use and returns the key it replaces. The hashes a table holds then no
 // longer find its texts: use it only while no table it serves is filled.
 KTextHashKey KSetTextHashKey(const KTextHashKey& key);
+
+// The hash for the standard library's unordered containers of texts
+// (std::unordered_map<std::string, T, KTextHasher>): their own hash is the
+// same in every process, so a file could fill one bucket with its names.
+struct KTextHasher {
+    size_t operator()(std::string_view text) const { return KHashBytes(text.data(), text.size()); }
+};
 
 }  // namespace rudsdk_20102
 

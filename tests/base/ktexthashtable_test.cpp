@@ -33,7 +33,11 @@ TEST(KTextHash, KnownAnswersAndTheKeyInUse)
         SCOPED_TRACE(row.mText);
         EXPECT_EQ(KHashText(row.mText, kCountingKey), row.mHash);
         EXPECT_EQ(KHashText(row.mText), row.mHash);
+        EXPECT_EQ(KHashBytes(row.mText, std::char_traits<char>::length(row.mText)), row.mHash);
+        EXPECT_EQ(KTextHasher()(row.mText), row.mHash);
     }
+    // A zero inside a text is one of its bytes.
+    EXPECT_NE(KHashBytes("ab\0c", 4), KHashBytes("ab\0d", 4));
     EXPECT_NE(KHashText("Model::Cube", KTextHashKey{{1, 0}}), 0x83b7982fu);
     KSetTextHashKey(replaced);
 }

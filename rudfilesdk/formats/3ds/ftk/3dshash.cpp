@@ -1,5 +1,6 @@
 #include "rudfilesdk/formats/3ds/ftk/internal/3dshash.h"
 
+#include "rudfilesdk/base/ktexthash.h"
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
 #include "rudfilesdk/formats/3ds/ftk/strdup.h"
 
@@ -7,17 +8,6 @@ namespace rudsdk_20102 {
 namespace {
 
 constexpr uint32_t kFirstCapacity = 16;
-constexpr uint32_t kFnvOffset = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
-
-uint32_t Fnv(uint32_t hash, const char* text, size_t length = static_cast<size_t>(-1))
-{
-    const unsigned char* c = reinterpret_cast<const unsigned char*>(text);
-    for (; length > 0 && *c; ++c, --length)
-        hash = (hash ^ *c) * kFnvPrime;
-    return hash;
-}
-
 }  // namespace
 
 bool HashIndex3ds::Add(uint32_t hash)
@@ -76,15 +66,20 @@ void HashIndex3ds::Release()
     mCapacity = mCount = mSlotMask = 0;
 }
 
+// The hashes are the SDK's keyed text hash: a file cannot choose names
+// that crowd one run of slots.
 uint32_t HashText3ds(const char* text)
 {
-    return Fnv(kFnvOffset, text);
+    return KHashText(text);
 }
 
 uint32_t HashTexts3ds(const char* first, size_t firstLength, const char* second)
 {
-    // The zero between the two keeps "ab" + "c" apart from "a" + "bc".
-    return Fnv(Fnv(kFnvOffset, first, firstLength) * kFnvPrime, second);
+    // Hashed apart, "ab" + "c" and "a" + "bc" differ.
+    size_t length = 0;
+    while (length < firstLength && first[length] != '\0')
+        ++length;
+    return KHashBytes(first, length) * 0x9E3779B1u ^ KHashText(second);
 }
 
 uint32_t HashNumber3ds(uint32_t number)

@@ -168,7 +168,7 @@ bool ReadByIndex(Database3ds* database, uint32_t count, std::vector<Owned>& reco
 }
 
 template <typename Owned>
-void IndexByName(const std::vector<Owned>& records, std::unordered_map<std::string, int>& names)
+void IndexByName(const std::vector<Owned>& records, KRud3dsNames<int>& names)
 {
     names.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i)
@@ -337,7 +337,7 @@ void KRudReader3DS::WarnOfLongNames(const KRud3dsRead& read)
 {
     // Each name of a kind once, whichever records hold it. The names stay
     // in the records while this runs: they are looked up where they are.
-    std::unordered_map<std::string_view, std::unordered_set<std::string_view>> said;
+    std::unordered_map<std::string_view, std::unordered_set<std::string_view, KTextHasher>> said;
     const auto check = [&](const char* kind, size_t limit, const char* name) {
         const std::string_view text(name);
         if (text.size() <= limit || !said[kind].insert(text).second ||

@@ -32,7 +32,7 @@ constexpr int64_t kTicksPerFrame = KTime::kTicksPerSecond / 30;
 constexpr int kTexturedShading = 4;
 
 // The index of name among the records of a kind, or -1.
-int Find(const std::unordered_map<std::string, int>& names, const char* name)
+int Find(const KRud3dsNames<int>& names, const char* name)
 {
     const auto found = names.find(name);
     return found == names.end() ? -1 : found->second;
@@ -217,7 +217,7 @@ KRudNode* MakeNode(KRud3dsRead& read, KRudScene& scene, const std::string& name)
 template <typename Motion, typename Aimed, typename AttributesOf>
 bool MakeAimedNodes(KRud3dsRead& read, KRudScene& scene,
                     std::vector<KRud3dsNode<Motion>>& nodes,
-                    const std::unordered_map<std::string, int>& names,
+                    const KRud3dsNames<int>& names,
                     const std::vector<Aimed>& attributes, bool aimed, AttributesOf attributesOf)
 {
     for (KRud3dsNode<Motion>& node : nodes) {

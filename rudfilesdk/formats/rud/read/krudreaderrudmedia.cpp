@@ -10,6 +10,7 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/base/ktexthash.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmedia.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
@@ -39,7 +40,7 @@ void KRudReaderRud::ReadMedia(KRudScene& scene)
     if (rud.FieldReadBlockBegin()) {
         if (rud.FieldReadBegin("Video")) {
             if (rud.FieldReadBlockBegin()) {
-                std::unordered_set<std::string> seen;
+                std::unordered_set<std::string, KTextHasher> seen;
                 while (rud.FieldReadBegin("Video")) {
                     const KString name = KRudRemoveNamePrefix(KString(rud.FieldReadString()));
                     // A name met before keeps its first clip.

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "rudfilesdk/base/ktexthash.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrud.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -80,7 +81,7 @@ std::unordered_map<T*, T*> FindDuplicates(const std::vector<T*>& objects, Key ke
     std::unordered_map<T*, T*> duplicates;
     if (objects.size() < 2)
         return duplicates;
-    std::unordered_map<std::string, std::vector<T*>> groups;
+    std::unordered_map<std::string, std::vector<T*>, KTextHasher> groups;
     groups.reserve(objects.size());
     std::vector<std::vector<T*>*> order;
     for (T* object : objects) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/ktexthash.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/3ds/ftk/3dscamm.h"
 #include "rudfilesdk/formats/3ds/ftk/3dscamr.h"
@@ -56,6 +57,11 @@ using KRud3dsObjectMotion = KRud3dsOwned<ObjectMotion3ds, ReleaseObjectMotion3ds
 using KRud3dsOmnilightMotion = KRud3dsOwned<OmnilightMotion3ds, ReleaseOmnilightMotion3ds>;
 using KRud3dsSpotlightMotion = KRud3dsOwned<SpotlightMotion3ds, ReleaseSpotlightMotion3ds>;
 using KRud3dsCameraMotion = KRud3dsOwned<CameraMotion3ds, ReleaseCameraMotion3ds>;
+
+// Objects of a read by their names, which the file chooses: the keyed
+// hash keeps them from crowding one bucket.
+template <typename T>
+using KRud3dsNames = std::unordered_map<std::string, T, KTextHasher>;
 
 // What a mesh record became for one node: each node showing the mesh has
 // a mesh of its own.
@@ -165,13 +171,13 @@ struct KRud3dsRead {
     std::vector<KRud3dsNode<KRud3dsCameraMotion>> mCameraNodes;
 
     // This read's objects by name; the first of a name.
-    std::unordered_map<std::string, int> mMeshByName;
-    std::unordered_map<std::string, int> mOmnilightByName;
-    std::unordered_map<std::string, int> mSpotlightByName;
-    std::unordered_map<std::string, int> mCameraByName;
-    std::unordered_map<std::string, int> mMaterialByName;
-    std::unordered_map<std::string, KRudNode*> mNodeByName;
-    std::unordered_set<std::string> mTextureNames;
+    KRud3dsNames<int> mMeshByName;
+    KRud3dsNames<int> mOmnilightByName;
+    KRud3dsNames<int> mSpotlightByName;
+    KRud3dsNames<int> mCameraByName;
+    KRud3dsNames<int> mMaterialByName;
+    KRud3dsNames<KRudNode*> mNodeByName;
+    std::unordered_set<std::string, KTextHasher> mTextureNames;
 
     KRud3dsKeySpan mKeySpan;
     KRudNode* mTop = nullptr;  // "Rud_Root" or the scene's root node

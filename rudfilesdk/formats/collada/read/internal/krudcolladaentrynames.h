@@ -12,6 +12,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "rudfilesdk/base/ktexthash.h"
+
 namespace rudsdk_20102 {
 
 class KRudColladaEntryNames {
@@ -45,7 +47,7 @@ public:
     size_t GetCount() const { return mCount; }
 
 private:
-    std::unordered_map<std::string, std::set<int>> mEntries;
+    std::unordered_map<std::string, std::set<int>, KTextHasher> mEntries;
     size_t mCount = 0;
 };
 

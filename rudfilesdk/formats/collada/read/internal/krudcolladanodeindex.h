@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rudfilesdk/base/ktexthash.h"
+
 namespace rudsdk_20102 {
 
 class KRudNode;
@@ -56,8 +58,8 @@ private:
     std::vector<Entry> mEntries;
     std::unordered_map<const KRudNode*, int> mNumbers;
     // Sid or id -> the numbers of the nodes that bear it, ascending.
-    std::unordered_map<std::string, std::vector<int>> mBySid;
-    std::unordered_map<std::string, std::vector<int>> mById;
+    std::unordered_map<std::string, std::vector<int>, KTextHasher> mBySid;
+    std::unordered_map<std::string, std::vector<int>, KTextHasher> mById;
 };
 
 }  // namespace rudsdk_20102
