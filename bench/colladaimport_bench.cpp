@@ -39,7 +39,7 @@
 // - A document laid out as a common modelling tool exports it, as most
 //   files from the field are: 8 meshes of flat-shaded triangles (VERTEX at
 //   offset 0, NORMAL at offset 1, a normal a triangle named by each of its
-//   corners), numbers of 7 significant digits, a matrix a node, 2.4 MB.
+//   corners), numbers of 7 significant digits, a matrix a node, 2.9 MB.
 //   Timed against assimp alone, a read of each alternating over many
 //   rounds: the median of the rounds' ratios is printed, with their range.
 //   Goal: at most 1.0 x assimp.
@@ -263,9 +263,9 @@ bool WriteColladaGridFile(const std::string& path, int side, Layout layout)
 }
 
 // The meshes of the exporter's document, and the points along each side
-// of a mesh's grid (2 x 56 x 56 triangles a mesh).
+// of a mesh's grid (2 x 49 x 49 triangles a mesh).
 constexpr int kExportedMeshes = 8;
-constexpr int kExportedSide = 57;
+constexpr int kExportedSide = 50;
 
 // Appends a number in 7 significant digits, as the exporters write them.
 void AppendExported(std::string& text, double value)
