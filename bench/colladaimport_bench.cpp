@@ -36,6 +36,13 @@
 //   2 x the floor, the clusters made in one pass over the influences, and
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
+// - A document laid out as a common modelling tool exports it, as most
+//   files from the field are: 8 meshes of flat-shaded triangles (VERTEX at
+//   offset 0, NORMAL at offset 1, a normal a triangle named by each of its
+//   corners), numbers of 7 significant digits, a matrix a node, 2.9 MB.
+//   Timed against assimp alone, a read of each alternating over many
+//   rounds: the median of the rounds' ratios is printed, with their range.
+//   Goal: at most 1.0 x assimp.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -44,6 +51,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <string>
@@ -252,6 +260,110 @@ bool WriteColladaGridFile(const std::string& path, int side, Layout layout)
             "<library_visual_scenes><visual_scene id=\"scene\">\n"
             "<node id=\"Grid\" name=\"Grid\"><instance_geometry url=\"#grid\"/></node>\n";
     return WriteText(path, text + kTail);
+}
+
+// The meshes of the exporter's document, and the points along each side
+// of a mesh's grid (2 x 49 x 49 triangles a mesh).
+constexpr int kExportedMeshes = 8;
+constexpr int kExportedSide = 50;
+
+// Appends a number in 7 significant digits, as the exporters write them.
+void AppendExported(std::string& text, double value)
+{
+    char buffer[32];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
+    text.append(buffer, result.ptr);
+    text += ' ';
+}
+
+// A source of count points or normals with its X, Y, Z params.
+void AddExportedSource(std::string& text, const std::string& id, const std::string& numbers, int count)
+{
+    text += "        <source id=\"" + id + "\">\n          <float_array id=\"" + id + "-array\" count=\"" +
+            std::to_string(count * 3) + "\">" + numbers + "</float_array>\n"
+            "          <technique_common>\n            <accessor source=\"#" + id + "-array\" count=\"" +
+            std::to_string(count) + "\" stride=\"3\">\n"
+            "              <param name=\"X\" type=\"float\"/>\n              <param name=\"Y\" type=\"float\"/>\n"
+            "              <param name=\"Z\" type=\"float\"/>\n            </accessor>\n"
+            "          </technique_common>\n        </source>\n";
+}
+
+// The exporter's document: each mesh a rippled grid of flat triangles,
+// with its effect, material and node.
+bool WriteColladaExportedFile(const std::string& path)
+{
+    std::string effects, materials, geometries, nodes;
+    for (int m = 0; m < kExportedMeshes; ++m) {
+        const std::string name = "Part" + std::to_string(m);
+        const std::string mesh = name + "-mesh";
+        effects += "    <effect id=\"" + name + "-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">"
+                   "\n          <phong>\n            <diffuse>\n              <color sid=\"diffuse\">0.64 0.64 0.64 1"
+                   "</color>\n            </diffuse>\n          </phong>\n        </technique>\n"
+                   "      </profile_COMMON>\n    </effect>\n";
+        materials += "    <material id=\"" + name + "-material\" name=\"" + name + "\">\n"
+                     "      <instance_effect url=\"#" + name + "-effect\"/>\n    </material>\n";
+        // Points of the grid, then a normal a triangle.
+        std::vector<double> points;
+        std::string positions, normals, corners;
+        for (int y = 0; y < kExportedSide; ++y)
+            for (int x = 0; x < kExportedSide; ++x) {
+                const double u = 0.0371 * x + 0.113 * m, v = 0.0293 * y - 0.071 * m;
+                for (double value : {u - 0.9731, v + 0.2817, 0.0427 * std::sin(7.3 * u) * std::cos(5.1 * v)}) {
+                    points.push_back(value);
+                    AppendExported(positions, value);
+                }
+            }
+        int triangles = 0;
+        for (int y = 0; y + 1 < kExportedSide; ++y)
+            for (int x = 0; x + 1 < kExportedSide; ++x) {
+                const int p = y * kExportedSide + x;
+                const int pair[2][3] = {{p, p + 1, p + kExportedSide + 1}, {p, p + kExportedSide + 1, p + kExportedSide}};
+                for (const auto& triangle : pair) {
+                    const double* a = &points[size_t(triangle[0]) * 3];
+                    const double* b = &points[size_t(triangle[1]) * 3];
+                    const double* c = &points[size_t(triangle[2]) * 3];
+                    const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                    const double f[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+                    const double n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2],
+                                         e[0] * f[1] - e[1] * f[0]};
+                    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                    for (double value : n)
+                        AppendExported(normals, value / length);
+                    for (int corner : triangle)
+                        corners += std::to_string(corner) + ' ' + std::to_string(triangles) + ' ';
+                    ++triangles;
+                }
+            }
+        geometries += "    <geometry id=\"" + mesh + "\" name=\"" + name + "\">\n      <mesh>\n";
+        AddExportedSource(geometries, mesh + "-positions", positions, kExportedSide * kExportedSide);
+        AddExportedSource(geometries, mesh + "-normals", normals, triangles);
+        geometries += "        <vertices id=\"" + mesh + "-vertices\">\n          <input semantic=\"POSITION\" "
+                      "source=\"#" + mesh + "-positions\"/>\n        </vertices>\n"
+                      "        <triangles material=\"" + name + "-material\" count=\"" + std::to_string(triangles) +
+                      "\">\n          <input semantic=\"VERTEX\" source=\"#" + mesh + "-vertices\" offset=\"0\"/>\n"
+                      "          <input semantic=\"NORMAL\" source=\"#" + mesh + "-normals\" offset=\"1\"/>\n"
+                      "          <p>" + corners + "</p>\n        </triangles>\n      </mesh>\n    </geometry>\n";
+        nodes += "      <node id=\"" + name + "\" name=\"" + name + "\" type=\"NODE\">\n"
+                 "        <matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 " + std::to_string(m) + " 0 0 0 1</matrix>\n"
+                 "        <instance_geometry url=\"#" + mesh + "\" name=\"" + name + "\">\n"
+                 "          <bind_material>\n            <technique_common>\n"
+                 "              <instance_material symbol=\"" + name + "-material\" target=\"#" + name +
+                 "-material\"/>\n            </technique_common>\n          </bind_material>\n"
+                 "        </instance_geometry>\n      </node>\n";
+    }
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
+        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n"
+        "  <library_effects>\n" + effects + "  </library_effects>\n"
+        "  <library_materials>\n" + materials + "  </library_materials>\n"
+        "  <library_geometries>\n" + geometries + "  </library_geometries>\n"
+        "  <library_visual_scenes>\n    <visual_scene id=\"Scene\" name=\"Scene\">\n" + nodes +
+        "    </visual_scene>\n  </library_visual_scenes>\n"
+        "  <scene>\n    <instance_visual_scene url=\"#Scene\"/>\n  </scene>\n</COLLADA>\n";
+    return WriteText(path, text);
 }
 
 // The character: joints, skinned vertices and their influences, and the
@@ -488,6 +600,33 @@ Times BestTimes(KRudSdkManager* manager, const std::string& path, int runs)
     return {import.mNs, floor.mNs, assimp.mNs};
 }
 
+// The exporter's document read by the SDK and by assimp in turn, one read
+// each a round: the median of the rounds' ratios and their range.
+void CompareExported(KRudSdkManager* manager, const std::string& path, int rounds)
+{
+    std::vector<double> ratios;
+    bench::Best import, assimp;
+    for (int round = 0; round < rounds; ++round) {
+        // Either goes first in every other round.
+        double sdk = 0.0, peer = 0.0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0)
+                sdk = BestImport(manager, path, 1);
+            else
+                peer = bench::AssimpReadNs(path);
+        }
+        if (peer == 0.0)
+            return;
+        import.Take(sdk);
+        assimp.Take(peer);
+        ratios.push_back(sdk / peer);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%-34s %9.3f ms   assimp %8.3f ms   / assimp: median %5.2f of %d rounds (%.2f to %.2f)\n",
+                "import: exporter's layout, 8 meshes", import.mNs / 1e6, assimp.mNs / 1e6,
+                ratios[ratios.size() / 2], rounds, ratios.front(), ratios.back());
+}
+
 bool CheckNodes(KRudSdkManager* manager, const std::string& path)
 {
     KRudScene* check = Import(manager, path);
@@ -590,6 +729,14 @@ RUD_BENCHMARK("colladaimport")
         return MeasurePeak(argv[2], argv[3]);
     const std::string folder = KPathGetTempDirectory().Buffer();
     const std::string stem = folder + "/colladaimport_" + std::to_string(getpid());
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    const std::string exportedPath = stem + "_exported.dae";
+    if (!WriteColladaExportedFile(exportedPath)) {
+        std::fprintf(stderr, "could not write the files\n");
+        return 1;
+    }
+    CompareExported(manager, exportedPath, 31);
+    std::remove(exportedPath.c_str());
     const std::string nodesPath = stem + "_nodes.dae";
     const std::string nodesRudPath = stem + "_nodes.rud";
     const std::string trianglesPath = stem + "_triangles.dae";
@@ -622,7 +769,6 @@ RUD_BENCHMARK("colladaimport")
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
-    KRudSdkManager* manager = KRudSdkManager::Create();
     if (!CheckNodes(manager, nodesPath) || !CheckNodes(manager, trianglesPath) ||
         !CheckNodes(manager, shadedPath) || !MeasureMeshBytes(manager, largestWriterGrid) ||
         !MeasureCharacterBytes(manager, characterPath))

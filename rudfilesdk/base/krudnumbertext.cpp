@@ -114,14 +114,17 @@ const char* ReadDigits(const char* pText, const char* pEnd, uint64_t& pValue) {
 }
 
 // The commonest text of all, a fixed-point decimal of up to seven digits
-// on each side of an optional point ("-12.500000", "3"), read with two
-// words: true with pValue and pNext set; false leaves the text to
-// ReadShortDecimal. Its digits make an integer below 10^14, an exact
+// before an optional point and fifteen in all ("-12.500000", "3",
+// "0.02539998"), read with two words, or three for more than seven
+// decimals: true with pValue and pNext set; false leaves the text to
+// ReadShortDecimal. Its digits make an integer below 10^15, an exact
 // double, and one division by an exact power of ten rounds the quotient
 // once to the nearest, as the full conversion rounds the exact value.
 bool ReadFixedPoint(const char* pText, const char* pEnd, double& pValue, const char*& pNext) {
 #ifdef KRUD_DIGIT_WORDS
-    static const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMostDigits = 15;
     const bool negative = *pText == '-';
     const char* p = pText + negative;
     // Both words lie within the readable bytes: the point is at most at
@@ -137,8 +140,17 @@ bool ReadFixedPoint(const char* pText, const char* pEnd, double& pValue, const c
     if (*p == '.') {
         memcpy(&word, p + 1, sizeof word);
         const uint32_t fraction = WordDigits(word, decimals);
-        if (decimals == 8) return false;
         mantissa = mantissa * kScales[decimals] + fraction;
+        if (decimals == 8) {
+            // The third word, when readable, holds the rest.
+            if (pEnd - (p + 9) < 8) return false;
+            memcpy(&word, p + 9, sizeof word);
+            int more;
+            const uint32_t rest = WordDigits(word, more);
+            if (more == 8 || count + decimals + more > kMostDigits) return false;
+            mantissa = mantissa * kScales[more] + rest;
+            decimals += more;
+        }
         p += 1 + decimals;
     }
     // An exponent or a hexadecimal number ("0x1p3") is read further on.

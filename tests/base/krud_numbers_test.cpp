@@ -475,7 +475,7 @@ TEST(KRudNumberText, ShortDecimalsReadAsTheCLibraryReadsThem) {
             EXPECT_EQ(end, expectedEnd) << text;
             // Digits are read several at a time where the bytes after the
             // NUL may be read too.
-            const std::string padded = text + '\0' + "1234567890123456";
+            const std::string padded = text + '\0' + "123456789012345678901234";
             const double readPadded =
                 krudnumbertext::ReadDouble(padded.c_str(), padded.c_str() + padded.size(), end);
             EXPECT_TRUE(SameBits(readPadded, expected)) << text << " mode " << mode;

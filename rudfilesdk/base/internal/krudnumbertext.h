@@ -36,7 +36,9 @@ constexpr size_t kMaxNumberText = 64;
 
 // As strtod, strtof, strtoll and strtoull with base 10 in the "C" locale.
 // pText is NUL-terminated, and every byte from it up to pEnd may be read:
-// pEnd lies at or past the NUL, so that no strlen is needed.
+// pEnd lies at or past the NUL, so that no strlen is needed, or at a byte
+// that ends any number (white space), for a parser that has found its
+// token's end already.
 double ReadDouble(const char* pText, const char* pEnd);
 float ReadFloat(const char* pText, const char* pEnd);
 int64_t ReadInt64(const char* pText, const char* pEnd);

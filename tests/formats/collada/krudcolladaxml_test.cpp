@@ -82,7 +82,7 @@ TEST(ColladaXmlTokens, ParseIntTakesDigitsAndSignsUntilWhiteSpace)
     EXPECT_EQ(X::ParseInt(none), 0);
 }
 
-TEST(ColladaXmlTokens, ParseFloatReadsSinglePrecisionAndMovesToTheNextToken)
+TEST(ColladaXmlTokens, ParseFloatReadsDoublesExactlyAndMovesToTheNextToken)
 {
     struct Case {
         std::string text;
@@ -95,29 +95,31 @@ TEST(ColladaXmlTokens, ParseFloatReadsSinglePrecisionAndMovesToTheNextToken)
         {"-0.5", -0.5, ""},
         {"+1 2", 0.0, "2"},
         {"1.0f 2", 1.0, "2"},
-        {"0.1", 0.10000000149011612, ""},
+        {"0.1", 0.1, ""},
+        {"0.2548319\t-1.038475", 0.2548319, "-1.038475"},
         {" \r\n7\r\n8", 7.0, "8"},
-        // Only the first 19 digits make the value; the others scale it.
+        // Beyond single precision both ways.
+        {"1e39 2", 1e39, "2"},
+        {"-1E-39", -1e-39, ""},
+        {"12345678901234567890123", 1.2345678901234567890123e22, ""},
         {"1" + zeros + ".5e-400 9", 1.0, "9"},
+        // Past the double range: zero, or infinite but never "not a number".
         {"0." + zeros + "1", 0.0, ""},
-        {"12345678901234567890123", double(1.2345678901234567890123e22f), ""},
+        {"1" + zeros, INFINITY, ""},
+        {"-1e400", -INFINITY, ""},
+        // Words are no numbers.
+        {"inf 3", 0.0, "3"},
+        {"-nan", 0.0, ""},
     };
     for (const Case& c : cases) {
         const char* cursor = c.text.c_str();
         EXPECT_EQ(X::ParseFloat(cursor), c.value) << c.text;
         EXPECT_STREQ(cursor, c.rest) << c.text;
     }
-    // Past the float range a number is infinite, never "not a number".
-    const std::string huge = "1" + zeros;
-    const char* cursor = huge.c_str();
-    EXPECT_EQ(X::ParseFloat(cursor), INFINITY);
 }
 
 TEST(ColladaXmlTokens, SmallerParsers)
 {
-    EXPECT_EQ(X::IntPower(10.0, 3), 1000.0);
-    EXPECT_EQ(X::IntPower(2.0, -2), 0.25);
-
     const char* cursor = " ab\tcd\r\n";
     EXPECT_STREQ(X::NextToken(cursor).Buffer(), "ab");
     EXPECT_STREQ(X::NextToken(cursor).Buffer(), "cd");
@@ -457,8 +459,8 @@ TEST(ColladaXmlBuilders, AccessorsAndSources)
     KArrayTemplate<KRudVector4> read;
     EXPECT_TRUE(X::ReadVector3Source(X::FindChildById(root, "points"), read));
     ASSERT_EQ(read.GetCount(), 2);
-    EXPECT_EQ(read[0][0], double(0.1f));
-    EXPECT_EQ(read[0][2], double(1e-7f));
+    EXPECT_EQ(read[0][0], 0.1);
+    EXPECT_EQ(read[0][2], 1e-7);
     EXPECT_EQ(read[1][2], 5.0);
 
     KArrayTemplate<KRudMatrix> matrices;

@@ -153,7 +153,7 @@ TEST_F(KColladaCameraTest, PlanesAspectAndFilmBack)
 
 TEST_F(KColladaCameraTest, ARatioWithoutHeightKeepsTheAspect)
 {
-    for (const char* ratio : {"0", "-2", "1e40"}) {
+    for (const char* ratio : {"0", "-2", "1e400"}) {
         Restart();
         Add(Camera("cam"), "aspect_ratio", {}, ratio);
         Node("n", "instance_camera", "#cam");

@@ -424,6 +424,50 @@ TEST_F(KColladaGeometryTest, VerticesAndGroupInputs)
     }
 }
 
+TEST_F(KColladaGeometryTest, NumbersKeepDoublePrecisionIntoTheMesh)
+{
+    // Beyond single precision both ways, and seven digits that a float
+    // would round.
+    xmlNode* mesh = Mesh("1e39 0.2548319 -2.5e-300  1 0 0  0 1 0");
+    AddSource(mesh, "normal", "0.5773503 -0.5773503 0.5773503", 3);
+    AddGroup(mesh, "triangles", {Vertex(), {"NORMAL", "#normal", 1}}, {"0 0 1 0 2 0"});
+    const KRudMesh* read = ReadMesh();
+    ASSERT_NE(read, nullptr);
+    // Compared exactly: vectors compare within a tolerance.
+    const KRudVector4& point = read->GetControlPoints()[0];
+    EXPECT_EQ(point[0], 1e39);
+    EXPECT_EQ(point[1], 0.2548319);
+    EXPECT_EQ(point[2], -2.5e-300);
+    const KRudVector4 normal = read->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(2);
+    EXPECT_EQ(normal[0], 0.5773503);
+    EXPECT_EQ(normal[1], -0.5773503);
+}
+
+TEST_F(KColladaGeometryTest, GroupsReadWhatTheyHoldWhateverTheirCountSays)
+{
+    // A mesh is sized by the counts its groups announce; one that says too
+    // few or too many polygons still gets every polygon its <p> holds.
+    const char* const counts[] = {"1", "2", "50", "-3", "x"};
+    for (const char* count : counts) {
+        Again();
+        xmlNode* mesh = Mesh();
+        AddSource(mesh, "normal", "0 0 1  0 1 0", 3);
+        AddGroup(mesh, "triangles", {Vertex(), {"NORMAL", "#normal", 1}},
+                 {"0 0 1 0 2 0  1 1 4 1 5 1", "2 0 3 0 0 0"}, {{"count", count}});
+        Add(AddGroup(mesh, "polylist", {Vertex(), {"NORMAL", "#normal", 1}}, {"0 1 1 1 2 1 3 1  4 0 5 0 2 0"},
+                     {{"count", count}}),
+            "vcount", {}, "4 3");
+        const KRudMesh* read = ReadMesh();
+        ASSERT_NE(read, nullptr) << count;
+        EXPECT_EQ(PolygonsOf(*read), (Polygons{{0, 1, 2, 3}, {4, 5, 2}, {0, 1, 2}, {1, 4, 5}, {2, 3, 0}})) << count;
+        KRudLayerElementArrayTemplate<KRudVector4>& normals = read->GetLayer(0)->GetNormals()->GetDirectArray();
+        ASSERT_EQ(normals.GetCount(), 16) << count;
+        EXPECT_EQ(normals.GetAt(0), KRudVector4(0.0, 1.0, 0.0, 0.0)) << count;
+        EXPECT_EQ(normals.GetAt(15), KRudVector4(0.0, 0.0, 1.0, 0.0)) << count;
+        EXPECT_EQ(Messages(), Strings{}) << count;
+    }
+}
+
 TEST_F(KColladaGeometryTest, LinesAreNotRead)
 {
     xmlNode* mesh = Mesh();

@@ -221,7 +221,7 @@ TEST_F(KColladaShadingTest, ATextureOfNoImageIsDroppedAndItsEffectKept)
     ASSERT_TRUE(ReadScene());
     EXPECT_EQ(Messages(), Strings{"ERROR: Image not found: nowhere"});
     EXPECT_EQ(TextureOf("n"), nullptr);
-    EXPECT_EQ(Color(MaterialOf("n"), "DiffuseColor"), (rudDouble3{{0.1f, 0.2f, 0.3f}}));
+    EXPECT_EQ(Color(MaterialOf("n"), "DiffuseColor"), (rudDouble3{{0.1, 0.2, 0.3}}));
 }
 
 TEST_F(KColladaShadingTest, AnImageOfPixelsInTheDocumentIsPassedOver)

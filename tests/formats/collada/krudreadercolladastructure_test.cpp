@@ -56,13 +56,13 @@ KMatrix Product(const KMatrix& a, const KMatrix& b)
     return m;
 }
 
-// The numbers of a text, in single precision as the reader reads them.
+// The numbers of a text.
 std::vector<double> Numbers(const char* text)
 {
     std::vector<double> numbers;
     std::istringstream stream(text);
     for (double number; stream >> number;)
-        numbers.push_back(static_cast<float>(number));
+        numbers.push_back(number);
     return numbers;
 }
 

@@ -33,11 +33,11 @@ KString Text(long long value)
     return KString(std::to_string(value).c_str());
 }
 
-// The items an array of count items holds room for when Append grew it:
-// the next power of two. A mesh grows by a batch or by a single polygon
-// (a <p> of <polygons>) at a time, and a block is copied whole whenever it
-// grows: grown to exactly the count, a mesh of many small polygons would be
-// copied once a polygon.
+// The items an array of count items gets room for when it must grow past
+// what its mesh's groups announced: the next power of two. A mesh grows by
+// a batch or by a single polygon (a <p> of <polygons>) at a time, and a
+// block is copied whole whenever it grows: grown to exactly the count, a
+// mesh of many small polygons would be copied once a polygon.
 long long RoomFor(long long count)
 {
     long long room = 4;
@@ -54,30 +54,42 @@ void GiveBackRoom(KRudLayerElementArrayTemplate<T>& array)
     array.Resize(array.GetCount());
 }
 
-// Appends added zero items to array, then fill(first new item) fills them.
-// Room is made ahead (RoomFor), the count then lowered to the items held.
+// Appends added zero items to an array with room for room items, then
+// fill(first new item) fills them. Past the room the array grows at once
+// to expected items (the corners its mesh's groups announced) when they
+// hold it, else to RoomFor; the count is then lowered to the items held.
 template <typename T, typename Fill>
-void Append(KRudLayerElementArrayTemplate<T>& array, int added, Fill fill)
+void Append(KRudLayerElementArrayTemplate<T>& array, int added, int& room, long long expected, Fill fill)
 {
     const int count = array.GetCount();
-    const long long room = RoomFor(static_cast<long long>(count) + added);
-    if (room > RoomFor(count) && room > count + added)
-        array.SetCount(static_cast<int>(room));
+    const long long needed = static_cast<long long>(count) + added;
+    if (needed > room) {
+        const long long grown = needed <= expected && expected <= INT_MAX ? expected : RoomFor(needed);
+        array.SetCount(static_cast<int>(grown));
+        room = array.GetCount() == grown ? static_cast<int>(grown) : count;
+    }
     array.SetCount(count + added);
-    T* block = array.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+    T* block = array.GetCount() == count + added ? array.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE) : nullptr;
     if (!block)
         return;
     fill(block + count);
     array.Release(&block);
 }
 
-// Appends items to a direct array; where they start.
+// Appends items to a direct array, grown to exactly them: a source's
+// items join once. Where they start.
 template <typename T>
 int AppendItems(KRudLayerElementArrayTemplate<T>& direct, const KArrayTemplate<T>& items)
 {
     const int start = direct.GetCount();
-    if (items.GetCount() > 0)
-        Append(direct, items.GetCount(), [&](T* block) { std::copy(items.begin(), items.end(), block); });
+    if (items.GetCount() == 0)
+        return start;
+    direct.SetCount(start + items.GetCount());
+    T* block = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+    if (!block)
+        return start;
+    std::copy(items.begin(), items.end(), block + start);
+    direct.Release(&block);
     return start;
 }
 
@@ -110,6 +122,8 @@ struct ColladaPrimitiveGroups::Output {
     KRudLayerElementUV* mUVs = nullptr;
     // Corners with an entry, from the mesh's first.
     int mCovered = 0;
+    // The items its corners' array holds room for (Append).
+    int mRoom = 0;
     // The last group whose input wrote it.
     int mGroup = -1;
     // Where each source's items start in the direct array.
@@ -178,6 +192,7 @@ bool ColladaPrimitiveGroups::Read(const Element* group, int material)
         mCountsRead = ColladaXml::ParseIntList(cursor, mBuffers.mCounts);
         mNextCount = 0;
     }
+    Reserve(group, shape, stride);
     for (Element* child = ColladaXml::FirstChild(group); child;
          child = ColladaXml::NextSibling(child)) {
         if (ColladaXml::IsNamed(child, "p")) {
@@ -188,6 +203,35 @@ bool ColladaPrimitiveGroups::Read(const Element* group, int material)
     if (shape == Shape::ePOLYLIST)
         mDropped += mCountsRead - mNextCount;
     return true;
+}
+
+void ColladaPrimitiveGroups::Reserve(const Element* group, Shape shape, long long stride)
+{
+    const int corners = mMesh.GetPolygonVertexCount();
+    mExpectedCorners = corners;
+    if (shape != Shape::eTRIANGLES && shape != Shape::ePOLYLIST)
+        return;
+    // An integer and a separator at least each.
+    long long most = 0;
+    for (Element* child = ColladaXml::FirstChild(group); child; child = ColladaXml::NextSibling(child)) {
+        if (ColladaXml::IsNamed(child, "p"))
+            most += static_cast<long long>(ColladaText(child).GetLength() + 1) / 2 / stride;
+    }
+    const ColladaText countText(ColladaXml::FindAttribute(group, "count"));
+    const char* cursor = countText.Begin();
+    long long polygons = std::max(ColladaXml::ParseInt(cursor), 0);
+    long long announced = 0;
+    if (shape == Shape::eTRIANGLES) {
+        announced = 3 * polygons;
+    } else {
+        polygons = std::min<long long>(polygons, mCountsRead);
+        for (int count = 0; count < polygons; ++count)
+            announced += std::max(mBuffers.mCounts[count], 0);
+    }
+    announced = std::min(announced, most);
+    if (announced > 0 && corners + announced <= INT_MAX &&
+        mMesh.ReservePolygons(static_cast<int>(std::min(polygons, announced)), static_cast<int>(announced)))
+        mExpectedCorners = corners + announced;
 }
 
 bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Input>& inputs,
@@ -532,7 +576,7 @@ void ColladaPrimitiveGroups::Write(const Input& input, const Corners& corners, i
         // A corner without its normal gets its control point's, as corners
         // without normals do.
         const KRudVector4* normals = input.mSource->mNormals.GetArray();
-        Append(output.mNormals->GetDirectArray(), kept, [&](KRudVector4* block) {
+        Append(output.mNormals->GetDirectArray(), kept, output.mRoom, mExpectedCorners, [&](KRudVector4* block) {
             each([&](int item, int meshCorner) {
                 *block++ = item >= 0 ? normals[item] : KRudVector4();
                 if (item < 0)
@@ -542,7 +586,7 @@ void ColladaPrimitiveGroups::Write(const Input& input, const Corners& corners, i
     } else {
         const int start = StartOf(output, *input.mSource);
         const int* points = mMesh.GetPolygonVertices();
-        Append(IndicesOf(output), kept, [&](int* block) {
+        Append(IndicesOf(output), kept, output.mRoom, mExpectedCorners, [&](int* block) {
             each([&](int item, int meshCorner) {
                 *block++ = item >= 0 ? start + item : UnsetItem(output, points[meshCorner]);
                 mLostValues += item < 0;
@@ -597,14 +641,15 @@ void ColladaPrimitiveGroups::Fill(Output& output, int count)
         return;
     const int missing = count - output.mCovered;
     if (output.mKind == Kind::eNORMAL) {
-        Append(output.mNormals->GetDirectArray(), missing, [](KRudVector4*) {});
+        Append(output.mNormals->GetDirectArray(), missing, output.mRoom, mExpectedCorners, [](KRudVector4*) {});
         output.mGaps.push_back({output.mCovered, count});
     } else if (output.mPointItems) {
         const int* points = mMesh.GetPolygonVertices() + output.mCovered;
-        Append(IndicesOf(output), missing, [&](int* block) { std::copy(points, points + missing, block); });
+        Append(IndicesOf(output), missing, output.mRoom, mExpectedCorners,
+               [&](int* block) { std::copy(points, points + missing, block); });
     } else {
         const int filler = UnsetItem(output, -1);
-        Append(IndicesOf(output), missing,
+        Append(IndicesOf(output), missing, output.mRoom, mExpectedCorners,
                [&](int* block) { std::fill(block, block + missing, filler); });
     }
     output.mCovered = count;

@@ -184,12 +184,12 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
             return false;
         }
     }
-    mesh.InitControlPoints(positions.GetCount());
-    if (KRudVector4* points = mesh.GetControlPoints())
-        std::copy(positions.begin(), positions.end(), points);
+    // The points read are the mesh's, not copied.
+    const int pointCount = positions.GetCount();
+    mesh.TakeControlPoints(static_cast<KArrayTemplate<KRudVector4>&&>(positions));
     // Values for fewer points than there are name no point for sure.
     const auto fits = [&](int count, const char* what) {
-        if (count == 0 || count >= positions.GetCount())
+        if (count == 0 || count >= pointCount)
             return true;
         Warn(KString("<vertices> of geometry ") + KRudQuotedText(ColladaXml::GetAttribute(element->parent, "id")) + ": " +
              what + " for fewer points than positions, not read");

@@ -7,9 +7,9 @@
 // Reading. A Collada document keeps its data as element text: numbers
 // separated by white space ("0 1.5 -2"), read by the token parsers below
 // with their own character rules, which are not those of the C library:
-// numbers are read in single precision, and a parser always moves its
-// cursor on to the next token, so a list is read in one pass whatever the
-// text holds. The parsers never look at the process's locale. A "source"
+// a parser always moves its cursor on to the next token, so a list is read
+// in one pass whatever the text holds. Numbers are read exactly, as doubles
+// (the format's floats are double precision). The parsers never look at the process's locale. A "source"
 // element announces its data's shape in an "accessor" (count, stride); the
 // source readers compare what they read with that announcement, but size
 // nothing by it beyond what its text can hold.
@@ -115,15 +115,16 @@ Element* FindArrayElement(const Element* source, const char* paramType);
 // without ending it, so "1.5" reads as 15. Values beyond the int range
 // stop at its ends. The cursor stops at the next token.
 int ParseInt(const char*& cursor);
-// A number in single precision (returned as a double): optional '-', digits
-// with at most one point counted (a later '.' restarts the fraction), an
-// optional 'e' or 'E' exponent read by ParseInt. A '+' or any other
-// character ends the number ("+1" reads as 0). The rest of the token
-// ("1.0f") is passed over with the white space after it. The first 19
-// significant digits make the value; later ones only scale it.
+// A number, read exactly to the nearest double (std::from_chars):
+// optional '-', digits with an optional point, an optional 'e' or
+// 'E' exponent; past the double range it is infinite or zero, never "not a
+// number". A token that starts otherwise ('+', letters) reads as 0. The
+// rest of the token ("1.0f") is passed over with the white space after it.
 double ParseFloat(const char*& cursor);
-// x to the power n by repeated squaring; for negative n, 1 / x^-n.
-double IntPower(double x, int n);
+// The same with every byte up to textEnd readable (the text's terminating
+// zero; null when unknown), which lets the common numbers be read a word at
+// a time: the list parsers take it.
+double ParseFloat(const char*& cursor, const char* textEnd);
 // The next token between spaces, tabs, carriage returns and line feeds;
 // empty at the end of the text.
 KString NextToken(const char*& cursor);
@@ -138,10 +139,11 @@ void ParseMatrix(const char*& cursor, rudDouble44& matrix);
 // Each reads items until the end of the text, or at most limit items (the
 // cursor left at the next), overwriting the items the array holds first
 // and appending after them; none shrinks the array. Returns the number of
-// items read.
+// items read. A textEnd given is the text's terminating zero (ParseFloat).
 
 int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit = INT_MAX);
-int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limit = INT_MAX);
+int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limit = INT_MAX,
+                   const char* textEnd = nullptr);
 // New strings, owned by the array's holder; a string already in the array
 // takes the new text.
 int ParseTokenList(const char*& cursor, KArrayTemplate<KString*>& tokens, int limit = INT_MAX);

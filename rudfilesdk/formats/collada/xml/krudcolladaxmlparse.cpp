@@ -1,11 +1,11 @@
 // ColladaXml: the token and list parsers.
 
-#include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <limits>
 #include <new>
 
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaitemlayout.h"
@@ -28,32 +28,19 @@ const char* SkipSpace(const char* p)
     return p;
 }
 
-// Digits a float keeps: their value fits 64 bits and is more than a double
-// holds.
-constexpr uint64_t kKeptDigitsLimit = 1000000000000000000ull;  // 10^18
-// Beyond 10^400 either way every non-zero value is infinite or zero in
-// single precision, and the power stays within int.
-constexpr int64_t kScaleLimit = 400;
-
-// The value of mantissa x 10^scale in single precision, as a double.
-double SinglePrecision(uint64_t mantissa, int64_t scale, bool negative)
+// The number of the token at start, read by the SDK's number reader with
+// every byte up to end readable (the token's end, or the text's
+// terminating zero): an optional '-', digits with an optional point and
+// exponent, exactly to the nearest double (infinity or zero past its
+// range). A token that starts otherwise ('+', letters: "inf" and "nan" too)
+// reads as 0. next is set past the characters read.
+double TokenNumber(const char* start, const char* end, const char*& next)
 {
-    double value = 0.0;
-    if (mantissa != 0) {
-        const int power = static_cast<int>(scale < -kScaleLimit  ? -kScaleLimit
-                                           : scale > kScaleLimit ? kScaleLimit
-                                                                 : scale);
-        value = static_cast<double>(mantissa);
-        value = power >= 0 ? value * IntPower(10.0, power) : value / IntPower(10.0, -power);
-    }
-    if (negative)
-        value = -value;
-    // Out of the float range the conversion would be undefined.
-    if (value > FLT_MAX)
-        return std::numeric_limits<double>::infinity();
-    if (value < -FLT_MAX)
-        return -std::numeric_limits<double>::infinity();
-    return static_cast<float>(value);
+    const char* digits = start + (*start == '-');
+    next = start;
+    if (!IsDigit(*digits) && *digits != '.')
+        return 0.0;
+    return krudnumbertext::ReadDouble(start, end, next);
 }
 
 // Reads items one after the other until only white space is left, or
@@ -108,59 +95,27 @@ int ParseInt(const char*& cursor)
     return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
 
-double IntPower(double x, int n)
-{
-    uint64_t power = n < 0 ? uint64_t(-int64_t(n)) : uint64_t(n);
-    double result = 1.0;
-    for (double square = x; power; power >>= 1, square *= square) {
-        if (power & 1)
-            result *= square;
-    }
-    return n < 0 ? 1.0 / result : result;
-}
-
 double ParseFloat(const char*& cursor)
 {
-    if (!cursor || !*cursor)
+    return ParseFloat(cursor, nullptr);
+}
+
+double ParseFloat(const char*& cursor, const char* textEnd)
+{
+    if (!cursor)
         return 0.0;
-    const char* p = SkipSpace(cursor);
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    uint64_t mantissa = 0;
-    int64_t dropped = 0;   // digits past the kept ones, each a power of ten
-    int64_t fraction = 0;  // digits since the last point
-    bool point = false;
-    int exponent = 0;
-    bool exponentRead = false;
-    for (;; ++p) {
-        if (IsDigit(*p)) {
-            if (mantissa < kKeptDigitsLimit)
-                mantissa = mantissa * 10 + uint64_t(*p - '0');
-            else
-                ++dropped;
-            fraction += point;
-        } else if (*p == '.') {
-            point = true;
-            fraction = 0;
-        } else if (*p == 'e' || *p == 'E') {
-            ++p;
-            // ParseInt leaves the cursor at the next token already.
-            exponent = ParseInt(p);
-            exponentRead = true;
-            break;
-        } else {
-            break;
-        }
+    const char* start = SkipSpace(cursor);
+    const char* end = textEnd;
+    if (!end) {
+        for (end = start; *end && !IsSpace(*end);)
+            ++end;
     }
-    const double value = SinglePrecision(mantissa, dropped - fraction + exponent, negative);
-    if (!exponentRead) {
-        // The rest of the token ("f" of "1.0f") goes with it.
-        while (*p && !IsSpace(*p))
-            ++p;
-        p = SkipSpace(p);
-    }
-    cursor = p;
+    const char* next = start;
+    const double value = TokenNumber(start, end, next);
+    // The rest of the token ("f" of "1.0f") goes with it.
+    while (*next && !IsSpace(*next))
+        ++next;
+    cursor = SkipSpace(next);
     return value;
 }
 
@@ -197,9 +152,9 @@ int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit)
     return ParseItems(cursor, values, [](const char*& c) { return ParseInt(c); }, limit);
 }
 
-int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limit)
+int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limit, const char* textEnd)
 {
-    return ParseItems(cursor, values, [](const char*& c) { return ParseFloat(c); }, limit);
+    return ParseItems(cursor, values, [textEnd](const char*& c) { return ParseFloat(c, textEnd); }, limit);
 }
 
 int ParseTokenList(const char*& cursor, KArrayTemplate<KString*>& tokens, int limit)

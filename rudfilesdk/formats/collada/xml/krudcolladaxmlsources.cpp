@@ -169,6 +169,9 @@ public:
     // Whether a param names values.
     bool NamesValues() const { return !mParams.empty(); }
 
+    // Where the array's text ends (its terminating zero).
+    const char* TextEnd() const { return mText.Begin() + mText.GetLength(); }
+
     // The array's text from the accessor's offset on.
     const char* Text() const
     {
@@ -318,7 +321,8 @@ bool ReadComponents(const SourceData& data, KArrayTemplate<T>& items, std::initi
     SetCount(items, data.SizeFor(data.GetCount(), data.GetStride()));
     const char* cursor = data.Text();
     const int read =
-        ParseItemList(cursor, items, data.ComponentLayout(names), defaults, 0, make, LimitOf(data.GetCount(), 1));
+        ParseItemList(cursor, items, data.ComponentLayout(names), defaults, 0, make, LimitOf(data.GetCount(), 1),
+                      data.TextEnd());
     return Matches(read, data.GetCount(), 1);
 }
 
@@ -363,7 +367,8 @@ bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values)
     const int64_t stride = data.GetStride();
     SetCount(values, static_cast<int>(data.SizeFor(data.GetCount(), stride) * stride));
     const char* cursor = data.Text();
-    return Matches(ParseFloatList(cursor, values, LimitOf(data.GetCount(), stride)), data.GetCount(), stride);
+    return Matches(ParseFloatList(cursor, values, LimitOf(data.GetCount(), stride), data.TextEnd()),
+                   data.GetCount(), stride);
 }
 
 bool ReadNameSource(const Element* source, KArrayTemplate<KString*>& names)

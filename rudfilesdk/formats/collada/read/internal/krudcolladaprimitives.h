@@ -119,6 +119,11 @@ private:
     // its output; false, reported, when one fails.
     bool ResolveInputs(const _xmlNode* group, std::vector<Input>& inputs, long long& vertexOffset,
                        long long& stride);
+    // Room in the mesh for the corners a <triangles> or <polylist>
+    // announces (its "count", a polylist's counts added up), no more than
+    // its <p> texts can hold, so that the mesh and the elements its inputs
+    // write are sized once for the group rather than grown batch by batch.
+    void Reserve(const _xmlNode* group, Shape shape, long long stride);
     // The source read as a kind, once; null, reported, when it does not
     // read.
     Source* Parse(const _xmlNode* element, Kind kind, const char* reference);
@@ -170,6 +175,8 @@ private:
     // The polylist counts read and the next to use.
     int mCountsRead = 0;
     int mNextCount = 0;
+    // The mesh's corners once the group read is whole, as announced.
+    long long mExpectedCorners = 0;
     // The polygons dropped, and the values corners lost.
     long long mDropped = 0;
     long long mLostValues = 0;

@@ -109,14 +109,16 @@ bool PutItem(KArrayTemplate<T>& items, int index, const T& item)
 
 // At most limit items made by make(components) from numbers, put over the
 // items of the array from index first on and appended after them
-// (PutItem). Returns the number of items read.
+// (PutItem); textEnd as ParseFloat takes it. Returns the number of items
+// read.
 template <typename T, typename Make>
 int ParseItemList(const char*& cursor, KArrayTemplate<T>& items, const ColladaItemLayout& layout,
-                  const std::vector<double>& defaults, int first, Make make, int limit = INT_MAX)
+                  const std::vector<double>& defaults, int first, Make make, int limit = INT_MAX,
+                  const char* textEnd = nullptr)
 {
     int index = first;
     return ParseLaidOutItems(
-        cursor, layout, defaults, [](const char*& c) { return ParseFloat(c); },
+        cursor, layout, defaults, [textEnd](const char*& c) { return ParseFloat(c, textEnd); },
         [&](const double* values) { return index - first < limit && PutItem(items, index++, make(values)); });
 }
 
