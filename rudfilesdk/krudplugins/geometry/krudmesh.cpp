@@ -129,6 +129,16 @@ void KRudMesh::AddPolygon(int controlPoint, int textureUV)
     }
 }
 
+void KRudMesh::AppendPolygon(int material, const int* controlPoints, int size, int stride)
+{
+    BeginPolygon(material, -1, -1, false);
+    if (mPolygons.GetCount() == 0) return;
+    int added = 0;
+    while (added < size && mPolygonVertices.Add(controlPoints[static_cast<ptrdiff_t>(added) * stride]) >= 0)
+        ++added;
+    mPolygons.GetLast().mSize += added;
+}
+
 bool KRudMesh::ReservePolygons(int polygons, int corners)
 {
     const auto reserve = [](auto& array, int more) {

@@ -54,6 +54,10 @@ public:
     // maps by polygon vertex with IndexToDirect. Nothing before the first
     // BeginPolygon.
     void AddPolygon(int controlPoint, int textureUV = -1);
+    // BeginPolygon(material, -1, -1, false), then one AddPolygon for each
+    // of the size control points read every stride ints from controlPoints:
+    // a reader's polygon in one call.
+    void AppendPolygon(int material, const int* controlPoints, int size, int stride);
     // Makes room for that many more polygons and corners, so that a reader
     // that knows its mesh's size builds it without growing the arrays step
     // by step. False when memory runs out (the polygons stay as they are).

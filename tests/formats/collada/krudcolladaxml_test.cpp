@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,18 @@ TEST(ColladaXmlTokens, ParseIntTakesDigitsAndSignsUntilWhiteSpace)
     }
     const char* none = nullptr;
     EXPECT_EQ(X::ParseInt(none), 0);
+}
+
+// Index lists take plain digits in one pass: every other token still reads
+// as ParseInt reads it.
+TEST(ColladaXmlTokens, IntListsReadEveryTokenAsParseIntDoes)
+{
+    const char* cursor = "0 7\t123456789\n1234567890 2147483647 2147483648 99999999999 -5 1.5 3-2 8\r 9";
+    KArrayTemplate<int> values;
+    EXPECT_EQ(X::ParseIntList(cursor, values), 12);
+    const std::vector<int> expected = {0, 7, 123456789, 1234567890, INT_MAX, INT_MAX, INT_MAX, -5, 15, -32, 8, 9};
+    EXPECT_EQ(std::vector<int>(values.begin(), values.end()), expected);
+    EXPECT_STREQ(cursor, "");
 }
 
 TEST(ColladaXmlTokens, ParseFloatReadsDoublesExactlyAndMovesToTheNextToken)

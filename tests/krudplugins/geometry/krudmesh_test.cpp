@@ -225,6 +225,29 @@ TEST_F(MeshTest, MaterialIndicesByPolygon)
     EXPECT_EQ(indices->GetCount(), 1);
 }
 
+// A polygon appended in one call is the one BeginPolygon and AddPolygon make.
+TEST_F(MeshTest, AppendedPolygonsTakeEveryStrideThCornerAndRecordTheirMaterial)
+{
+    const int tuples[] = {0, 9, 1, 9, 2, 9, 3, 9};
+    KRudMesh* mesh = Mesh();
+    mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
+    mesh->AppendPolygon(4, tuples, 3, 2);
+    mesh->AppendPolygon(6, tuples + 2, 3, 2);
+    EXPECT_EQ(mesh->GetPolygonCount(), 2);
+    EXPECT_EQ(mesh->GetPolygonVertexIndex(1), 3);
+    EXPECT_EQ(std::vector<int>(mesh->GetPolygonVertices(), mesh->GetPolygonVertices() + 6),
+              (std::vector<int>{0, 1, 2, 1, 2, 3}));
+    EXPECT_EQ(mesh->GetPolygonGroup(1), -1);
+    KRudLayerElementArrayTemplate<int>* indices = nullptr;
+    ASSERT_TRUE(mesh->GetMaterialIndices(&indices));
+    EXPECT_EQ(Items(*indices), (std::vector<int>{4, 6}));
+
+    KRudMesh* late = Mesh("late");
+    late->AppendPolygon(4, tuples, 3, 2);
+    ASSERT_NE(late->GetLayer(0)->GetMaterials(), nullptr);
+    EXPECT_EQ(late->GetLayer(0)->GetMaterials()->GetIndexArray().GetCount(), 0);
+}
+
 TEST_F(MeshTest, EdgesAndTheirPolygons)
 {
     KRudMesh* mesh = Mesh();

@@ -498,9 +498,8 @@ void ColladaPrimitiveGroups::MakePolygons(const Corners& corners, Shape shape, i
             ++mDropped;
             return;
         }
-        mMesh.BeginPolygon(material, -1, -1, false);
-        for (long long corner = first; corner < first + size; ++corner)
-            mMesh.AddPolygon(corners.mIntegers[corner * corners.mStride + corners.mVertexOffset]);
+        mMesh.AppendPolygon(material, corners.mIntegers + first * corners.mStride + corners.mVertexOffset,
+                            static_cast<int>(size), static_cast<int>(corners.mStride));
         if (!runs.empty() && runs.back().mEnd == first)
             runs.back().mEnd = first + size;
         else

@@ -55,6 +55,24 @@ int ParseItems(const char*& cursor, KArrayTemplate<T>& items, Read read, int lim
     return count;
 }
 
+// An item of an integer list, which is mostly indices: a token of up to
+// nine digits (no overflow) ended by a separator or the text's end is read
+// in one pass; every other token, by ParseInt.
+int ParseListInt(const char*& cursor)
+{
+    const char* p = cursor;
+    const char* const last = p + 9;
+    unsigned value = 0;
+    for (; p < last && IsDigit(*p); ++p)
+        value = value * 10 + unsigned(*p - '0');
+    if (p == cursor || !(IsIntSpace(*p) || !*p))
+        return ParseInt(cursor);
+    while (IsIntSpace(*p))
+        ++p;
+    cursor = p;
+    return static_cast<int>(value);
+}
+
 }  // namespace
 
 int ParseInt(const char*& cursor)
@@ -149,7 +167,7 @@ void ParseMatrix(const char*& cursor, rudDouble44& matrix)
 
 int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit)
 {
-    return ParseItems(cursor, values, [](const char*& c) { return ParseInt(c); }, limit);
+    return ParseItems(cursor, values, ParseListInt, limit);
 }
 
 int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limit, const char* textEnd)
