@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
@@ -230,6 +232,44 @@ TEST_P(KWriterRud6RoundTrip, SceneSettingsComeBack)
     readTime.GetTimelineDefaultTimeSpan(start, stop);
     EXPECT_EQ(stop.Get(), 3 * 46186158000LL);
     EXPECT_STREQ(mScene->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Front");
+}
+
+// A connection to a property of an attribute that its node's block holds
+// reaches that attribute again: a stereo camera keeps its eyes, which stay
+// the attributes of their own nodes, and a mesh's reference property keeps
+// its target, which stays where it was in the hierarchy.
+TEST_P(KWriterRud6RoundTrip, AttributePropertiesKeepTheirConnections)
+{
+    KRudNode* root = mSource->GetRootNode();
+    auto* stereo = KRudCameraStereo::Create(mManager, "Pair");
+    AddNode(mManager, root, "Rig", stereo);
+    for (const char* eye : {"LeftEye", "RightEye"}) {
+        KRudCamera* camera = KRudCamera::Create(mManager, eye);
+        AddNode(mManager, root, eye, camera);
+        stereo->FindProperty(eye[0] == 'L' ? "LeftCamera" : "RightCamera").ConnectSrcObject(camera);
+    }
+    KRudMesh* mesh = AddMeshNode(mManager, root, "Ship", 3, {{0, 1, 2}});
+    KRudNode* buoy = AddNode(mManager, root, "Buoy");
+    KRudProperty target =
+        KRudProperty::CreateOnObject(mesh, "Target", KRudGetDataType(eDT_REFERENCE));
+    target.ModifyFlag(eFLAG_USER_DEFINED, true);
+    target.ConnectSrcObject(buoy);
+    RoundTrip();
+
+    KRudNode* rig = Read("Rig");
+    ASSERT_TRUE(rig && Read("LeftEye") && Read("RightEye"));
+    EXPECT_EQ(rig->GetNodeAttributeCount(), 1);
+    auto* readStereo = KRudCast<KRudCameraStereo>(rig->GetNodeAttribute());
+    ASSERT_TRUE(readStereo);
+    EXPECT_EQ(readStereo->GetLeftCamera(), Read("LeftEye")->GetCamera());
+    EXPECT_EQ(readStereo->GetRightCamera(), Read("RightEye")->GetCamera());
+    EXPECT_EQ(Read("LeftEye")->GetCamera()->GetNode(), Read("LeftEye"));
+    ASSERT_TRUE(Read("Buoy") && Read("Ship"));
+    EXPECT_EQ(Read("Buoy")->GetParent(), mScene->GetRootNode());
+    const KRudProperty readTarget = Read("Ship")->GetMesh()->FindProperty("Target");
+    ASSERT_TRUE(readTarget.IsValid());
+    EXPECT_EQ(readTarget.GetSrcObject(0), Read("Buoy"));
+    EXPECT_EQ(readTarget.GetSrcObjectCount(), 1);
 }
 
 // Repeated reads and writes of one scene.

@@ -201,8 +201,9 @@ private:
     void WriteConnections(KRudDocument& document);
     // The connections whose destination is object.
     void WriteConnectionsTo(KRudDocument& document, KRudObject& object);
-    // The name that stands for object in connections: a node attribute
-    // written inside its node's model block goes by the node's.
+    // The name that stands for object as the destination of an object: a
+    // node attribute written inside its node's model block goes by the
+    // node's. Its properties go by its own name.
     KString ConnectionName(KRudObject& object) const;
     void WriteTakes(KRudDocument& document);
 
