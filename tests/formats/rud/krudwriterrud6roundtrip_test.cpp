@@ -9,6 +9,7 @@
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
@@ -270,6 +271,32 @@ TEST_P(KWriterRud6RoundTrip, AttributePropertiesKeepTheirConnections)
     ASSERT_TRUE(readTarget.IsValid());
     EXPECT_EQ(readTarget.GetSrcObject(0), Read("Buoy"));
     EXPECT_EQ(readTarget.GetSrcObjectCount(), 1);
+}
+
+// The rotations after aiming at a target and at an up target come back,
+// and so does the aim they give.
+TEST_P(KWriterRud6RoundTrip, TargetedNodesKeepTheirAimRotations)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudNode* target = AddNode(mManager, root, "Target");
+    const rudDouble3 place{{5.0, 1.0, -2.0}};
+    target->FindProperty("Lcl Translation").Set(&place, eRUD_VECTOR);
+    KRudNode* spot = AddNode(mManager, root, "Spot", KRudLight::Create(mManager, ""));
+    spot->SetTarget(target);
+    spot->SetPostTargetRotation(KRudVector4(10.0, 20.0, 30.0, 0.0));
+    spot->SetUpTargetRotation(KRudVector4(0.0, 0.0, 45.0, 0.0));
+    RoundTrip();
+
+    KRudNode* read = Read("Spot");
+    ASSERT_TRUE(read && read->GetTarget() == Read("Target"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read->GetPostTargetRotation()[i], spot->GetPostTargetRotation()[i]) << i;
+        EXPECT_EQ(read->GetUpTargetRotation()[i], spot->GetUpTargetRotation()[i]) << i;
+    }
+    const KRudVector4 aim = spot->EvaluateGlobalTransform(KTime(0), KRudNode::eSOURCE_SET, true).GetR();
+    const KRudVector4 readAim = read->EvaluateGlobalTransform(KTime(0), KRudNode::eSOURCE_SET, true).GetR();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(readAim[i], aim[i], 1e-9) << i;
 }
 
 // Repeated reads and writes of one scene.

@@ -102,6 +102,7 @@ void KRudWriterRud6::WriteModel(KRudNode& node)
     rud.FieldWriteNamedInt("MultiTake", node.GetMultiTakeMode());
     KRudWriteVisibilityAndShading(rud, node);
     KRudWriteCulling(rud, node);
+    KRudWriteTargetRotations(rud, node);
     if (attributeHere) {
         mCurrentNode = &node;
         WriteNodeAttribute(attribute);
