@@ -62,6 +62,12 @@ void ExpectSameElement(Element* expected, Element* actual, const std::string& wh
 TEST_P(KWriterRud6RoundTrip, HierarchyAndEveryValueTypeComeBack)
 {
     BuildRoundTripScene(mManager, *mSource);
+    // Limits on one side, on both and on none.
+    KRudNode* writtenSun = mSource->FindNodeByName("Sun");
+    writtenSun->FindProperty("Short").SetMinLimit(-1000.0);
+    writtenSun->FindProperty("Double").SetMaxLimit(2.5);
+    writtenSun->FindProperty("UInt").SetLimits(10.0, 4000000001.0);
+    writtenSun->FindProperty("Int64").SetMinLimit(-6000000000000.0);
     RoundTrip();
     KRudNode* sun = Read("Sun");
     ASSERT_TRUE(sun);
@@ -87,15 +93,18 @@ TEST_P(KWriterRud6RoundTrip, HierarchyAndEveryValueTypeComeBack)
         for (const uint32_t flag : {eFLAG_ANIMATABLE, eFLAG_USER_DEFINED})
             EXPECT_EQ(read.GetFlag(flag), written.GetFlag(flag)) << name;
         EXPECT_EQ(read.HasMinLimit(), written.HasMinLimit()) << name;
+        EXPECT_EQ(read.HasMaxLimit(), written.HasMaxLimit()) << name;
         EXPECT_EQ(read.GetMinLimit(), written.GetMinLimit()) << name;
         EXPECT_EQ(read.GetMaxLimit(), written.GetMaxLimit()) << name;
     }
     const KRudProperty kind = sun->FindProperty("Kind");
     ASSERT_EQ(kind.GetEnumCount(), 3);
     EXPECT_STREQ(kind.GetEnumValue(2), "Ice");
-    // A user-defined animatable number without limits gets its value as
-    // both limits when it is written.
-    EXPECT_EQ(sun->FindProperty("Int").GetMinLimit(), -7.0);
+    // A number without limits is written without giving it any.
+    EXPECT_FALSE(source->FindProperty("Int").HasMinLimit());
+    EXPECT_FALSE(sun->FindProperty("Int").HasMaxLimit());
+    EXPECT_FALSE(sun->FindProperty("Short").HasMaxLimit());
+    EXPECT_EQ(sun->FindProperty("UInt").GetMaxLimit(), 4000000001.0);
 }
 
 TEST_P(KWriterRud6RoundTrip, MeshLayersShapeNurbsAndCurveComeBack)

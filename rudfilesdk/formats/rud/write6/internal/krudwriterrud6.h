@@ -181,7 +181,7 @@ private:
     // when given, the attribute's, marked "N".
     void WriteProperties(KRudObject& object, KRudObject* attribute);
     void WritePropertyEntries(KRudObject& object, bool attributeEntries);
-    void WriteProperty(KRudProperty& property, bool attributeEntry);
+    void WriteProperty(const KRudProperty& property, bool attributeEntry);
     void WriteObjectFlags(const KRudObject& object);
     // Begins a block field: the name, the object's prefixed name and type
     // name, "ReferenceTo" with the reference name of the object it
