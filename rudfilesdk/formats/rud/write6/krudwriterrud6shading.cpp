@@ -263,8 +263,8 @@ void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
     std::unique_ptr<KRudMediaEmbedding> media;
     if (embedding)
         media = std::make_unique<KRudMediaEmbedding>(mManager, mediaFileName, relativeName.Buffer());
-    video.SetFileName(mediaFileName.Buffer());
-    video.SetRelativeFileName(relativeName.Buffer());
+    // The video keeps its own names: readers take the media's from the
+    // fields below, which come after its properties.
     WriteTail(video);
     rud.FieldWriteNamedInt("UseMipMap", video.GetUseMipMap() ? 1 : 0);
     const bool content = media && media->IsReady();

@@ -91,7 +91,11 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
         ok = false;
     }
 
+    // The files name a layer element's materials and textures among its
+    // node's: they are connected for the write, and let go after.
     if (mScene) {
+        mPreparation.Begin(*mScene);
+        mPreparation.RecordLayerConnections(*mScene);
         mScene->ConnectMaterials();
         mScene->ConnectTextures();
     }
@@ -140,6 +144,8 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
     for (int i = 0; i < madeVideos.GetCount(); ++i)
         madeVideos[i]->Destroy();
     RestoreObjectHierarchy(*document);
+    if (mScene)
+        mPreparation.End();
     return ok;
 }
 

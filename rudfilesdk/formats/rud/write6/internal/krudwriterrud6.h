@@ -29,12 +29,12 @@
 // private file that takes the target's place only when the Write before it
 // succeeded and the close stored every byte; a failed Write leaves the old
 // file as it was. A Write runs with the numeric locale "C", is framed by a
-// pre-export and a post-export event to the manager's plug-ins, and gives
-// back on every exit the properties it hid, the objects it borrowed from
-// sub-documents, the names whose clashes it encoded and the IO settings a
-// motion-only write switches. What else the scene preparation gives the
-// scene (names for unnamed node attributes, deformers and clusters;
-// material textures moved into layer elements) stays.
+// pre-export and a post-export event to the manager's plug-ins, and leaves
+// the caller's scene as it found it: what it changes to write it (names,
+// hidden properties, material textures moved into layer elements, layer
+// elements' materials and textures connected to their nodes, the objects
+// it borrows from sub-documents, the IO settings a motion-only write
+// switches) comes back on every exit.
 
 #include <memory>
 #include <unordered_set>
@@ -42,6 +42,7 @@
 
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/objectmodel/krudclassid.h"
 
@@ -106,12 +107,12 @@ public:
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
     // Names unnamed node attributes, deformers and clusters; for a
     // numbered version name hides the properties it cannot hold and moves
-    // material textures into layer elements; encodes name clashes. True;
-    // false for null.
+    // material textures into layer elements; encodes name clashes. Each
+    // change is recorded first. Nested calls prepare once. True; false for
+    // null.
     bool PreprocessScene(KRudScene* scene) override;
-    // Shows the hidden properties again and gives back the names as they
-    // were before their clashes were encoded; whether the version name's
-    // number is below 200900.
+    // Ends one PreprocessScene; the outermost gives the scene back as it
+    // was. Whether the version name's number is below 200900.
     bool PostprocessScene(KRudScene* scene) override;
     // The object's property block and "ObjectFlags".
     void WriteObjectExtra(KRudObject* object) override;
@@ -137,9 +138,8 @@ public:
     void HideUnsupportedProperties(KRudScene& scene, bool hide, int number);
 
 private:
-    // An object and one of its names: of a property hidden, of the object
-    // before its name clashes were encoded.
-    struct KNamedObject {
+    // A property hidden: its object and its name.
+    struct KHiddenProperty {
         KRudObject* mObject;
         KString mName;
     };
@@ -256,8 +256,9 @@ private:
     void WriteContainers(KRudScene& scene);
     void WriteCaches(KRudScene& scene);
     void WriteImplementations(KRudDocument& document);
-    // A table without a relative description URL gets the absolute one
-    // made relative; with embedding, the files its URLs resolve to.
+    // A table without a relative description URL is written with the
+    // absolute one made relative; with embedding, the files its URLs
+    // resolve to.
     void WriteBindingTables(KRudDocument& document);
     void WriteBindingOperators(KRudDocument& document);
     void WriteVertexCacheDeformers(KRudScene& scene);
@@ -324,8 +325,6 @@ private:
     KRudNode* ElementNode(KRudLayerContainer& geometry) const;
     // The version names whose files hold smoothing as booleans by edge.
     bool WritesOldSmoothing() const;
-    // By-polygon smoothing elements become by-edge ones.
-    void ConvertPolygonSmoothing(KRudMesh& mesh);
 
     KRudScene* mScene = nullptr;
     KRud* mFileObject = nullptr;  // owned, but for a borrowed one during a main write
@@ -337,8 +336,9 @@ private:
     bool mWriteProperties70 = false;
     int mFileMode = eBINARY;
     KRudNode* mCurrentNode = nullptr;  // while a model block writes its attribute
-    std::vector<KNamedObject> mHiddenProperties;
-    std::vector<KNamedObject> mEncodedNames;
+    std::vector<KHiddenProperty> mHiddenProperties;
+    // What the write changes in the scene, given back when it ends.
+    KRudScenePreparation mPreparation;
     // A Write failed since the file was created: the file is discarded.
     bool mWriteFailed = false;
     // The "Model" export option, read when the main write starts.
