@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <clocale>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/geometry/krudpatch.h"
+#include "rudfilesdk/krudplugins/geometry/krudsubdiv.h"
 #include "rudfilesdk/objectmodel/krudplugin.h"
 #include "tests/base/kcommadecimallocale.h"
 #include "tests/formats/rud/krudrud6writefixture.h"
@@ -410,6 +412,26 @@ TEST_F(KWriterRud6Test, EveryFormAndVersionLeavesTheSceneAsItFoundIt)
                 EXPECT_EQ(after[i], before[i]);
         }
     }
+}
+
+// A subdivision's level mesh that no document written holds cannot come
+// back: the surface is named in one warning line.
+TEST_F(KWriterRud6Test, ALevelMeshOutsideTheSceneIsNamedInTheWarnings)
+{
+    auto* subdiv = KRudSubdiv::Create(mManager, "Blob");
+    subdiv->InitSubdivLevel(2, 0, 0);
+    AddNode(mManager, mSource->GetRootNode(), "BlobNode", subdiv);
+    KRudMesh* loose = KRudMesh::Create(mManager, "Loose");
+    loose->InitControlPoints(3);
+    subdiv->SetBaseMesh(loose);
+    const std::string path = Path("subdiv.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path));
+    EXPECT_EQ(std::count(mWriteWarnings.begin(), mWriteWarnings.end(), '\n'), 1);
+    EXPECT_NE(mWriteWarnings.find("Blob"), std::string::npos);
+    ASSERT_TRUE(ReadPath(path));
+    auto* read = KRudCast<KRudSubdiv>(mScene->FindNodeByName("BlobNode")->GetNodeAttribute());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetBaseMesh(), nullptr);
 }
 
 TEST_F(KWriterRud6Test, OlderVersionsWriteSmoothingAsBooleansByEdge)

@@ -12,9 +12,13 @@
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacter.h"
+#include "rudfilesdk/krudplugins/characters/krudcontrolset.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
+#include "rudfilesdk/krudplugins/geometry/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/nodes/krudopticalreference.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "tests/formats/rud/krudrud6writefixture.h"
@@ -306,6 +310,92 @@ TEST_P(KWriterRud6RoundTrip, TargetedNodesKeepTheirAimRotations)
     const KRudVector4 readAim = read->EvaluateGlobalTransform(KTime(0), KRudNode::eSOURCE_SET, true).GetR();
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(readAim[i], aim[i], 1e-9) << i;
+}
+
+// What the blocks of a character, a subdivision surface and an optical
+// reference have room for comes back: the character's control set, the
+// surface's properties and level meshes (named, whatever their place on
+// the node), the reference's name.
+TEST_P(KWriterRud6RoundTrip, ControlSetSubdivisionAndOpticalReferenceComeBack)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudNode* hips = AddNode(mManager, root, "Hips");
+    KRudNode* hand = AddNode(mManager, root, "Hand");
+    KRudNode* grip = AddNode(mManager, root, "Grip");
+    KRudCharacter* hero = KRudCharacter::Create(mSource, "Hero");
+    KRudControlSet& controls = hero->GetControlSet();
+    controls.SetType(KRudControlSet::eFK_IK);
+    controls.SetUseAxis(false);
+    controls.SetLockTransform(true);
+    const int hipsLink = KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_BASE, 0);
+    const int spineLink = KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_SPINE, 0);
+    ASSERT_TRUE(controls.SetControlSetLink(hipsLink, {hips, "CtrlHips"}));
+    ASSERT_TRUE(controls.SetControlSetLink(spineLink, {nullptr, "CtrlSpine"}));
+    KRudControlSetEffector effector;
+    effector.mNode = hand;
+    effector.mShow = false;
+    effector.mRActive = true;
+    ASSERT_TRUE(controls.SetEffector(5, effector));
+    ASSERT_TRUE(controls.SetEffectorAux(5, grip, 1));
+    ASSERT_TRUE(controls.SetEffectorAux(5, hips, 3));
+
+    auto* subdiv = KRudSubdiv::Create(mManager, "Blob");
+    const rudDouble3 color{{0.9, 0.3, 0.1}};
+    subdiv->Color.Set(&color, eRUD_VECTOR);
+    const rudDouble3 corner{{2.0, 2.5, 1.0}};
+    subdiv->BBoxMax.Set(&corner, eRUD_VECTOR);
+    subdiv->InitSubdivLevel(3, 0, 0);
+    KRudNode* blob = AddNode(mManager, root, "BlobNode", subdiv);
+    KRudMesh* fine = AddMeshNode(mManager, root, "Fine", 4, {{0, 1, 2, 3}});
+    KRudMesh* base = KRudMesh::Create(mManager, "Base");
+    base->InitControlPoints(3);
+    ASSERT_TRUE(blob->AddNodeAttribute(base));
+    subdiv->SetBaseMesh(base);
+    subdiv->SetFinestMesh(fine);
+
+    AddNode(mManager, root, "Optic", KRudOpticalReference::Create(mManager, "Reference"));
+    RoundTrip();
+    EXPECT_EQ(mWriteWarnings, "");
+
+    const KRudCharacter* readHero = KRudObject::GetSrcObject<KRudCharacter>(mScene, 0);
+    ASSERT_TRUE(readHero);
+    const KRudControlSet& read = readHero->GetControlSet();
+    EXPECT_EQ(read.GetType(), KRudControlSet::eFK_IK);
+    EXPECT_FALSE(read.GetUseAxis());
+    EXPECT_TRUE(read.GetLockTransform());
+    EXPECT_FALSE(read.GetLockPick());
+    KRudControlSetLink link;
+    ASSERT_TRUE(read.GetControlSetLink(hipsLink, &link));
+    EXPECT_EQ(link.mNode, Read("Hips"));
+    EXPECT_STREQ(link.mTemplateName.Buffer(), "CtrlHips");
+    ASSERT_TRUE(read.GetControlSetLink(spineLink, &link));
+    EXPECT_EQ(link.mNode, nullptr);
+    EXPECT_STREQ(link.mTemplateName.Buffer(), "CtrlSpine");
+    KRudControlSetEffector readEffector;
+    ASSERT_TRUE(read.GetEffector(5, &readEffector));
+    EXPECT_EQ(readEffector.mNode, Read("Hand"));
+    EXPECT_FALSE(readEffector.mShow);
+    EXPECT_TRUE(readEffector.mRActive);
+    EXPECT_FALSE(readEffector.mTActive);
+    KRudNode* auxiliary = nullptr;
+    ASSERT_TRUE(read.GetEffectorAux(5, &auxiliary, 1));
+    EXPECT_EQ(auxiliary, Read("Grip"));
+    ASSERT_TRUE(read.GetEffectorAux(5, &auxiliary, 3));
+    EXPECT_EQ(auxiliary, Read("Hips"));
+    EXPECT_FALSE(read.GetEffectorAux(5, &auxiliary, 2));
+
+    ASSERT_TRUE(Read("BlobNode") && Read("Fine"));
+    auto* readSubdiv = KRudCast<KRudSubdiv>(Read("BlobNode")->GetNodeAttribute());
+    ASSERT_TRUE(readSubdiv);
+    EXPECT_TRUE(readSubdiv->Color.CompareValue(subdiv->Color));
+    EXPECT_TRUE(readSubdiv->BBoxMax.CompareValue(subdiv->BBoxMax));
+    ASSERT_EQ(readSubdiv->GetLevelCount(), 3);
+    ASSERT_TRUE(readSubdiv->GetBaseMesh());
+    EXPECT_STREQ(readSubdiv->GetBaseMesh()->GetName(), "Base");
+    EXPECT_EQ(readSubdiv->GetFinestMesh(), Read("Fine")->GetMesh());
+
+    ASSERT_TRUE(Read("Optic") && Read("Optic")->GetNodeAttribute());
+    EXPECT_STREQ(Read("Optic")->GetNodeAttribute()->GetName(), "Reference");
 }
 
 // Repeated reads and writes of one scene.

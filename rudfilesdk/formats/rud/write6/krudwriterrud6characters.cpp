@@ -5,6 +5,7 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterwords.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudcontrolsetblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
@@ -136,6 +137,7 @@ void KRudWriterRud6::WriteCharacter(KRudCharacter& character)
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }
+    KRudWriteControlSet(rud, *mScene, character.GetControlSet());
 }
 
 bool KRudWriterRud6::IsCharacterLinkUsed(const KRudCharacter& character, int linkId) const

@@ -10,6 +10,7 @@
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
@@ -212,18 +213,13 @@ void KRudWriterRud6::WriteNodeAttribute(KRudNodeAttribute* attribute)
             modelData([&] { WriteNurbsSurface(*static_cast<KRudNurbsSurface*>(attribute)); });
         break;
     case KRudNodeAttribute::eSUBDIV:
-        nameFollows = modelData([&] {
-            const auto& subdiv = *static_cast<KRudSubdiv*>(attribute);
-            rud.FieldWriteNamedInt("GeometryVersion", 100);
-            rud.FieldWriteNamedInt("LevelCount", subdiv.GetLevelCount());
-            rud.FieldWriteNamedInt("CurrentLevel", subdiv.GetCurrentLevel());
-            rud.FieldWriteNamedInt("Smoothness", subdiv.GetSmoothness());
-        });
+        nameFollows = modelData([&] { WriteSubdivFields(*static_cast<KRudSubdiv*>(attribute)); });
         break;
     case KRudNodeAttribute::eSHAPE:
         nameFollows = modelData([] {});
         break;
     case KRudNodeAttribute::eLOD_GROUP:
+    case KRudNodeAttribute::eOPTICAL_REFERENCE:
         break;
     default:
         // An attribute type without data of its own.
@@ -237,6 +233,35 @@ void KRudWriterRud6::WriteNodeAttribute(KRudNodeAttribute* attribute)
     const KRudObject* reference = attribute->GetReferenceTo();
     if (reference && mReferences && mReferences->GetReferenceName(reference, referenceName))
         rud.FieldWriteNamedKString("NodeAttributeRefTo", referenceName);
+}
+
+void KRudWriterRud6::WriteSubdivFields(const KRudSubdiv& subdiv)
+{
+    KRud& rud = *mFileObject;
+    rud.FieldWriteNamedInt("GeometryVersion", 100);
+    rud.FieldWriteNamedInt("LevelCount", subdiv.GetLevelCount());
+    rud.FieldWriteNamedInt("CurrentLevel", subdiv.GetCurrentLevel());
+    rud.FieldWriteNamedInt("Smoothness", subdiv.GetSmoothness());
+    // The meshes of the first and last levels by name, so that they come
+    // back whatever their place among the node's attributes; a mesh the
+    // file does not hold is named in the warnings.
+    const KRudDocument* document = subdiv.GetDocument();
+    const auto level = [&](const char* field, const KRudMesh* mesh) {
+        if (!mesh)
+            return;
+        if (mesh->GetDocument() == document) {
+            rud.FieldWriteNamedKString(field, mesh->GetNameWithTypePrefix());
+            return;
+        }
+        mWarnings += "The subdivision \"";
+        mWarnings += KRudQuotedText(subdiv.GetName());
+        mWarnings += "\" loses its level mesh \"";
+        mWarnings += KRudQuotedText(mesh->GetName());
+        mWarnings += "\", which belongs to no document written.\n";
+    };
+    level("BaseMesh", subdiv.GetBaseMesh());
+    if (subdiv.GetLevelCount() > 1)
+        level("FinestMesh", subdiv.GetFinestMesh());
 }
 
 void KRudWriterRud6::WriteCameraFields(KRudCamera& camera)

@@ -71,6 +71,7 @@ class KRudPatch;
 class KRudProperty;
 class KRudShape;
 class KRudStreamOptionsRudWriter;
+class KRudSubdiv;
 class KRudCamera;
 class Rud6TypeDefinition;
 class Rud6TypeObjectHierarchy;
@@ -277,8 +278,8 @@ private:
     // The characters when characters is set, the other constraints when
     // constraints is.
     void WriteConstraints(KRudScene& scene, bool characters, bool constraints);
-    // The three switches, the floor-contact link blocks and the group
-    // blocks with their links.
+    // The three switches, the floor-contact link blocks, the group blocks
+    // with their links and the control set.
     void WriteCharacter(KRudCharacter& character);
     // A link is used when its node belongs to the scene written or it has
     // a template name.
@@ -295,6 +296,9 @@ private:
     void WriteNodeAttribute(KRudNodeAttribute* attribute);
     void WriteNodeTypeFlags(const KRudNode* node);
     void WriteCameraFields(KRudCamera& camera);
+    // The level count, current level and smoothness, and the names of the
+    // base and finest meshes.
+    void WriteSubdivFields(const KRudSubdiv& subdiv);
     void WriteCameraStereoFields(KRudNodeAttribute& attribute);
     // Whether the attribute's data goes into its node's model block.
     static bool IsWrittenInModel(const KRudNodeAttribute& attribute);
