@@ -21,6 +21,7 @@
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingtableentry.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
@@ -251,7 +252,7 @@ private:
 
     // The objects at the other end of the object's connections, and those it
     // holds by pointer that a file keeps (layer textures, pose scenes,
-    // thumbnails, pose nodes).
+    // producer cameras, thumbnails, pose nodes).
     void ReachNeighbours(KRudObject& object)
     {
         KRudQueryRef plain = KRudQueryProperty::Make();
@@ -280,6 +281,17 @@ private:
         if (auto* pose = dynamic_cast<KRudPose*>(&object)) {
             for (int i = 0; i < pose->GetCount(); ++i)
                 Reach(pose->GetNode(i));
+        }
+        if (auto* scene = dynamic_cast<KRudScene*>(&object)) {
+            const KRudGlobalCameraSettings& cameras = scene->GetGlobalCameraSettings();
+            for (KRudCamera* producer :
+                 {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerTop(),
+                  cameras.GetCameraProducerBottom(), cameras.GetCameraProducerFront(),
+                  cameras.GetCameraProducerBack(), cameras.GetCameraProducerRight(),
+                  cameras.GetCameraProducerLeft()}) {
+                Reach(producer);
+                Reach(producer ? producer->GetNode() : nullptr);
+            }
         }
         if (auto* document = dynamic_cast<KRudDocument*>(&object)) {
             if (KRudDocumentInfo* info = document->GetDocumentInfo()) {
@@ -310,15 +322,29 @@ private:
         return std::string(object.GetRuntimeClassId().GetName()) + " " + Quote(object.GetName());
     }
 
+    // The first object the object is connected to as a source, other than
+    // a document: what holds it (a node its attribute, a mesh its shape).
+    static KRudObject* Holder(const KRudObject& object)
+    {
+        const KRudProperty root(object.GetRootProperty());
+        for (int i = 0; i < root.GetDstObjectCountOfClass(KRudObject::ClassId); ++i) {
+            KRudObject* holder = root.GetDstObjectOfClass(KRudObject::ClassId, i);
+            if (!KRudCast<KRudDocument>(holder))
+                return holder;
+        }
+        return nullptr;
+    }
+
     // Class and name; objects outside the described scene say which
-    // document holds them; names that still repeat are numbered in the
-    // order of the walk.
+    // document holds them. A name that repeats (unnamed attributes, copies
+    // in pose scenes) is told apart by what holds each object, and then
+    // numbered in the order of the walk.
     void NameObjects()
     {
         mIds[&mScene] = "<scene>";
         mIds[mScene.GetRootNode()] = "<root>";
         mIds[mScene.GetDocumentInfo()] = "<info>";
-        std::map<std::string, std::vector<KRudObject*>> byKey;
+        std::map<std::string, std::vector<KRudObject*>> byName;
         for (KRudObject* object : mObjects) {
             if (mIds.count(object))
                 continue;
@@ -326,9 +352,18 @@ private:
             KRudDocument* document = object->GetDocument();
             if (document != &mScene)
                 key += " in " + (document ? BaseId(*document) : std::string("no document"));
-            byKey[key].push_back(object);
+            byName[key].push_back(object);
         }
-        for (auto& entry : byKey) {
+        std::map<std::string, std::vector<KRudObject*>> byHolder;
+        for (auto& entry : byName) {
+            for (KRudObject* object : entry.second) {
+                const KRudObject* holder = entry.second.size() > 1 ? Holder(*object) : nullptr;
+                byHolder[entry.second.size() == 1 ? entry.first
+                                                  : entry.first + " of " + (holder ? BaseId(*holder) : "nothing")]
+                    .push_back(object);
+            }
+        }
+        for (auto& entry : byHolder) {
             for (size_t i = 0; i < entry.second.size(); ++i)
                 mIds[entry.second[i]] = entry.second.size() == 1 ? entry.first : entry.first + " #" + Num(int(i + 1));
         }
@@ -395,13 +430,13 @@ private:
             for (int i = 0; i < property.GetSrcObjectCount(); ++i) {
                 KRudObject* source = property.GetSrcObject(i);
                 const int place = places[source->GetTypePrefix().Buffer()]++;
-                Add(object, destination + " source " + Id(source) + (ordered ? " #" + Num(place) : ""));
+                Add(object, destination + " source " + Id(source) + (ordered ? " @" + Num(place) : ""));
             }
             for (int i = 0; i < property.GetSrcPropertyCount(); ++i) {
                 const KRudProperty source = property.GetSrcPropertyByIndex(i);
                 KRudObject* owner = source.GetRudObject();
                 Add(object, destination + " source " + Id(owner) + " " +
-                                (owner ? PropertyName(*owner, source) : Quote(source.GetName())) + " #" + Num(i));
+                                (owner ? PropertyName(*owner, source) : Quote(source.GetName())) + " @" + Num(i));
             }
         }
     }
@@ -594,8 +629,13 @@ private:
 
     void DescribeGeometry(KRudGeometryBase& geometry)
     {
-        Add(geometry, "control points " +
-                          List(geometry.GetControlPointsCount(), [&](int i) { return Vector(geometry.GetControlPoints()[i]); }));
+        // The fourth component is a weight only in rational geometry; the
+        // others keep three.
+        const bool rational = KRudCast<KRudNurb>(&geometry) || KRudCast<KRudNurbsSurface>(&geometry) ||
+                              KRudCast<KRudNurbsCurve>(&geometry);
+        Add(geometry, "control points " + List(geometry.GetControlPointsCount(), [&](int i) {
+                return Vector(geometry.GetControlPoints()[i], rational ? 4 : 3);
+            }));
         if (auto* shaped = KRudCast<KRudGeometry>(&geometry)) {
             KRudAffineMatrix pivot;
             Add(geometry, "pivot " + Matrix(shaped->GetPivot(pivot)));
@@ -670,8 +710,18 @@ private:
         Header(owner, at, *element);
         auto& direct = element->GetDirectArray();
         Add(owner, at + " direct " + List(direct.GetCount(), [&](int i) { return print(direct.GetAt(i)); }));
-        if (element->GetReferenceMode() != KRudLayerElement::eDIRECT)
-            Add(owner, at + " index " + Indices(*element));
+        if (element->GetReferenceMode() == KRudLayerElement::eDIRECT)
+            return;
+        Add(owner, at + " index " + Indices(*element));
+        // What each index names: a file may store the same items in
+        // another order.
+        if (element->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT) {
+            auto& indices = element->GetIndexArray();
+            Add(owner, at + " resolved " + List(indices.GetCount(), [&](int i) {
+                    const int index = indices.GetAt(i);
+                    return index >= 0 && index < direct.GetCount() ? print(direct.GetAt(index)) : "none";
+                }));
+        }
     }
 
     void DescribeUserData(KRudObject& owner, const std::string& at, KRudLayerElementUserData& data)

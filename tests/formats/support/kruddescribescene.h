@@ -11,11 +11,14 @@
 //   KRudNode 'Sun'                   an object
 //   <scene>, <root>, <info>          the described scene, its root node and
 //                                    its document info, whatever their names
-//   KRudNode 'Hips' in KRudScene 'HeroPose'
-//                                    a name that repeats, told apart by the
-//                                    document of each (then by #1, #2 ... in
+//   KRudNode 'Hips' in KRudScene ''  an object of another document (a
+//                                    character pose's scene)
+//   KRudNull '' of KRudNode 'Body'   a name that repeats, told apart by what
+//                                    holds each object (then by #1, #2 ... in
 //                                    the order the walk meets them)
-// Each line starts with the object it is about; the lines are sorted.
+// Each line starts with the object it is about; the lines are sorted. A
+// connection names its source's place among the destination's sources of
+// its kind as @0, @1 ...
 // Described: the objects connected to the scene (directly or through
 // others, the pose scenes of character poses with theirs), every property
 // of each (name, data type, value, flags, limits and whether each is set,
@@ -24,10 +27,11 @@
 // destination's sources of its kind), the curves of every take (keys with
 // time, value, interpolation and tangent data), geometry (points,
 // polygons, edges, every layer element's mapping, reference, direct and
-// index arrays), NURBS, patch and curve settings, deformers (cluster
+// index arrays and the items the indices name), NURBS, patch and curve settings, deformers (cluster
 // indices, weights, matrices), weighted maps, poses, characters and their
 // control sets, textures, videos, binding tables, selections, the take
-// infos, the document info and the scene settings.
+// infos, the document info and the scene settings with its producer
+// cameras.
 //
 // Describing reads the scene only.
 

@@ -40,6 +40,8 @@
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
@@ -54,6 +56,7 @@
 #include "rudfilesdk/krudplugins/documents/krudcontainer.h"
 #include "rudfilesdk/krudplugins/documents/kruddisplaylayer.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/documents/krudselectionnode.h"
 #include "rudfilesdk/krudplugins/documents/krudselectionset.h"
@@ -403,7 +406,6 @@ void AddTexturedMaterial(KRudSdkManager& manager, KRudScene& scene, KRudNode& no
 void BuildMeshExtras(KRudSdkManager& manager, KRudScene& scene)
 {
     KRudMesh* hull = scene.FindNodeByName("Ship")->GetMesh();
-    hull->GetShape(0)->SetName("DentShape");
     SetVector(*hull, "Color", 0.45, 0.55, 0.65);
     SetVector(*hull, "BBoxMin", -1.0, -2.0, -3.0);
     SetVector(*hull, "BBoxMax", 4.0, 5.0, 6.0);
@@ -907,7 +909,8 @@ void BuildCollections(KRudSdkManager& manager, KRudScene& scene)
 
 // ---------------------------------------------------------- document
 
-// The document info with its texts and a thumbnail, and the take infos.
+// The document info with its texts and a thumbnail, the take infos and the
+// scene's light, camera and time settings.
 void BuildDocument(KRudSdkManager& manager, KRudScene& scene)
 {
     KRudDocumentInfo* info = scene.GetDocumentInfo();
@@ -937,6 +940,37 @@ void BuildDocument(KRudSdkManager& manager, KRudScene& scene)
         info.mReferenceTimeSpan = {kfcurvetest::Seconds(-1.0), kfcurvetest::Seconds(4.0 + take)};
         EXPECT_TRUE(scene.SetTakeInfo(info));
     }
+    KRudGlobalLightSettings& light = scene.GetGlobalLightSettings();
+    light.SetAmbientColor(KRudColor(0.2, 0.15, 0.1, 1.0));
+    light.SetFogEnable(true);
+    light.SetFogColor(KRudColor(0.5, 0.6, 0.7, 1.0));
+    light.SetFogMode(2);
+    light.SetFogDensity(0.125);
+    light.SetFogStart(5.0);
+    light.SetFogEnd(750.0);
+    light.SetShadowEnable(true);
+    light.SetShadowIntensity(35.0);
+    KRudShadowPlane plane;
+    plane.mOrigin = KRudVector4(0.0, -1.0, 0.0, 0.0);
+    plane.mNormal = KRudVector4(0.0, 0.0, 1.0, 0.0);
+    plane.mEnable = false;
+    light.AddShadowPlane(plane);
+    KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
+    EXPECT_TRUE(cameras.SetDefaultCamera("Eye"));
+    cameras.SetDefaultViewingMode(1);
+    KRudGlobalTimeSettings& time = scene.GetGlobalTimeSettings();
+    time.SetTimeMode(KTime::eMODE_50);
+    time.SetSnapOnFrameMode(2);
+    time.SetTimelineDefaultTimeSpan(kfcurvetest::Seconds(-0.5), kfcurvetest::Seconds(6.0));
+    for (const char* name : {"Start", "Impact"}) {
+        KRudTimeMarker marker;
+        marker.mName = name;
+        marker.mTime = kfcurvetest::Seconds(name[0] == 'S' ? 0.25 : 2.75);
+        marker.mLoop = name[0] == 'I';
+        time.AddTimeMarker(marker);
+    }
+    EXPECT_TRUE(time.SetCurrentTimeMarker(1));
+
     // False: not every member has the take (nodes without animation take
     // their default one), and so a program sees it.
     scene.SetCurrentTakeName(kEveryKindTakes[0]);
