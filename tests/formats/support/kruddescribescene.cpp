@@ -233,10 +233,14 @@ public:
 private:
     // ------------------------------------------------------------ gathering
 
-    void Reach(KRudObject* object)
+    // from: the object that holds this one by pointer, when it is not
+    // connected to what holds it.
+    void Reach(KRudObject* object, KRudObject* from = nullptr)
     {
-        if (object && mSeen.insert(object).second)
+        if (object && mSeen.insert(object).second) {
             mObjects.push_back(object);
+            mReachedFrom[object] = from;
+        }
     }
 
     // Every property of the object, the root first, then its descendants
@@ -277,7 +281,7 @@ private:
             }
         }
         if (auto* pose = dynamic_cast<KRudCharacterPose*>(&object))
-            Reach(pose->GetPoseScene());
+            Reach(pose->GetPoseScene(), pose);
         if (auto* pose = dynamic_cast<KRudPose*>(&object)) {
             for (int i = 0; i < pose->GetCount(); ++i)
                 Reach(pose->GetNode(i));
@@ -289,20 +293,20 @@ private:
                   cameras.GetCameraProducerBottom(), cameras.GetCameraProducerFront(),
                   cameras.GetCameraProducerBack(), cameras.GetCameraProducerRight(),
                   cameras.GetCameraProducerLeft()}) {
-                Reach(producer);
-                Reach(producer ? producer->GetNode() : nullptr);
+                Reach(producer ? producer->GetNode() : nullptr, scene);
+                Reach(producer, scene);
             }
         }
         if (auto* document = dynamic_cast<KRudDocument*>(&object)) {
             if (KRudDocumentInfo* info = document->GetDocumentInfo()) {
-                Reach(info);
-                Reach(info->GetSceneThumbnail());
+                Reach(info, document);
+                Reach(info->GetSceneThumbnail(), info);
             }
             KArrayTemplate<KString*> takes;
             document->FillTakeNameArray(takes);
             for (const KString* take : takes) {
                 const KRudTakeInfo* info = document->GetTakeInfo(*take);
-                Reach(info ? info->GetTakeThumbnail() : nullptr);
+                Reach(info ? info->GetTakeThumbnail() : nullptr, document);
             }
             takes.DeleteAllAndClear();
         }
@@ -322,9 +326,10 @@ private:
         return std::string(object.GetRuntimeClassId().GetName()) + " " + Quote(object.GetName());
     }
 
-    // The first object the object is connected to as a source, other than
-    // a document: what holds it (a node its attribute, a mesh its shape).
-    static KRudObject* Holder(const KRudObject& object)
+    // What holds the object: the first object it is connected to as a
+    // source, other than a document (a node its attribute, a mesh its
+    // shape), else the object that holds it by pointer.
+    KRudObject* Holder(const KRudObject& object) const
     {
         const KRudProperty root(object.GetRootProperty());
         for (int i = 0; i < root.GetDstObjectCountOfClass(KRudObject::ClassId); ++i) {
@@ -332,38 +337,51 @@ private:
             if (!KRudCast<KRudDocument>(holder))
                 return holder;
         }
-        return nullptr;
+        const auto from = mReachedFrom.find(&object);
+        return from != mReachedFrom.end() ? from->second : nullptr;
     }
 
-    // Class and name; objects outside the described scene say which
-    // document holds them. A name that repeats (unnamed attributes, copies
-    // in pose scenes) is told apart by what holds each object, and then
-    // numbered in the order of the walk.
+    // Class and name, and for objects outside the described scene the
+    // document that holds them.
+    std::string NameKey(const KRudObject& object) const
+    {
+        std::string key = BaseId(object);
+        KRudDocument* document = object.GetDocument();
+        if (document != &mScene)
+            key += " in " + (document ? BaseId(*document) : std::string("no document"));
+        return key;
+    }
+
+    // The name key, and for a key that repeats (unnamed attributes, copies
+    // in pose scenes) what holds the object, told apart in turn.
+    std::string HeldId(const KRudObject* object, int depth) const
+    {
+        if (!object)
+            return "nothing";
+        const auto special = mIds.find(object);
+        if (special != mIds.end())
+            return special->second;
+        const std::string key = NameKey(*object);
+        if (mKeyCounts.at(key) == 1 || depth == 0)
+            return key;
+        return key + " of " + HeldId(Holder(*object), depth - 1);
+    }
+
+    // Ids by name, by what holds the object, and last by the order of the
+    // walk (#1, #2 ...) where those still repeat.
     void NameObjects()
     {
         mIds[&mScene] = "<scene>";
         mIds[mScene.GetRootNode()] = "<root>";
         mIds[mScene.GetDocumentInfo()] = "<info>";
-        std::map<std::string, std::vector<KRudObject*>> byName;
+        for (KRudObject* object : mObjects)
+            ++mKeyCounts[NameKey(*object)];
+        std::map<std::string, std::vector<KRudObject*>> byId;
         for (KRudObject* object : mObjects) {
-            if (mIds.count(object))
-                continue;
-            std::string key = BaseId(*object);
-            KRudDocument* document = object->GetDocument();
-            if (document != &mScene)
-                key += " in " + (document ? BaseId(*document) : std::string("no document"));
-            byName[key].push_back(object);
+            if (!mIds.count(object))
+                byId[HeldId(object, 4)].push_back(object);
         }
-        std::map<std::string, std::vector<KRudObject*>> byHolder;
-        for (auto& entry : byName) {
-            for (KRudObject* object : entry.second) {
-                const KRudObject* holder = entry.second.size() > 1 ? Holder(*object) : nullptr;
-                byHolder[entry.second.size() == 1 ? entry.first
-                                                  : entry.first + " of " + (holder ? BaseId(*holder) : "nothing")]
-                    .push_back(object);
-            }
-        }
-        for (auto& entry : byHolder) {
+        for (auto& entry : byId) {
             for (size_t i = 0; i < entry.second.size(); ++i)
                 mIds[entry.second[i]] = entry.second.size() == 1 ? entry.first : entry.first + " #" + Num(int(i + 1));
         }
@@ -992,6 +1010,8 @@ private:
     KRudScene& mScene;
     std::vector<KRudObject*> mObjects;
     std::unordered_set<const KRudObject*> mSeen;
+    std::unordered_map<const KRudObject*, KRudObject*> mReachedFrom;
+    std::map<std::string, int> mKeyCounts;
     std::unordered_map<const KRudObject*, std::string> mIds;
     std::vector<std::string> mLines;
 };

@@ -406,6 +406,7 @@ void AddTexturedMaterial(KRudSdkManager& manager, KRudScene& scene, KRudNode& no
 void BuildMeshExtras(KRudSdkManager& manager, KRudScene& scene)
 {
     KRudMesh* hull = scene.FindNodeByName("Ship")->GetMesh();
+    hull->GetShape(0)->SetName("DentShape");
     SetVector(*hull, "Color", 0.45, 0.55, 0.65);
     SetVector(*hull, "BBoxMin", -1.0, -2.0, -3.0);
     SetVector(*hull, "BBoxMax", 4.0, 5.0, 6.0);
