@@ -9,6 +9,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
@@ -213,12 +214,24 @@ void KRudWriterRud6::HideUnsupportedProperties(KRudScene& scene, bool hide, int 
     const KRudProperty members(scene.GetRootProperty());
     for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
         KRudObject* object = members.GetSrcObject(i);
+        KString names;
         for (KRudProperty property = object->GetFirstProperty(); property.IsValid();
              property = object->GetNextProperty(property)) {
             if (!IsUnsupported(property, number) || property.GetFlag(eFLAG_NOT_SAVED))
                 continue;
             property.ModifyFlag(eFLAG_NOT_SAVED, true);
             mHiddenProperties.push_back({object, property.GetHierarchicalName()});
+            names += names.IsEmpty() ? " \"" : ", \"";
+            names += KRudQuotedText(mHiddenProperties.back().mName);
+            names += "\"";
+        }
+        // One line per object that loses properties.
+        if (!names.IsEmpty()) {
+            mWarnings += "The object \"";
+            mWarnings += KRudQuotedText(object->GetName());
+            mWarnings += "\" is written without the properties its file version cannot hold:";
+            mWarnings += names;
+            mWarnings += ".\n";
         }
     }
 }

@@ -1,6 +1,9 @@
 // "Model" blocks of an RUD 6 file, the node attributes written on their own
 // ("Geometry", "NodeAttribute") and the data of every attribute type.
 
+#include <cstring>
+#include <vector>
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
@@ -11,6 +14,7 @@
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
@@ -26,6 +30,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
@@ -54,6 +59,73 @@ T PropertyValue(const KRudObject& object, const char* name, int type)
     object.FindProperty(name).Get(&value, type);
     return value;
 }
+
+// The node's transform properties for the length of its block: they take
+// the pivots and limits the node is evaluated with, which the file holds,
+// and get their own values back afterwards.
+class KNodeTransformProperties {
+public:
+    explicit KNodeTransformProperties(KRudNode& node)
+    {
+        mKept.RecordProperties(node);
+        const std::vector<KValue> before = Values(node);
+        node.UpdatePropertiesFromPivotsAndLimits();
+        const std::vector<KValue> after = Values(node);
+        for (size_t i = 0; i < before.size() && !mDisagreed; ++i) {
+            mDisagreed = std::memcmp(before[i].mBytes, after[i].mBytes, sizeof before[i].mBytes) != 0 &&
+                         !BoundsNothing(node, before[i].mProperty);
+        }
+    }
+    KNodeTransformProperties(const KNodeTransformProperties&) = delete;
+    KNodeTransformProperties& operator=(const KNodeTransformProperties&) = delete;
+
+    // The properties held other values than the pivots and limits, beyond
+    // the bounds of a limit that is off.
+    bool Disagreed() const { return mDisagreed; }
+
+private:
+    struct KValue {
+        KRudProperty mProperty;
+        double mBytes[3];  // the value as its own type stores it, zero-filled
+    };
+
+    // The values of the numbers, switches and vectors, in property order.
+    static std::vector<KValue> Values(const KRudNode& node)
+    {
+        std::vector<KValue> values;
+        for (KRudProperty property = node.GetFirstProperty(); property.IsValid();
+             property = node.GetNextProperty(property)) {
+            const int type = property.GetPropertyDataType().GetType();
+            if (type != eRUD_BOOL && type != eRUD_INTEGER && type != eRUD_ENUM && type != eRUD_NUMBER &&
+                type != eRUD_VECTOR)
+                continue;
+            KValue value{property, {0.0, 0.0, 0.0}};
+            property.Get(value.mBytes, type);
+            values.push_back(value);
+        }
+        return values;
+    }
+
+    // A bound or switch of a limit that is off ("ScalingMin" while
+    // "ScalingActive" is false): it bounds nothing.
+    static bool BoundsNothing(const KRudNode& node, const KRudProperty& property)
+    {
+        const KString name = property.GetName();
+        for (const char* kind : {"Translation", "Rotation", "Scaling"}) {
+            const int length = static_cast<int>(std::strlen(kind));
+            if (std::strncmp(name.Buffer(), kind, length) != 0)
+                continue;
+            const KString rest = name.MidToEnd(length);
+            if (!(rest.Left(3) == "Min") && !(rest.Left(3) == "Max"))
+                return false;
+            return !PropertyValue<bool>(node, (KString(kind) + "Active").Buffer(), eRUD_BOOL);
+        }
+        return false;
+    }
+
+    KRudScenePreparation mKept;
+    bool mDisagreed = false;
+};
 
 }  // namespace
 
@@ -94,10 +166,18 @@ void KRudWriterRud6::WriteModel(KRudNode& node)
     KRud& rud = *mFileObject;
     BeginObject("Model", node);
     rud.FieldWriteNamedInt("Version", 232);
-    node.UpdatePropertiesFromPivotsAndLimits();
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     const bool attributeHere = !attribute || IsWrittenInModel(*attribute);
-    WriteProperties(node, attributeHere ? attribute : nullptr);
+    {
+        const KNodeTransformProperties transform(node);
+        if (transform.Disagreed()) {
+            mWarnings += "The node \"";
+            mWarnings += KRudQuotedText(node.GetName());
+            mWarnings += "\" is written with the pivots and limits it is evaluated with, which its "
+                         "transform properties did not hold.\n";
+        }
+        WriteProperties(node, attributeHere ? attribute : nullptr);
+    }
     WriteObjectFlags(node);
     rud.FieldWriteNamedBool("MultiLayer", node.GetMultiLayer());
     rud.FieldWriteNamedInt("MultiTake", node.GetMultiTakeMode());
