@@ -111,10 +111,12 @@ void KRudReadTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimelin
             settings.AddTimeMarker(marker);
         }
         rud.FieldReadEnd();
-        if (settings.GetTimeMarkerCount() > 0) {
-            settings.SetCurrentTimeMarker(
-                rud.FieldReadNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker()));
-        }
+    }
+    // Read once, after the markers it indexes: a second read of the field
+    // would find no further instance.
+    if (settings.GetTimeMarkerCount() > 0) {
+        settings.SetCurrentTimeMarker(
+            rud.FieldReadNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker()));
     }
 }
 

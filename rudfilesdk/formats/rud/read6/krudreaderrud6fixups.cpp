@@ -65,7 +65,9 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
             continue;
         const KString fileName = KRudPathClean(texture->GetFileName());
         texture->SetFileName(fileName.Buffer());
-        if (KString(texture->GetRelativeFileName()).IsEmpty())
+        // A texture without a file keeps no relative name: made from an
+        // empty path it would name the file's folder.
+        if (KString(texture->GetRelativeFileName()).IsEmpty() && !fileName.IsEmpty())
             texture->SetRelativeFileName(mRud->GetRelativePath(fileName.Buffer()).Buffer());
         fileNames.Add(fileName.Buffer());
         mediaNames.Add(texture->GetMediaName().Buffer());

@@ -72,6 +72,7 @@ bool KRudReaderRudBase::ReadMesh(KRudMesh& mesh)
     // Polygons dropped for a bad corner are a data error on the field file:
     // the mesh keeps the others and the read goes on.
     KRudReadMeshPolygonIndex(*mRud, mesh);
+    KRudReadMeshPolygonGroups(*mRud, mesh);
     KRudReadMeshEdges(*mRud, mesh);
     ReadLayersLinksAndShapes(mesh);
     return true;
@@ -145,6 +146,16 @@ void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh)
         mesh.SetEdgeCount(count);
         if (int* edges = mesh.GetEdges())
             list.Read(edges, count);
+    });
+}
+
+void KRudReadMeshPolygonGroups(KRud& rud, KRudMesh& mesh)
+{
+    KRudReadNumberList<int>(rud, "PolygonGroups", mesh, [&](KRudNumberList<int>& list) {
+        const int count = list.GetCount();
+        if (count != mesh.GetPolygonCount())
+            return;
+        KRudReadNumberItems<1>(list, count, [&](int p, const int* group) { mesh.SetPolygonGroup(p, *group); });
     });
 }
 
@@ -232,6 +243,7 @@ void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& ge
         const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
         if (KRudShape* shape = KRudShape::Create(manager, "")) {
             if (rud.FieldReadBlockBegin()) {
+                shape->SetName(rud.FieldReadNamedString("ShapeName", "").Buffer());
                 ReadShape(rud, *shape, geometry, vertices);
                 rud.FieldReadBlockEnd();
             }

@@ -92,6 +92,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
             // them on the material channels, and the names unencoded.
             ConnectTexturesToMaterials(*scene);
             KRudRenamingStrategyRud6().DecodeScene(scene);
+            NameClusterLinks(*scene);
         }
     }
     if (mRud)

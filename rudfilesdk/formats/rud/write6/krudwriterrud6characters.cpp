@@ -161,7 +161,9 @@ void KRudWriterRud6::WriteCharacterLink(const KRudCharacter& character, int link
     WriteAxes(rud, "ROFFSET", link.mOffsetR);
     WriteAxes(rud, "SOFFSET", link.mOffsetS);
     WriteAxes(rud, "PARENTROFFSET", link.mParentROffset);
-    if (!link.mRLimits.GetActive())
+    // A rotation space whose limits are off keeps its rotations too; the
+    // switch tells readers which.
+    if (!link.mHasRotSpace && !link.mRLimits.GetActive())
         return;
     rud.FieldWriteBegin("ROTATIONSPACE");
     rud.FieldWriteBlockBegin();
@@ -169,6 +171,7 @@ void KRudWriterRud6::WriteCharacterLink(const KRudCharacter& character, int link
     WriteTriple(rud, "POST", link.mPostRotation);
     rud.FieldWriteNamedDouble("AXISLEN", link.mAxisLen);
     rud.FieldWriteNamedInt("ORDER", link.mRotOrder);
+    rud.FieldWriteNamedInt("ACTIVE", link.mRLimits.GetActive() ? 1 : 0);
     bool min[3];
     bool max[3];
     link.mRLimits.GetMinEnabled(min[0], min[1], min[2]);

@@ -101,6 +101,17 @@ void KRudWriterRud6::WriteMesh(KRudMesh& mesh)
     }
     KRudWriteControlPoints(rud, "Vertices", mesh, KRudGeometryPivot(mesh), false);
     KRudWriteMeshPolygonIndex(rud, mesh);
+    // The polygons' groups, when one has any: readers without the field
+    // pass it over.
+    bool grouped = false;
+    for (int p = 0; p < mesh.GetPolygonCount() && !grouped; ++p)
+        grouped = mesh.GetPolygonGroup(p) != -1;
+    if (grouped) {
+        rud.FieldWriteBegin("PolygonGroups");
+        for (int p = 0; p < mesh.GetPolygonCount(); ++p)
+            rud.FieldWriteInt(mesh.GetPolygonGroup(p));
+        rud.FieldWriteEnd();
+    }
     if (mesh.GetEdgeCount() > 0)
         KRudWriteInts(rud, "Edges", mesh.GetEdges(), mesh.GetEdgeCount());
     WriteGeometryLayers(mesh, true);

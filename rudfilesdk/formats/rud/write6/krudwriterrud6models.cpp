@@ -30,6 +30,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
@@ -164,7 +165,10 @@ void KRudWriterRud6::ListGeometryShapes(KRudDocument& document)
 void KRudWriterRud6::WriteModel(KRudNode& node)
 {
     KRud& rud = *mFileObject;
-    BeginObject("Model", node);
+    // An effector's type name is a root's; its own word keeps its type.
+    const auto* skeleton = KRudCast<KRudSkeleton>(node.GetNodeAttribute());
+    const bool effector = skeleton && skeleton->GetSkeletonType() == KRudSkeleton::eEFFECTOR;
+    BeginObject("Model", node, effector ? "Effector" : nullptr);
     rud.FieldWriteNamedInt("Version", 232);
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     const bool attributeHere = !attribute || IsWrittenInModel(*attribute);

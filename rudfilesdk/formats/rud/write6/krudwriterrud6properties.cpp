@@ -244,12 +244,15 @@ void KRudWriterRud6::WriteObjectFlags(const KRudObject& object)
         mFileObject->FieldWriteNamedInt("ObjectFlags", static_cast<int>(flags));
 }
 
-void KRudWriterRud6::BeginObject(const char* blockName, KRudObject& object)
+void KRudWriterRud6::BeginObject(const char* blockName, KRudObject& object, const char* typeName)
 {
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin(blockName);
     rud.FieldWriteKString(object.GetNameWithTypePrefix());
-    rud.FieldWriteKString(object.GetTypeName());
+    if (typeName)
+        rud.FieldWriteString(typeName);
+    else
+        rud.FieldWriteKString(object.GetTypeName());
     KString referenceName;
     const KRudObject* reference = object.GetReferenceTo();
     if (reference && mReferences && mReferences->GetReferenceName(reference, referenceName)) {

@@ -57,6 +57,9 @@ constexpr KRudGeometryRules kRudGeometryRules7 = {kRudLayerRules7, KRudShapeVert
 
 // "Edges": one edge per element, the element as read.
 void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh);
+// "PolygonGroups": the group of each polygon, taken when the list holds one
+// per polygon.
+void KRudReadMeshPolygonGroups(KRud& rud, KRudMesh& mesh);
 // "Smoothness" and, only with it, "PreviewDivisionLevels",
 // "RenderDivisionLevels" and "DisplaySubdivisions".
 void KRudReadMeshSmoothness(KRud& rud, KRudMesh& mesh);

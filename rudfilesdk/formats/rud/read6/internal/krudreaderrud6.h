@@ -233,6 +233,9 @@ public:
     // names; without names, the base mesh is its node's second attribute
     // and, when the node has more than two, the finest mesh its last.
     void ConnectSubdivMeshes(KRudScene& scene);
+    // A cluster takes the names of its link node and associate model, which
+    // it keeps beside the connections, once the names are decoded.
+    static void NameClusterLinks(KRudScene& scene);
 
     // --- Property blocks (krudrudpropertyblocks.h) --------------------------
     // Reads the "Properties70" or else "Properties60" block of the current

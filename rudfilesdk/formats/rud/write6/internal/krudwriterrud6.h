@@ -185,9 +185,9 @@ private:
     void WriteProperty(const KRudProperty& property, bool attributeEntry);
     void WriteObjectFlags(const KRudObject& object);
     // Begins a block field: the name, the object's prefixed name and type
-    // name, "ReferenceTo" with the reference name of the object it
-    // instantiates when that has one; then the block.
-    void BeginObject(const char* blockName, KRudObject& object);
+    // name (typeName when given), "ReferenceTo" with the reference name of
+    // the object it instantiates when that has one; then the block.
+    void BeginObject(const char* blockName, KRudObject& object, const char* typeName = nullptr);
     void EndObject();
 
     // --- Objects (krudwriterrud6objects.cpp) ----------------------------
