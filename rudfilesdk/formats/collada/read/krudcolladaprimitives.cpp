@@ -145,10 +145,10 @@ ColladaPrimitiveGroups::Buffers::~Buffers() = default;
 ColladaPrimitiveGroups::Buffers::Buffers(Buffers&& other) = default;
 ColladaPrimitiveGroups::Buffers& ColladaPrimitiveGroups::Buffers::operator=(Buffers&& other) = default;
 
-ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const Element* meshElement,
+ColladaPrimitiveGroups::ColladaPrimitiveGroups(const KRudColladaMessages& messages, const Element* meshElement,
                                                KRudMesh& mesh, Buffers& buffers,
                                                std::function<void(const KString&)> error)
-    : mManager(manager),
+    : mMessages(messages),
       mError(std::move(error)),
       mMeshElement(meshElement),
       mMesh(mesh),
@@ -748,7 +748,7 @@ void ColladaPrimitiveGroups::FillNormalGaps(const KArrayTemplate<KRudVector4>& g
 
 void ColladaPrimitiveGroups::Warn(const KString& text)
 {
-    ColladaAddNotificationWarning(mManager, text.Buffer());
+    mMessages.Warning(text);
 }
 
 }  // namespace rudsdk_20102

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladaentrynames.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladaprimitives.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
@@ -230,7 +231,7 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
 bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, const KArrayTemplate<Element*>& groups,
                                             KRudMesh& mesh, const KArrayTemplate<KRudVector4>& pointNormals)
 {
-    ColladaPrimitiveGroups polygons(*mManager, element, mesh, mRead->mPrimitiveBuffers,
+    ColladaPrimitiveGroups polygons(KRudColladaMessages(*mManager, mWarnings), element, mesh, mRead->mPrimitiveBuffers,
                                     [this](const KString& text) { Error(text); });
     KRudColladaEntryNames symbols;
     const bool bySymbol = static_cast<size_t>(groups.GetCount()) > KRudColladaEntryNames::kWalkedEntries;

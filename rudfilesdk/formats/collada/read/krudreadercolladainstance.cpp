@@ -18,6 +18,7 @@
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudnotifiedwarning.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
@@ -344,16 +345,15 @@ void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,
 
 void KRudReaderCollada::ReportMissingMaterial(const KString& symbol, const KRudNode& node)
 {
-    KRudUserNotification* notification = mManager->GetUserNotification();
-    if (!notification)
-        return;
-    notification->AddEntry(kMissingMaterialEntry, "Missing material/texture",
-                           "The plug-in has detected the following problems while reading or "
-                           "writing the file: ",
-                           2);
-    notification->AddDetail(kMissingMaterialEntry, (KString("Material named ") + symbol +
-                                                    " not found for node " + node.GetName())
-                                                       .Buffer());
+    if (KRudUserNotification* notification = mManager->GetUserNotification())
+        notification->AddEntry(kMissingMaterialEntry, "Missing material/texture",
+                               "The plug-in has detected the following problems while reading or "
+                               "writing the file: ",
+                               2);
+    KRudWarnAndNotify(*mManager, kMissingMaterialEntry,
+                      KString("Material named ") + KRudQuotedText(symbol) + " not found for node " +
+                          KRudQuotedText(node.GetName()),
+                      mWarnings);
 }
 
 void KRudReaderCollada::PlaceCamera(Element* nodeElement, KRudNode& node, KRudCamera& camera)
