@@ -71,11 +71,11 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
         if (IsNamed(child, "asset") || IsNamed(child, "extra"))
             continue;
         if (!IsNamed(child, "mesh")) {
-            Error(KString("Unrecognized geometry element: ") + ColladaXml::GetName(child));
+            Error(KString("Unrecognized geometry element: ") + KRudQuotedText(ColladaXml::GetName(child)));
             continue;
         }
         if (meshRead) {
-            Error(KString("more than one mesh defined for library ") + id, child);
+            Error(KString("more than one mesh defined for library ") + KRudQuotedText(id), child);
             return false;
         }
         KRudMesh* mesh = KRudMesh::Create(mManager, "");
@@ -93,7 +93,7 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
         meshRead = true;
     }
     if (!meshRead) {
-        Error(KString("no mesh found for library ") + id, geometry);
+        Error(KString("no mesh found for library ") + KRudQuotedText(id), geometry);
         return false;
     }
     return true;
@@ -173,7 +173,7 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
         const char* source = sourceText.Begin();
         Element* sourceElement = ColladaXml::FindChildById(element, ReferencedId(source));
         if (!sourceElement) {
-            Error(KString("source ") + source + " not source in vertices input", input);
+            Error(KString("source ") + KRudQuotedText(source) + " not source in vertices input", input);
             return false;
         }
         const bool read = position ? ColladaXml::ReadVector3Source(sourceElement, positions)
@@ -181,7 +181,7 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
                           : color  ? ColladaXml::ReadColorSource(sourceElement, colors)
                                    : ColladaXml::ReadVector2Source(sourceElement, uvs);
         if (!read) {
-            Error(KString("reading array in <source>: ") + source, sourceElement);
+            Error(KString("reading array in <source>: ") + KRudQuotedText(source), sourceElement);
             return false;
         }
     }
