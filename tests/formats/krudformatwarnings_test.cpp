@@ -38,6 +38,26 @@ protected:
         SetUp();
     }
 
+    // Runs run (an import or export, true when it succeeded) on a fresh
+    // manager without a notification, then on one with: each time a
+    // warning names named, and, with a notification, a detail of the
+    // plug-in entry says the same when notifiedToo.
+    void ExpectWarnedEitherWay(const std::string& what, const char* named, bool notifiedToo,
+                               const std::function<bool()>& run)
+    {
+        for (const bool notified : {false, true}) {
+            SCOPED_TRACE(what + (notified ? " with a notification" : " without a notification"));
+            Restart();
+            if (notified)
+                SetNotification();
+            ASSERT_TRUE(run());
+            const std::string warning = WarningNaming(named);
+            EXPECT_FALSE(warning.empty()) << mWarnings;
+            if (notified && notifiedToo)
+                EXPECT_EQ(NotifiedNaming(named), warning);
+        }
+    }
+
     // A notification with the entry the plug-ins report under, as a
     // program that knows of it would set.
     void SetNotification()
@@ -191,20 +211,11 @@ TEST_F(KFormatWarningsTest, EveryReaderTellsItsWarningsWithOrWithoutANotificatio
          "quadratic_attenuation", true},
     };
     for (const auto& c : cases) {
-        for (const bool notified : {false, true}) {
-            SCOPED_TRACE(std::string(c.mFile) + (notified ? " with a notification" : " without a notification"));
-            Restart();
-            if (notified)
-                SetNotification();
+        ExpectWarnedEitherWay(c.mFile, c.mNamed, c.mNotified, [&] {
             const std::string path = mFolder.Path(c.mFile);
             c.mWrite(path);
-            ASSERT_TRUE(Import(path));
-            const std::string warning = WarningNaming(c.mNamed);
-            EXPECT_FALSE(warning.empty()) << mWarnings;
-            // The same words in both places.
-            if (notified && c.mNotified)
-                EXPECT_EQ(NotifiedNaming(c.mNamed), warning);
-        }
+            return Import(path);
+        });
     }
 }
 
@@ -221,23 +232,15 @@ TEST_F(KFormatWarningsTest, EveryWriterTellsItsWarningsWithOrWithoutANotificatio
         {"out.dae", "Spot", true, nullptr},
     };
     for (const auto& c : cases) {
-        for (const bool notified : {false, true}) {
-            SCOPED_TRACE(std::string(c.mFile) + (notified ? " with a notification" : " without a notification"));
-            Restart();
-            if (notified)
-                SetNotification();
+        ExpectWarnedEitherWay(c.mFile, c.mNamed, c.mNotified, [&] {
             BuildSceneToWrite();
             if (c.mSwitch)
                 Settings().SetBoolProp(c.mSwitch, true);
             const bool exported = Export(mFolder.Path(c.mFile));
             if (c.mSwitch)
                 Settings().SetBoolProp(c.mSwitch, false);
-            ASSERT_TRUE(exported);
-            const std::string warning = WarningNaming(c.mNamed);
-            EXPECT_FALSE(warning.empty()) << mWarnings;
-            if (notified && c.mNotified)
-                EXPECT_EQ(NotifiedNaming(c.mNamed), warning);
-        }
+            return exported;
+        });
     }
 }
 
