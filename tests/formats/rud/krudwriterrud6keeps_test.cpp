@@ -1,0 +1,95 @@
+// Details of a scene that RUD 6 files keep: small scenes written by the
+// RUD 6 writer and imported back with the importer, as a program does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudthumbnail.h"
+#include "tests/formats/rud/krudrud6writefixture.h"
+#include "tests/formats/rud/krudrud6writescene.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+namespace {
+
+const KWriteForm kForms[] = {{"Binary", KRudWriterRud6::eBINARY},
+                             {"Ascii", KRudWriterRud6::eASCII},
+                             {"Encrypted", KRudWriterRud6::eENCRYPTED}};
+
+class KRud6KeepsTest : public KWriterRud6Fixture {
+protected:
+    // Writes mSource in the form (with the version name) and imports the
+    // file into a new scene; null when either fails.
+    KRudScene* WriteAndImport(const KWriteForm& form, const char* version = "")
+    {
+        const std::string path = Path((std::string(form.mName) + version + ".rud").c_str());
+        if (!WriteDocument(mSource, path, form.mMode, version)) {
+            ADD_FAILURE() << "write: " << mWriteErrorText;
+            return nullptr;
+        }
+        KRudScene* read = KRudScene::Create(mManager, "Read");
+        KRudImporter* importer = KRudImporter::Create(mManager, "");
+        const bool imported = importer->Initialize(path.c_str()) && importer->Import(read);
+        EXPECT_TRUE(imported) << importer->GetLastErrorString();
+        importer->Destroy();
+        return imported ? read : nullptr;
+    }
+
+    // The class names of the scene's members.
+    static std::vector<std::string> MemberClasses(KRudScene& scene)
+    {
+        std::vector<std::string> classes;
+        const KRudProperty members(scene.GetRootProperty());
+        for (int i = 0; i < members.GetSrcObjectCount(); ++i)
+            classes.emplace_back(members.GetSrcObject(i)->GetClassId().GetName());
+        return classes;
+    }
+};
+
+// The texts, the thumbnail and the properties of the document information
+// come back in every form, ASCII files (which have no summary) too, as the
+// document's information and as no other object.
+TEST_F(KRud6KeepsTest, DocumentInformationComesBackInEveryForm)
+{
+    KRudDocumentInfo* info = mSource->GetDocumentInfo();
+    ASSERT_TRUE(info);
+    info->mTitle = "Title";
+    info->mComment = "Comment";
+    const KString vendor("Makers");
+    info->mLastSavedApplicationVendor.Set(&vendor, eRUD_KSTRING);
+    KRudThumbnail* thumbnail = KRudThumbnail::Create(mManager, "Preview");
+    thumbnail->SetDataFormat(KRudThumbnail::eRGB_24);
+    thumbnail->SetSize(KRudThumbnail::e64x64);
+    std::vector<uint8_t> pixels(static_cast<size_t>(thumbnail->GetSizeInBytes()));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 7 + 1);
+    ASSERT_TRUE(thumbnail->SetThumbnailImage(pixels.data()));
+    info->SetSceneThumbnail(thumbnail);
+
+    for (const KWriteForm& form : kForms) {
+        SCOPED_TRACE(form.mName);
+        KRudScene* read = WriteAndImport(form);
+        ASSERT_TRUE(read);
+        const KRudDocumentInfo* back = read->GetDocumentInfo();
+        ASSERT_TRUE(back);
+        EXPECT_STREQ(back->mTitle.Buffer(), "Title");
+        EXPECT_STREQ(back->mComment.Buffer(), "Comment");
+        KString readVendor;
+        back->mLastSavedApplicationVendor.Get(&readVendor, eRUD_KSTRING);
+        EXPECT_STREQ(readVendor.Buffer(), "Makers");
+        const KRudThumbnail* readThumbnail = back->GetSceneThumbnail();
+        ASSERT_TRUE(readThumbnail);
+        ASSERT_EQ(readThumbnail->GetSizeInBytes(), thumbnail->GetSizeInBytes());
+        EXPECT_EQ(0, memcmp(readThumbnail->GetThumbnailImage(), pixels.data(), pixels.size()));
+        for (const std::string& name : MemberClasses(*read))
+            EXPECT_EQ(name.find("SceneInfo"), std::string::npos) << name;
+    }
+}
+
+}  // namespace
+}  // namespace rud6test
+}  // namespace rudsdk_20102
