@@ -9,6 +9,8 @@
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/documents/krudthumbnail.h"
+#include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "tests/formats/rud/krudrud6writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 
@@ -87,6 +89,23 @@ TEST_F(KRud6KeepsTest, DocumentInformationComesBackInEveryForm)
         EXPECT_EQ(0, memcmp(readThumbnail->GetThumbnailImage(), pixels.data(), pixels.size()));
         for (const std::string& name : MemberClasses(*read))
             EXPECT_EQ(name.find("SceneInfo"), std::string::npos) << name;
+    }
+}
+
+// A texture without a file comes back without one and without a relative
+// file name, a layered texture too.
+TEST_F(KRud6KeepsTest, TexturesWithoutAFileComeBackWithoutARelativeName)
+{
+    mSource->AddMember(KRudTexture::Create(mManager, "Decal"));
+    mSource->AddMember(KRudLayeredTexture::Create(mManager, "Layers"));
+    KRudScene* read = WriteAndImport(kForms[0]);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(read), 2);
+    for (int i = 0; i < 2; ++i) {
+        const KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(read, i);
+        SCOPED_TRACE(texture->GetName());
+        EXPECT_STREQ(texture->GetFileName(), "");
+        EXPECT_STREQ(texture->GetRelativeFileName(), "");
     }
 }
 
