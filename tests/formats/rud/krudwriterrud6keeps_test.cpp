@@ -9,6 +9,7 @@
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/documents/krudthumbnail.h"
+#include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "tests/formats/rud/krudrud6writefixture.h"
@@ -107,6 +108,39 @@ TEST_F(KRud6KeepsTest, TexturesWithoutAFileComeBackWithoutARelativeName)
         EXPECT_STREQ(texture->GetFileName(), "");
         EXPECT_STREQ(texture->GetRelativeFileName(), "");
     }
+}
+
+// Every skeleton type comes back, the effector (which names itself a root)
+// too, on a node and written on its own without one.
+TEST_F(KRud6KeepsTest, SkeletonTypesComeBack)
+{
+    const KRudSkeleton::ESkeletonType types[] = {KRudSkeleton::eROOT, KRudSkeleton::eLIMB,
+                                                 KRudSkeleton::eLIMB_NODE, KRudSkeleton::eEFFECTOR};
+    for (const KRudSkeleton::ESkeletonType type : types) {
+        KRudSkeleton* skeleton = KRudSkeleton::Create(mManager, "");
+        skeleton->SetSkeletonType(type);
+        AddNode(mManager, mSource->GetRootNode(), ("Bone" + std::to_string(type)).c_str(), skeleton);
+    }
+    KRudSkeleton* loose = KRudSkeleton::Create(mManager, "Loose");
+    loose->SetSkeletonType(KRudSkeleton::eEFFECTOR);
+    mSource->AddMember(loose);
+
+    KRudScene* read = WriteAndImport(kForms[1]);
+    ASSERT_TRUE(read);
+    for (const KRudSkeleton::ESkeletonType type : types) {
+        const KRudNode* node = read->FindNodeByName(("Bone" + std::to_string(type)).c_str());
+        ASSERT_TRUE(node && node->GetSkeleton()) << type;
+        EXPECT_EQ(node->GetSkeleton()->GetSkeletonType(), type);
+    }
+    const int count = KRudObject::GetSrcObjectCount<KRudSkeleton>(read);
+    const KRudSkeleton* readLoose = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const KRudSkeleton* skeleton = KRudObject::GetSrcObject<KRudSkeleton>(read, i);
+        readLoose = skeleton->GetNode() ? readLoose : skeleton;
+    }
+    ASSERT_TRUE(readLoose);
+    EXPECT_STREQ(readLoose->GetName(), "Loose");
+    EXPECT_EQ(readLoose->GetSkeletonType(), KRudSkeleton::eEFFECTOR);
 }
 
 }  // namespace
