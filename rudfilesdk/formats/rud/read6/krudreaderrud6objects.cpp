@@ -78,10 +78,11 @@ void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
     KRudScene* scene = KRudCast<KRudScene>(&document);
     if (typeWord == "PluginParameters") {
         ReadPluginParameters(name.Buffer(), subType.Buffer());
-    } else if (typeWord == "SceneInfo") {
-        // The document's information; a text file has no summary to give it.
-        if (KRudDocumentInfo* info = ReadDocumentInfo(subType))
-            document.SetDocumentInfo(info);
+    } else if (KRudDocumentInfo* info =
+                   typeWord == "SceneInfo" ? ReadDocumentInfo(subType) : nullptr) {
+        // Files without a summary (ASCII files) hold the document
+        // information here only.
+        document.SetDocumentInfo(info);
     } else if (typeWord == "Model") {
         ReadModel(document, subType, name, fullName, referenceObject, references);
     } else if (typeWord == "NodeAttribute") {

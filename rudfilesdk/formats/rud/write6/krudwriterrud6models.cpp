@@ -30,7 +30,6 @@
 #include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
@@ -165,10 +164,7 @@ void KRudWriterRud6::ListGeometryShapes(KRudDocument& document)
 void KRudWriterRud6::WriteModel(KRudNode& node)
 {
     KRud& rud = *mFileObject;
-    // An effector's type name is a root's; its own word keeps its type.
-    const auto* skeleton = KRudCast<KRudSkeleton>(node.GetNodeAttribute());
-    const bool effector = skeleton && skeleton->GetSkeletonType() == KRudSkeleton::eEFFECTOR;
-    BeginObject("Model", node, effector ? "Effector" : nullptr);
+    BeginObject("Model", node);
     rud.FieldWriteNamedInt("Version", 232);
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     const bool attributeHere = !attribute || IsWrittenInModel(*attribute);

@@ -185,9 +185,10 @@ private:
     void WriteProperty(const KRudProperty& property, bool attributeEntry);
     void WriteObjectFlags(const KRudObject& object);
     // Begins a block field: the name, the object's prefixed name and type
-    // name (typeName when given), "ReferenceTo" with the reference name of
-    // the object it instantiates when that has one; then the block.
-    void BeginObject(const char* blockName, KRudObject& object, const char* typeName = nullptr);
+    // name ("Effector" for a skeleton effector, which the skeleton names a
+    // root), "ReferenceTo" with the reference name of the object it
+    // instantiates when that has one; then the block.
+    void BeginObject(const char* blockName, KRudObject& object);
     void EndObject();
 
     // --- Objects (krudwriterrud6objects.cpp) ----------------------------
