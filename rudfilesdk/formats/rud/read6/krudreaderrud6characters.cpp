@@ -9,6 +9,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcontrolsetblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudnumberlist.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterlink.h"
@@ -170,8 +171,10 @@ void KRudReaderRud6::ReadCharacter(KRudCharacter& character)
                                 [&](int linkId) {
                                     KRudReadCharacterLink(*mRud, character, linkId, nullptr);
                                 });
-    KRudReadControlSet(*mRud, character.GetControlSet(), [this](const KString& name) {
-        return KRudCast<KRudNode>(FindObject(name.Buffer()));
+    KRudReadInBlock(*mRud, kRudControlSetBlock, [&] {
+        KRudReadControlSet(*mRud, character.GetControlSet(), [this](const KString& name) {
+            return KRudCast<KRudNode>(FindObject(name.Buffer()));
+        });
     });
 }
 

@@ -8,7 +8,7 @@
 // "SHOW", "TACTIVE", "RACTIVE", "CANDIDATE_TACTIVE", "CANDIDATE_RACTIVE");
 // then "EFFECTOR_AUX1" to "EFFECTOR_AUX14", one per auxiliary slot, with a
 // "LINK" ("NAME", "MODEL") per filled slot. Readers without it pass the
-// block over.
+// block over. kRudControlSetBlock is its name.
 #ifndef RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDCONTROLSETBLOCKS_H
 #define RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDCONTROLSETBLOCKS_H
 
@@ -28,9 +28,13 @@ class KRudNode;
 // template name, an effector or auxiliary slot is not written.
 void KRudWriteControlSet(KRud& rud, const KRudDocument& document, const KRudControlSet& controlSet);
 
-// The "CONTROLSET" block of the block the caller entered, when there is
-// one, into controlSet; findNode gives the node a "MODEL" names, or null.
-// Names of no effector, and slots without a node, are skipped.
+inline constexpr char kRudControlSetBlock[] = "CONTROLSET";
+
+// The fields of a control-set block, which the caller entered (the RUD 5
+// character block's "CONTROLSET" or "MB_CONTROLSET" holds the same, with
+// one auxiliary slot at most), into controlSet; findNode gives the node a
+// "MODEL" names, or null. Names of no effector, and slots without a node,
+// are skipped.
 void KRudReadControlSet(KRud& rud, KRudControlSet& controlSet,
                         const std::function<KRudNode*(const KString& name)>& findNode);
 
