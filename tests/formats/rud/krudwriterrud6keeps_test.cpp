@@ -9,6 +9,9 @@
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/documents/krudthumbnail.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
@@ -141,6 +144,40 @@ TEST_F(KRud6KeepsTest, SkeletonTypesComeBack)
     ASSERT_TRUE(readLoose);
     EXPECT_STREQ(readLoose->GetName(), "Loose");
     EXPECT_EQ(readLoose->GetSkeletonType(), KRudSkeleton::eEFFECTOR);
+}
+
+// A cluster's link and associate model come back with their names.
+TEST_F(KRud6KeepsTest, ClusterLinkAndAssociateModelNamesComeBack)
+{
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Body", 3, {{0, 1, 2}});
+    KRudSkin* skin = KRudSkin::Create(mManager, "Skin");
+    ASSERT_GE(mesh->AddDeformer(skin), 0);
+    const struct {
+        const char* mLink;
+        const char* mAssociate;
+    } rows[] = {{"Hips", ""}, {"Spine", "Head"}};
+    for (const auto& row : rows) {
+        KRudCluster* cluster = KRudCluster::Create(mManager, (std::string(row.mLink) + "Cluster").c_str());
+        cluster->SetLink(AddNode(mManager, mSource->GetRootNode(), row.mLink));
+        if (*row.mAssociate)
+            cluster->SetAssociateModel(AddNode(mManager, mSource->GetRootNode(), row.mAssociate));
+        cluster->AddControlPointIndex(0, 1.0);
+        ASSERT_TRUE(KRudProperty(skin->GetRootProperty()).ConnectSrcObject(cluster));
+    }
+
+    KRudScene* read = WriteAndImport(kForms[0]);
+    ASSERT_TRUE(read);
+    for (const auto& row : rows) {
+        const std::string name = std::string(row.mLink) + "Cluster";
+        const KRudCluster* cluster = nullptr;
+        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCluster>(read); ++i) {
+            const KRudCluster* candidate = KRudObject::GetSrcObject<KRudCluster>(read, i);
+            cluster = name == candidate->GetName() ? candidate : cluster;
+        }
+        ASSERT_TRUE(cluster) << name;
+        EXPECT_STREQ(cluster->GetLinkName().Buffer(), row.mLink);
+        EXPECT_STREQ(cluster->GetAssociateModelName().Buffer(), row.mAssociate);
+    }
 }
 
 }  // namespace
