@@ -180,6 +180,30 @@ TEST_F(KRud6KeepsTest, ClusterLinkAndAssociateModelNamesComeBack)
     }
 }
 
+// The polygons keep their groups; a mesh whose polygons are in none keeps
+// them in none.
+TEST_F(KRud6KeepsTest, PolygonGroupsComeBack)
+{
+    KRudMesh* grouped = AddMeshNode(mManager, mSource->GetRootNode(), "Grouped", 4, {{0, 1, 2}, {2, 1, 3}, {0, 3, 2}});
+    grouped->SetPolygonGroup(0, 7);
+    grouped->SetPolygonGroup(2, 0);
+    AddMeshNode(mManager, mSource->GetRootNode(), "Plain", 3, {{0, 1, 2}});
+    for (const KWriteForm& form : kForms) {
+        SCOPED_TRACE(form.mName);
+        KRudScene* read = WriteAndImport(form);
+        ASSERT_TRUE(read);
+        const KRudNode* node = read->FindNodeByName("Grouped");
+        const KRudMesh* mesh = node ? node->GetMesh() : nullptr;
+        ASSERT_TRUE(mesh && mesh->GetPolygonCount() == 3);
+        EXPECT_EQ(mesh->GetPolygonGroup(0), 7);
+        EXPECT_EQ(mesh->GetPolygonGroup(1), -1);
+        EXPECT_EQ(mesh->GetPolygonGroup(2), 0);
+        const KRudMesh* plain = read->FindNodeByName("Plain")->GetMesh();
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(plain->GetPolygonGroup(0), -1);
+    }
+}
+
 }  // namespace
 }  // namespace rud6test
 }  // namespace rudsdk_20102

@@ -73,6 +73,7 @@ bool KRudReaderRudBase::ReadMesh(KRudMesh& mesh)
     // the mesh keeps the others and the read goes on.
     KRudReadMeshPolygonIndex(*mRud, mesh);
     KRudReadMeshEdges(*mRud, mesh);
+    KRudReadMeshPolygonGroups(*mRud, mesh);
     ReadLayersLinksAndShapes(mesh);
     return true;
 }
@@ -134,6 +135,16 @@ void KRudReadMeshVertices(KRud& rud, KRudGeometryBase& geometry)
             });
         }
     });
+}
+
+void KRudReadMeshPolygonGroups(KRud& rud, KRudMesh& mesh)
+{
+    std::vector<int> groups;
+    if (KRudReadNumbers(rud, "PolygonGroup", mesh, groups) != KRudListRead::eREAD ||
+        groups.size() != static_cast<size_t>(mesh.GetPolygonCount()))
+        return;
+    for (size_t p = 0; p < groups.size(); ++p)
+        mesh.SetPolygonGroup(static_cast<int>(p), groups[p]);
 }
 
 void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh)

@@ -57,6 +57,9 @@ constexpr KRudGeometryRules kRudGeometryRules7 = {kRudLayerRules7, KRudShapeVert
 
 // "Edges": one edge per element, the element as read.
 void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh);
+// "PolygonGroup": each polygon's group, when the field holds one value per
+// polygon; otherwise the groups stay as they are.
+void KRudReadMeshPolygonGroups(KRud& rud, KRudMesh& mesh);
 // "Smoothness" and, only with it, "PreviewDivisionLevels",
 // "RenderDivisionLevels" and "DisplaySubdivisions".
 void KRudReadMeshSmoothness(KRud& rud, KRudMesh& mesh);
