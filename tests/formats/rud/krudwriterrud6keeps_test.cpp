@@ -204,6 +204,34 @@ TEST_F(KRud6KeepsTest, PolygonGroupsComeBack)
     }
 }
 
+// A user property comes back of its own data type, not only of its value
+// type: "Vector" and "Vector4" too, whose names in files are the names of
+// other data types.
+TEST_F(KRud6KeepsTest, UserPropertiesKeepTheirDataTypes)
+{
+    KRudNode* sun = AddNode(mManager, mSource->GetRootNode(), "Sun");
+    AddEveryValueType(*sun);
+    AddUserProperty(*sun, "Vector3D", eDT_VECTOR3D, rudDouble3{{1.0, 2.0, 3.0}});
+    AddUserProperty(*sun, "Colour", eDT_COLOR, rudDouble3{{0.5, 0.25, 1.0}});
+    AddUserProperty(*sun, "Shift", eDT_TRANSLATION, rudDouble3{{4.0, 5.0, 6.0}});
+    AddUserProperty(*sun, "AnimatedVector", eDT_VECTOR, rudDouble3{{7.0, 8.0, 9.0}}, true);
+    KRudScene* read = WriteAndImport(kForms[1]);
+    ASSERT_TRUE(read && read->FindNodeByName("Sun"));
+    const KRudNode* readSun = read->FindNodeByName("Sun");
+    int count = 0;
+    for (KRudProperty property = sun->GetFirstProperty(); property.IsValid();
+         property = sun->GetNextProperty(property)) {
+        if (!property.GetFlag(eFLAG_USER_DEFINED))
+            continue;
+        ++count;
+        const KRudProperty back = readSun->FindProperty(property.GetName().Buffer());
+        ASSERT_TRUE(back.IsValid()) << property.GetName().Buffer();
+        EXPECT_STREQ(back.GetPropertyDataType().GetName(), property.GetPropertyDataType().GetName());
+        EXPECT_TRUE(back.CompareValue(property)) << property.GetName().Buffer();
+    }
+    EXPECT_EQ(count, 25);
+}
+
 }  // namespace
 }  // namespace rud6test
 }  // namespace rudsdk_20102
