@@ -56,8 +56,8 @@ protected:
     }
 };
 
-// The texts, the thumbnail and the properties of the document information
-// come back in every form, ASCII files (which have no summary) too, as the
+// The texts, the thumbnail (with its name) and the properties of the
+// document information come back in every form, ASCII files (which have no summary) too, as the
 // document's information and as no other object.
 TEST_F(KRud6KeepsTest, DocumentInformationComesBackInEveryForm)
 {
@@ -89,6 +89,7 @@ TEST_F(KRud6KeepsTest, DocumentInformationComesBackInEveryForm)
         EXPECT_STREQ(readVendor.Buffer(), "Makers");
         const KRudThumbnail* readThumbnail = back->GetSceneThumbnail();
         ASSERT_TRUE(readThumbnail);
+        EXPECT_STREQ(readThumbnail->GetName(), "Preview");
         ASSERT_EQ(readThumbnail->GetSizeInBytes(), thumbnail->GetSizeInBytes());
         EXPECT_EQ(0, memcmp(readThumbnail->GetThumbnailImage(), pixels.data(), pixels.size()));
         for (const std::string& name : MemberClasses(*read))
