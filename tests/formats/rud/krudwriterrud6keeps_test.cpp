@@ -11,6 +11,7 @@
 #include "rudfilesdk/krudplugins/documents/krudthumbnail.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
@@ -231,6 +232,26 @@ TEST_F(KRud6KeepsTest, UserPropertiesKeepTheirDataTypes)
         EXPECT_TRUE(back.CompareValue(property)) << property.GetName().Buffer();
     }
     EXPECT_EQ(count, 25);
+}
+
+// A shape keeps its own name beside the one its geometry keeps it under.
+TEST_F(KRud6KeepsTest, ShapeNamesComeBack)
+{
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Hull", 3, {{0, 1, 2}});
+    KRudShape* shape = KRudShape::Create(mManager, "DentShape");
+    shape->InitControlPoints(3);
+    shape->GetControlPoints()[1][2] = 2.5;
+    ASSERT_EQ(mesh->AddShape(shape, "Dent"), 0);
+    for (const KWriteForm& form : {kForms[0], kForms[1]}) {
+        SCOPED_TRACE(form.mName);
+        KRudScene* read = WriteAndImport(form);
+        ASSERT_TRUE(read);
+        KRudMesh* hull = read->FindNodeByName("Hull")->GetMesh();
+        ASSERT_TRUE(hull && hull->GetShapeCount() == 1);
+        EXPECT_STREQ(hull->GetShapeName(0), "Dent");
+        EXPECT_STREQ(hull->GetShape(0)->GetName(), "DentShape");
+        EXPECT_EQ(hull->GetShape(0)->GetControlPoints()[1][2], 2.5);
+    }
 }
 
 }  // namespace

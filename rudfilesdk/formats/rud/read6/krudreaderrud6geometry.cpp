@@ -13,6 +13,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlayerblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmeshblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudnumberlist.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -244,6 +245,8 @@ void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& ge
         if (KRudShape* shape = KRudShape::Create(manager, "")) {
             if (rud.FieldReadBlockBegin()) {
                 ReadShape(rud, *shape, geometry, vertices);
+                shape->SetNameAndInitialName(
+                    KRudRemoveNamePrefix(rud.FieldReadNamedString("NodeAttributeName", "")).Buffer());
                 rud.FieldReadBlockEnd();
             }
             if (geometry.AddShape(shape, name.Buffer()) == -1)
