@@ -254,6 +254,56 @@ TEST_F(KRud6KeepsTest, ShapeNamesComeBack)
     }
 }
 
+// A value a version name's files cannot hold is written in its nearest
+// form (wider numbers as numbers, distances and dates as their text) and
+// named in the warnings with its type; a blob, which has none there, is
+// left out with a warning; smoothing by polygon is written by edge with a
+// warning naming the mesh.
+TEST_F(KRud6KeepsTest, OlderVersionsWriteValuesInTheirNearestFormWithWarnings)
+{
+    KRudNode* sun = AddNode(mManager, mSource->GetRootNode(), "Sun");
+    AddEveryValueType(*sun);
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Hull", 4, {{0, 1, 2}, {2, 1, 3}});
+    mesh->CreateLayer();
+    auto* smoothing = NewElement<KRudLayerElementSmoothing>(*mesh, KRudLayerElement::eBY_POLYGON,
+                                                           KRudLayerElement::eDIRECT);
+    FillDirect(*smoothing, 2, [](int p) { return p + 1; });
+    mesh->GetLayer(0)->SetSmoothing(smoothing);
+
+    const struct {
+        const char* mName;
+        const char* mType;
+    } integers[] = {{"Byte", "Byte"}, {"UByte", "UByte"}, {"Short", "Short"}, {"UShort", "UShort"}},
+      numbers[] = {{"UInt", "UInteger"}, {"Int64", "LongLong"}, {"UInt64", "ULongLong"}, {"Half", "HalfFloat"}},
+      texts[] = {{"Distance", "Distance"}, {"Date", "DateTime"}};
+    for (const char* version : {"RUD200900", "RUD200611"}) {
+        SCOPED_TRACE(version);
+        const bool older = std::string(version) == "RUD200611";
+        KRudScene* read = WriteAndImport(kForms[0], version);
+        ASSERT_TRUE(read && read->FindNodeByName("Sun"));
+        const KRudNode* readSun = read->FindNodeByName("Sun");
+        const auto expectNearest = [&](const auto& rows, const char* nearest, bool converted) {
+            for (const auto& row : rows) {
+                const KRudProperty back = readSun->FindProperty(row.mName);
+                ASSERT_TRUE(back.IsValid()) << row.mName;
+                EXPECT_STREQ(back.GetPropertyDataType().GetName(), converted ? nearest : row.mType);
+                EXPECT_TRUE(back.CompareValue(sun->FindProperty(row.mName))) << row.mName;
+                EXPECT_EQ(mWriteWarnings.find('"' + std::string(row.mType) + '"') != std::string::npos,
+                          converted) << row.mName;
+            }
+        };
+        expectNearest(integers, "Integer", true);
+        expectNearest(numbers, "Number", true);
+        expectNearest(texts, "KString", older);
+        EXPECT_EQ(readSun->FindProperty("Blob").IsValid(), !older);
+        EXPECT_EQ(mWriteWarnings.find("Blob") != std::string::npos, older);
+        EXPECT_EQ(mWriteWarnings.find("\"Hull\"") != std::string::npos, older);
+        // What the version holds is written as it is.
+        EXPECT_STREQ(readSun->FindProperty("Int").GetPropertyDataType().GetName(), "Integer");
+        EXPECT_EQ(mWriteWarnings.find("\"Integer\" written"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace rud6test
 }  // namespace rudsdk_20102

@@ -219,7 +219,7 @@ void KRudWriterRud6::WritePropertyEntries(KRudObject& object, bool attributeEntr
 void KRudWriterRud6::WriteProperty(KRudProperty& property, bool attributeEntry)
 {
     KRud& rud = *mFileObject;
-    const KRudDataType dataType = property.GetPropertyDataType();
+    const KRudDataType dataType = WrittenDataType(property.GetPropertyDataType());
     const int type = dataType.GetType();
     const bool animatable = property.GetFlag(eFLAG_ANIMATABLE);
     const bool userDefined = property.GetFlag(eFLAG_USER_DEFINED);
