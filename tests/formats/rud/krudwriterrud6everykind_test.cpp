@@ -45,15 +45,20 @@ struct KExpectedDifference {
     const char* mVersion = nullptr;
 };
 
-// Named in the writer's warnings, one line per object: the node whose
+// Named in the writer's warnings, each a line per name: the node whose
 // transform properties held other values than the pivots and limits it is
 // evaluated with (the file holds these), and, in a version that cannot
-// hold them, the properties of the types 1 to 8.
-const KExpectedDifference kWarned[] = {
-    {"KRudNode 'Ship'", {": property '"}},
-    {"KRudNode 'Sun'",
-     {"'Byte'", "'UByte'", "'Short'", "'UShort'", "'UInt'", "'Int64'", "'UInt64'", "'Half'"},
-     "RUD200900"},
+// hold them, the types of the properties written in their nearest type.
+struct KWarnedDifference {
+    KExpectedDifference mDifference;
+    std::vector<const char*> mWarningNames;
+};
+const KWarnedDifference kWarned[] = {
+    {{"KRudNode 'Ship'", {": property '"}}, {"Ship"}},
+    {{"KRudNode 'Sun'",
+      {"'Byte'", "'UByte'", "'Short'", "'UShort'", "'UInt'", "'Int64'", "'UInt64'", "'Half'"},
+      "RUD200900"},
+     {"Byte", "UByte", "Short", "UShort", "UInteger", "LongLong", "ULongLong", "HalfFloat"}},
 };
 
 // The forms the file gives them.
@@ -81,15 +86,11 @@ const KExpectedDifference kFileForms[] = {
     // A binding table without a relative URL is written with its absolute
     // one made relative to the file.
     {"KRudBindingTable 'ShaderTable'", {": property 'DescRelativeURL'"}},
-    // The type word of a vector property that is not animatable names the
-    // vector data types of files.
-    {"KRudNode 'Sun'", {": property 'Vector3' ", ": property 'Vector4' "}},
 };
 
 // What the readers add by their rules: the file's producer cameras stay
 // nodes of the scene; a model of no attribute gets a null; the document
-// information names the file read; the scene information's thumbnail has
-// no name in the file.
+// information names the file read.
 const KExpectedDifference kReaderRules[] = {
     {"KRudNode 'Producer ", {}},
     {"KRudCamera 'Producer ", {}},
@@ -97,9 +98,7 @@ const KExpectedDifference kReaderRules[] = {
                  "root source KRudNull ''"}},
     {"KRudNull '' of KRudNode '", {}},
     {"KRudNode '", {": root source KRudNull ''"}},
-    {"<info>", {": property 'SrcDocumentUrl'", ": texts "}},
-    {"KRudThumbnail 'Preview' in no document", {}},
-    {"KRudThumbnail '' in no document", {}},
+    {"<info>", {": property 'SrcDocumentUrl'"}},
 };
 
 // Lost elsewhere than in the RUD 6 writer: a weighted map and a generic
@@ -133,12 +132,19 @@ bool AnyExplains(const KExpectedDifference (&list)[N], const std::string& line, 
     });
 }
 
+bool AnyWarnedExplains(const std::string& line, const char* version)
+{
+    return std::any_of(std::begin(kWarned), std::end(kWarned), [&](const KWarnedDifference& warned) {
+        return Explains(warned.mDifference, line, version);
+    });
+}
+
 // The lines of differences that none of the lists explains.
 std::vector<std::string> Unexplained(const std::vector<std::string>& differences, const char* version)
 {
     std::vector<std::string> left;
     for (const std::string& line : differences) {
-        if (!AnyExplains(kWarned, line, version) && !AnyExplains(kFileForms, line, version) &&
+        if (!AnyWarnedExplains(line, version) && !AnyExplains(kFileForms, line, version) &&
             !AnyExplains(kReaderRules, line, version) && !AnyExplains(kLostElsewhere, line, version))
             left.push_back(line);
     }
@@ -175,19 +181,18 @@ TEST_P(KWriterRud6EveryKind, TheSceneComesBackAsListedAndStaysAsItWas)
     ASSERT_TRUE(WriteDocument(built, path, form.mMode, form.mVersion)) << mWriteErrorText;
     EXPECT_THAT(DiffDescriptions(before, DescribeScene(*built), 0.0), IsEmpty());
 
-    // One warning line per warned object, each naming it.
-    std::vector<std::string> warned;
-    for (const KExpectedDifference& expected : kWarned) {
-        if (!expected.mVersion || std::string(expected.mVersion) == form.mVersion)
-            warned.push_back(std::string(expected.mObject).substr(std::string(expected.mObject).find('\'')));
+    // One warning line per name a warned difference gives, each naming it.
+    std::vector<std::string> names;
+    for (const KWarnedDifference& warned : kWarned) {
+        const char* version = warned.mDifference.mVersion;
+        if (!version || std::string(version) == form.mVersion)
+            names.insert(names.end(), warned.mWarningNames.begin(), warned.mWarningNames.end());
     }
     EXPECT_EQ(std::count(mWriteWarnings.begin(), mWriteWarnings.end(), '\n'),
-              static_cast<long>(warned.size()))
+              static_cast<long>(names.size()))
         << mWriteWarnings;
-    for (std::string name : warned) {
-        name = "\"" + name.substr(1, name.size() - 2) + "\"";
-        EXPECT_NE(mWriteWarnings.find(name), std::string::npos) << name;
-    }
+    for (const std::string& name : names)
+        EXPECT_NE(mWriteWarnings.find("\"" + name + "\""), std::string::npos) << name;
 
     KRudScene* read = Import(path);
     EXPECT_THAT(Unexplained(DiffDescriptions(before, DescribeScene(*read)), form.mVersion), IsEmpty());

@@ -136,10 +136,6 @@ void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeo
     rud.FieldWriteBegin("Shape");
     rud.FieldWriteString(name ? name : "");
     rud.FieldWriteBlockBegin();
-    // The shape object's own name, beside the one the geometry gives it;
-    // readers without it pass it over.
-    if (normals == KRudShapeNormals::eRUD6 && *shape.GetName())
-        rud.FieldWriteNamedString("ShapeName", shape.GetName());
     KRudWriteInts(rud, "Indexes", indices.data(), static_cast<int>(indices.size()));
     writeDifferences("Vertices", [&](int index) {
         return KRudVector4(pivot.Apply(shapePoints[index])) - pivot.Apply(basePoints[index]);
@@ -191,6 +187,8 @@ void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeo
                    pivot.Apply(baseNormals->GetDirectArray().GetAt(item));
         });
     }
+    // The shape's own name beside the one the geometry keeps it under.
+    rud.FieldWriteNamedKString("NodeAttributeName", shape.GetNameWithTypePrefix());
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
 }

@@ -18,6 +18,7 @@
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudsubdiv.h"
 #include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
@@ -35,7 +36,7 @@ void KRudReaderRud6::MakeMemberViews(KRudDocument& document)
     const KRudClassId classes[] = {KRudTexture::ClassId,  KRudDocument::ClassId,
                                    KRudNode::ClassId,     KRudGeometry::ClassId,
                                    KRudCamera::ClassId,   KRudTrimNurbsSurface::ClassId,
-                                   KRudSubdiv::ClassId};
+                                   KRudSubdiv::ClassId,   KRudCluster::ClassId};
     const int count = KRudCast<KRudScene>(&document) ? int(std::size(classes)) : 2;
     KRudQueryClassId::MakeViews(document.GetRootProperty(), classes, count);
 }

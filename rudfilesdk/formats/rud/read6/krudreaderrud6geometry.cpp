@@ -13,6 +13,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlayerblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmeshblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudnumberlist.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -137,6 +138,16 @@ void KRudReadMeshVertices(KRud& rud, KRudGeometryBase& geometry)
     });
 }
 
+void KRudReadMeshPolygonGroups(KRud& rud, KRudMesh& mesh)
+{
+    std::vector<int> groups;
+    if (KRudReadNumbers(rud, "PolygonGroup", mesh, groups) != KRudListRead::eREAD ||
+        groups.size() != static_cast<size_t>(mesh.GetPolygonCount()))
+        return;
+    for (size_t p = 0; p < groups.size(); ++p)
+        mesh.SetPolygonGroup(static_cast<int>(p), groups[p]);
+}
+
 void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh)
 {
     KRudReadNumberList<int>(rud, "Edges", mesh, [&](KRudNumberList<int>& list) {
@@ -149,15 +160,6 @@ void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh)
     });
 }
 
-void KRudReadMeshPolygonGroups(KRud& rud, KRudMesh& mesh)
-{
-    KRudReadNumberList<int>(rud, "PolygonGroups", mesh, [&](KRudNumberList<int>& list) {
-        const int count = list.GetCount();
-        if (count != mesh.GetPolygonCount())
-            return;
-        KRudReadNumberItems<1>(list, count, [&](int p, const int* group) { mesh.SetPolygonGroup(p, *group); });
-    });
-}
 
 namespace {
 
@@ -243,8 +245,9 @@ void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& ge
         const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
         if (KRudShape* shape = KRudShape::Create(manager, "")) {
             if (rud.FieldReadBlockBegin()) {
-                shape->SetName(rud.FieldReadNamedString("ShapeName", "").Buffer());
                 ReadShape(rud, *shape, geometry, vertices);
+                shape->SetNameAndInitialName(
+                    KRudRemoveNamePrefix(rud.FieldReadNamedString("NodeAttributeName", "")).Buffer());
                 rud.FieldReadBlockEnd();
             }
             if (geometry.AddShape(shape, name.Buffer()) == -1)

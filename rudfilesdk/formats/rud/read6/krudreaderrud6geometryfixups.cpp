@@ -1,13 +1,11 @@
 // What geometry needs once the connections of an RUD 6 file are read: the
-// objects a trimmed surface or a subdivision surface is made of, and a
-// cluster's link node and associate model, reach it only through
-// connections, so their lists and names are built afterwards.
+// objects a trimmed surface or a subdivision surface is made of reach it
+// only through connections, so their lists are built afterwards.
 
 #include <unordered_set>
 
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
-#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudsubdiv.h"
 #include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
@@ -52,20 +50,6 @@ void KRudReaderRud6::ConnectSubdivMeshes(KRudScene& scene)
         const int count = node->GetNodeAttributeCount();
         if (count > 2)
             subdiv->SetFinestMesh(KRudCast<KRudMesh>(node->GetNodeAttributeByIndex(count - 1)));
-    }
-}
-
-void KRudReaderRud6::NameClusterLinks(KRudScene& scene)
-{
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCluster>(&scene); ++i) {
-        KRudCluster* cluster = KRudObject::GetSrcObject<KRudCluster>(&scene, i);
-        if (!cluster)
-            continue;
-        if (const KRudNode* link = cluster->GetLink(); link && cluster->GetLinkName().IsEmpty())
-            cluster->SetLinkName(link->GetName());
-        if (const KRudNode* model = cluster->GetAssociateModel();
-            model && cluster->GetAssociateModelName().IsEmpty())
-            cluster->SetAssociateModelName(model->GetName());
     }
 }
 

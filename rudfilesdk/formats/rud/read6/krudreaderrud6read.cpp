@@ -92,7 +92,6 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
             // them on the material channels, and the names unencoded.
             ConnectTexturesToMaterials(*scene);
             KRudRenamingStrategyRud6().DecodeScene(scene);
-            NameClusterLinks(*scene);
         }
     }
     if (mRud)
@@ -101,6 +100,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         result = EndOwnRead(result);
     if (result)
         RemoveDocumentNamePrefixes(*document);
+    NameClusterLinks(*document);
     scope.Restore();
     if (result)
         mManager->EmitPluginsEvent(KRudEventPostImport(document));

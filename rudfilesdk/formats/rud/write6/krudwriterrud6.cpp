@@ -55,17 +55,14 @@ void ForEachPlugin(const KRudSdkManager& manager, Call call)
 
 bool HasNoName(const KRudObject& object) { return *object.GetName() == '\0'; }
 
-// Whether a property of that data type and value type is beyond a version
-// of that number.
+// Whether a property has no form in a version of that number: a compound,
+// or a value with no nearest form (the others are written in theirs).
 bool IsUnsupported(const KRudProperty& property, int number)
 {
     const KRudDataType dataType = property.GetPropertyDataType();
-    const int type = dataType.GetType();
     if (number < 200900 && KString(dataType.GetName()) == "Compound")
         return true;
-    if (number < 201000 && type >= eRUD_BYTE && type <= eRUD_HALFFLOAT)
-        return true;
-    return number < 200900 && type >= eRUD_BLOB && type <= eRUD_DATETIME;
+    return KRudWriterRud6::NearestValueType(dataType.GetType(), number) == KRudWriterRud6::kNoForm;
 }
 
 }  // namespace
@@ -186,6 +183,7 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
     if (number != 0) {
         HideUnsupportedProperties(*scene, true, number);
         mPreparation.Record([this, scene, number] { HideUnsupportedProperties(*scene, false, number); });
+        WarnOfNearestForms(*scene);
         mPreparation.RecordTextureLayers(*scene);
         KRudTextureLayerConverter(mManager).MoveTexturesToLayers(scene);
     }

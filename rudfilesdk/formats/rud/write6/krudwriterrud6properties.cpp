@@ -18,6 +18,7 @@
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/objectmodel/rudblob.h"
 #include "rudfilesdk/objectmodel/ruddatetime.h"
@@ -106,6 +107,28 @@ bool HasLimitsInFile(int type)
 {
     return (type >= eRUD_BYTE && type <= eRUD_HALFFLOAT) || type == eRUD_INTEGER ||
            type == eRUD_NUMBER;
+}
+
+// The data type a reader makes of a property entry's type word: the data
+// type of that name, else the one the word names in files.
+KRudDataType DataTypeOfWord(const KRudSdkManager& manager, const char* word)
+{
+    const KRudDataType named = manager.FindDataTypeByName(word);
+    return named.IsValid() ? named : KRudGetDataTypeFromNameForIO(word);
+}
+
+// The type word of a property entry: the data type's name for an
+// animatable property, else its name in files, unless that word reads
+// back as another data type (the file name of "Vector", "Vector3D", is
+// also a data type's name) and the data type's own name does not.
+const char* TypeWord(const KRudSdkManager& manager, const KRudDataType& dataType, bool animatable)
+{
+    if (animatable)
+        return dataType.GetName();
+    const char* fileName = KRudGetDataTypeNameForIO(dataType);
+    if (DataTypeOfWord(manager, fileName) == dataType)
+        return fileName;
+    return DataTypeOfWord(manager, dataType.GetName()) == dataType ? dataType.GetName() : fileName;
 }
 
 // The sub-type word of the object's block: its type name, except for a
@@ -212,13 +235,15 @@ void KRudWriterRud6::WritePropertyEntries(KRudObject& object, bool attributeEntr
 void KRudWriterRud6::WriteProperty(const KRudProperty& property, bool attributeEntry)
 {
     KRud& rud = *mFileObject;
-    const KRudDataType dataType = property.GetPropertyDataType();
+    const KRudDataType dataType = WrittenDataType(property.GetPropertyDataType());
     const int type = dataType.GetType();
     const bool animatable = property.GetFlag(eFLAG_ANIMATABLE);
     const bool userDefined = property.GetFlag(eFLAG_USER_DEFINED);
     rud.FieldWriteBegin("Property");
     rud.FieldWriteKString(property.GetHierarchicalName());
-    const char* typeWord = animatable ? dataType.GetName() : KRudGetDataTypeNameForIO(dataType);
+    // "Properties70" entries name the data type beside the word.
+    const char* typeWord = mWriteProperties70 && !animatable ? KRudGetDataTypeNameForIO(dataType)
+                                                             : TypeWord(*mManager, dataType, animatable);
     rud.FieldWriteString(typeWord);
     if (mWriteProperties70)
         rud.FieldWriteString(strcasecmp(dataType.GetName(), typeWord) == 0 ? "" : dataType.GetName());

@@ -84,10 +84,10 @@ void KRudWritePatchGrid(KRud& rud, const KRudPatch& patch);
 // vertex; RUD 5 shapes of every mesh hold them, zero unless the normals are
 // direct ones by control point, one per point.
 enum class KRudShapeNormals { eRUD6, eRUD5 };
-// "Shape" (label name) { RUD 6: "ShapeName" (the shape object's name,
-// when it has one); "Indexes" of the points the shape moves (0 when none,
-// or when the counts differ), "Vertices" their offsets through base's
-// pivot, "Normals" }.
+// "Shape" (label name) { "Indexes" of the points the shape moves (0 when
+// none, or when the counts differ), "Vertices" their offsets through
+// base's pivot, "Normals", "NodeAttributeName" (the shape's prefixed
+// name) }.
 void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeometry& base,
                     KRudShapeNormals normals);
 

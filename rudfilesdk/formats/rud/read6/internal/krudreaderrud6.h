@@ -185,6 +185,10 @@ public:
     bool ReadDeformerObject(KRudDocument& document, const KString& typeWord,
                             const KString& subType, const KString& name, const KString& fullName,
                             KRudObject* referenceObject);
+    // Every cluster of the document takes the names of its link node and
+    // associate model, which the connections gave it, as they stand once
+    // the read has settled the names.
+    static void NameClusterLinks(KRudDocument& document);
 
     // --- Layered textures (krudreaderrud6layeredtextures.cpp) -----------
     // Reads, registers and connects a "LayeredTexture" object.
@@ -214,7 +218,7 @@ public:
     // --- After the objects (krudreaderrud6fixups.cpp) -------------------
     // The steps after the objects each walk the document's members of one
     // class (its textures and documents; a scene's nodes, geometry, cameras,
-    // trimmed and subdivision surfaces). Their views are made before the objects join
+    // trimmed and subdivision surfaces, clusters). Their views are made before the objects join
     // the document, so that each member is sorted into them as it joins,
     // while at hand, rather than in a walk over all members per step.
     static void MakeMemberViews(KRudDocument& document);
@@ -233,9 +237,6 @@ public:
     // names; without names, the base mesh is its node's second attribute
     // and, when the node has more than two, the finest mesh its last.
     void ConnectSubdivMeshes(KRudScene& scene);
-    // A cluster takes the names of its link node and associate model, which
-    // it keeps beside the connections, once the names are decoded.
-    static void NameClusterLinks(KRudScene& scene);
 
     // --- Property blocks (krudrudpropertyblocks.h) --------------------------
     // Reads the "Properties70" or else "Properties60" block of the current
