@@ -331,8 +331,10 @@ public:
     void FieldWriteNamedTimeSpan(const char* pName, const KTime& pStart, const KTime& pStop);
 
     // --- Password ----------------------------------------------------------
-    // Binary files only, once per file: stores the text (scrambled, as the
-    // format has it) in the field "NodeId" at the current level.
+    // Once per file, at the top level of the section being written, where
+    // readers look for it: stores the text (scrambled, as the format has
+    // it) in the field "NodeId". False, with nothing written, anywhere else
+    // and for a text whose scrambled form would not read back the same.
     bool WritePassword(const char* pText);
     // A section read from a file is protected when it stores a password.
     bool IsPasswordProtected() const;
