@@ -261,6 +261,10 @@ public:
     void SetArrayByteLimit(int64_t pLimit);
     int64_t GetArrayByteLimit() const;
     bool IsArrayLimitReached() const;
+    // Charges pBytes that a reader makes from a count of the file before
+    // any value of theirs is read (a table sized by the count) to the same
+    // limit: false, and the limit reached, when they do not fit.
+    bool ChargeArrayBytes(int64_t pBytes);
     // What the reader said of the first array refused past the limit (its
     // field and object), for the failure of the import; later words are
     // not kept. Emptied by SetArrayByteLimit.
