@@ -22,10 +22,13 @@ namespace {
 
 class KReaderRud6WrittenScene : public KWriterRud6Fixture {
 protected:
+    // Writes mSource, which also seeds the fuzz target, and reads it back
+    // into mScene.
     void WriteAndRead()
     {
         const std::string path = Path("scene.rud");
         ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteErrorText;
+        KeepFuzzSeed(path, "binary");
         ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
     }
 };
