@@ -65,7 +65,9 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
             continue;
         const KString fileName = KRudPathClean(texture->GetFileName());
         texture->SetFileName(fileName.Buffer());
-        if (KString(texture->GetRelativeFileName()).IsEmpty())
+        // A texture without a file keeps no relative name: made relative,
+        // the empty name would become the folder of the file read.
+        if (!fileName.IsEmpty() && KString(texture->GetRelativeFileName()).IsEmpty())
             texture->SetRelativeFileName(mRud->GetRelativePath(fileName.Buffer()).Buffer());
         fileNames.Add(fileName.Buffer());
         mediaNames.Add(texture->GetMediaName().Buffer());

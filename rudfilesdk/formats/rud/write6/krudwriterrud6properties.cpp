@@ -11,6 +11,8 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyvalue.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudhalffloat.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -88,6 +90,19 @@ bool HasLimitsInFile(int type)
 {
     return (type >= eRUD_BYTE && type <= eRUD_HALFFLOAT) || type == eRUD_INTEGER ||
            type == eRUD_NUMBER;
+}
+
+// The sub-type word of the object's block: its type name, except for a
+// skeleton effector (or a node showing one), which names itself a root;
+// readers make an effector of the word "Effector".
+KString SubTypeWord(const KRudObject& object)
+{
+    const KRudNode* node = KRudCast<const KRudNode>(&object);
+    const KRudObject* attribute = node ? node->GetNodeAttribute() : &object;
+    const KRudSkeleton* skeleton = KRudCast<const KRudSkeleton>(attribute);
+    if (skeleton && skeleton->GetSkeletonType() == KRudSkeleton::eEFFECTOR)
+        return KString("Effector");
+    return object.GetTypeName();
 }
 
 }  // namespace
@@ -231,7 +246,7 @@ void KRudWriterRud6::BeginObject(const char* blockName, KRudObject& object)
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin(blockName);
     rud.FieldWriteKString(object.GetNameWithTypePrefix());
-    rud.FieldWriteKString(object.GetTypeName());
+    rud.FieldWriteKString(SubTypeWord(object));
     KString referenceName;
     const KRudObject* reference = object.GetReferenceTo();
     if (reference && mReferences && mReferences->GetReferenceName(reference, referenceName)) {

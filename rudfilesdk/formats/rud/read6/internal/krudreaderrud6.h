@@ -219,8 +219,8 @@ public:
     // A camera's first texture connected to the camera itself moves to its
     // "Background Texture". True.
     static bool ConnectCameraBackgroundTextures(KRudScene& scene);
-    // Texture file names cleaned, empty relative names made relative to
-    // the file; cameras' background and lights' gobo media get the file
+    // Texture file names cleaned, empty relative names of textures with a
+    // file made relative to the file; cameras' background and lights' gobo media get the file
     // name of the texture of their media name. True.
     bool ResolveTextureFileNames(KRudDocument& document);
 

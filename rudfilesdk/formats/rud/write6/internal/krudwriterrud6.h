@@ -183,7 +183,8 @@ private:
     void WriteProperty(KRudProperty& property, bool attributeEntry);
     void WriteObjectFlags(const KRudObject& object);
     // Begins a block field: the name, the object's prefixed name and type
-    // name, "ReferenceTo" with the reference name of the object it
+    // name ("Effector" for a skeleton effector, which the skeleton names a
+    // root), "ReferenceTo" with the reference name of the object it
     // instantiates when that has one; then the block.
     void BeginObject(const char* blockName, KRudObject& object);
     void EndObject();
