@@ -83,6 +83,32 @@ const KPasswordCase kPasswordCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Forms, KRudPasswordTest, ::testing::ValuesIn(kPasswordCases), CaseName);
 
+using KRudPasswordRepeatTest = KWriterRud5Fixture;
+
+// The right password of one import lifts nothing for the next import of
+// the same importer.
+TEST_F(KRudPasswordRepeatTest, EveryImportOfTheSameImporterChecksThePassword)
+{
+    AddNode(mManager, mSource->GetRootNode(), "Sun");
+    SetPassword("secret");
+    const std::string path = Path("locked.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteErrorText;
+    KRudImporter* importer = KRudImporter::Create(mManager, "");
+    ASSERT_TRUE(importer->Initialize(path.c_str()));
+    for (const char* password : {"secret", "guess", "", "secret"}) {
+        SCOPED_TRACE(password);
+        KRudIOSettings::GetInstance()->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password",
+                                                      KString(password));
+        KRudScene* scene = KRudScene::Create(mManager, "");
+        const bool right = std::string(password) == "secret";
+        EXPECT_EQ(importer->Import(scene), right);
+        if (!right)
+            EXPECT_EQ(importer->GetLastErrorID(), KRudIO::ePASSWORD_ERROR);
+        EXPECT_EQ(scene->FindNodeByName("Sun") != nullptr, right);
+    }
+    importer->Destroy();
+}
+
 }  // namespace
 }  // namespace rud6test
 }  // namespace rudsdk_20102
