@@ -76,7 +76,8 @@ void KRudReaderRud6::RedirectToNodeAttribute(KRudObject* source, KRudObject*& de
         return;
     // Deformers and weighted maps belong to the node's geometry, which
     // files name by its node.
-    const bool deforms = source->Is(KRudDeformer::ClassId) || source->Is(KRudGeometryWeightedMap::ClassId);
+    const bool deforms =
+        source->Is(KRudDeformer::ClassId) || source->Is(KRudGeometryWeightedMap::ClassId);
     const bool textures =
         source->Is(KRudTexture::ClassId) && (node->GetCamera() || node->GetLight());
     if (deforms || textures) {

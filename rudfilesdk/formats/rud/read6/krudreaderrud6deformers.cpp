@@ -70,7 +70,7 @@ void ReadWeightedMap(KRud& rud, KRudGeometryWeightedMap& map)
         const int stated = rud.FieldReadInt();
         // Each link is a destination index and a weight.
         const int links = std::min(stated, rud.FieldReadGetRemain() / 2);
-        outside |= source < 0 || source >= sources || links != stated;
+        outside |= source < 0 || source >= sources || stated < 0 || links != stated;
         for (int n = 0; n < links && source >= 0 && source < sources; ++n) {
             const int destination = rud.FieldReadInt();
             const double weight = rud.FieldReadDouble();

@@ -121,8 +121,8 @@ public:
     bool ReadConnections(KRudDocument& document);
     void ReadConnection(KRudDocument& document);
     // A deformer or a weighted map, or a texture on a camera or light node,
-    // connects to the node's first attribute: destination becomes it (null without one).
-    // Other sources and destinations are left as they are.
+    // connects to the node's first attribute: destination becomes it (null
+    // without one). Other sources and destinations are left as they are.
     static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
 
     // --- Takes (krudreaderrud6takes.cpp) ----------------------------------
