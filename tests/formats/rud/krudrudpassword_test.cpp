@@ -21,6 +21,7 @@ struct KPasswordCase {
     int mVersion;  // 5 or 6
     int mMode;     // the writers share their modes
     bool mPose;
+    const char* mVersionName = "";
 };
 
 std::string CaseName(const ::testing::TestParamInfo<KPasswordCase>& info) { return info.param.mName; }
@@ -30,7 +31,8 @@ protected:
     bool Write(const std::string& path)
     {
         const KPasswordCase& c = GetParam();
-        return c.mVersion == 6 ? WriteDocument(mSource, path, c.mMode) : WriteRud5(path, c.mMode);
+        return c.mVersion == 6 ? WriteDocument(mSource, path, c.mMode, c.mVersionName)
+                               : WriteRud5(path, c.mMode);
     }
 
     // Imports path with the password into a new scene; the importer's
@@ -72,13 +74,20 @@ TEST_P(KRudPasswordTest, OnlyTheRightPasswordOpensTheFile)
 }
 
 const KPasswordCase kPasswordCases[] = {
-    {"Rud6Binary", 6, KRudWriterRud6::eBINARY, false},    {"Rud6BinaryPose", 6, KRudWriterRud6::eBINARY, true},
-    {"Rud6Ascii", 6, KRudWriterRud6::eASCII, false},      {"Rud6AsciiPose", 6, KRudWriterRud6::eASCII, true},
+    {"Rud6Binary", 6, KRudWriterRud6::eBINARY, false},
+    {"Rud6BinaryPose", 6, KRudWriterRud6::eBINARY, true},
+    {"Rud6Ascii", 6, KRudWriterRud6::eASCII, false},
+    {"Rud6AsciiPose", 6, KRudWriterRud6::eASCII, true},
     {"Rud6Encrypted", 6, KRudWriterRud6::eENCRYPTED, false},
     {"Rud6EncryptedPose", 6, KRudWriterRud6::eENCRYPTED, true},
-    {"Rud5Binary", 5, KRudWriterRud::eBINARY, false},      {"Rud5BinaryPose", 5, KRudWriterRud::eBINARY, true},
-    {"Rud5Ascii", 5, KRudWriterRud::eASCII, false},        {"Rud5AsciiPose", 5, KRudWriterRud::eASCII, true},
-    {"Rud5Encrypted", 5, KRudWriterRud::eENCRYPTED, false}, {"Rud5EncryptedPose", 5, KRudWriterRud::eENCRYPTED, true},
+    {"Rud6VersionName201000Pose", 6, KRudWriterRud6::eBINARY, true, "RUD201000"},
+    {"Rud6VersionName200900AsciiPose", 6, KRudWriterRud6::eASCII, true, "RUD200900"},
+    {"Rud5Binary", 5, KRudWriterRud::eBINARY, false},
+    {"Rud5BinaryPose", 5, KRudWriterRud::eBINARY, true},
+    {"Rud5Ascii", 5, KRudWriterRud::eASCII, false},
+    {"Rud5AsciiPose", 5, KRudWriterRud::eASCII, true},
+    {"Rud5Encrypted", 5, KRudWriterRud::eENCRYPTED, false},
+    {"Rud5EncryptedPose", 5, KRudWriterRud::eENCRYPTED, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, KRudPasswordTest, ::testing::ValuesIn(kPasswordCases), CaseName);
