@@ -3,7 +3,8 @@
 // it writes. What comes back is the scene as built but for the differences
 // listed below, each with its cause: what the writer names in its warnings,
 // what the file holds in the form the format gives it, what the readers add
-// by their rules, and what other parts of the SDK still lose.
+// by their rules, and what the RUD 5 form of a character pose's scene still
+// loses.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -101,14 +102,10 @@ const KExpectedDifference kReaderRules[] = {
     {"<info>", {": property 'SrcDocumentUrl'"}},
 };
 
-// Lost elsewhere than in the RUD 6 writer: a weighted map and a generic
-// node's curves on reading, the scene of a character pose in the RUD 5
-// form that character poses embed.
+// Lost elsewhere than in the RUD 6 writer and reader: the scene of a
+// character pose, which the RUD 6 file embeds in the RUD 5 form, through
+// the RUD 5 writer and reader.
 const KExpectedDifference kLostElsewhere[] = {
-    {"KRudGeometryWeightedMap 'DomeToHull'", {}},
-    {"KRudNode 'Dome'", {": root source KRudGeometryWeightedMap "}},
-    {"KRudNurb 'DomeNurb'", {": root source KRudGeometryWeightedMap "}},
-    {"KRudGenericNode 'Ghost'", {": take '"}},
     {"", {" in KRudScene ''"}},
 };
 

@@ -148,11 +148,6 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         ok = false;
     }
-    // An ASCII file has no place for a password: it would go unnoticed.
-    if (ok && !mFileObject->IsBinary() && !KRudExportPassword().IsEmpty()) {
-        mError.SetLastError(eUNIDENTIFIED_ERROR, "A password can only be stored in a binary file");
-        ok = false;
-    }
     PrepareShapeChannels(*scene.GetRootNode());
 
     mMediaCount = 0;
@@ -160,7 +155,7 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
         scene.ConnectMaterials();
         scene.ConnectTextures();
         mWriteModels = KRudExportOption(kRudExportModel, true);
-        ok = WriteFirstGroup(scene);
+        ok = WriteFirstGroup(scene, file == nullptr);
     }
     mTextureAnimationFlags.clear();
     mMaterialAnimationFlags.clear();
@@ -186,7 +181,7 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     return ok;
 }
 
-bool KRudWriterRud::WriteFirstGroup(KRudScene& scene)
+bool KRudWriterRud::WriteFirstGroup(KRudScene& scene, bool ownFile)
 {
     const auto failed = [this] {
         if (!FieldFileFailed())
@@ -206,10 +201,9 @@ bool KRudWriterRud::WriteFirstGroup(KRudScene& scene)
     WriteModels(*scene.GetRootNode());
     if (failed())
         return false;
-    const KString password = KRudExportPassword();
-    if (!password.IsEmpty())
-        mFileObject->WritePassword(password.Buffer());
-    if (failed())
+    // A scene embedded in another file's block is guarded by that file's
+    // password.
+    if (ownFile && !KRudWriteExportPassword(*mFileObject, mError))
         return false;
     if (KRudExportOption(kRudExportAnimation, true))
         WriteTakes(scene);

@@ -94,10 +94,10 @@ public:
     // made. False without an error for a null document or one that is no
     // scene. Errors: eSTREAM_OPTIONS_NOT_SET (options neither RUD nor
     // motion writer options), eFILE_NOT_CREATED (no file),
-    // eUNIDENTIFIED_ERROR (a password for an ASCII file, which cannot store
-    // one), and when the field file failed, eOUT_OF_DISK_SPACE or its own
-    // text (KRudSetWriteFailure). A failing section leaves the later ones
-    // out.
+    // eUNIDENTIFIED_ERROR (a password the file cannot store,
+    // KRudWriteExportPassword), and when the field file failed,
+    // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure). A failing
+    // section leaves the later ones out.
     bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file) override;
 
 private:
@@ -112,8 +112,9 @@ private:
     // back.
     void PrepareShapeChannels(KRudNode& node);
     void RestoreShapeChannels(KRudNode& node);
-    // The sections of the main write; false when the field file failed.
-    bool WriteFirstGroup(KRudScene& scene);
+    // The sections of the main write; false when the field file failed or
+    // the password of the writer's own file (ownFile) could not be stored.
+    bool WriteFirstGroup(KRudScene& scene, bool ownFile);
     bool WriteSecondGroup(KRudScene& scene);
     bool FieldFileFailed() const;
 
