@@ -153,13 +153,15 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
         mError.SetLastError(eUNIDENTIFIED_ERROR, "A password can only be stored in a binary file");
         ok = false;
     }
+    // The names and media names the write gives come back when it ends.
+    mPreparation.Begin(scene);
     PrepareShapeChannels(*scene.GetRootNode());
 
     mMediaCount = 0;
     if (ok) {
-        scene.ConnectMaterials();
-        scene.ConnectTextures();
         mWriteModels = KRudExportOption(kRudExportModel, true);
+        PlaceNodes(*scene.GetRootNode());
+        WarnLeftOut(scene);
         ok = WriteFirstGroup(scene);
     }
     mTextureAnimationFlags.clear();
@@ -182,6 +184,8 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     }
     mWriteOptions = nullptr;
     RestoreShapeChannels(*scene.GetRootNode());
+    mPlacements.clear();
+    mPreparation.End();
     mScene = nullptr;
     return ok;
 }
