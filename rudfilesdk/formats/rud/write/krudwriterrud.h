@@ -135,7 +135,6 @@ private:
         KRudVector4 mTranslation;
         KRudVector4 mRotation;
         KRudVector4 mScaling;
-        bool mMovesPoints = false;
         KRudAffineMatrix mPoints;
     };
 

@@ -132,7 +132,6 @@ void KRudWriterRud::PlaceNodes(KRudNode& root)
                                                     : node.GetDefaultTranslation());
         KFilePlace place = Hang(parent, placement.mTranslation, placement.mRotation, placement.mScaling);
         place.mExact = global.mExact;
-        placement.mMovesPoints = true;
         placement.mPoints = place.mMatrix.Inverse() * KRudWriterMesh::WorldTransform(node);
         mPlacements[&node] = placement;
         Warn(node, beyond ? "is placed by what the format does not hold (offsets, pivots, a rotation space, a "
@@ -153,7 +152,7 @@ const KRudWriterRud::KPlacement* KRudWriterRud::PlacementOf(const KRudNode& node
 const KRudAffineMatrix* KRudWriterRud::PointsMove(const KRudNode& node) const
 {
     const KPlacement* placement = PlacementOf(node);
-    return placement && placement->mMovesPoints ? &placement->mPoints : nullptr;
+    return placement ? &placement->mPoints : nullptr;
 }
 
 }  // namespace rudsdk_20102
