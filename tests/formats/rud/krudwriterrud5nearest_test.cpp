@@ -114,6 +114,27 @@ TEST_F(KWriterRud5Nearest, TexturesOfTwoLayersReadBackOnTheirPolygons)
     }
 }
 
+// The file shows textures in layers only: a material's go there for the
+// write, and the reader gives them back to the material.
+TEST_F(KWriterRud5Nearest, ATextureOfAMaterialChannelComesBackOnIt)
+{
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Tile", 4, {{0, 1, 2, 3}});
+    KRudSurfaceLambert* material = KRudSurfaceLambert::Create(mManager, "Clay");
+    mesh->GetNode()->AddMaterial(material);
+    KRudTexture* texture = KRudTexture::Create(mManager, "Grain");
+    mSource->AddMember(texture);
+    ASSERT_TRUE(material->FindProperty("DiffuseColor").ConnectSrcObject(texture));
+    const int layers = mesh->GetLayerCount();
+    RoundTrip();
+
+    EXPECT_EQ(mesh->GetLayerCount(), layers);
+    EXPECT_EQ(mesh->GetLayer(0)->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR), nullptr);
+    EXPECT_EQ(material->FindProperty("DiffuseColor").GetSrcObject(0), texture);
+    KRudNode* read = Read("Tile");
+    ASSERT_TRUE(read && read->GetMaterialCount() == 1);
+    EXPECT_EQ(MaterialTexturesOf(*read, 0), std::vector<std::string>{"Grain"});
+}
+
 TEST_F(KWriterRud5Nearest, TheRealTimeDepthOfFieldFlagComesBack)
 {
     for (const bool flag : {true, false}) {

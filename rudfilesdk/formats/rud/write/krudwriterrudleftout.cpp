@@ -10,12 +10,14 @@
 // its default attribute only.
 
 #include <map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
@@ -126,6 +128,27 @@ void KRudWriterRud::WarnLeftOut(KRudScene& scene)
         }
         mWarnings += objects.size() > size_t(kNamesShown) ? " ...\n" : "\n";
     }
+
+    // Textures the layers could not take stay on the nodes' materials,
+    // where the file keeps none.
+    std::unordered_set<const KRudSurfaceMaterial*> materials;
+    KRudVisitNodes(*scene.GetRootNode(), [&](KRudNode& node) {
+        for (int m = 0; m < node.GetMaterialCount(); ++m) {
+            const KRudSurfaceMaterial* material = node.GetMaterial(m);
+            if (!material || !materials.insert(material).second)
+                continue;
+            for (const char* channel : kTextureChannelProperties) {
+                const KRudProperty property = material->FindProperty(channel);
+                if (property.IsValid() && property.GetSrcObjectCountOfClass(KRudTexture::ClassId) > 0 &&
+                    mWarnings.Names("material channels whose textures are left out")) {
+                    KString text("has the textures of its channel \"");
+                    text += channel;
+                    text += "\" left out: the layers of its geometries could not take them";
+                    Warn(*material, text.Buffer());
+                }
+            }
+        }
+    });
 
     KRudVisitNodes(*scene.GetRootNode(), [&](KRudNode& node) {
         for (int i = 0; i < node.GetNodeAttributeCount(); ++i) {
