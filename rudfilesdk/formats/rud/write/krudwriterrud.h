@@ -200,7 +200,7 @@ private:
     // "GeometryLayer" blocks.
     void WriteGeometryCommon(KRudNode& node, KRudGeometry& geometry);
     void WriteMeshLayerFields(KRudNode& node, KRudMesh& mesh);
-    void WriteLinks(KRudGeometry& geometry);
+    void WriteLinks(KRudNode& node, KRudGeometry& geometry);
     void WriteShapes(KRudNode& node, KRudGeometry& geometry);
     void WriteGeometryLayers(KRudGeometry& geometry);
     // The place in mModelTextures of the texture that element gives item

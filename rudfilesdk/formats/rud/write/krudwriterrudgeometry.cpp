@@ -250,7 +250,7 @@ void KRudWriterRud::WriteGeometryCommon(KRudNode& node, KRudGeometry& geometry)
             }
         }
     }
-    WriteLinks(geometry);
+    WriteLinks(node, geometry);
     WriteShapes(node, geometry);
     WriteGeometryLayers(geometry);
     WarnLayersLeftOut(node, geometry);
@@ -320,17 +320,25 @@ void KRudWriterRud::WriteLayerTextureInfo(const KRudLayer& layer, const KRudGeom
     rud.FieldWriteEnd();
 }
 
-void KRudWriterRud::WriteLinks(KRudGeometry& geometry)
+void KRudWriterRud::WriteLinks(KRudNode& node, KRudGeometry& geometry)
 {
     KRudSkin* skin = geometry.GetDeformerCountOfType(KRudDeformer::eSKIN) > 0
                          ? static_cast<KRudSkin*>(geometry.GetDeformerOfType(0, KRudDeformer::eSKIN))
                          : nullptr;
     KRud& rud = *mFileObject;
+    const KRudAffineMatrix* moved = PointsMove(node);
     for (int i = 0; skin && i < skin->GetClusterCount(); ++i) {
         KRudCluster* cluster = skin->GetCluster(i);
         KRudNode* link = cluster ? cluster->GetLink() : nullptr;
         if (!link)
             continue;
+        // The cluster's transform takes the points where it took them
+        // before they were moved: it is the mesh's place at binding.
+        if (moved) {
+            const KRudAffineMatrix transform = cluster->GetTransformMatrix();
+            mPreparation.Record([cluster, transform] { cluster->SetTransformMatrix(transform); });
+            cluster->SetTransformMatrix(transform * moved->Inverse());
+        }
         rud.FieldWriteBegin("Link");
         rud.FieldWriteString(link->GetName());
         rud.FieldWriteBlockBegin();

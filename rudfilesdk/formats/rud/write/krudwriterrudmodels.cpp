@@ -573,6 +573,8 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, KBody body)
         WriteCameraFields(node, *static_cast<KRudCamera*>(attribute), body);
         return;
     case KRudNodeAttribute::eCAMERA_SWITCHER:
+        // Without its type a reader takes the switcher's node for a mesh.
+        rud.FieldWriteNamedString("Type", "CameraSwitcher");
         rud.FieldWriteNamedString("AnimationMode", "Global");
         rud.FieldWriteNamedInt("Version", 100);
         rud.FieldWriteNamedString("Name", "Camera Switcher");
