@@ -215,7 +215,8 @@ TEST_F(KWriterRud5Fields, MediaThatAreNoImagesAreLeftOutWithAWarningNamingThem)
     KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
     auto file = Written();
     EXPECT_EQ(mWriteError, -1);
-    EXPECT_EQ(mWriteWarnings, "Media file \"" + notes + "\" is not an image; it is not embedded.\n");
+    EXPECT_NE(mWriteWarnings.find('"' + notes + '"'), std::string::npos);
+    EXPECT_EQ(mWriteWarnings.find('"' + image + '"'), std::string::npos);
     KRud& rud = file->Rud();
     ASSERT_TRUE(file->Enter("Media"));
     ASSERT_TRUE(file->Enter("Video"));

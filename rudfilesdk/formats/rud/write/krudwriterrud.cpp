@@ -229,6 +229,7 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     mWriteOptions = nullptr;
     RestoreShapeChannels(*scene.GetRootNode());
     mPlacements.clear();
+    mTexturesWarned.clear();
     mPreparation.End();
     mScene = nullptr;
     return ok;

@@ -39,6 +39,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
@@ -58,6 +59,7 @@ class KRudGeometry;
 class KRudGeometryBase;
 class KRudLayer;
 class KRudLayerElementTexture;
+class KRudObject;
 class KRudMesh;
 class KRudNode;
 class KRudNurb;
@@ -136,6 +138,9 @@ private:
         KRudVector4 mRotation;
         KRudVector4 mScaling;
         KRudAffineMatrix mPoints;
+        // The node's limits, which a reader would take otherwise, are
+        // written inactive.
+        bool mLimitsLeftOut = false;
     };
 
     // --- Frame (krudwriterrud.cpp) ----------------------------------------
@@ -174,8 +179,28 @@ private:
     // block for, the animation of node attributes, and the attributes of a
     // node past its default one.
     void WarnLeftOut(KRudScene& scene);
-    // A warning line of the node or object's name and the text.
+    // What of the scene and of its document information, of a node, its
+    // user properties, a material and a geometry the file does not keep;
+    // losingNames takes the geometry's skin, clusters and shapes that lose
+    // their names.
+    void WarnSceneLeftOut(KRudScene& scene);
+    void WarnNodeLeftOut(KRudNode& node);
+    void WarnUserPropertiesLeftOut(KRudNode& node);
+    void WarnMaterialLeftOut(const KRudSurfaceMaterial& material);
+    void WarnGeometryLeftOut(KRudNode& node, KRudGeometry& geometry, std::vector<const KRudObject*>& losingNames);
+    // A warning line of the object's name and the text.
     void Warn(const KRudObject& object, const char* text);
+    // A warning line of the count of objects, what of them, and their first
+    // names.
+    void WarnClass(const char* what, const std::vector<const KRudObject*>& objects);
+    // Names in the warnings the properties of object, off their class's
+    // defaults, that the file does not keep; by the name of namedBy when
+    // given (an object without a name of its own).
+    void WarnPropertiesLeftOut(const KRudObject& object, const KRudObject* namedBy = nullptr);
+    // Whether the file keeps a camera's property of that name, or a
+    // character's (its parameter table's).
+    static bool KeepsCameraProperty(const char* name);
+    static bool KeepsCharacterProperty(const char* name);
 
     // --- Models (krudwriterrudmodels.cpp) -----------------------------------
     // Every node below node, parent first, one "Model" block each.
@@ -241,6 +266,8 @@ private:
     // The textures of the geometry under way, as its "Texture" blocks list
     // them: its layers name them by their place here.
     std::vector<const KRudTexture*> mModelTextures;
+    // The textures the warnings have named, each once per write.
+    std::unordered_set<const KRudTexture*> mTexturesWarned;
 };
 
 }  // namespace rudsdk_20102

@@ -2,6 +2,8 @@
 // parameters and control set, the characters listed as "Constraints", and
 // the character poses with their scenes embedded.
 
+#include <cstring>
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterwords.h"
@@ -90,6 +92,26 @@ void EndBlock(KRud& rud)
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
 }
+
+}  // namespace
+
+bool KRudWriterRud::KeepsCharacterProperty(const char* name)
+{
+    // The value and mode properties of the parameter table's rows.
+    for (int index = 0; index < KRudCharacter::GetCharacterPropertyCount(); ++index) {
+        const char* valueName = nullptr;
+        const char* modeName = nullptr;
+        const char* parameterName = "";
+        int unitCode = 0;
+        int component = 0;
+        KRudCharacter::GetCharacterPropertyInfo(valueName, modeName, unitCode, component, parameterName, index);
+        if ((valueName && std::strcmp(valueName, name) == 0) || (modeName && std::strcmp(modeName, name) == 0))
+            return true;
+    }
+    return false;
+}
+
+namespace {
 
 // "PARAM" of one row of the character's parameter table.
 void WriteParameter(KRud& rud, const KRudCharacter& character, int index)

@@ -575,7 +575,9 @@ void KRudWriterRud::WarnLayersLeftOut(KRudNode& node, KRudGeometry& geometry)
             bool kept = false;
             if (type == KRudLayerElement::eNORMAL)
                 kept = element == normals && !FileNormals(*normals, *mesh).empty();
-            else if (type == KRudLayerElement::eMATERIAL || type == KRudLayerElement::ePOLYGON_GROUP)
+            else if (type == KRudLayerElement::eMATERIAL)
+                kept = l == 0;
+            else if (type == KRudLayerElement::ePOLYGON_GROUP)
                 kept = mesh && l == 0;
             else if (type == KRudLayerElement::eVERTEX_COLOR)
                 kept = element == colors && ColorsFit(*colors, *mesh);

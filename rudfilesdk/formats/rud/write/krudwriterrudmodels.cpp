@@ -2,6 +2,7 @@
 // targets, animated properties, user properties, default channels and the
 // fields of its node attribute (geometry apart).
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <memory>
@@ -175,6 +176,14 @@ const KCameraField kCameraDisplay[] = {
     {"UseFrameColor", "UseFrameColor", V::eINT},
     {"FrameColor", "FrameColor", V::eVECTOR}};
 
+// The camera properties of "CameraAndLens" and "DisplayMode".
+const char* const kCameraLensAndDisplay[] = {
+    "UseDepthOfField", "FocusSource",        "FocusAngle",          "FocusDistance",
+    "UseAntialiasing", "AntialiasingMethod", "AntialiasingIntensity", "FrameSamplingCount",
+    "FrameSamplingType", "UseAccumulationBuffer", "UseRealTimeDOFAndAA", "Crop",
+    "KeepRatio",       "Center",             "FitImage",            "CameraFormat",
+    "FilmFormatIndex", "ApertureMode",       "FilmWidth",           "FilmHeight"};
+
 // The values of the properties named, as ints or doubles, in one field.
 void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
                      std::initializer_list<std::pair<const char*, bool>> values)
@@ -190,6 +199,22 @@ void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
 }
 
 }  // namespace
+
+bool KRudWriterRud::KeepsCameraProperty(const char* name)
+{
+    // "Aperture" holds the field of view, but readers take the lens from
+    // the focal length.
+    if (std::strcmp(name, "FieldOfView") == 0)
+        return false;
+    const auto inTable = [name](const auto& fields) {
+        return std::any_of(std::begin(fields), std::end(fields),
+                           [name](const KCameraField& field) { return std::strcmp(field.mProperty, name) == 0; });
+    };
+    return inTable(kCameraHead) || inTable(kCameraAspect) || inTable(kCameraLens) || inTable(kCameraView) ||
+           inTable(kCameraDisplay) ||
+           std::any_of(std::begin(kCameraLensAndDisplay), std::end(kCameraLensAndDisplay),
+                       [name](const char* kept) { return std::strcmp(kept, name) == 0; });
+}
 
 void KRudWriterRud::WriteModels(KRudNode& node)
 {
@@ -258,6 +283,16 @@ void KRudWriterRud::WriteModelBody(KRudNode& node, KBody body)
 void KRudWriterRud::WriteLimits(KRudNode& node)
 {
     KRud& rud = *mFileObject;
+    const KPlacement* placement = PlacementOf(node);
+    if (placement && placement->mLimitsLeftOut) {
+        rud.FieldWriteBegin("Limits");
+        rud.FieldWriteBlockBegin();
+        for (const char* field : {"TAuto", "RAuto", "SAuto"})
+            rud.FieldWriteNamedInt(field, 1);
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+        return;
+    }
     KRudNodeLimitsAccessor limits(node.GetLimits());
     const char* const kLetters[] = {"T", "R", "S"};
     const double kNeutral[] = {0.0, 0.0, 1.0};

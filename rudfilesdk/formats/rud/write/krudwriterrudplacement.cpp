@@ -17,6 +17,7 @@
 // places below are worked out from them, so that the points moved make up
 // for the rounding too.
 
+#include <algorithm>
 #include <cmath>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
@@ -24,6 +25,7 @@
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/io/krudnearestplace.h"
 #include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 
@@ -87,6 +89,31 @@ bool PlacedBeyondTheFile(const KRudNode& node)
            inheritType != 0 || turnsInSpace;
 }
 
+// Whether a reader gives the node's limits back as they are: an active
+// kind is read with all its bounds on or off and, for translation and
+// scaling, both bounds at the minimum; rotation bounds are not read.
+bool LimitsKept(KRudNode& node)
+{
+    const KRudNodeLimits& limits = node.GetLimits();
+    for (const KRudLimits* kind :
+         {&limits.GetTranslationLimits(), &limits.GetRotationLimits(), &limits.GetScalingLimits()}) {
+        if (!kind->GetActive() || !kind->GetAnyMinMaxEnabled())
+            continue;
+        bool min[3];
+        bool max[3];
+        kind->GetMinEnabled(min[0], min[1], min[2]);
+        kind->GetMaxEnabled(max[0], max[1], max[2]);
+        const bool allOn = std::all_of(min, min + 3, [](bool on) { return on; }) &&
+                           std::all_of(max, max + 3, [](bool on) { return on; });
+        const KRudVector4 low = kind->GetMin();
+        const KRudVector4 high = kind->GetMax();
+        const bool pinned = low[0] == high[0] && low[1] == high[1] && low[2] == high[2];
+        if (kind == &limits.GetRotationLimits() || !allOn || !pinned)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void KRudWriterRud::PlaceNodes(KRudNode& root)
@@ -101,7 +128,10 @@ void KRudWriterRud::PlaceNodes(KRudNode& root)
                                                 origin.mMatrix.Data(), 1e-12) == 0;
             return origin;
         }
-        const bool beyond = PlacedBeyondTheFile(node);
+        // Limits a reader would take otherwise would clamp the node
+        // elsewhere: it is placed where they hold it, without them.
+        const bool limitsKept = LimitsKept(node);
+        const bool beyond = PlacedBeyondTheFile(node) || !limitsKept;
         if (!beyond && parent.mExact) {
             return Hang(parent, Rounded(node.EvaluateDefaultLocalTranslation(true)),
                         Rounded(node.EvaluateDefaultLocalRotation(true)),
@@ -120,6 +150,7 @@ void KRudWriterRud::PlaceNodes(KRudNode& root)
             }
         }
         KPlacement placement;
+        placement.mLimitsLeftOut = !limitsKept;
         RotationMatrixToEulerXYZ(placement.mRotation.Data(), local);
         placement.mRotation = Rounded(placement.mRotation);
         for (int axis = 0; axis < 3; ++axis) {
@@ -135,8 +166,8 @@ void KRudWriterRud::PlaceNodes(KRudNode& root)
         placement.mPoints = place.mMatrix.Inverse() * KRudWriterMesh::WorldTransform(node);
         mPlacements[&node] = placement;
         Warn(node, beyond ? "is placed by what the format does not hold (offsets, pivots, a rotation space, a "
-                            "geometric transform or an inheritance type): written at its nearest translation, "
-                            "rotation and scaling, its points moved to stay in place"
+                            "geometric transform, an inheritance type or limits): written at its nearest "
+                            "translation, rotation and scaling without limits, its points moved to stay in place"
                           : "hangs from a place the format cannot give its parent: written at its nearest "
                             "translation, rotation and scaling, its points moved to stay in place");
         return place;
