@@ -198,9 +198,9 @@ private:
     // given (an object without a name of its own).
     void WarnPropertiesLeftOut(const KRudObject& object, const KRudObject* namedBy = nullptr);
     // Whether the file keeps a camera's property of that name, or a
-    // character's (its parameter table's).
+    // character's property (its parameter table's).
     static bool KeepsCameraProperty(const char* name);
-    static bool KeepsCharacterProperty(const char* name);
+    static bool KeepsCharacterProperty(const KRudProperty& property);
 
     // --- Models (krudwriterrudmodels.cpp) -----------------------------------
     // Every node below node, parent first, one "Model" block each.

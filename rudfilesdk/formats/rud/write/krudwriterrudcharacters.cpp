@@ -95,9 +95,12 @@ void EndBlock(KRud& rud)
 
 }  // namespace
 
-bool KRudWriterRud::KeepsCharacterProperty(const char* name)
+bool KRudWriterRud::KeepsCharacterProperty(const KRudProperty& property)
 {
-    // The value and mode properties of the parameter table's rows.
+    // The parameter table's values of numbers, enumerations and vectors,
+    // and its modes of booleans and enumerations.
+    const KString name = property.GetName();
+    const int type = property.GetPropertyDataType().GetType();
     for (int index = 0; index < KRudCharacter::GetCharacterPropertyCount(); ++index) {
         const char* valueName = nullptr;
         const char* modeName = nullptr;
@@ -105,8 +108,10 @@ bool KRudWriterRud::KeepsCharacterProperty(const char* name)
         int unitCode = 0;
         int component = 0;
         KRudCharacter::GetCharacterPropertyInfo(valueName, modeName, unitCode, component, parameterName, index);
-        if ((valueName && std::strcmp(valueName, name) == 0) || (modeName && std::strcmp(modeName, name) == 0))
-            return true;
+        if (valueName && name == valueName)
+            return type == eRUD_NUMBER || type == eRUD_ENUM || type == eRUD_VECTOR;
+        if (modeName && name == modeName)
+            return type == eRUD_BOOL || type == eRUD_ENUM;
     }
     return false;
 }

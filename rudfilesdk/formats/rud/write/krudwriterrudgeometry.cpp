@@ -606,7 +606,7 @@ void KRudWriterRud::WarnLayersLeftOut(KRudNode& node, KRudGeometry& geometry)
                 add((name + " textures").c_str(), l);
         }
     }
-    if (!leftOut.empty() && mWarnings.Names("geometries with layer elements left out")) {
+    if (!leftOut.empty()) {
         const std::string text = "has layer elements that RUD 5 files do not keep, left out:" + leftOut;
         Warn(node, text.c_str());
     }

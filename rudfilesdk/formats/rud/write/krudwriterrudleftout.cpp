@@ -4,16 +4,20 @@
 // The file has blocks for nodes and the attributes it types, for
 // materials and textures, skins and shapes, characters and poses, and the
 // scene's settings and information. Every other object of the scene is
-// left out, named per class with its count and its first names. Node
-// attributes keep their values but not their animation (only nodes,
-// materials and textures write channels in the takes), and a node writes
-// its default attribute only.
+// left out, named per class with its count and its first names. Of the
+// objects it writes, it keeps some properties only (an object's others,
+// set off their defaults, are named with it), no names of node attributes,
+// skins, clusters and shapes, and no animation of node attributes (only
+// nodes, materials and textures write channels in the takes); a node
+// writes its default attribute only. What readers make of what it keeps
+// in another form (materials, user properties, textures' files and UV
+// sets, characters' control sets) is named too.
 
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -160,7 +164,7 @@ void KRudWriterRud::WarnPropertiesLeftOut(const KRudObject& object, const KRudOb
             continue;
         const bool kept = node                                   ? KeepsNodeProperty(*node, name.Buffer())
                           : object.Is(KRudCamera::ClassId)      ? KeepsCameraProperty(name.Buffer())
-                          : object.Is(KRudCharacter::ClassId)   ? KeepsCharacterProperty(name.Buffer())
+                          : object.Is(KRudCharacter::ClassId)   ? KeepsCharacterProperty(property)
                                                                 : KeepsProperty(object, name.Buffer());
         if (kept)
             continue;

@@ -176,7 +176,8 @@ const KCameraField kCameraDisplay[] = {
     {"UseFrameColor", "UseFrameColor", V::eINT},
     {"FrameColor", "FrameColor", V::eVECTOR}};
 
-// The camera properties of "CameraAndLens" and "DisplayMode".
+// The camera properties written beside the tables above: "CameraAndLens",
+// "DisplayMode", the format words and the film size.
 const char* const kCameraLensAndDisplay[] = {
     "UseDepthOfField", "FocusSource",        "FocusAngle",          "FocusDistance",
     "UseAntialiasing", "AntialiasingMethod", "AntialiasingIntensity", "FrameSamplingCount",
