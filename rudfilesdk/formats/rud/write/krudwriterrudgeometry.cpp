@@ -140,6 +140,18 @@ std::vector<KRudVector4> FileNormals(KRudLayerElementNormal& normals, const KRud
     return perCorner;
 }
 
+// field: u and v of every UV.
+void WriteUVPairs(KRud& rud, const char* field, KRudLayerElementArrayTemplate<KRudVector2>& uvs)
+{
+    rud.FieldWriteBegin(field);
+    for (int i = 0; i < uvs.GetCount(); ++i) {
+        const KRudVector2 uv = uvs.GetAt(i);
+        rud.FieldWriteDouble(uv[0]);
+        rud.FieldWriteDouble(uv[1]);
+    }
+    rud.FieldWriteEnd();
+}
+
 void WriteNamedWord(KRud& rud, const char* field, const char* word)
 {
     rud.FieldWriteNamedString(field, word);
@@ -298,13 +310,7 @@ void KRudWriterRud::WriteLayerTextureInfo(const KRudLayer& layer, const KRudGeom
     if (uvMode != 0) {
         KRudLayerElementArrayTemplate<KRudVector2>& direct = uvs->GetDirectArray();
         rud.FieldWriteNamedInt("UVCount", direct.GetCount());
-        rud.FieldWriteBegin("UV");
-        for (int i = 0; i < direct.GetCount(); ++i) {
-            const KRudVector2 uv = direct.GetAt(i);
-            rud.FieldWriteDouble(uv[0]);
-            rud.FieldWriteDouble(uv[1]);
-        }
-        rud.FieldWriteEnd();
+        WriteUVPairs(rud, "UV", direct);
         if (uvs->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT) {
             KRudLayerElementArrayTemplate<int>& ids = uvs->GetIndexArray();
             rud.FieldWriteNamedInt("UVIdCount", ids.GetCount());
@@ -470,13 +476,7 @@ void KRudWriterRud::WriteMeshLayerFields(KRudNode& node, KRudMesh& mesh)
                                   uvMapping == KRudLayerElement::eBY_CONTROL_POINT ? "ByVertice"
                                                                                    : "ByPolygon");
         KRudLayerElementArrayTemplate<KRudVector2>& direct = uvs->GetDirectArray();
-        rud.FieldWriteBegin("TextureUV");
-        for (int i = 0; i < direct.GetCount(); ++i) {
-            const KRudVector2 uv = direct.GetAt(i);
-            rud.FieldWriteDouble(uv[0]);
-            rud.FieldWriteDouble(uv[1]);
-        }
-        rud.FieldWriteEnd();
+        WriteUVPairs(rud, "TextureUV", direct);
         KRudLayerElementArrayTemplate<int>& ids = uvs->GetIndexArray();
         if (uvMapping == KRudLayerElement::eBY_POLYGON_VERTEX && ids.GetCount() > 0) {
             rud.FieldWriteBegin("TextureUVVerticeIndex");
