@@ -23,13 +23,15 @@
 // for its length.
 //
 // What the format cannot hold is written in its nearest form and named in
-// the warnings: a node placed by offsets, pivots, a geometric transform or
-// an inheritance of its parent's scaling by the nearest translation,
-// rotation and scaling (its points moved to stay in place); a stereo
-// camera as a camera; a NURBS surface as a NURBS; an attribute the format
-// has no type for as a null; and every object of a class it has no block
-// for, every animation of a node attribute and every layer element it does
-// not keep, left out.
+// the warnings: a node placed by offsets, pivots, a rotation space, a
+// geometric transform, an inheritance of its parent's scaling or limits a
+// reader would read otherwise, by the nearest translation, rotation and
+// scaling (its points moved to stay in place); a material's textures in
+// its geometry's layers; a stereo camera as a camera; a NURBS surface as a
+// NURBS; an attribute the format has no type for as a null; every object
+// of a class it has no block for, every property, name and animation of a
+// node attribute and every layer element it does not keep, left out
+// (krudwriterrudleftout.cpp).
 //
 // Nothing reaches the target before FileClose: the field file writes a
 // private file that takes the target's place only when the Write before it
