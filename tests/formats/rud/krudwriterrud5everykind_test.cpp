@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -65,9 +66,9 @@ protected:
         return !name.empty() && mWriteWarnings.find('"' + name + '"') != std::string::npos;
     }
 
-    // The file keeps no names of node attributes, skins, clusters and
-    // shapes; those the warnings name are given back to the objects read,
-    // found by their nodes, so that their other facts can be compared.
+    // The file keeps no names of node attributes, skins and clusters; those
+    // the warnings name are given back to the objects read, found by their
+    // nodes, so that their other facts can be compared.
     void NameAsTheSource()
     {
         for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(mScene); ++i) {
@@ -80,8 +81,6 @@ protected:
             KRudGeometry* sourceGeometry = source->GetGeometry();
             if (!readGeometry || !sourceGeometry)
                 continue;
-            for (int s = 0; s < readGeometry->GetShapeCount() && s < sourceGeometry->GetShapeCount(); ++s)
-                NameAs(*readGeometry->GetShape(s), *sourceGeometry->GetShape(s));
             KRudSkin* readSkin = FirstSkin(*readGeometry);
             KRudSkin* sourceSkin = FirstSkin(*sourceGeometry);
             if (!readSkin || !sourceSkin)
@@ -130,10 +129,33 @@ protected:
         named = std::regex_replace(named, std::regex("<root>"), "'" + std::string(mSource->GetRootNode()->GetName()) + "'");
         const std::regex quoted("'([^']*)'");
         for (std::sregex_iterator name(named.begin(), named.end(), quoted), end; name != end; ++name) {
-            if (Warned((*name)[1]))
+            const auto node = mNodeOf.find((*name)[1]);
+            if (Warned((*name)[1]) || (node != mNodeOf.end() && Warned(node->second)))
                 return true;
         }
         return false;
+    }
+
+    std::map<std::string, std::string> mNodeOf;
+
+    // The nodes that hold each geometry and its shapes, skin and clusters,
+    // by name: what moves a node's points moves theirs.
+    void ListGeometryNodes()
+    {
+        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(mSource); ++i) {
+            const KRudNode& node = *KRudObject::GetSrcObject<KRudNode>(mSource, i);
+            KRudGeometry* geometry = node.GetGeometry();
+            if (!geometry)
+                continue;
+            mNodeOf[geometry->GetName()] = node.GetName();
+            for (int s = 0; s < geometry->GetShapeCount(); ++s)
+                mNodeOf[geometry->GetShape(s)->GetName()] = node.GetName();
+            if (KRudSkin* skin = FirstSkin(*geometry)) {
+                mNodeOf[skin->GetName()] = node.GetName();
+                for (int c = 0; c < skin->GetClusterCount(); ++c)
+                    mNodeOf[skin->GetCluster(c)->GetName()] = node.GetName();
+            }
+        }
     }
 
     bool AnyPoseWarned() const
@@ -188,6 +210,7 @@ TEST_P(KWriterRud5EveryKind, ComesBackOrIsNamedInTheWarnings)
 {
     mSource = CreateEveryKindScene(*mManager);
     ASSERT_FALSE(HasFailure()) << "the scene was not built as written";
+    ListGeometryNodes();
     const std::vector<std::string> before = DescribeScene(*mSource);
     if (GetParam().mPassword)
         SetPassword(GetParam().mPassword);

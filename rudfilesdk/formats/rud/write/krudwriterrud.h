@@ -183,8 +183,8 @@ private:
     void WarnLeftOut(KRudScene& scene);
     // What of the scene and of its document information, of a node, its
     // user properties, a material and a geometry the file does not keep;
-    // losingNames takes the geometry's skin, clusters and shapes that lose
-    // their names.
+    // losingNames takes the geometry's skin and clusters, which lose their
+    // names.
     void WarnSceneLeftOut(KRudScene& scene);
     void WarnNodeLeftOut(KRudNode& node);
     void WarnUserPropertiesLeftOut(KRudNode& node);

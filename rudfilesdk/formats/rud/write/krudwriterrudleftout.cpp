@@ -7,7 +7,7 @@
 // left out, named per class with its count and its first names. Of the
 // objects it writes, it keeps some properties only (an object's others,
 // set off their defaults, are named with it), no names of node attributes,
-// skins, clusters and shapes, and no animation of node attributes (only
+// skins and clusters, and no animation of node attributes (only
 // nodes, materials and textures write channels in the takes); a node
 // writes its default attribute only. What readers make of what it keeps
 // in another form (materials, user properties, textures' files and UV
@@ -270,12 +270,8 @@ void KRudWriterRud::WarnSceneLeftOut(KRudScene& scene)
             break;
         }
     }
-    if (KRudDocumentInfo* info = scene.GetDocumentInfo()) {
+    if (KRudDocumentInfo* info = scene.GetDocumentInfo())
         WarnPropertiesLeftOut(*info, &scene);
-        const KRudThumbnail* thumbnail = info->GetSceneThumbnail();
-        if (thumbnail && *thumbnail->GetName() != '\0')
-            Warn(*thumbnail, "loses its name, which RUD 5 files do not keep");
-    }
 }
 
 void KRudWriterRud::WarnNodeLeftOut(KRudNode& node)
@@ -363,11 +359,6 @@ void KRudWriterRud::WarnGeometryLeftOut(KRudNode& node, KRudGeometry& geometry,
             if (cluster && *cluster->GetName() != '\0')
                 losingNames.push_back(cluster);
         }
-    }
-    for (int i = 0; i < geometry.GetShapeCount(); ++i) {
-        const KRudShape* shape = geometry.GetShape(i);
-        if (shape && *shape->GetName() != '\0')
-            losingNames.push_back(shape);
     }
     int textured = 0;
     for (int l = 0; l < geometry.GetLayerCount(); ++l) {
