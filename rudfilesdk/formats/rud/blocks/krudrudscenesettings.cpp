@@ -113,6 +113,10 @@ void KRudReadTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimelin
         const KTime stop(rud.FieldReadNamedLongLong("TimeLineStopTime", kDefaultTimelineStop));
         settings.SetTimelineDefaultTimeSpan(start, stop);
     }
+    // The index is read once: the markers' fields come between it and the
+    // markers it names.
+    const bool indexed = rud.FieldGetInstanceCount("ReferenceTimeIndex") > 0;
+    const int current = rud.FieldReadNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker());
     while (rud.FieldReadBegin("TimeMarker")) {
         KRudTimeMarker marker;
         marker.mName = KRudRemoveNamePrefix(KString(rud.FieldReadString()));
@@ -123,12 +127,8 @@ void KRudReadTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimelin
             settings.AddTimeMarker(marker);
         }
         rud.FieldReadEnd();
-    }
-    // Read once, after the markers it indexes: a second read of the field
-    // would find no further instance.
-    if (settings.GetTimeMarkerCount() > 0) {
-        settings.SetCurrentTimeMarker(
-            rud.FieldReadNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker()));
+        if (indexed && settings.GetTimeMarkerCount() > 0)
+            settings.SetCurrentTimeMarker(current);
     }
 }
 
