@@ -94,7 +94,7 @@ private:
 
     // Meshes (krudwriter3dsmeshes.cpp).
     void ExportMesh(KRud3dsWrite& write, KRudNode& node);
-    // Names the shapes or skin of node's geometry baked into its points.
+    // Names the shapes and the skin of node's geometry baked into its points.
     void WarnBaked(KRudNode& node);
     // Materials and texture files (krudwriter3dsmaterials.cpp): the record
     // for the faces of material m (null: the default grey one, index 0)
