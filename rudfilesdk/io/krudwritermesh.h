@@ -43,7 +43,7 @@ public:
         eUNDEFORMED,
         eSHAPES_AND_SKIN,
         // The skin, and the shapes of a mesh only: a NURBS's or patch's
-        // shapes are left out (GetWarning names them).
+        // shapes are left out (AddWarning names them).
         eSKIN_AND_MESH_SHAPES,
     };
 
@@ -63,7 +63,7 @@ public:
     // patch, its points moved as deformation asks, the skin with the
     // node's default global transform. False, holding nothing, for any
     // other node, a geometry that does not convert and a NURBS or patch
-    // that tessellates to no triangle (its steps 0).
+    // that tessellates to no triangle (as steps of 0 give none).
     bool Prepare(KRudNode& node, bool triangulate, EDeformation deformation);
     // Destroys the copies and holds nothing.
     void Clear();
@@ -93,7 +93,7 @@ private:
     // Whose shapes and skin move the points.
     KRudGeometry* mDeformer = nullptr;
     // Whose channels weigh mDeformer's shapes: the scene's geometry; null
-    // when the shapes are left out.
+    // when the shapes do not move the points.
     const KRudGeometry* mWeights = nullptr;
     ELoss mLoss = eNOTHING_LOST;
     KRudAffineMatrix mGlobal;

@@ -8,7 +8,6 @@
 #include <lib3ds/file.h>
 #include <lib3ds/mesh.h>
 
-#include <array>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -21,7 +20,6 @@
 #include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/formats/dxf/krudwriterdxf.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
-#include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
@@ -197,15 +195,6 @@ protected:
         return notes;
     }
 
-    KRudScene* Import(const std::string& path)
-    {
-        KRudScene* scene = KRudScene::Create(mManager.get(), "Read");
-        KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
-        EXPECT_TRUE(importer->Initialize(path.c_str()) && importer->Import(scene)) << path;
-        importer->Destroy();
-        return scene;
-    }
-
     // The corners of the node's mesh where the scene puts them: moved by
     // its shapes and skin, then placed as the writers place a mesh.
     KPoints DeformedWorldCorners(KRudNode& node)
@@ -299,9 +288,8 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, KSurfaceWriteTest,
                                            KSurfaceCase{"SkinnedPatch", ESurface::ePATCH, true}),
                          [](const ::testing::TestParamInfo<KSurfaceCase>& info) { return info.param.mName; });
 
-// OBJ and DXF files hold no shapes of a NURBS or patch (their shapes are
-// not tessellated with them): its skin moves the points, and a warning
-// names the surface whose shapes are left out.
+// OBJ and DXF files are written with the shapes of meshes only: a NURBS's
+// skin moves its points, its shapes do not, and a warning names it.
 TEST_F(KSurfaceWriteTest, ObjAndDxfWriteASurfaceSkinnedWithoutItsShapesAndSaySo)
 {
     KRudGeometry* surface = SurfaceNode({"", ESurface::eNURBS, true});
