@@ -187,6 +187,8 @@ void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeo
                    pivot.Apply(baseNormals->GetDirectArray().GetAt(item));
         });
     }
+    // The shape's own name beside the one the geometry keeps it under.
+    rud.FieldWriteNamedKString("NodeAttributeName", shape.GetNameWithTypePrefix());
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
 }

@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -47,6 +48,17 @@ bool KRudReaderRud6::ReadDeformerObject(KRudDocument& document, const KString& t
         Connect(document, object);
     }
     return true;
+}
+
+void KRudReaderRud6::NameClusterLinks(KRudDocument& document)
+{
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCluster>(&document); ++i) {
+        KRudCluster* cluster = KRudObject::GetSrcObject<KRudCluster>(&document, i);
+        if (const KRudNode* link = cluster->GetLink())
+            cluster->SetLinkName(KString(link->GetName()));
+        if (const KRudNode* model = cluster->GetAssociateModel())
+            cluster->SetAssociateModelName(KString(model->GetName()));
+    }
 }
 
 void KRudReadSkin(KRud& rud, KRudPropertyBlockReader& properties, KRudSkin& skin)

@@ -86,7 +86,8 @@ void KRudWritePatchGrid(KRud& rud, const KRudPatch& patch);
 enum class KRudShapeNormals { eRUD6, eRUD5 };
 // "Shape" (label name) { "Indexes" of the points the shape moves (0 when
 // none, or when the counts differ), "Vertices" their offsets through
-// base's pivot, "Normals" }.
+// base's pivot, "Normals", "NodeAttributeName" (the shape's prefixed
+// name) }.
 void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeometry& base,
                     KRudShapeNormals normals);
 

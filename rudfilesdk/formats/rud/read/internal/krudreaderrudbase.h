@@ -170,8 +170,8 @@ protected:
     // What a version adds at the end of a thumbnail's or document
     // information's block, read from rud. Nothing here.
     virtual void ReadObjectBlockTail(KRudObject& object, KRud& rud);
-    // A new thumbnail from rud's "Thumbnail" block; null without one, or
-    // when it is encoded or has no size.
+    // A new thumbnail from rud's "Thumbnail" block, named by the field's
+    // value; null without one, or when it is encoded or has no size.
     KRudThumbnail* ReadThumbnail(KRud& rud);
     // New document information for the type "UserData" (any case), else
     // null; ReadSceneInfo reads it from a "SceneInfo" block.
