@@ -384,8 +384,9 @@ TEST_F(KWriterRud6Test, MisuseGivesItsErrorAndLeavesTheOldFile)
     }
     reading->Destroy();
 
-    // An ASCII file cannot store a password: refused before any section.
-    SetPassword("secret");
+    // "Av" scrambles to a text with a zero byte, which no file can store:
+    // refused rather than written unprotected.
+    SetPassword("Av");
     EXPECT_FALSE(WriteDocument(mSource, path, KRudWriterRud6::eASCII));
     EXPECT_EQ(mWriteError, KRudWriter::eUNIDENTIFIED_ERROR);
     EXPECT_EQ(FileBytes(path), old);

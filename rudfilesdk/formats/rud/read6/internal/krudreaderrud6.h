@@ -120,9 +120,9 @@ public:
     // below itself. Always true.
     bool ReadConnections(KRudDocument& document);
     void ReadConnection(KRudDocument& document);
-    // A deformer, or a texture on a camera or light node, connects to the
-    // node's first attribute: destination becomes it (null without one).
-    // Other sources and destinations are left as they are.
+    // A deformer or a weighted map, or a texture on a camera or light node,
+    // connects to the node's first attribute: destination becomes it (null
+    // without one). Other sources and destinations are left as they are.
     static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
 
     // --- Takes (krudreaderrud6takes.cpp) ----------------------------------
@@ -178,7 +178,8 @@ public:
 
     // --- Deformers (krudreaderrud6deformers.cpp) -------------------------
     // Reads, registers and connects a "Deformer" of sub-type "Skin" or
-    // "Cluster"; false, reading nothing, for other objects.
+    // "Cluster", or a "GeometryWeightedMap" with its mapping; false,
+    // reading nothing, for other objects.
     bool ReadDeformerObject(KRudDocument& document, const KString& typeWord,
                             const KString& subType, const KString& name, const KString& fullName,
                             KRudObject* referenceObject);

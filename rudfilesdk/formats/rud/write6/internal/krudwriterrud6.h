@@ -122,8 +122,8 @@ public:
     // positioned in a block; nothing else of it is touched), else into the
     // file FileCreate made. Errors: eINVALID_DOCUMENT_HANDLE,
     // eSTREAM_OPTIONS_NOT_SET (options neither RUD nor motion writer
-    // options), eFILE_NOT_CREATED, eUNIDENTIFIED_ERROR (a password for an
-    // ASCII file, which cannot store one), and when the field file failed,
+    // options), eFILE_NOT_CREATED, eUNIDENTIFIED_ERROR (a password the file
+    // cannot store, KRudWriteExportPassword), and when the field file failed,
     // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure). A failing
     // step leaves the later sections out.
     bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file);
@@ -165,7 +165,6 @@ private:
     void RestoreObjectHierarchy(KRudDocument& document);
     void WriteDocumentDescription(KRudDocument& document);
     void WriteReferences(KRudDocument& document);
-    void WritePassword();
     void WriteVersion5Settings(KRudScene& scene);
     void WriteSummary(KRudScene& scene);
     // A group's comment lines: empty, the title, the 66-dash line, empty.
