@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
-#include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 #include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/formats/dxf/krudwriterdxf.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
@@ -27,7 +26,6 @@
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
-#include "rudfilesdk/objectmodel/krudusernotification.h"
 #include "tests/formats/support/krudwritertestscene.h"
 
 namespace rudsdk_20102 {
@@ -183,18 +181,6 @@ protected:
         return expected;
     }
 
-    // What the Collada writer gave the manager's notifications.
-    std::string ColladaNotes() const
-    {
-        std::string notes;
-        const KRudUserNotificationEntry* entry = mManager->GetUserNotification()
-                                                     ? mManager->GetUserNotification()->FindEntry(kColladaNotificationEntry)
-                                                     : nullptr;
-        for (int i = 0; entry && i < entry->GetDetailCount(); ++i)
-            notes += std::string(entry->GetDetail(i).Buffer()) + "\n";
-        return notes;
-    }
-
     // The corners of the node's mesh where the scene puts them: moved by
     // its shapes and skin, then placed as the writers place a mesh.
     KPoints DeformedWorldCorners(KRudNode& node)
@@ -329,11 +315,6 @@ TEST_F(KSurfaceWriteTest, ASurfaceOfNoTriangleIsNamedByEveryMeshWriter)
     patchNode->SetNodeAttribute(patch);
     MeshNode("Tri", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
 
-    // The Collada writer gives its warnings to the manager's notifications
-    // too: it goes last, so that the others' checks do not find them.
-    auto* notification = new KRudUserNotification;
-    notification->AddEntry(kColladaNotificationEntry, "Collada", "Collada messages", 2);
-    mManager->SetUserNotification(notification);
     const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> writes = {
         {".3ds", [this](const std::string& path) { return WriteScene<KRudWriter3DS>(path); }},
         {".obj", [this](const std::string& path) { return WriteScene<KRudWriterObj>(path); }},
@@ -343,9 +324,8 @@ TEST_F(KSurfaceWriteTest, ASurfaceOfNoTriangleIsNamedByEveryMeshWriter)
         SCOPED_TRACE(extension);
         const std::string path = mFolder.Path(std::string("steps") + extension);
         ASSERT_TRUE(write(path)) << mError;
-        const std::string warnings = mWarnings + ColladaNotes();
         for (const char* name : {"\"NoStepN\"", "\"NoStepP\""})
-            EXPECT_NE(warnings.find(name), std::string::npos) << warnings;
+            EXPECT_NE(mWarnings.find(name), std::string::npos) << mWarnings;
         // Read back, the only mesh is the triangle's.
         KRudScene* read = Import(path);
         std::vector<int> polygonCounts;
