@@ -74,6 +74,8 @@ struct KPivotWrite {
     rlim_t mFileSizeLimit;
 };
 
+void PrintTo(const KPivotWrite& write, std::ostream* out) { *out << write.mName; }
+
 class KWriterRud5PivotVersion : public KWriterRud5Fixture, public ::testing::WithParamInterface<KPivotWrite> {
 protected:
     // Writes mSource in binary to path as the case drives the writer;
@@ -120,6 +122,10 @@ TEST_P(KWriterRud5PivotVersion, TheSceneComesBackAsItWas)
     KRudNode* ship = mSource->FindNodeByName("Ship");
     KRudNodeAttribute* surface = shell->GetNodeAttribute();
     ASSERT_TRUE(surface && surface->Is(KRudNurbsSurface::ClassId));
+    // Names the preparation changes: an unnamed surface takes its node's,
+    // and a clash (a light named like its node) is encoded.
+    surface->SetName("");
+    mSource->FindNodeByName("Lamp")->GetNodeAttribute()->SetName("Lamp");
     const KRudAffineMatrix shipPlace = ship->EvaluateGlobalTransform(KTime(KTime::kTicksPerSecond));
     const std::vector<std::string> described = DescribeScene(*mSource);
     const std::vector<std::string> untold = Untold(*mSource);
@@ -163,13 +169,17 @@ TEST_F(KWriterRud5PivotVersionFile, ReadsBackConvertedWithANurbs)
     surface->SetFlipNormals(true);
     KRudNode* node = AddNode(mManager, mSource->GetRootNode(), "Glider", surface);
     node->SetRotationOffset(KRudNode::eSOURCE_SET, KRudVector4(1.0, 2.0, 3.0));
-    KFCurve* x = Animate(*node, "Lcl Translation", nullptr, "X", {{0.0, 0.0f}, {1.0, 10.0f}});
-    ASSERT_TRUE(x);
+    ASSERT_TRUE(Animate(*node, "Lcl Translation", nullptr, "X", {{0.0, 0.0f}, {1.0, 10.0f}}));
+
+    // The scene's starting take, which the other nodes have no take of.
+    const std::vector<std::string> described = DescribeScene(*mSource);
+    const std::vector<std::string> untold = Untold(*mSource);
 
     const std::string path = Path("glider.rud");
     ASSERT_TRUE(WriteRud5(path, KRudWriterRud::eBINARY, kPivotVersion)) << mWriteErrorText;
     EXPECT_EQ(node->GetNodeAttribute(), surface);
-    EXPECT_EQ(x->KeyGetValue(1), 10.0f);
+    EXPECT_THAT(DiffDescriptions(described, DescribeScene(*mSource), 0.0), IsEmpty());
+    EXPECT_THAT(DiffDescriptions(untold, Untold(*mSource), 0.0), IsEmpty());
 
     ASSERT_TRUE(Import(path)) << mImportError;
     KRudNode* read = Read("Glider");
