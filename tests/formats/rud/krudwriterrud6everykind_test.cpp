@@ -48,14 +48,18 @@ struct KExpectedDifference {
 
 // Named in the writer's warnings, each a line per name: the node whose
 // transform properties held other values than the pivots and limits it is
-// evaluated with (the file holds these), and, in a version that cannot
-// hold them, the types of the properties written in their nearest type.
+// evaluated with (the file holds these); the scene of a character pose,
+// which the file embeds in the RUD 5 form, whose writer and reader leave
+// out what that form cannot hold (two lines naming the pose); and, in a
+// version that cannot hold them, the types of the properties written in
+// their nearest type.
 struct KWarnedDifference {
     KExpectedDifference mDifference;
     std::vector<const char*> mWarningNames;
 };
 const KWarnedDifference kWarned[] = {
     {{"KRudNode 'Ship'", {": property '"}}, {"Ship"}},
+    {{"", {" in KRudScene ''"}}, {"HeroPose", "HeroPose"}},
     {{"KRudNode 'Sun'",
       {"'Byte'", "'UByte'", "'Short'", "'UShort'", "'UInt'", "'Int64'", "'UInt64'", "'Half'"},
       "RUD200900"},
@@ -102,13 +106,6 @@ const KExpectedDifference kReaderRules[] = {
     {"<info>", {": property 'SrcDocumentUrl'"}},
 };
 
-// Lost elsewhere than in the RUD 6 writer and reader: the scene of a
-// character pose, which the RUD 6 file embeds in the RUD 5 form, through
-// the RUD 5 writer and reader.
-const KExpectedDifference kLostElsewhere[] = {
-    {"", {" in KRudScene ''"}},
-};
-
 bool Explains(const KExpectedDifference& expected, const std::string& line, const char* version)
 {
     if (expected.mVersion && std::string(expected.mVersion) != version)
@@ -142,7 +139,7 @@ std::vector<std::string> Unexplained(const std::vector<std::string>& differences
     std::vector<std::string> left;
     for (const std::string& line : differences) {
         if (!AnyWarnedExplains(line, version) && !AnyExplains(kFileForms, line, version) &&
-            !AnyExplains(kReaderRules, line, version) && !AnyExplains(kLostElsewhere, line, version))
+            !AnyExplains(kReaderRules, line, version))
             left.push_back(line);
     }
     return left;

@@ -1,5 +1,6 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterblocks.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "rudfilesdk/base/krud.h"
@@ -10,11 +11,13 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/io/krudwarnings.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterlink.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
@@ -266,7 +269,32 @@ KRudPoseSceneOptionsScope::~KRudPoseSceneOptionsScope()
     }
 }
 
-bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose)
+namespace {
+
+// Each line of the embedded import's or export's warnings, as a line of
+// the file's, naming the pose whose scene it is about.
+void AddPoseSceneWarnings(const KRudIO& io, const KRudCharacterPose& pose, KRudWarnings& warnings)
+{
+    KString text;
+    io.GetWarnings(text);
+    const char* line = text.Buffer();
+    while (*line) {
+        const char* end = std::strchr(line, '\n');
+        const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        if (length > 0) {
+            warnings += "In the scene of the character pose \"";
+            warnings += KRudQuotedText(pose.GetName());
+            warnings += "\": ";
+            warnings += KString(line, length);
+            warnings += '\n';
+        }
+        line += end ? length + 1 : length;
+    }
+}
+
+}  // namespace
+
+bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose, KRudWarnings& warnings)
 {
     KRudScene* scene = pose.GetPoseScene();
     if (!scene || sPoseSceneDepth >= kRudMaxPoseSceneDepth)
@@ -289,13 +317,14 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
             options->Destroy();
         }
     }
+    AddPoseSceneWarnings(*importer, pose, warnings);
     importer->Destroy();
     if (settings)
         settings->SetKStringProp(kRudImportCurrentTakeName, currentTake);
     return result;
 }
 
-bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose)
+bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose, KRudWarnings& warnings)
 {
     KRudScene* scene = pose.GetPoseScene();
     KRudExporter* exporter = scene ? KRudExporter::Create(&manager, "") : nullptr;
@@ -307,6 +336,7 @@ bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
         KRudExportOptionsScope optionsOff;
         optionsOff.SetAll(false);
         result = exporter->ExportToRud(scene, options, &rud);
+        AddPoseSceneWarnings(*exporter, pose, warnings);
     }
     if (options)
         options->Destroy();

@@ -295,7 +295,7 @@ void KRudReaderRud::ReadCharacterPoseObject(KRudScene& scene, const KString& nam
 bool KRudReaderRud::ReadCharacterPoseScene(KRudCharacterPose& pose)
 {
     bool result = false;
-    KRudReadInBlock(*mRud, "PoseScene", [&] { result = KRudImportPoseScene(*mManager, *mRud, pose); });
+    KRudReadInBlock(*mRud, "PoseScene", [&] { result = KRudImportPoseScene(*mManager, *mRud, pose, mWarnings); });
     return result;
 }
 

@@ -192,7 +192,7 @@ bool KRudReaderRudBase::ReadCharacterPose(KRudCharacterPose& pose)
         return false;
     bool result = false;
     if (mRud->FieldReadBlockBegin()) {
-        result = KRudImportPoseScene(*mManager, *mRud, pose);
+        result = KRudImportPoseScene(*mManager, *mRud, pose, mWarnings);
         mRud->FieldReadBlockEnd();
     }
     mRud->FieldReadEnd();

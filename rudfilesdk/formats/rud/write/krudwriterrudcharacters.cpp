@@ -329,7 +329,7 @@ void KRudWriterRud::WriteCharacterPoses(KRudScene& scene)
 
 void KRudWriterRud::WritePoseScene(KRudCharacterPose& pose)
 {
-    KRudExportPoseScene(*mManager, *mFileObject, pose);
+    KRudExportPoseScene(*mManager, *mFileObject, pose, mWarnings);
 }
 
 }  // namespace rudsdk_20102

@@ -61,7 +61,7 @@ void KRudWriterRud6::WriteCharacterPoses(KRudScene& scene)
 
 void KRudWriterRud6::WritePoseScene(KRudCharacterPose& pose)
 {
-    KRudExportPoseScene(*mManager, *mFileObject, pose);
+    KRudExportPoseScene(*mManager, *mFileObject, pose, mWarnings);
 }
 
 void KRudWriterRud6::WriteControlSetPlugs(KRudScene& scene)

@@ -27,6 +27,7 @@ class KRudConstraint;
 class KRudNode;
 class KRudPose;
 class KRudSdkManager;
+class KRudWarnings;
 
 // A character link block into slot linkId: its template name ("NAME", when
 // not empty), offsets and rotation space; node, when given, fills the slot.
@@ -100,13 +101,16 @@ constexpr int kRudMaxPoseSceneDepth = 4;
 // ("Model" blocks, no "Objects"), so rud reads in that encoding for the
 // import. The current take option is left as it was. False when the import
 // fails, when the pose has no scene, and past
-// kRudMaxPoseSceneDepth.
-bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose);
+// kRudMaxPoseSceneDepth. What the import warns of is added to warnings, a
+// line each, naming the pose.
+bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose, KRudWarnings& warnings);
 // Writes pose's scene into rud's current block in that encoding, through an
 // exporter (KRudExporter::ExportToRud), with the export options of media,
 // geometry, takes, gobos and settings off for its length. False when the
-// write fails or the pose has no scene.
-bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose);
+// write fails or the pose has no scene. What the write warns of (what the
+// RUD 5 form of the scene leaves out) is added to warnings, a line each,
+// naming the pose.
+bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose, KRudWarnings& warnings);
 
 }  // namespace rudsdk_20102
 
