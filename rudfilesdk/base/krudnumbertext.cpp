@@ -121,14 +121,12 @@ struct Decimal {
     bool mNegative;
 };
 
-// The exponent after a number's digits at pText ('e' or 'E', an optional
-// sign, up to four digits), added to pExponent, with pText moved past it;
-// none when no digit follows the mark, which is then no part of the number.
-// False when more digits follow, for the full conversion.
+// The exponent after a number's digits at pText, which is 'e' or 'E' (an
+// optional sign, up to four digits), added to pExponent, with pText moved
+// past it; none when no digit follows the mark, which is then no part of
+// the number. False when more digits follow, for the full conversion.
 bool ReadExponent(const char*& pText, const char* pEnd, int& pExponent) {
-    const char* p = pText;
-    if (p >= pEnd || (*p | 0x20) != 'e') return true;
-    ++p;
+    const char* p = pText + 1;
     const bool negative = p < pEnd && *p == '-';
     p += p < pEnd && (*p == '-' || *p == '+');
     const char* digits = p;
@@ -141,6 +139,8 @@ bool ReadExponent(const char*& pText, const char* pEnd, int& pExponent) {
     }
     return true;
 }
+
+bool IsExponentMark(char pChar) { return (pChar | 0x20) == 'e'; }
 
 // The decimal at pText in the commonest layout, read a word at a time: up
 // to seven digits before an optional point, decimals in words of eight
@@ -155,18 +155,28 @@ bool ReadDecimalWords(const char* pText, const char* pEnd, Decimal& pDecimal, co
     const bool negative = *pText == '-';
     const char* p = pText + negative;
     // The first two words lie within the readable bytes: the point is at
-    // most at p + 7 and its word ends by p + 16.
+    // most at p + 7 and its word ends by p + 16. So does the byte after
+    // either word's digits, where they stop short of eight.
     if (pEnd - p < 16) return false;
     uint64_t word;
-    memcpy(&word, p, sizeof word);
-    int count;
-    uint64_t mantissa = WordDigits(word, count);
-    if (count == 0 || count == 8) return false;
+    int count = 1;
+    uint64_t mantissa = static_cast<unsigned char>(p[0] - '0');
+    // Most numbers have one digit before the point.
+    if (mantissa > 9 || IsDigit(p[1])) {
+        memcpy(&word, p, sizeof word);
+        mantissa = WordDigits(word, count);
+        if (count == 0 || count == 8) return false;
+    }
     p += count;
     int decimals = 0;
     if (*p == '.') {
-        ++p;
-        for (int words = 0, more = 8; more == 8; ++words) {
+        // Seven digits and eight more cannot pass 64 bits; a third word
+        // and more may.
+        memcpy(&word, ++p, sizeof word);
+        const uint32_t digits = WordDigits(word, decimals);
+        mantissa = mantissa * kScales[decimals] + digits;
+        p += decimals;
+        for (int words = 1, more = decimals; more == 8; ++words) {
             if (words == kMostDecimalWords || pEnd - p < 8) return false;
             memcpy(&word, p, sizeof word);
             const uint32_t digits = WordDigits(word, more);
@@ -176,11 +186,12 @@ bool ReadDecimalWords(const char* pText, const char* pEnd, Decimal& pDecimal, co
             p += more;
             decimals += more;
         }
+    } else if ((*p | 0x20) == 'x') {
+        // A hexadecimal number ("0x1p3") is read further on.
+        return false;
     }
     int exponent = -decimals;
-    if (!ReadExponent(p, pEnd, exponent)) return false;
-    // A hexadecimal number ("0x1p3") is read further on.
-    if (p < pEnd && (*p | 0x20) == 'x') return false;
+    if (IsExponentMark(*p) && !ReadExponent(p, pEnd, exponent)) return false;
     pDecimal = {mantissa, exponent, negative};
     pNext = p;
     return true;
@@ -222,7 +233,8 @@ bool ReadDecimal(const char* pText, const char* pEnd, Decimal& pDecimal, const c
     }
     if (!anyDigit || significantCount > kMostDigits) return false;
     int exponent = -static_cast<int>(fractionDigits);
-    if (fractionDigits > INT32_MAX / 2 || !ReadExponent(p, pEnd, exponent)) return false;
+    if (fractionDigits > INT32_MAX / 2 || (p < pEnd && IsExponentMark(*p) && !ReadExponent(p, pEnd, exponent)))
+        return false;
     // A hexadecimal number starts as "0x".
     if (p < pEnd && (*p | 0x20) == 'x') return false;
     pDecimal = {mantissa, exponent, negative};
@@ -379,15 +391,16 @@ bool ToDouble(const Decimal& pDecimal, double& pValue) {
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr uint64_t kMaxExactInteger = uint64_t(1) << 53;
     if (FLT_EVAL_METHOD != 0 || !RoundsToNearest()) return false;
-    if (pDecimal.mMantissa == 0) {
-        pValue = pDecimal.mNegative ? -0.0 : 0.0;
-        return true;
-    }
     const int exponent = pDecimal.mExponent;
     if (pDecimal.mMantissa <= kMaxExactInteger && exponent >= -22 && exponent <= 22) {
-        const double exact = static_cast<double>(pDecimal.mMantissa);
+        // Below 2^53: converted as signed, in one instruction.
+        const double exact = static_cast<double>(static_cast<int64_t>(pDecimal.mMantissa));
         const double value = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];
         pValue = pDecimal.mNegative ? -value : value;
+        return true;
+    }
+    if (pDecimal.mMantissa == 0) {
+        pValue = pDecimal.mNegative ? -0.0 : 0.0;
         return true;
     }
 #ifdef KRUD_POWERS_OF_FIVE

@@ -1,6 +1,7 @@
 // KRudReaderCollada: skin and morph controllers and the nodes that
 // instance them.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,66 @@ TEST_F(KColladaControllerTest, ASecondImportIntoTheManagerLinksItsOwnJoints)
         EXPECT_GE(pose.Find(Find("knee", scene)), 0);
     }
     EXPECT_NE(Find("hip", second), Find("hip"));
+}
+
+// A controller's last instance takes the deformed mesh itself when nothing
+// uses it after; every node instancing it by any road, before or after,
+// still has a mesh of its own with its skin or shapes.
+TEST_F(KColladaControllerTest, EveryUseOfAMeshHasItsOwn)
+{
+    struct Use {
+        const char* node;
+        const char* element;
+        const char* url;
+        int clusters;
+        int shapes;
+    };
+    const std::vector<std::vector<Use>> cases = {
+        {{"body", "instance_controller", "#skin", 2, 0}},
+        {{"body", "instance_controller", "#skin", 2, 0}, {"twin", "instance_controller", "#skin", 2, 0}},
+        {{"body", "instance_controller", "#skin", 2, 0}, {"plain", "instance_geometry", "#base", 0, 0}},
+        {{"plain", "instance_geometry", "#base", 0, 0}, {"body", "instance_controller", "#skin", 2, 0}},
+        {{"body", "instance_controller", "#skin", 2, 0}, {"other", "instance_controller", "#other", 2, 0}},
+        {{"big", "instance_controller", "#skinTarget", 2, 0}, {"body", "instance_controller", "#morph", 0, 1}},
+        {{"body", "instance_controller", "#morph", 0, 1}, {"skinned", "instance_controller", "#skinOverMorph", 2, 1}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        Restart();
+        KColladaDocument document;
+        document.Asset();
+        xmlNode* geometries = document.Add("library_geometries");
+        AddCube(geometries, "base", 1.0);
+        AddCube(geometries, "target", 2.0);
+        xmlNode* controllers = document.Add("library_controllers");
+        AddSkin(controllers, "skin", "#base", CubeSkin());
+        AddSkin(controllers, "other", "#base", CubeSkin());
+        AddSkin(controllers, "skinTarget", "#target", CubeSkin());
+        AddMorph(controllers, "morph", "#base", "target", "0.5");
+        AddSkin(controllers, "skinOverMorph", "#morph", CubeSkin());
+        xmlNode* visualScene = document.VisualScene("scene");
+        xmlNode* hip = Add(visualScene, "node", {{"id", "hip"}, {"type", "JOINT"}});
+        Add(hip, "node", {{"id", "knee"}, {"type", "JOINT"}});
+        for (const Use& use : cases[c])
+            Add(Add(visualScene, "node", {{"id", use.node}}), use.element, {{"url", use.url}});
+        document.Scene({"#scene"});
+        ASSERT_TRUE(Read(document)) << c;
+        EXPECT_FALSE(HasError()) << c;
+        std::vector<const KRudMesh*> meshes;
+        for (const Use& use : cases[c]) {
+            KRudNode* node = Find(use.node);
+            KRudMesh* mesh = node ? node->GetMesh() : nullptr;
+            if (!mesh) {
+                ADD_FAILURE() << c << " " << use.node << " has no mesh";
+                continue;
+            }
+            EXPECT_EQ(mesh->GetControlPointsCount(), use.shapes > 0 ? 24 : 8) << c << " " << use.node;
+            EXPECT_EQ(mesh->GetShapeCount(), use.shapes) << c << " " << use.node;
+            KRudSkin* skin = SkinOf(*node);
+            EXPECT_EQ(skin ? skin->GetClusterCount() : 0, use.clusters) << c << " " << use.node;
+            EXPECT_EQ(std::count(meshes.begin(), meshes.end(), mesh), 0) << c << " " << use.node;
+            meshes.push_back(mesh);
+        }
+    }
 }
 
 TEST_F(KColladaControllerTest, SkinsAndTheirFaults)

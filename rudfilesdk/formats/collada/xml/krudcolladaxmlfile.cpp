@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -219,7 +220,7 @@ private:
     // the way); the names are looked up once.
     bool IsInstanceName(const xmlChar* name)
     {
-        for (size_t i = 0; i < 2 && !mNodeInstanceName; ++i) {
+        for (size_t i = 0; i < std::size(mInstanceNames) && !mNodeInstanceName; ++i) {
             mInstanceNames[i] = xmlDictLookup(mParser.dict, BAD_CAST Tree::kInstanceNames[i], -1);
             if (!mInstanceNames[i]) {
                 Fail();
@@ -232,7 +233,7 @@ private:
         }
         if (name == mNodeInstanceName)
             mTree.mHasNodeInstances = true;
-        return name == mInstanceNames[0] || name == mInstanceNames[1];
+        return std::find(std::begin(mInstanceNames), std::end(mInstanceNames), name) != std::end(mInstanceNames);
     }
 
     // element, just appended, is listed if it is an instance in no other;
@@ -370,7 +371,7 @@ private:
     xmlNode* mTop = nullptr;
     xmlNode* mOpenInstance = nullptr;
     // Tree::kInstanceNames in the parser's dictionary.
-    const xmlChar* mInstanceNames[2] = {nullptr, nullptr};
+    const xmlChar* mInstanceNames[std::size(Tree::kInstanceNames)] = {};
     const xmlChar* mNodeInstanceName = nullptr;
     // The unused bytes of the last block.
     char* mFree = nullptr;

@@ -298,9 +298,9 @@ struct KRudColladaReadState {
     // which stay with that node; listed as taken (most meshes of a document
     // are), and sorted when the templates go.
     std::vector<const KRudNodeAttribute*> mTakenTemplates;
-    // Geometry id -> the instances of it that the visual scenes have yet to
-    // read. The last one takes the mesh itself rather than a copy, unless
-    // the document has controllers, which may use the mesh after it.
+    // Geometry or controller id -> the instances of it that the visual
+    // scenes have yet to read. The last one takes the mesh itself rather
+    // than a copy, when nothing may use the mesh after it.
     KTextHashTable<int> mInstancesLeft;
     // Geometry id -> its "name", for a geometry that has one in a document
     // with controllers: the shapes of a morph go by their targets' names.
