@@ -491,6 +491,9 @@ private:
     bool ReadChannel(_xmlNode* animation, _xmlNode* channel, KRudScene& scene);
     // The node a channel names: by name, else the first that instances it.
     KRudNode* FindChannelNode(KRudScene& scene, const KString& nodeId);
+    // The node of the name below the scene's root, as its FindChild finds
+    // it; null for none.
+    KRudNode* FindSceneNode(KRudScene& scene, const char* name);
     // Widens the animation's span to time.
     void AddToAnimationSpan(KTime time);
     // The records' clusters and poses, and the placeholders no cluster

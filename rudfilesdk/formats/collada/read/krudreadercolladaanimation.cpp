@@ -31,6 +31,7 @@
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 
 namespace rudsdk_20102 {
 
@@ -144,8 +145,8 @@ public:
     int64_t GetDroppedTangents() const { return mDroppedTangents; }
     const KString& GetUnsupported() const { return mUnsupported; }
 
-    // The keys of curve c, in ascending time, with the seconds of each when
-    // the sampler has tangents.
+    // The keys of curve c, in ascending time, with the seconds and source
+    // key of each when the sampler has tangents.
     void Build(int c, std::vector<KFCurveKey>& keys, std::vector<double>& seconds)
     {
         keys.clear();
@@ -162,9 +163,10 @@ public:
             keys.push_back(KeyOf(Index(j, c)));
             keys.back().SetTime(time);
             keys.back().SetValue(static_cast<float>(value));
-            mSourceKeys.push_back(j);
-            if (mTangents)
+            if (mTangents) {
+                mSourceKeys.push_back(j);
                 seconds.push_back(time.GetSecondDouble());
+            }
         }
     }
 
@@ -290,7 +292,7 @@ private:
     KFCurveKey mSampled;
     KFCurveKey mLinear;
     KFCurveKey mStep;
-    // The source key of each key of the curve under way.
+    // The source key of each key of the curve under way, for its tangents.
     std::vector<int> mSourceKeys;
     int64_t mDroppedKeys = 0;
     int64_t mDroppedTangents = 0;
@@ -354,13 +356,27 @@ bool KRudReaderCollada::ReadAnimationElement(Element* animation, KRudScene& scen
     return true;
 }
 
+KRudNode* KRudReaderCollada::FindSceneNode(KRudScene& scene, const char* name)
+{
+    // As the root's FindChild finds them, without a walk a channel.
+    if (!mRead->mNodesByNameFiled) {
+        mRead->mNodesByNameFiled = true;
+        KRudNode* root = scene.GetRootNode();
+        KRudVisitNodes(*root, [&](KRudNode& node) {
+            if (&node != root)
+                mRead->mNodesByName.Insert(node.GetName(), &node);
+        });
+    }
+    KRudNode* const* node = mRead->mNodesByName.Find(name);
+    return node ? *node : nullptr;
+}
+
 KRudNode* KRudReaderCollada::FindChannelNode(KRudScene& scene, const KString& nodeId)
 {
-    KRudNode* root = scene.GetRootNode();
-    if (KRudNode* node = root->FindChild(nodeId.Buffer(), true))
+    if (KRudNode* node = FindSceneNode(scene, nodeId.Buffer()))
         return node;
     const KString* instancing = mRead->mInstancingNodes.Find(nodeId.Buffer());
-    return instancing ? root->FindChild(instancing->Buffer(), true) : nullptr;
+    return instancing ? FindSceneNode(scene, instancing->Buffer()) : nullptr;
 }
 
 void KRudReaderCollada::AddToAnimationSpan(KTime time)
@@ -392,7 +408,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             Error(KString("shape not found for animation") + forTarget);
             return false;
         }
-        node = scene.GetRootNode()->FindChild(morphs->front().mNodeName.Buffer(), true);
+        node = FindSceneNode(scene, morphs->front().mNodeName.Buffer());
     } else {
         node = FindChannelNode(scene, nodeId);
     }

@@ -13,6 +13,7 @@
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
+#include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
@@ -231,17 +232,18 @@ bool KRudReaderCollada::ReadSkinVertexWeights(Element* skin, KRudColladaControll
     }
 
     // One pass over the influences: vertex i has vcount[i] of them, each
-    // stride indices of v long.
+    // stride indices of v long. The lists are read where the document
+    // holds their text.
     KArrayTemplate<int> counts;
     KArrayTemplate<int> indices;
     {
-        const KString text = ColladaXml::GetContent(ColladaXml::FindChild(weightsElement, "vcount"));
-        const char* cursor = text.Buffer();
+        const ColladaText text(ColladaXml::FindChild(weightsElement, "vcount"));
+        const char* cursor = text.Begin();
         ColladaXml::ParseIntList(cursor, counts);
     }
     {
-        const KString text = ColladaXml::GetContent(ColladaXml::FindChild(weightsElement, "v"));
-        const char* cursor = text.Buffer();
+        const ColladaText text(ColladaXml::FindChild(weightsElement, "v"));
+        const char* cursor = text.Begin();
         ColladaXml::ParseIntList(cursor, indices);
     }
     int64_t dropped = 0;

@@ -379,6 +379,11 @@ struct KRudColladaReadState {
     // Id of what a node instances -> the first node that instances it,
     // filed while the document may hold animations.
     KTextHashTable<KString> mInstancingNodes;
+    // The imported scene's nodes by name, the first of each name that a
+    // walk from its root meets, as the animations' channels find them:
+    // filed at the first channel, once every node of the read is there.
+    KTextHashTable<KRudNode*> mNodesByName;
+    bool mNodesByNameFiled = false;
     // The span of the animation read, once a key was read.
     bool mAnimationRead = false;
     KTime mAnimationStart;
