@@ -379,26 +379,34 @@ bool ScaleByPowerOfTen(const Decimal& pDecimal, double& pValue) {
 }
 #endif
 
-// The double nearest the decimal, as the full conversion rounds it: true
-// with pValue set; false leaves the text to it (a rounding mode other than
-// to the nearest, arithmetic in a wider format, which would round twice, or
-// what ScaleByPowerOfTen cannot tell). A mantissa up to 2^53 and a power of
-// ten up to 10^22 are both exact doubles: one multiplication or division
-// rounds their product or quotient once to the nearest.
-bool ToDouble(const Decimal& pDecimal, double& pValue) {
+// The double nearest the decimal by one multiplication or division: true
+// with pValue set for a mantissa up to 2^53 and a power of ten up to 10^22,
+// both exact doubles, whose product or quotient is then rounded once to the
+// nearest, as the full conversion rounds it. False leaves the decimal to
+// ToDouble (and the text to the full conversion in a rounding mode other
+// than to the nearest, or with arithmetic in a wider format, which would
+// round twice).
+bool ToDoubleExactly(const Decimal& pDecimal, double& pValue) {
     static const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr uint64_t kMaxExactInteger = uint64_t(1) << 53;
-    if (FLT_EVAL_METHOD != 0 || !RoundsToNearest()) return false;
     const int exponent = pDecimal.mExponent;
-    if (pDecimal.mMantissa <= kMaxExactInteger && exponent >= -22 && exponent <= 22) {
-        // Below 2^53: converted as signed, in one instruction.
-        const double exact = static_cast<double>(static_cast<int64_t>(pDecimal.mMantissa));
-        const double value = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];
-        pValue = pDecimal.mNegative ? -value : value;
-        return true;
-    }
+    if (FLT_EVAL_METHOD != 0 || pDecimal.mMantissa > kMaxExactInteger || exponent < -22 || exponent > 22 ||
+        !RoundsToNearest())
+        return false;
+    // Below 2^53: converted as signed, in one instruction.
+    const double exact = static_cast<double>(static_cast<int64_t>(pDecimal.mMantissa));
+    const double value = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];
+    pValue = pDecimal.mNegative ? -value : value;
+    return true;
+}
+
+// The double nearest the decimal, as the full conversion rounds it: true
+// with pValue set; false leaves the text to it.
+bool ToDouble(const Decimal& pDecimal, double& pValue) {
+    if (ToDoubleExactly(pDecimal, pValue)) return true;
+    if (FLT_EVAL_METHOD != 0 || !RoundsToNearest()) return false;
     if (pDecimal.mMantissa == 0) {
         pValue = pDecimal.mNegative ? -0.0 : 0.0;
         return true;
@@ -425,17 +433,28 @@ double ReadOtherDouble(const char* pText, const char* pEnd, const char*& pNext) 
     });
 }
 
+// ReadDouble of a decimal read in words that one operation does not give.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+double ReadScaledDouble(const Decimal& pDecimal, const char* pDecimalEnd, const char* pText, const char* pEnd,
+                        const char*& pNext) {
+    double value;
+    if (!ToDouble(pDecimal, value)) return ReadOtherDouble(pText, pEnd, pNext);
+    pNext = pDecimalEnd;
+    return value;
+}
+
 }  // namespace
 
 double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
     double value;
     Decimal decimal;
     const char* next;
-    if (ReadDecimalWords(pText, pEnd, decimal, next) && ToDouble(decimal, value)) {
-        pNext = next;
-        return value;
-    }
-    return ReadOtherDouble(pText, pEnd, pNext);
+    if (!ReadDecimalWords(pText, pEnd, decimal, next)) return ReadOtherDouble(pText, pEnd, pNext);
+    if (!ToDoubleExactly(decimal, value)) return ReadScaledDouble(decimal, next, pText, pEnd, pNext);
+    pNext = next;
+    return value;
 }
 
 float ReadFloat(const char* pText, const char* pEnd, const char*& pNext) {
