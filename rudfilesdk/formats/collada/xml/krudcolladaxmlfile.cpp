@@ -21,9 +21,12 @@ namespace {
 
 // The bytes of a block of nodes and short texts.
 constexpr size_t kBlockBytes = 64 * 1024 - 64;
-// Texts up to this length are copied into the blocks; a longer one keeps
-// the block it was gathered in.
+// Texts up to this length are copied into the blocks; a longer one up to
+// kGatheredText into a block of its own, so that the buffer it was
+// gathered in, grown once, serves the texts after it; a longer one yet
+// keeps the buffer, which the next text then starts anew.
 constexpr size_t kShortText = 1024;
+constexpr size_t kGatheredText = size_t(1) << 20;
 constexpr size_t kAlignment = alignof(xmlNode);
 
 // What an attribute value decodes to: the parser hands a value that it
@@ -347,6 +350,16 @@ private:
             if (!content)
                 return;
             std::memcpy(content, mText + 1, length + 1);
+        } else if (length <= kGatheredText) {
+            auto* block = static_cast<Tree::Block*>(xmlMalloc(sizeof(Tree::Block) + length + 1));
+            if (!block) {
+                Fail();
+                return;
+            }
+            content = reinterpret_cast<char*>(block + 1);
+            std::memcpy(content, mText + 1, length + 1);
+            block->mNext = mTree.mBlocks;
+            mTree.mBlocks = block;
         } else {
             // Cut to the text: the growth left up to half as much again
             // unused.
