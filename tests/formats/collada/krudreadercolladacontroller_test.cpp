@@ -197,6 +197,59 @@ TEST_F(KColladaControllerTest, EveryUseOfAMeshHasItsOwn)
     }
 }
 
+// Each merge of a visual scene instanced twice gives a whole character:
+// the first merge's copies, the last one's nodes' own meshes, each with its
+// skin and clusters joining the imported scene with it, linking joints of
+// that scene.
+TEST_F(KColladaControllerTest, AVisualSceneInstancedTwiceGivesTwoWholeCharacters)
+{
+    KColladaDocument document;
+    document.Asset();
+    AddCube(document.Add("library_geometries"), "base", 1.0);
+    AddSkin(document.Add("library_controllers"), "skin", "#base", CubeSkin());
+    xmlNode* visualScene = document.VisualScene("scene");
+    xmlNode* hip = Add(visualScene, "node", {{"id", "hip"}, {"type", "JOINT"}});
+    Add(hip, "node", {{"id", "knee"}, {"type", "JOINT"}});
+    Add(Add(visualScene, "node", {{"id", "body"}}), "instance_controller", {{"url", "#skin"}});
+    document.Scene({"#scene", "#scene"});
+    ASSERT_TRUE(Read(document));
+    EXPECT_FALSE(HasError());
+
+    std::vector<KRudMesh*> meshes;
+    KRudNode& root = *mScene->GetRootNode();
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        KRudNode& node = *root.GetChild(i);
+        if (std::string(node.GetName()).rfind("body", 0) != 0)
+            continue;
+        KRudSkin* skin = SkinOf(node);
+        ASSERT_NE(skin, nullptr) << node.GetName();
+        EXPECT_EQ(node.GetMesh()->GetControlPointsCount(), 8);
+        ASSERT_EQ(skin->GetClusterCount(), 2);
+        // They join the scene with their node, in the same order either
+        // way.
+        const KRudProperty members(mScene->GetRootProperty());
+        int at = 0;
+        while (at < members.GetSrcObjectCount() && members.GetSrcObject(at) != &node)
+            ++at;
+        const std::vector<const KRudObject*> joined = {node.GetMesh(), skin, skin->GetCluster(0),
+                                                       skin->GetCluster(1)};
+        for (size_t j = 0; j < joined.size(); ++j) {
+            const int index = at + 1 + static_cast<int>(j);
+            EXPECT_TRUE(index < members.GetSrcObjectCount() && members.GetSrcObject(index) == joined[j])
+                << node.GetName() << " " << j;
+        }
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(skin->GetCluster(c)->GetControlPointIndicesCount(), 8);
+            KRudNode* link = skin->GetCluster(c)->GetLink();
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(link->GetScene(), mScene);
+        }
+        meshes.push_back(node.GetMesh());
+    }
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_NE(meshes[0], meshes[1]);
+}
+
 TEST_F(KColladaControllerTest, SkinsAndTheirFaults)
 {
     struct Case {
