@@ -261,6 +261,10 @@ public:
     void SetArrayByteLimit(int64_t pLimit);
     int64_t GetArrayByteLimit() const;
     bool IsArrayLimitReached() const;
+    // Charges pBytes that a reader makes from a count of the file before
+    // any value of theirs is read (a table sized by the count) to the same
+    // limit: false, and the limit reached, when they do not fit.
+    bool ChargeArrayBytes(int64_t pBytes);
     // What the reader said of the first array refused past the limit (its
     // field and object), for the failure of the import; later words are
     // not kept. Emptied by SetArrayByteLimit.
@@ -331,8 +335,10 @@ public:
     void FieldWriteNamedTimeSpan(const char* pName, const KTime& pStart, const KTime& pStop);
 
     // --- Password ----------------------------------------------------------
-    // Binary files only, once per file: stores the text (scrambled, as the
-    // format has it) in the field "NodeId" at the current level.
+    // Once per file, at the top level of the section being written, where
+    // readers look for it: stores the text (scrambled, as the format has
+    // it) in the field "NodeId". False, with nothing written, anywhere else
+    // and for a text whose scrambled form would not read back the same.
     bool WritePassword(const char* pText);
     // A section read from a file is protected when it stores a password.
     bool IsPasswordProtected() const;

@@ -549,6 +549,8 @@ int64_t KRud::GetArrayByteLimit() const { return mImpl->mArrayBudget.mLimit; }
 
 bool KRud::IsArrayLimitReached() const { return mImpl->mArrayBudget.mReached; }
 
+bool KRud::ChargeArrayBytes(int64_t pBytes) { return mImpl->mArrayBudget.Charge(pBytes); }
+
 void KRud::NoteArrayLimitFault(const char* pText) {
     if (mImpl->mArrayLimitFault.IsEmpty() && pText) mImpl->mArrayLimitFault = pText;
 }

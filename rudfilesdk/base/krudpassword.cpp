@@ -65,19 +65,40 @@ bool UnscrambledEquals(const char* pText, const char* pCandidate) {
 
 // --- Password -------------------------------------------------------------------
 
-// A password whose scrambled form holds a zero byte cannot be stored as a
-// text: it is refused rather than stored cut short.
+namespace {
+
+// Whether the scrambled text reads back as it is written: a text stops at
+// a zero byte, and an ASCII file turns these escapes into the characters
+// they stand for.
+bool ReadsBackAsWritten(const std::string& pScrambled, bool pBinary) {
+    if (memchr(pScrambled.data(), 0, pScrambled.size()) != nullptr) return false;
+    if (pBinary) return true;
+    for (const char* escape : {"&quot;", "&lf;", "&cr;"}) {
+        if (pScrambled.find(escape) != std::string::npos) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Only the top level of a section is where readers look for it: a password
+// written inside a block (a scene embedded in another's block) would mark
+// the file protected here and protect nothing there.
 bool KRud::WritePassword(const char* pText) {
     KRudImpl& impl = *mImpl;
-    if (!impl.mBinary || !pText || !impl.mStoredPassword.IsEmpty()) return false;
+    if (!pText || !impl.mStoredPassword.IsEmpty() || !impl.mWriting || impl.mDepth != 0 ||
+        impl.mOpenField != 0 || !impl.CanWrite()) {
+        return false;
+    }
     const std::string scrambled = ScramblePassword(pText);
-    const size_t length = scrambled.size();
-    if (memchr(scrambled.data(), 0, length) != nullptr) return false;
+    if (!ReadsBackAsWritten(scrambled, impl.mBinary)) return false;
     FieldWriteBegin("NodeId");
-    // Written as it is: a text holding "::" must not be split into a name
-    // and a class.
-    if (impl.BeginValue(true)) {
-        impl.BinaryWriteSized('S', scrambled.data(), static_cast<uint32_t>(length));
+    if (!impl.mBinary) {
+        FieldWriteString(scrambled.c_str());
+    } else if (impl.BeginValue(true)) {
+        // Written as it is: a text holding "::" must not be split into a
+        // name and a class.
+        impl.BinaryWriteSized('S', scrambled.data(), static_cast<uint32_t>(scrambled.size()));
     }
     FieldWriteEnd();
     if (impl.HasError()) return false;

@@ -266,7 +266,7 @@ bool KRud::ProjectOpenSection(int pSection) {
         impl.mError.SetLastErrorID(eFILE_CORRUPTED);
         return false;
     }
-    if (impl.mBinary) impl.ReadStoredPassword(*this);
+    impl.ReadStoredPassword(*this);
     impl.mWriting = false;
     return true;
 }

@@ -7,6 +7,8 @@
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/io/internal/krudnotifiedwarning.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudplugin.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -159,19 +161,15 @@ void KRudReader::ReadPluginParameters(const char* pluginName, const char* versio
         parameters->Destroy();
         return;
     }
-    if (KRudUserNotification* notification = mManager->GetUserNotification()) {
-        const int kMissingPlugin = 6;
+    const int kMissingPlugin = 6;
+    if (KRudUserNotification* notification = mManager->GetUserNotification())
         notification->AddEntry(kMissingPlugin, "Missing Plug-in",
                                "A plug-in is missing while reading the file, unexpected results "
                                "might occur.",
                                2);
-        KString detail("Plug-in ");
-        detail += pluginName;
-        detail += " version ";
-        detail += version;
-        detail += " is missing, unexpected results might occur.";
-        notification->AddDetail(kMissingPlugin, detail.Buffer());
-    }
+    const KString detail = KString("Plug-in ") + KRudQuotedText(pluginName) + " version " + KRudQuotedText(version) +
+                           " is missing, unexpected results might occur.";
+    KRudWarnAndNotify(*mManager, kMissingPlugin, detail, mWarnings);
 }
 
 }  // namespace rudsdk_20102

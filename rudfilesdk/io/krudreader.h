@@ -112,8 +112,9 @@ public:
     // For a block of parameters that belongs to an SDK plug-in: when the
     // manager has the plug-in of that name and version, an object
     // "<pluginName> Parameters" is filled by ReadObjectExtra and handed to
-    // the plug-in. Otherwise the manager's user notification, when there is
-    // one, learns that the plug-in is missing; reading goes on either way.
+    // the plug-in. Otherwise a warning tells that the plug-in is missing,
+    // and so does the manager's user notification, when there is one;
+    // reading goes on either way.
     void ReadPluginParameters(const char* pluginName, const char* version);
 
 protected:

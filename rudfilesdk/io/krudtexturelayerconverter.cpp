@@ -257,6 +257,28 @@ KRudGeometry* FirstGeometry(const KRudNode* node)
     return nullptr;
 }
 
+// A clone takes its material's values, not its connections: what is
+// connected to any of the material's properties (the textures and layered
+// textures of channels the layers do not name among them) is connected to
+// the clone's property of that name too.
+void CopyPropertySources(const KRudSurfaceMaterial& from, KRudSurfaceMaterial& to)
+{
+    for (KRudProperty property = from.GetFirstProperty(); property.IsValid();
+         property = from.GetNextProperty(property)) {
+        const int objects = property.GetSrcObjectCount();
+        const int properties = property.GetSrcPropertyCount();
+        if (objects == 0 && properties == 0)
+            continue;
+        KRudProperty copy = to.FindPropertyHierarchical(property.GetHierarchicalName().Buffer());
+        if (!copy.IsValid())
+            continue;
+        for (int i = 0; i < objects; ++i)
+            copy.ConnectSrcObject(property.GetSrcObject(i));
+        for (int i = 0; i < properties; ++i)
+            copy.ConnectSrcProperty(property.GetSrcPropertyByIndex(i));
+    }
+}
+
 // A texture of a material channel with its blend mode there.
 struct KChannelTexture {
     KRudTexture* mTexture;
@@ -513,6 +535,8 @@ KRudSurfaceMaterial* KRudTextureLayerConverter::Tables::MaterialFor(const KRudTe
     KRudSurfaceMaterial*& clone = mCombinationMaterials[combination];
     if (!clone && combination.mMaterial) {
         clone = combination.mMaterial->TypedClone(scene, 2);
+        if (clone)
+            CopyPropertySources(*combination.mMaterial, *clone);
         for (int c = 0; clone && c < kTextureChannelCount; ++c)
             KRudTextureLayerConverter::ConnectTextureToChannel(clone, c, combination.mTextures[c]);
     }

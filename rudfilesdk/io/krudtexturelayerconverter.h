@@ -9,7 +9,9 @@
 // (material, textures) combination into one material clone per distinct
 // combination, with several layers' textures of a channel joined into a
 // layered texture; equal combinations share a clone across polygons and
-// nodes. Build one converter on the stack for one pass.
+// nodes. A clone keeps what its material's properties are connected to
+// (textures on channels the layers leave alone among them). Build one
+// converter on the stack for one pass.
 //
 // Channel i (0..15) is layer element type 13 + i and the material property
 // kTextureChannelProperties[i].

@@ -173,39 +173,75 @@ TEST(KRudSections, ExtensionSectionsAreAddedAndReplaced) {
 
 // --- Password ---------------------------------------------------------------------
 
-TEST(KRudPassword, ProtectsUntilTheRightTextIsGiven) {
-    const std::string path = TempPath(".rud");
+TEST(KRudPassword, ProtectsUntilTheRightTextIsGivenInEveryForm) {
     // Scrambled, this text is "!::" and more: it is stored as it is, not
     // as an object name.
     const char password[] = "al2x";
-    CreateSample(path, true, false, password);
-    KRud rud;
-    ASSERT_TRUE(rud.ProjectOpen(path.c_str()));
-    EXPECT_TRUE(rud.IsPasswordProtected());
-    EXPECT_FALSE(rud.CheckPassword("al2"));
-    EXPECT_FALSE(rud.CheckPassword(""));
-    EXPECT_TRUE(rud.IsPasswordProtected());
-    EXPECT_TRUE(rud.CheckPassword(password));
-    EXPECT_FALSE(rud.IsPasswordProtected());
-    EXPECT_TRUE(rud.CheckPassword("anything"));
-    ExpectSample(rud);
+    for (const auto& [binary, encrypted] : {std::pair{true, false}, {false, false}, {true, true}}) {
+        SCOPED_TRACE(std::string(binary ? "binary" : "ASCII") + (encrypted ? " encrypted" : ""));
+        const std::string path = TempPath(".rud");
+        CreateSample(path, binary, encrypted, password);
+        KRud rud;
+        ASSERT_TRUE(rud.ProjectOpen(path.c_str()));
+        EXPECT_TRUE(rud.IsPasswordProtected());
+        EXPECT_FALSE(rud.CheckPassword("al2"));
+        EXPECT_FALSE(rud.CheckPassword(""));
+        EXPECT_TRUE(rud.IsPasswordProtected());
+        EXPECT_TRUE(rud.CheckPassword(password));
+        EXPECT_FALSE(rud.IsPasswordProtected());
+        EXPECT_TRUE(rud.CheckPassword("anything"));
+        ExpectSample(rud);
+    }
 }
 
-TEST(KRudPassword, StoredOnceAndOnlyInBinaryFiles) {
-    KRud ascii;
-    ascii.ProjectCreate(TempPath(".txt.rud").c_str(), nullptr, false, false, nullptr);
-    EXPECT_FALSE(ascii.WritePassword("pw"));
+// The text whose scrambled form is pScrambled.
+std::string ScramblingTo(const std::string& pScrambled) {
+    const char key[] = "Iw2Jq";
+    std::string text(pScrambled);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>(pScrambled[i] ^ (i == 0 ? 0x40 : pScrambled[i - 1] ^ key[i % 5]));
+    return text;
+}
+
+TEST(KRudPassword, StoredOnceAtTheTopLevelAndOnlyWhenItReadsBack) {
     KRud binary;
     binary.ProjectCreate(TempPath(".rud").c_str(), nullptr, true, false, nullptr);
+    binary.FieldWriteBegin("Block");
+    binary.FieldWriteBlockBegin();
+    EXPECT_FALSE(binary.WritePassword("pw"));
+    binary.FieldWriteBlockEnd();
+    binary.FieldWriteEnd();
     EXPECT_TRUE(binary.WritePassword("pw"));
     EXPECT_FALSE(binary.WritePassword("other"));
-    // 'A' ^ 0x40 = 0x01, then 0x01 ^ 'w' ^ 'H' scrambles to zero: such a text
-    // cannot be stored and is refused.
-    KRud refused;
-    refused.ProjectCreate(TempPath("_zero.rud").c_str(), nullptr, true, false, nullptr);
-    const char zero[] = {'A', static_cast<char>(0x01 ^ 'w'), 0};
-    EXPECT_FALSE(refused.WritePassword(zero));
-    EXPECT_EQ(refused.GetLastErrorID(), -1);
+    EXPECT_EQ(binary.GetLastErrorID(), -1);
+
+    // A zero byte ends a text; an ASCII file reads these escapes as the
+    // characters they stand for. Such texts are refused, nothing written.
+    const struct {
+        bool mBinary;
+        std::string mScrambled;
+    } refusals[] = {{true, std::string("\x01\0", 2)}, {false, std::string("\x01\0", 2)},
+                    {false, "a&quot;"}, {false, "&lf;"}, {false, "x&cr;y"}};
+    for (const auto& refusal : refusals) {
+        KRud refused;
+        const std::string path = TempPath(".rud");
+        refused.ProjectCreate(path.c_str(), nullptr, refusal.mBinary, false, nullptr);
+        EXPECT_FALSE(refused.WritePassword(ScramblingTo(refusal.mScrambled).c_str())) << refusal.mScrambled;
+        EXPECT_EQ(refused.GetLastErrorID(), -1);
+        ASSERT_TRUE(refused.ProjectClose());
+        ASSERT_TRUE(refused.ProjectOpen(path.c_str()));
+        EXPECT_FALSE(refused.IsPasswordProtected());
+    }
+    // An ampersand of no escape reads back.
+    const std::string path = TempPath(".rud");
+    KRud ascii;
+    ascii.ProjectCreate(path.c_str(), nullptr, false, false, nullptr);
+    const std::string kept = ScramblingTo("&amp;\"\n");
+    EXPECT_TRUE(ascii.WritePassword(kept.c_str()));
+    ASSERT_TRUE(ascii.ProjectClose());
+    ASSERT_TRUE(ascii.ProjectOpen(path.c_str()));
+    EXPECT_FALSE(ascii.CheckPassword("pw"));
+    EXPECT_TRUE(ascii.CheckPassword(kept.c_str()));
 }
 
 // --- Encryption ----------------------------------------------------------------------

@@ -247,7 +247,11 @@ TEST_F(KRudReaderTest, AMissingPluginIsNotifiedOnceWithEachDetail)
 {
     EXPECT_EQ(mManager->GetPluginCount(), 0);
     KTestReader reader(*mManager, 0);
-    reader.ReadPluginParameters("Ghost", "1.0");  // no notification object: nothing happens
+    // Without a notification object, the warnings alone tell it.
+    reader.ReadPluginParameters("Ghost", "1.0");
+    KString warnings;
+    reader.GetWarnings(warnings);
+    EXPECT_NE(std::string(warnings.Buffer()).find("Ghost"), std::string::npos) << warnings.Buffer();
 
     mManager->SetUserNotification(new KRudUserNotification);
     reader.ReadPluginParameters("Ghost", "1.0");
@@ -264,6 +268,11 @@ TEST_F(KRudReaderTest, AMissingPluginIsNotifiedOnceWithEachDetail)
                  "Plug-in Ghost version 1.0 is missing, unexpected results might occur.");
     EXPECT_STREQ(entry.GetDetail(1).Buffer(),
                  "Plug-in Shade version 3 is missing, unexpected results might occur.");
+    // A line an occurrence in the warnings, in the same words.
+    reader.GetWarnings(warnings);
+    EXPECT_EQ(std::string(warnings.Buffer()), std::string(entry.GetDetail(0).Buffer()) + "\n" +
+                                                  entry.GetDetail(0).Buffer() + "\n" + entry.GetDetail(1).Buffer() +
+                                                  "\n");
 }
 
 class KTestWriter : public KRudWriter {

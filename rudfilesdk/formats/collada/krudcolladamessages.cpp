@@ -1,30 +1,18 @@
 #include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/objectmodel/krudusernotification.h"
+#include "rudfilesdk/io/internal/krudnotifiedwarning.h"
 
 namespace rudsdk_20102 {
 
-namespace {
-
-void AddDetail(KRudSdkManager& manager, const char* channel, const char* text)
+void KRudColladaMessages::Error(const KString& text) const
 {
-    if (KRudUserNotification* notification = manager.GetUserNotification())
-        notification->AddDetail(kColladaNotificationEntry,
-                                KStringConcatCString(KString(channel), text).Buffer());
+    KRudWarnAndNotify(mManager, kColladaNotificationEntry, KString("ERROR: ") + text, mWarnings);
 }
 
-}  // namespace
-
-void ColladaAddNotificationError(KRudSdkManager& manager, const char* text)
+void KRudColladaMessages::Warning(const KString& text) const
 {
-    AddDetail(manager, "ERROR: ", text);
-}
-
-void ColladaAddNotificationWarning(KRudSdkManager& manager, const char* text)
-{
-    AddDetail(manager, "Warning: ", text);
+    KRudWarnAndNotify(mManager, kColladaNotificationEntry, KString("Warning: ") + text, mWarnings);
 }
 
 }  // namespace rudsdk_20102

@@ -209,9 +209,10 @@ public:
 
     // The source pivot set and the limits into the properties.
     void UpdatePropertiesFromPivotsAndLimits();
-    // The properties into the source pivot set, the definition and the
-    // limits. When every pivot property holds its default, the pivot sets
-    // are left alone; otherwise the destination set is reset. With
+    // The properties into the source pivot set, the definition (its
+    // inherit type too) and the limits. When every pivot property holds
+    // its default, the pivot sets are left alone; otherwise the destination
+    // set is reset. With
     // "QuaternionInterpolate" the rotation channel of every take switches to
     // quaternion interpolation.
     void UpdatePivotsAndLimitsFromProperties();
@@ -473,6 +474,9 @@ private:
     // Shows the shared definition of key; the value stamp moves when it
     // changes.
     void ShowSharedDefinition(uint8_t key);
+    // The definition the node shows takes the inherit type; the value stamp
+    // moves when it changes.
+    void ShowInheritType(int type);
     // Writes value (given in type) into one of the node's own transform
     // settings, as property.Set does.
     void WriteOwnSetting(KRudProperty& property, const void* value, int type);

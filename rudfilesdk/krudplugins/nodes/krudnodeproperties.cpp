@@ -170,6 +170,7 @@ struct KRefreshValues {
     rudDouble3 mPivots[KRudPivotSet::eVECTOR_COUNT]{};
     KLimitValues mLimits[3];
     rudInteger1 mRotationOrder{};
+    rudInteger1 mInheritType{};
 };
 
 // The most ids a node's inputs may span for its refresh to find their
@@ -203,6 +204,7 @@ void ForEachInput(const KRudNode& node, KRefreshValues& values, Visit&& visit)
     visit(node.mRotationOrder, values.mRotationOrder);
     pivots({KRudPivotSet::ePRE_ROTATION, KRudPivotSet::ePOST_ROTATION});
     limits(node.mRotationLimitProperties, values.mLimits[1]);
+    visit(node.mInheritType, values.mInheritType);
     limits(node.mScalingLimitProperties, values.mLimits[2]);
     pivots({KRudPivotSet::eGEOMETRIC_TRANSLATION, KRudPivotSet::eGEOMETRIC_ROTATION,
             KRudPivotSet::eGEOMETRIC_SCALING});
@@ -398,15 +400,22 @@ void KRudNode::SetTransformationInheritType(int type)
     // Given as the property's own type (an enum, stored as an int), the
     // value is compared and copied as it is, without a conversion.
     WriteOwnSetting(mInheritType, &type, eRUD_ENUM);
-    if (type != ShownDefinition().mInheritType) {
-        // The shared definitions hold the inherit types there are.
-        if (!mTransformData && type >= 0 && type <= KRudTransformDefinition::eINHERIT_RRS)
-            ShowSharedDefinition(uint8_t((mSharedDefinition & ~(3 << kSharedInheritShift)) |
-                                         type << kSharedInheritShift));
-        else
-            GetTransformData().mDefinition.mInheritType = type;
-    }
+    ShowInheritType(type);
     KRudValueStamp::Advance();
+}
+
+void KRudNode::ShowInheritType(int type)
+{
+    if (type == ShownDefinition().mInheritType)
+        return;
+    // The shared definitions hold the inherit types there are.
+    if (!mTransformData && type >= 0 && type <= KRudTransformDefinition::eINHERIT_RRS) {
+        ShowSharedDefinition(uint8_t((mSharedDefinition & ~(3 << kSharedInheritShift)) |
+                                     type << kSharedInheritShift));
+    } else {
+        GetTransformData().mDefinition.mInheritType = type;
+        KRudValueStamp::Advance();
+    }
 }
 
 void KRudNode::GetTransformationInheritType(int& type) const
@@ -518,6 +527,9 @@ void KRudNode::UpdatePivotsAndLimitsFromProperties()
     }
     if (flagsChanged)
         KRudValueStamp::Advance();
+    // The default evaluation reads the definition's inherit type, a timed
+    // one the property's: after a read both see the property's.
+    ShowInheritType(values.mInheritType);
 
     if (quaternionInterpolate) {
         for (int take = 0; take < GetTakeNodeCount(); ++take) {

@@ -429,6 +429,26 @@ protected:
         return count;
     }
 
+    // The lines of the reader's warnings.
+    std::vector<std::string> WarningLines() const
+    {
+        KString text;
+        mReader->GetWarnings(text);
+        std::vector<std::string> lines;
+        std::string line;
+        for (const char* c = text.Buffer(); *c; ++c) {
+            if (*c != '\n') {
+                line += *c;
+                continue;
+            }
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!line.empty())
+            lines.push_back(line);
+        return lines;
+    }
+
     // Whether any message is an error.
     bool HasError() const
     {

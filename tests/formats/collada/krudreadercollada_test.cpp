@@ -4,10 +4,12 @@
 #include <libxml/xmlmemory.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -370,6 +372,60 @@ TEST_F(KColladaReaderTest, WalkWarningsAndFailures)
             document.Add(child);
         EXPECT_EQ(Read(document), c.read) << c.what;
         EXPECT_EQ(Messages(), c.messages) << c.what;
+    }
+}
+
+// Each message of a read, the missing materials' too, is also one line of
+// the reader's warnings in the same words, a line an occurrence; a program
+// that set no notification reads the same lines.
+TEST_F(KColladaReaderTest, EachMessageIsALineOfTheWarningsWithOrWithoutANotification)
+{
+    // A read that goes on past a warning given twice, an error and a
+    // material missing; and one that fails, whose message ends in a line
+    // break.
+    const auto goesOn = [](KColladaDocument& document) {
+        document.Asset();
+        xmlNode* mesh = AddMesh(document.Library("library_geometries"), "g", "0 0 0  1 0 0  0 1 0");
+        AddGroup(mesh, "triangles", {{"VERTEX", "#g-vertices", 0}}, {"0 1 2"}, {{"material", "skin"}});
+        Add(mesh->parent, "spline");
+        xmlNode* instance = Add(Add(document.VisualScene("scene"), "node", {{"id", "n"}}), "instance_geometry",
+                                {{"url", "#g"}});
+        Add(Add(Add(instance, "bind_material"), "technique_common"), "instance_material", {{"symbol", "cloth"}});
+        xmlNode* scene = document.Scene({"#scene"});
+        Add(scene, "instance_physics_scene");
+        Add(scene, "instance_physics_scene");
+    };
+    const auto fails = [](KColladaDocument& document) { WriteSmallScene(document); };
+    const struct {
+        const char* mWhat;
+        const char* mRoot;
+        std::function<void(KColladaDocument&)> mBuild;
+        bool mRead;
+        size_t mLines;
+    } cases[] = {{"goes on", "COLLADA", goesOn, true, 4}, {"fails", "collada", fails, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Restart();
+        KColladaDocument document("1.4.1", c.mRoot);
+        c.mBuild(document);
+        ASSERT_EQ(Read(document), c.mRead);
+        const std::vector<std::string> lines = WarningLines();
+        EXPECT_EQ(lines.size(), c.mLines) << AllMessages();
+        // Every occurrence: those of the Collada entry and of the missing
+        // materials'.
+        EXPECT_EQ(lines.size(), size_t(mManager->GetUserNotification()->GetDetailReferenceCount()));
+        for (const int entry : {6, 7}) {
+            for (int i = 0; i < Entry(entry).GetDetailCount(); ++i) {
+                std::string detail = Entry(entry).GetDetail(i).Buffer();
+                if (!detail.empty() && detail.back() == '\n')
+                    detail.pop_back();
+                EXPECT_NE(std::find(lines.begin(), lines.end(), detail), lines.end()) << detail;
+            }
+        }
+
+        mManager->DestroyUserNotification();
+        ASSERT_EQ(Read(document), c.mRead);
+        EXPECT_EQ(WarningLines(), lines);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/io/krudwarnings.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
@@ -157,7 +158,8 @@ TEST_F(KColladaWriterTest, IdsAreUniqueInTheDocumentNodesFirst)
     // Names as the scene holds them, without the writer's renaming.
     const KColladaSchema schema;
     BuildMixedScene();
-    KRudColladaDocumentWriter builder(*mManager, false, true);
+    KRudWarnings warnings;
+    KRudColladaDocumentWriter builder(*mManager, warnings, false, true);
     XmlDocument built(builder.Build(*mScene), xmlFreeDoc);
     ASSERT_TRUE(built);
     // As a file holds it: its namespace declared.

@@ -1,8 +1,9 @@
-// Skins and clusters read by the RUD 6 reader from files written with the
-// field-file writer.
+// Skins, clusters and weighted maps read by the RUD 6 reader from files
+// written with the field-file writer.
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometryweightedmap.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "tests/formats/rud/krudrud6linkscene.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
@@ -107,6 +108,73 @@ TEST_F(KReaderRud6DeformersTest, ClusterCountsFollowTheValuesPresent)
             EXPECT_DOUBLE_EQ(cluster->GetControlPointWeights()[i], c.mExpectedWeights[i]);
         EXPECT_FALSE(cluster->GetTransformMatrix() != KRudAffineMatrix());
     }
+}
+
+// A weighted map of the stated counts whose "IndexMapping" fields hold the
+// values given.
+rud6test::Writer WeightedMap(int sources, int destinations, std::vector<std::vector<double>> mappings)
+{
+    return [=](KRud& rud) {
+        rud6test::Block(rud, "Definitions",
+                        [](KRud& r) { rud6test::ObjectType(r, "GeometryWeightedMap", 1); });
+        rud6test::Block(rud, "Objects", [&](KRud& r) {
+            rud6test::Object(r, "GeometryWeightedMap", "GeometryWeightedMap::Map", "", [&](KRud& m) {
+                m.FieldWriteNamedInt("Version", 100);
+                m.FieldWriteNamedInt("SourceCount", sources);
+                m.FieldWriteNamedInt("DestinationCount", destinations);
+                for (const std::vector<double>& mapping : mappings) {
+                    m.FieldWriteBegin("IndexMapping");
+                    for (size_t i = 0; i < mapping.size(); ++i) {
+                        // Indices and counts are ints, weights doubles.
+                        if (i < 2 || i % 2 == 0)
+                            m.FieldWriteInt(static_cast<int>(mapping[i]));
+                        else
+                            m.FieldWriteDouble(mapping[i]);
+                    }
+                    m.FieldWriteEnd();
+                }
+            });
+        });
+    };
+}
+
+// Links whose ends lie outside the counts, and link counts past the values
+// there are, are left out; the rest of the map is read.
+TEST_F(KReaderRud6DeformersTest, AWeightedMapKeepsOnlyTheLinksInsideItsCounts)
+{
+    ASSERT_TRUE(Read(WeightedMap(2, 3,
+                                 {{0, 2, 1, 0.5, 2, 0.25},  // kept
+                                  {1, 2, 7, 0.5, 0, 0.75},  // destination 7 left out
+                                  {5, 1, 0, 1.0},           // source 5 left out
+                                  {-1, 1, 0, 1.0},          // source -1 left out
+                                  {1, 9, 2, 0.125}})))      // one link of the nine stated
+        << mReader->GetLastErrorString();
+    auto* map = KRudCast<KRudGeometryWeightedMap>(mReader->FindObject("GeometryWeightedMap::Map"));
+    ASSERT_TRUE(map && map->GetMapping());
+    const KRudWeightedMapping& mapping = *map->GetMapping();
+    EXPECT_EQ(mapping.GetItemCount(KRudWeightedMapping::eSOURCE), 2);
+    EXPECT_EQ(mapping.GetItemCount(KRudWeightedMapping::eDESTINATION), 3);
+    ASSERT_EQ(mapping.GetLinkCount(KRudWeightedMapping::eSOURCE, 0), 2);
+    EXPECT_EQ(mapping.GetLink(KRudWeightedMapping::eSOURCE, 0, 1).mIndex, 2);
+    EXPECT_EQ(mapping.GetLink(KRudWeightedMapping::eSOURCE, 0, 1).mWeight, 0.25);
+    ASSERT_EQ(mapping.GetLinkCount(KRudWeightedMapping::eSOURCE, 1), 2);
+    EXPECT_EQ(mapping.GetLink(KRudWeightedMapping::eSOURCE, 1, 0).mIndex, 0);
+    EXPECT_EQ(mapping.GetLink(KRudWeightedMapping::eSOURCE, 1, 1).mIndex, 2);
+    EXPECT_EQ(mapping.GetLink(KRudWeightedMapping::eSOURCE, 1, 1).mWeight, 0.125);
+    EXPECT_EQ(mapping.GetLinkCount(KRudWeightedMapping::eDESTINATION, 2), 2);
+}
+
+// Counts below 0 give the map no mapping; counts that would size sides past
+// the import's limit fail the read before any is made.
+TEST_F(KReaderRud6DeformersTest, AWeightedMapsCountsAreCheckedBeforeItsSidesAreMade)
+{
+    ASSERT_TRUE(Read(WeightedMap(-1, 3, {{0, 1, 0, 1.0}})));
+    auto* map = KRudCast<KRudGeometryWeightedMap>(mReader->FindObject("GeometryWeightedMap::Map"));
+    ASSERT_TRUE(map);
+    EXPECT_FALSE(map->GetMapping());
+
+    EXPECT_FALSE(Read(WeightedMap(2000000000, 2000000000, {{0, 1, 0, 1.0}})));
+    EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eFIELD_FILE_ERROR);
 }
 
 }  // namespace

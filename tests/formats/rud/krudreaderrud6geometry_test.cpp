@@ -309,6 +309,29 @@ TEST_F(KReaderRud6GeometryTest, PolygonListsAndVertexCounts)
     }
 }
 
+// "PolygonGroup" gives the polygons their groups only when it holds one
+// value per polygon.
+TEST_F(KReaderRud6GeometryTest, PolygonGroupsNeedOneValuePerPolygon)
+{
+    const struct {
+        std::vector<int> mField;  // empty: no field
+        std::vector<int> mGroups;
+    } rows[] = {{{7, 8}, {7, 8}}, {{}, {-1, -1}}, {{7}, {-1, -1}}, {{7, 8, 9}, {-1, -1}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mField.size());
+        KRudMesh* mesh = ReadMesh([&](KRud& m) {
+            Doubles(m, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+            Ints(m, "PolygonVertexIndex", {0, 1, -3, 2, 3, -1});
+            if (!row.mField.empty())
+                Ints(m, "PolygonGroup", row.mField);
+        });
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->GetPolygonCount(), 2);
+        EXPECT_EQ((std::vector<int>{mesh->GetPolygonGroup(0), mesh->GetPolygonGroup(1)}), row.mGroups);
+        mScene->Clear();
+    }
+}
+
 TEST_F(KReaderRud6GeometryTest, ShapesMoveOnlyTheListedPointsAndIgnoreBadIndices)
 {
     std::vector<double> ten;

@@ -131,7 +131,7 @@ TEST_F(KWriterRud5Fields, SectionsAndModelBlocksHoldWhatTheFormatFixes)
     EXPECT_EQ(rud.FieldGetInstanceCount("Type"), 1);
 }
 
-TEST_F(KWriterRud5Fields, AsciiFilesHaveNoSummaryAndRefuseAPassword)
+TEST_F(KWriterRud5Fields, AsciiFilesHaveNoSummaryAndAPasswordTheyCannotHoldIsRefused)
 {
     AddNode(mManager, mSource->GetRootNode(), "Sun");
     const std::string path = Path("plain.rud");
@@ -142,8 +142,9 @@ TEST_F(KWriterRud5Fields, AsciiFilesHaveNoSummaryAndRefuseAPassword)
     rud.ProjectCloseSection();
     EXPECT_FALSE(rud.ProjectOpenExtensionSection(0));
 
+    // "Av" scrambles to a text with a zero byte, which no file can store.
     const std::vector<char> old = FileBytes(path);
-    SetPassword("secret");
+    SetPassword("Av");
     EXPECT_FALSE(WriteRud5(path, KRudWriterRud::eASCII));
     EXPECT_EQ(mWriteError, KRudWriter::eUNIDENTIFIED_ERROR);
     EXPECT_EQ(FileBytes(path), old);
@@ -163,9 +164,9 @@ TEST_F(KWriterRud5Fields, MediaNamesAreUniqueAndShared)
         textures.push_back(texture);
     }
     auto written = Written();
-    EXPECT_EQ(textures[0]->GetMediaName(), KString("base"));
-    EXPECT_EQ(textures[1]->GetMediaName(), KString("base1"));
-    EXPECT_EQ(textures[2]->GetMediaName(), KString("base"));
+    // The names are the file's: the scene's textures keep theirs.
+    for (const KRudTexture* texture : textures)
+        EXPECT_TRUE(texture->GetMediaName().IsEmpty());
     ASSERT_TRUE(written->Enter("Media"));
     ASSERT_TRUE(written->Enter("Video"));
     EXPECT_EQ(Labels(written->Rud(), "Video"), (std::vector<std::string>{"base", "base1"}));
@@ -215,7 +216,8 @@ TEST_F(KWriterRud5Fields, MediaThatAreNoImagesAreLeftOutWithAWarningNamingThem)
     KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
     auto file = Written();
     EXPECT_EQ(mWriteError, -1);
-    EXPECT_EQ(mWriteWarnings, "Media file \"" + notes + "\" is not an image; it is not embedded.\n");
+    EXPECT_NE(mWriteWarnings.find('"' + notes + '"'), std::string::npos);
+    EXPECT_EQ(mWriteWarnings.find('"' + image + '"'), std::string::npos);
     KRud& rud = file->Rud();
     ASSERT_TRUE(file->Enter("Media"));
     ASSERT_TRUE(file->Enter("Video"));

@@ -202,7 +202,7 @@ TEST_F(KWriterRud6Test, ModelsHoldTheirAttributesAndConnectToTheScene)
 
 // --- Version names ---------------------------------------------------------
 
-// Records, when the export begins, whether the source's "Byte" property is
+// Records, when the export begins, whether the source's "Blob" property is
 // hidden, and stores one parameter.
 class KProbePlugin : public KRudPlugin {
 public:
@@ -215,7 +215,7 @@ public:
     void ExportBegin(KRudScene& scene) override
     {
         const KRudNode* sun = scene.FindNodeByName("Sun");
-        mHiddenDuringWrite = sun && sun->FindProperty("Byte").GetFlag(eFLAG_NOT_SAVED);
+        mHiddenDuringWrite = sun && sun->FindProperty("Blob").GetFlag(eFLAG_NOT_SAVED);
         ++mCalls;
     }
     void WriteParameters(KRudObject& parameters) override
@@ -239,22 +239,27 @@ TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
     KRudNode* sun = AddNode(mManager, mSource->GetRootNode(), "Sun");
     AddEveryValueType(*sun);
 
+    // A value a version cannot hold is written in its nearest form; a blob,
+    // which has none there, is hidden for the write.
     struct KCase {
         const char* mVersion;
-        bool mByte;  // a type 1 to 8
-        bool mBlob;  // a type 21 to 23
+        const char* mByte;  // the data type a type 1 to 8 comes back as
+        bool mBlob;
     };
-    for (const KCase& row : {KCase{"RUD200900", false, true}, KCase{"RUD200611", false, false},
-                             KCase{"RUD201000", true, true}, KCase{"", true, true}}) {
+    for (const KCase& row : {KCase{"RUD200900", "Integer", true}, KCase{"RUD200611", "Integer", false},
+                             KCase{"RUD201000", "Byte", true}, KCase{"", "Byte", true}}) {
         SCOPED_TRACE(row.mVersion);
         const std::string path = Path((std::string("v") + row.mVersion + ".rud").c_str());
         ASSERT_TRUE(WriteDocument(mSource, path, KRudWriterRud6::eBINARY, row.mVersion));
-        EXPECT_EQ(plugin->mHiddenDuringWrite, !row.mByte);
-        EXPECT_FALSE(sun->FindProperty("Byte").GetFlag(eFLAG_NOT_SAVED));
+        EXPECT_EQ(plugin->mHiddenDuringWrite, !row.mBlob);
+        EXPECT_FALSE(sun->FindProperty("Blob").GetFlag(eFLAG_NOT_SAVED));
         ASSERT_TRUE(ReadPath(path));
         const KRudNode* read = mScene->FindNodeByName("Sun");
         ASSERT_TRUE(read);
-        EXPECT_EQ(read->FindProperty("Byte").IsValid(), row.mByte);
+        const KRudProperty byte = read->FindProperty("Byte");
+        ASSERT_TRUE(byte.IsValid());
+        EXPECT_STREQ(byte.GetPropertyDataType().GetName(), row.mByte);
+        EXPECT_TRUE(byte.CompareValue(sun->FindProperty("Byte")));
         EXPECT_EQ(read->FindProperty("Blob").IsValid(), row.mBlob);
         EXPECT_TRUE(read->FindProperty("Double").IsValid());
     }
@@ -379,8 +384,9 @@ TEST_F(KWriterRud6Test, MisuseGivesItsErrorAndLeavesTheOldFile)
     }
     reading->Destroy();
 
-    // An ASCII file cannot store a password: refused before any section.
-    SetPassword("secret");
+    // "Av" scrambles to a text with a zero byte, which no file can store:
+    // refused rather than written unprotected.
+    SetPassword("Av");
     EXPECT_FALSE(WriteDocument(mSource, path, KRudWriterRud6::eASCII));
     EXPECT_EQ(mWriteError, KRudWriter::eUNIDENTIFIED_ERROR);
     EXPECT_EQ(FileBytes(path), old);

@@ -338,6 +338,23 @@ TEST_F(NodePropertiesTest, QuaternionInterpolationReachesTheRotationChannelOfEve
     }
 }
 
+// A reader sets "InheritType" as a property: the refresh hands it to the
+// definition, which the default evaluation reads, as a timed one does.
+TEST_F(NodePropertiesTest, TheInheritTypeReachesTheDefinition)
+{
+    KRudNode* parent = Node("parent");
+    KRudNode* child = Node("child");
+    parent->AddChild(child);
+    parent->SetDefaultScaling(KRudVector4(1, 3, 1));
+    child->SetDefaultRotation(KRudVector4(0, 0, 45));
+    const rudInteger1 rrs = KRudTransformDefinition::eINHERIT_RRS;
+    child->mInheritType.Set(&rrs, eRUD_INTEGER);
+    child->UpdatePivotsAndLimitsFromProperties();
+    EXPECT_EQ(child->GetTransformData().mDefinition.mInheritType, KRudTransformDefinition::eINHERIT_RRS);
+    const KRudAffineMatrix byDefault = child->EvaluateDefaultGlobalTransform();
+    EXPECT_FALSE(byDefault != child->EvaluateGlobalTransform(KTime(0)));
+}
+
 // ---------------------------------------------------------------- one pass and one by one
 
 // The pivot and limit refresh from the properties reads the inputs of a

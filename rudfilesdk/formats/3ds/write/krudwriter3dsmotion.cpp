@@ -270,7 +270,7 @@ struct KAimedTarget {
     KRudVector4 InWorld(int frame, double* rotation = nullptr) const
     {
         const KRudAffineMatrix place = K3dsScenePlace(mWrite, mNode, frame);
-        const K3dsKey key = K3dsSplitPlace(place);
+        const K3dsKey key = KRudSplitPlace(place);
         if (rotation)
             std::copy(key.mRotation.begin(), key.mRotation.end(), rotation);
         double ahead[3];

@@ -145,10 +145,10 @@ ColladaPrimitiveGroups::Buffers::~Buffers() = default;
 ColladaPrimitiveGroups::Buffers::Buffers(Buffers&& other) = default;
 ColladaPrimitiveGroups::Buffers& ColladaPrimitiveGroups::Buffers::operator=(Buffers&& other) = default;
 
-ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const Element* meshElement,
+ColladaPrimitiveGroups::ColladaPrimitiveGroups(const KRudColladaMessages& messages, const Element* meshElement,
                                                KRudMesh& mesh, Buffers& buffers,
                                                std::function<void(const KString&)> error)
-    : mManager(manager),
+    : mMessages(messages),
       mError(std::move(error)),
       mMeshElement(meshElement),
       mMesh(mesh),
@@ -283,7 +283,7 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
         const char* id = *reference != '\0' ? reference + 1 : "";
         const Element* sourceElement = ColladaXml::FindChildById(mMeshElement, id);
         if (!sourceElement) {
-            mError(KString("source \"") + reference + "\" not found as <source> for <input>");
+            mError(KString("source \"") + KRudQuotedText(reference) + "\" not found as <source> for <input>");
             return false;
         }
         Kind kind;
@@ -332,7 +332,7 @@ ColladaPrimitiveGroups::Source* ColladaPrimitiveGroups::Parse(const Element* ele
     case Kind::eUV: read = ColladaXml::ReadVector2Source(element, source->mUVs); break;
     }
     if (!read) {
-        mError(KString("reading array in <source>: ") + reference);
+        mError(KString("reading array in <source>: ") + KRudQuotedText(reference));
         return nullptr;
     }
     mBuffers.mSources.push_back(std::move(source));
@@ -748,7 +748,7 @@ void ColladaPrimitiveGroups::FillNormalGaps(const KArrayTemplate<KRudVector4>& g
 
 void ColladaPrimitiveGroups::Warn(const KString& text)
 {
-    ColladaAddNotificationWarning(mManager, text.Buffer());
+    mMessages.Warning(text);
 }
 
 }  // namespace rudsdk_20102

@@ -106,7 +106,6 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
         cut.AppendInt(int(std::min<long long>(mRead->mInstancesCut, INT_MAX)));
         cut += KString(", past the control points that instancing may make (") + kColladaImportInstancedControlPointLimit + ")";
         Warn(cut);
-        mWarnings += cut + "\n";
     }
     if (read) {
         KRudGlobalTimeSettings& time = scene.GetGlobalTimeSettings();
@@ -204,12 +203,12 @@ KRudNode* KRudReaderCollada::CopyOf(KRudNode* node) const
 
 void KRudReaderCollada::Warn(const KString& text)
 {
-    ColladaAddNotificationWarning(*mManager, text.Buffer());
+    KRudColladaMessages(*mManager, mWarnings).Warning(text);
 }
 
 void KRudReaderCollada::Error(const KString& text, const ColladaXml::Element* where)
 {
-    ColladaAddNotificationError(*mManager, text.Buffer());
+    KRudColladaMessages(*mManager, mWarnings).Error(text);
     mRead->mLastError = text;
     mRead->mLastErrorPlaced = false;
     PlaceLastError(where);

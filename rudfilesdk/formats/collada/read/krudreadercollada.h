@@ -20,18 +20,17 @@
 // the imported scene holds; the parsed document goes too. Every read
 // starts afresh: nothing of a file read earlier is found by a later one.
 //
-// Problems are reported to the user through the Collada message channels
-// (krudcolladamessages.h); a read that fails sets code 0 with the text
-// "Unable to parse xml/dae file: " and why (the last error, with the
-// element and line where it was found). Numbers are read without the
-// process's locale, which the reader never touches.
+// Problems are reported through the Collada message channels
+// (krudcolladamessages.h), which GetWarnings tells too; a read that fails
+// sets code 0 with the text "Unable to parse xml/dae file: " and why (the
+// last error, with the element and line where it was found). Numbers are
+// read without the process's locale, which the reader never touches.
 //
 // Import options ("Import|AdvOptGrp|Collada"): "InstancedControlPointLimit"
 // bounds the control points that copies of instanced geometries make (a
 // node an <instance_node> makes counts as kInstancedNodeCost), 16 million
-// by default: the instances past it are
-// left out, and the read warns how many, in its warnings too. A
-// gzip-compressed file is inflated up to the smaller of
+// by default: the instances past it are left out, and the read warns how
+// many. A gzip-compressed file is inflated up to the smaller of
 // "InflatedSizeLimit" bytes (2 GiB) and "InflationRatioLimit" (1000) times
 // its size, and refused past it; a plain document is read whatever its
 // size.

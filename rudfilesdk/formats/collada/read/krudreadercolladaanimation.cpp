@@ -327,7 +327,7 @@ void KRudReaderCollada::SplitAnimationTarget(const KString& target, KString& nod
 bool KRudReaderCollada::ReadAnimationElement(Element* animation, KRudScene& scene)
 {
     if (!IsNamed(animation, "animation")) {
-        Error(KString("Node is not an animation node: ") + ColladaXml::GetAttribute(animation, "id"));
+        Error(KString("Node is not an animation node: ") + KRudQuotedText(ColladaXml::GetAttribute(animation, "id")));
         return false;
     }
     // The animation's channels, then each nested animation's in document
@@ -536,7 +536,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             Warn(KString("unknown animation source: ") + KRudQuotedText(semantic));
         }
         if (!read) {
-            Error(KString("reading array in <source>: ") + reference);
+            Error(KString("reading array in <source>: ") + KRudQuotedText(reference));
             return false;
         }
     }
@@ -561,7 +561,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
     if (matrix) {
         const KRudColladaMatrixPlacement* placement = mRead->mMatrixPlacements.Find(node->GetName());
         if (!ColladaMatrixSamples::PlaceSamples(sources.mMatrices, placement, sources.mTransforms))
-            Warn(KString("node ") + node->GetName() +
+            Warn(KString("node ") + KRudQuotedText(node->GetName()) +
                  ": its animated transform shears, which translation, rotation and scaling cannot hold: "
                  "the shear is left out");
         for (KArrayTemplate<double>* tangents : {&sources.mInTangents, &sources.mOutTangents})

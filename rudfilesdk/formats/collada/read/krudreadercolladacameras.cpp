@@ -90,12 +90,12 @@ bool KRudReaderCollada::ReadCameraElement(Element* element)
     }
     Element* optics = ColladaXml::FindChild(element, "optics");
     if (!optics) {
-        Error(KString("Camera node ") + id + " has no <optics> node.", element);
+        Error(KString("Camera node ") + KRudQuotedText(id) + " has no <optics> node.", element);
         return false;
     }
     Element* common = ColladaXml::FindTechniqueCommon(optics);
     if (!common) {
-        Error(KString("no <technique> node found for camera node ") + id, optics);
+        Error(KString("no <technique> node found for camera node ") + KRudQuotedText(id), optics);
         return false;
     }
     for (Element* projection = ColladaXml::FirstChild(common); projection;

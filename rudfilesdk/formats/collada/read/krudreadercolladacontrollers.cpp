@@ -87,9 +87,9 @@ KString ReadInputs(const Element* owner, const Element* element, Read read)
         const KString semantic = ColladaXml::GetAttribute(input, "semantic");
         switch (read(semantic, InputSource(owner, input), input)) {
         case InputRead::eUNKNOWN_SEMANTIC:
-            return semantic + " not supported in <input>";
+            return KRudQuotedText(semantic) + " not supported in <input>";
         case InputRead::eFAILED:
-            return KString("reading array in <source>: ") + ColladaXml::GetAttribute(input, "source");
+            return KString("reading array in <source>: ") + KRudQuotedText(ColladaXml::GetAttribute(input, "source"));
         case InputRead::eREAD:
             break;
         }
@@ -128,7 +128,7 @@ bool KRudReaderCollada::ReadControllerElement(Element* element)
          child = ColladaXml::NextSibling(child)) {
         if (IsNamed(child, "skin")) {
             if (skinRead) {
-                Error(KString("more than one skin defined for library ") + controller.mId);
+                Error(KString("more than one skin defined for library ") + KRudQuotedText(controller.mId));
                 return false;
             }
             skinRead = true;
@@ -144,7 +144,7 @@ bool KRudReaderCollada::ReadControllerElement(Element* element)
                 cluster->SetTransformMatrix(controller.mBindShapeMatrix);
         } else if (IsNamed(child, "morph")) {
             if (morphRead) {
-                Error(KString("more than one morph defined for library ") + controller.mId);
+                Error(KString("more than one morph defined for library ") + KRudQuotedText(controller.mId));
                 return false;
             }
             morphRead = true;
@@ -516,7 +516,7 @@ bool KRudReaderCollada::AddMorphShapes(KRudMesh& mesh, const KString& nodeName,
         if (HasShapeNamed(mesh, shapeName))
             shapeName = targetId;
         if (HasShapeNamed(mesh, shapeName)) {
-            Warn(KString("morph target ") + targetId + " of node " + nodeName +
+            Warn(KString("morph target ") + KRudQuotedText(targetId) + " of node " + KRudQuotedText(nodeName) +
                  " is left out: the mesh has a shape of that name already");
             continue;
         }
@@ -534,7 +534,7 @@ bool KRudReaderCollada::AddMorphShapes(KRudMesh& mesh, const KString& nodeName,
         }
         const int index = mesh.AddShape(shape, shapeName.Buffer());
         if (index < 0) {
-            Error(KString("could not add shape ") + shapeName + " to mesh " + nodeName +
+            Error(KString("could not add shape ") + KRudQuotedText(shapeName) + " to mesh " + KRudQuotedText(nodeName) +
                   ";\nError code is " + mesh.GetError().GetLastErrorString());
             shape->Destroy();
             return false;

@@ -129,7 +129,7 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
                 after = ColladaXml::NextSibling(after);
             if (after) {
                 Error(KString("extra structure at the end of the main structure: <") +
-                          ColladaXml::GetName(after) + ">",
+                          KRudQuotedText(ColladaXml::GetName(after)) + ">",
                       after);
                 read = false;
             }
@@ -160,7 +160,7 @@ bool KRudReaderCollada::CheckVersion(const KString& version)
 {
     const int first = version.FindChar('.');
     if (first < 0) {
-        Error(KString("Bad syntax for version number (") + version + ")");
+        Error(KString("Bad syntax for version number (") + KRudQuotedText(version) + ")");
         return false;
     }
     const int second = version.FindChar('.', first + 1);
@@ -243,7 +243,7 @@ KRudColladaFrame KRudReaderCollada::ReadFrame(Element* asset, KRudColladaFrame f
                 Warn(KString("Meter conversion factor is too small or invalid: ") + KRudQuotedText(meter) + "." +
                      instead);
             else if (value > kLargestMeter)
-                Warn(KString("Meter conversion factor is too large: ") + meter + "." + instead);
+                Warn(KString("Meter conversion factor is too large: ") + KRudQuotedText(meter) + "." + instead);
             else
                 frame.mMeter = value;
         }

@@ -303,7 +303,7 @@ bool KRudReaderCollada::ReadTextureElement(Element* texture, const KString& effe
     const KString imageId = NewParamText(newParams, sampled, "surface", "init_from");
     KRudTexture* const* image = mRead->mImages.Find(imageId.Buffer());
     if (!image) {
-        Error(KString("Image not found: ") + imageId, texture);
+        Error(KString("Image not found: ") + KRudQuotedText(imageId), texture);
         return false;
     }
     KRudTexture* made = KRudTexture::Create(mManager, name.Buffer());
@@ -353,7 +353,7 @@ bool KRudReaderCollada::ReadMaterialElement(Element* material)
     const KString id = ColladaXml::GetAttribute(material, "id");
     Element* instance = ColladaXml::FindChild(material, "instance_effect");
     if (!instance) {
-        Error(KString("no instance effect found for library ") + id, material);
+        Error(KString("no instance effect found for library ") + KRudQuotedText(id), material);
         return false;
     }
     const KString url = ColladaXml::GetAttribute(instance, "url");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladaentrynames.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladaprimitives.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
@@ -70,11 +71,11 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
         if (IsNamed(child, "asset") || IsNamed(child, "extra"))
             continue;
         if (!IsNamed(child, "mesh")) {
-            Error(KString("Unrecognized geometry element: ") + ColladaXml::GetName(child));
+            Error(KString("Unrecognized geometry element: ") + KRudQuotedText(ColladaXml::GetName(child)));
             continue;
         }
         if (meshRead) {
-            Error(KString("more than one mesh defined for library ") + id, child);
+            Error(KString("more than one mesh defined for library ") + KRudQuotedText(id), child);
             return false;
         }
         KRudMesh* mesh = KRudMesh::Create(mManager, "");
@@ -92,7 +93,7 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
         meshRead = true;
     }
     if (!meshRead) {
-        Error(KString("no mesh found for library ") + id, geometry);
+        Error(KString("no mesh found for library ") + KRudQuotedText(id), geometry);
         return false;
     }
     return true;
@@ -172,7 +173,7 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
         const char* source = sourceText.Begin();
         Element* sourceElement = ColladaXml::FindChildById(element, ReferencedId(source));
         if (!sourceElement) {
-            Error(KString("source ") + source + " not source in vertices input", input);
+            Error(KString("source ") + KRudQuotedText(source) + " not source in vertices input", input);
             return false;
         }
         const bool read = position ? ColladaXml::ReadVector3Source(sourceElement, positions)
@@ -180,7 +181,7 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
                           : color  ? ColladaXml::ReadColorSource(sourceElement, colors)
                                    : ColladaXml::ReadVector2Source(sourceElement, uvs);
         if (!read) {
-            Error(KString("reading array in <source>: ") + source, sourceElement);
+            Error(KString("reading array in <source>: ") + KRudQuotedText(source), sourceElement);
             return false;
         }
     }
@@ -230,7 +231,7 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
 bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, const KArrayTemplate<Element*>& groups,
                                             KRudMesh& mesh, const KArrayTemplate<KRudVector4>& pointNormals)
 {
-    ColladaPrimitiveGroups polygons(*mManager, element, mesh, mRead->mPrimitiveBuffers,
+    ColladaPrimitiveGroups polygons(KRudColladaMessages(*mManager, mWarnings), element, mesh, mRead->mPrimitiveBuffers,
                                     [this](const KString& text) { Error(text); });
     KRudColladaEntryNames symbols;
     const bool bySymbol = static_cast<size_t>(groups.GetCount()) > KRudColladaEntryNames::kWalkedEntries;

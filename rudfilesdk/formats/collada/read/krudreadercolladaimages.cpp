@@ -76,7 +76,7 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
         return true;
     }
     if (!initFrom) {
-        Error(KString("Image ") + id + " has no input file.", image);
+        Error(KString("Image ") + KRudQuotedText(id) + " has no input file.", image);
         return false;
     }
     const KString uri = DecodeEscapes(ColladaXml::GetContent(initFrom));

@@ -18,6 +18,7 @@
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudnotifiedwarning.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
@@ -255,8 +256,8 @@ int KRudReaderCollada::UvSetLayer(Element* binding, const KString& texcoord, con
             continue;
         const ColladaText inputSemantic(ColladaXml::FindAttribute(child, "input_semantic"));
         if (std::strcmp(inputSemantic.Begin(), "TEXCOORD") != 0 && std::strcmp(inputSemantic.Begin(), "UV") != 0) {
-            Warn(KString("<bind_vertex_input> ") + texcoord + " of node " + node.GetName() + " binds input " +
-                 inputSemantic.Begin() + ", not UVs: skipped");
+            Warn(KString("<bind_vertex_input> ") + KRudQuotedText(texcoord) + " of node " + KRudQuotedText(node.GetName()) +
+                 " binds input " + KRudQuotedText(inputSemantic.Begin()) + ", not UVs: skipped");
             continue;
         }
         const ColladaText inputSet(ColladaXml::FindAttribute(child, "input_set"));
@@ -272,7 +273,7 @@ int KRudReaderCollada::UvSetLayer(Element* binding, const KString& texcoord, con
          ++digit)
         set = set * 10 + (*digit - '0');
     if (set < 0 || set >= ColladaPrimitiveGroups::kMaxLayers) {
-        Warn(KString("texcoord ") + texcoord + " of node " + node.GetName() +
+        Warn(KString("texcoord ") + KRudQuotedText(texcoord) + " of node " + KRudQuotedText(node.GetName()) +
              " names a UV set outside those a mesh may have: read as set 0");
         return 0;
     }
@@ -298,8 +299,8 @@ void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,
         // (Set 0 missing is most often a mesh without UVs, whose textures
         // have always shown without them: not warned.)
         if (layer && set > 0 && !layer->GetUVs()) {
-            KString lacking = KString("texture ") + record.mTexture->GetName() + " of node " + node.GetName() +
-                              " uses UV set ";
+            KString lacking = KString("texture ") + KRudQuotedText(record.mTexture->GetName()) + " of node " +
+                              KRudQuotedText(node.GetName()) + " uses UV set ";
             lacking.AppendInt(set);
             Warn(lacking + ", which its mesh lacks");
         }
@@ -344,16 +345,15 @@ void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,
 
 void KRudReaderCollada::ReportMissingMaterial(const KString& symbol, const KRudNode& node)
 {
-    KRudUserNotification* notification = mManager->GetUserNotification();
-    if (!notification)
-        return;
-    notification->AddEntry(kMissingMaterialEntry, "Missing material/texture",
-                           "The plug-in has detected the following problems while reading or "
-                           "writing the file: ",
-                           2);
-    notification->AddDetail(kMissingMaterialEntry, (KString("Material named ") + symbol +
-                                                    " not found for node " + node.GetName())
-                                                       .Buffer());
+    if (KRudUserNotification* notification = mManager->GetUserNotification())
+        notification->AddEntry(kMissingMaterialEntry, "Missing material/texture",
+                               "The plug-in has detected the following problems while reading or "
+                               "writing the file: ",
+                               2);
+    KRudWarnAndNotify(*mManager, kMissingMaterialEntry,
+                      KString("Material named ") + KRudQuotedText(symbol) + " not found for node " +
+                          KRudQuotedText(node.GetName()),
+                      mWarnings);
 }
 
 void KRudReaderCollada::PlaceCamera(Element* nodeElement, KRudNode& node, KRudCamera& camera)
@@ -440,7 +440,7 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* instance, KRudNode& node,
         return false;
     case KRudNodeAttribute::eNURB:
     case KRudNodeAttribute::ePATCH:
-        Error(KString("bad geometry in node ") + node.GetName() +
+        Error(KString("bad geometry in node ") + KRudQuotedText(node.GetName()) +
               ": nurb and patches not implemented.\n");
         return false;
     default:

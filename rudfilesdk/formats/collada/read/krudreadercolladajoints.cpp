@@ -97,7 +97,7 @@ std::vector<KRudNode*> KRudReaderCollada::SkeletonRoots(const KRudColladaNodeInd
         if (KRudNode* skeleton = index.FindById(ColladaXml::UrlFragment(url.Buffer()), *instance.mNode))
             roots.push_back(skeleton);
         else
-            Warn(KString("<skeleton> ") + url + " of node " + instance.mNode->GetName() +
+            Warn(KString("<skeleton> ") + KRudQuotedText(url) + " of node " + KRudQuotedText(instance.mNode->GetName()) +
                  " names no node of its visual scene: skipped");
     }
     // Without a skeleton, the joints are looked for in the whole visual

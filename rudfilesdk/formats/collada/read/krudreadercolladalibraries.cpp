@@ -123,7 +123,7 @@ bool KRudReaderCollada::ReadLibraries(KRudScene& scene, const std::vector<Elemen
     bool hasEffects = false;
     for (Element* library : libraries) {
         if (!KindOf(library)) {
-            Error(KString("Unrecognized library element: ") + ColladaXml::GetName(library), library);
+            Error(KString("Unrecognized library element: ") + KRudQuotedText(ColladaXml::GetName(library)), library);
             return false;
         }
         hasMaterials = hasMaterials || IsNamed(library, "library_materials");
@@ -152,7 +152,7 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
     const char* name = ColladaXml::GetName(library);
     const LibraryKind* kind = KindOf(library);
     if (!kind) {
-        Error(KString("Unrecognized library element: ") + name, library);
+        Error(KString("Unrecognized library element: ") + KRudQuotedText(name), library);
         return false;
     }
     if (kind->mContent == LibraryContent::eNODES)
@@ -239,7 +239,7 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
         } else if (IsNamed(child, "extra")) {
             WarnOnce("extra", "Extra node is not supported in COLLADA");
         } else {
-            Error(KString("structure ") + name + " unknown", child);
+            Error(KString("structure ") + KRudQuotedText(name) + " unknown", child);
             return false;
         }
     }
@@ -281,7 +281,7 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
             node->SetTransformationInheritType(1);
             if (!root->AddChild(node)) {
                 node->Destroy();
-                Error(KString("could not add node ") + nodeName + "\nError: " +
+                Error(KString("could not add node ") + KRudQuotedText(nodeName) + "\nError: " +
                       root->GetError().GetLastErrorString());
                 return false;
             }
@@ -298,7 +298,7 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
         } else if (IsNamed(child, "boundingbox")) {
             WarnOnce(name, "Bounding boxes are not supported");
         } else {
-            Error(KString("structure ") + name + " unknown", child);
+            Error(KString("structure ") + KRudQuotedText(name) + " unknown", child);
             return false;
         }
     }

@@ -255,7 +255,7 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
         break;
     case NodeChild::ePerspective:
     case NodeChild::eUnknown:
-        Error(KString("structure ") + ColladaXml::GetName(child) + " unknown", child);
+        Error(KString("structure ") + KRudQuotedText(ColladaXml::GetName(child)) + " unknown", child);
         return false;
     }
     // A node instance reads a copy of the node it names (of a library of
@@ -332,7 +332,7 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
                 view = child;
             break;
         case NodeChild::eUnknown:
-            Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n", child);
+            Error(KString("structure ") + KRudQuotedText(ColladaXml::GetName(child)) + " unknown\n", child);
             return false;
         default:
             break;

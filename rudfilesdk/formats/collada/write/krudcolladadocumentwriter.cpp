@@ -47,9 +47,13 @@ KString UtcTimestamp()
 
 }  // namespace
 
-KRudColladaDocumentWriter::KRudColladaDocumentWriter(KRudSdkManager& manager, bool triangulate,
-                                                     bool singleMatrix, KTime framePeriod)
-    : mManager(manager), mTriangulate(triangulate), mSingleMatrix(singleMatrix), mFramePeriod(framePeriod)
+KRudColladaDocumentWriter::KRudColladaDocumentWriter(KRudSdkManager& manager, KRudWarnings& warnings,
+                                                     bool triangulate, bool singleMatrix, KTime framePeriod)
+    : mManager(manager),
+      mMessages(manager, warnings),
+      mTriangulate(triangulate),
+      mSingleMatrix(singleMatrix),
+      mFramePeriod(framePeriod)
 {
 }
 
@@ -223,12 +227,12 @@ const KString& KRudColladaDocumentWriter::NodeId(const KRudNode& node) const
 
 void KRudColladaDocumentWriter::Error(const KString& text)
 {
-    ColladaAddNotificationError(mManager, text.Buffer());
+    mMessages.Error(text);
 }
 
 void KRudColladaDocumentWriter::Warning(const KString& text)
 {
-    ColladaAddNotificationWarning(mManager, text.Buffer());
+    mMessages.Warning(text);
 }
 
 }  // namespace rudsdk_20102

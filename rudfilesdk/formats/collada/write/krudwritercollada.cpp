@@ -171,8 +171,8 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
     bool saved = false;
     KString failure;
     {
-        KRudColladaDocumentWriter builder(*mManager, ColladaSwitch(kColladaExportTriangulate), ColladaSwitch(kColladaExportSingleMatrix),
-                                          mFramePeriod);
+        KRudColladaDocumentWriter builder(*mManager, mWarnings, ColladaSwitch(kColladaExportTriangulate),
+                                          ColladaSwitch(kColladaExportSingleMatrix), mFramePeriod);
         std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene, GetFileName().Buffer()), xmlFreeDoc);
         saved = built && SaveDocument(*built, GetOutput());
         failure = builder.GetFailure();

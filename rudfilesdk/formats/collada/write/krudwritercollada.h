@@ -23,7 +23,7 @@
 // matrices, every pivot is baked into the transforms, curves and points.
 // Numbers are written without the process's locale, which is never
 // switched. Problems go through the Collada message channels
-// (krudcolladamessages.h).
+// (krudcolladamessages.h), which GetWarnings tells too.
 
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/io/krudfilewriterbase.h"

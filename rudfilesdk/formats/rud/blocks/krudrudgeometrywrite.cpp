@@ -10,14 +10,31 @@
 
 namespace rudsdk_20102 {
 
-KRudGeometryPivot::KRudGeometryPivot(const KRudGeometry& geometry)
+KRudGeometryPivot::KRudGeometryPivot(const KRudGeometry& geometry, const KRudAffineMatrix* then)
 {
     geometry.GetPivot(mMatrix);
+    if (then)
+        mMatrix = *then * mMatrix;
     const KRudAffineMatrix identity;
     for (int row = 0; row < 4 && mIdentity; ++row) {
         for (int column = 0; column < 4; ++column)
             mIdentity = mIdentity && mMatrix[row][column] == identity[row][column];
     }
+}
+
+KRudVector4 KRudGeometryPivot::ApplyToNormal(const KRudVector4& normal) const
+{
+    if (mIdentity)
+        return normal;
+    // Row c of the inverse's linear part is column c of the transpose.
+    const KRudAffineMatrix inverse = mMatrix.Inverse();
+    KRudVector4 turned;
+    for (int c = 0; c < 3; ++c)
+        turned[c] = normal[0] * inverse[c][0] + normal[1] * inverse[c][1] + normal[2] * inverse[c][2];
+    const double length = turned.Length();
+    if (length > 0.0)
+        turned *= normal.Length() / length;
+    return turned;
 }
 
 // field: x, y, z of every control point through the pivot, followed with
@@ -85,7 +102,7 @@ void KRudWriteMeshPolygonIndex(KRud& rud, const KRudMesh& mesh)
     rud.FieldWriteEnd();
 }
 
-void KRudWritePatchGrid(KRud& rud, const KRudPatch& patch)
+void KRudWritePatchGrid(KRud& rud, const KRudPatch& patch, const KRudGeometryPivot* pivot)
 {
     static const char* const kTypeWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline",
                                              "Linear"};
@@ -101,13 +118,13 @@ void KRudWritePatchGrid(KRud& rud, const KRudPatch& patch)
     KRudWriteIntPair(rud, "Closed", patch.GetUClosed(), patch.GetVClosed());
     KRudWriteIntPair(rud, "UCapped", patch.GetUCappedFirst(), patch.GetUCappedSecond());
     KRudWriteIntPair(rud, "VCapped", patch.GetVCappedFirst(), patch.GetVCappedSecond());
-    KRudWriteControlPoints(rud, "Points", patch, KRudGeometryPivot(patch), false);
+    KRudWriteControlPoints(rud, "Points", patch, pivot ? *pivot : KRudGeometryPivot(patch), false);
 }
 
 void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeometry& base,
-                    KRudShapeNormals normals)
+                    KRudShapeNormals normals, const KRudGeometryPivot* given)
 {
-    const KRudGeometryPivot pivot(base);
+    const KRudGeometryPivot pivot = given ? *given : KRudGeometryPivot(base);
     const int count = base.GetControlPointsCount();
     const KRudVector4* basePoints = base.GetControlPoints();
     const KRudVector4* shapePoints = shape.GetControlPoints();
@@ -187,6 +204,8 @@ void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeo
                    pivot.Apply(baseNormals->GetDirectArray().GetAt(item));
         });
     }
+    // The shape's own name beside the one the geometry keeps it under.
+    rud.FieldWriteNamedKString("NodeAttributeName", shape.GetNameWithTypePrefix());
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
 }

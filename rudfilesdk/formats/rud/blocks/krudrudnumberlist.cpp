@@ -91,6 +91,14 @@ void ReportArrayFault(KRud& rud, KRud::EArrayRead read, const char* field, const
 
 }  // namespace
 
+bool KRudChargeCountedBytes(KRud& rud, int64_t bytes, const char* field, const KRudObject& owner)
+{
+    if (rud.ChargeArrayBytes(bytes))
+        return true;
+    ReportArrayFault(rud, KRud::eARRAY_PAST_LIMIT, field, owner);
+    return false;
+}
+
 template <typename T>
 KRudNumberList<T>::KRudNumberList(KRud& rud, const char* field, const KRudObject& owner)
     : mRud(rud)

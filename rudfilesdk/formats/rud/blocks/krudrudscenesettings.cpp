@@ -101,6 +101,10 @@ void KRudReadTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimelin
         const KTime stop(rud.FieldReadNamedLongLong("TimeLineStopTime", kDefaultTimelineStop));
         settings.SetTimelineDefaultTimeSpan(start, stop);
     }
+    // The index is read once: the markers' fields come between it and the
+    // markers it names.
+    const bool indexed = rud.FieldGetInstanceCount("ReferenceTimeIndex") > 0;
+    const int current = rud.FieldReadNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker());
     while (rud.FieldReadBegin("TimeMarker")) {
         KRudTimeMarker marker;
         marker.mName = KRudRemoveNamePrefix(KString(rud.FieldReadString()));
@@ -111,10 +115,8 @@ void KRudReadTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimelin
             settings.AddTimeMarker(marker);
         }
         rud.FieldReadEnd();
-        if (settings.GetTimeMarkerCount() > 0) {
-            settings.SetCurrentTimeMarker(
-                rud.FieldReadNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker()));
-        }
+        if (indexed && settings.GetTimeMarkerCount() > 0)
+            settings.SetCurrentTimeMarker(current);
     }
 }
 

@@ -110,6 +110,9 @@ void KRudWriteThumbnail(KRud& rud, KRudThumbnail* thumbnail, KRudObjectTail* tai
     if (!thumbnail || thumbnail->GetSize() == 0)
         return;
     rud.FieldWriteBegin("Thumbnail");
+    // Its name, as an object's block names it: readers without it take the
+    // block alone.
+    rud.FieldWriteKString(thumbnail->GetNameWithTypePrefix());
     rud.FieldWriteBlockBegin();
     rud.FieldWriteNamedInt("Version", 100);
     KRudWriteThumbnailImage(rud, *thumbnail);

@@ -4,6 +4,7 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
 #include "rudfilesdk/io/krudwriter.h"
 
 namespace rudsdk_20102 {
@@ -58,6 +59,15 @@ void KRudSetWriteFailure(const KRud& rud, KError& error)
         error.SetLastErrorID(KRudWriter::eOUT_OF_DISK_SPACE);
     else
         error.SetLastError(KRudWriter::eUNIDENTIFIED_ERROR, rud.GetLastErrorString());
+}
+
+bool KRudWriteExportPassword(KRud& rud, KError& error)
+{
+    const KString password = KRudExportPassword();
+    if (password.IsEmpty() || rud.WritePassword(password.Buffer()))
+        return true;
+    error.SetLastError(KRudWriter::eUNIDENTIFIED_ERROR, "The password cannot be stored in this file");
+    return false;
 }
 
 }  // namespace rudsdk_20102

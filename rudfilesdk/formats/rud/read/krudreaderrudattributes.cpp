@@ -326,8 +326,12 @@ void KRudReaderRud::ReadCameraAndLens(KRudCamera& camera)
             }
             rud.FieldReadEnd();
         }
-        const bool overSamplingTime = rud.FieldReadNamedInt("UseOverSamplingTime", 1) != 0;
-        SetProperty(camera, "UseRealTimeDOFAndAA", rudBool1(!overSamplingTime), eRUD_BOOL);
+        // The flag as the writers store it; a camera without one keeps its
+        // own.
+        if (rud.FieldReadBegin("UseOverSamplingTime")) {
+            SetProperty(camera, "UseRealTimeDOFAndAA", rudBool1(rud.FieldReadInt() != 0), eRUD_BOOL);
+            rud.FieldReadEnd();
+        }
         rud.FieldReadBlockEnd();
     }
     rud.FieldReadEnd();

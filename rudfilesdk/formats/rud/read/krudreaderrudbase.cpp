@@ -293,14 +293,17 @@ bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, boo
         mError.SetLastErrorID(eFILE_NOT_OPENED);
         return false;
     }
+    // A section an earlier read left open is opened again: the right
+    // password of that read lifted its protection, which opening restores
+    // for this read's check.
+    if (!embedded && mRud->GetCurrentSection() != -1)
+        mRud->ProjectCloseSection();
     if (mRud->GetCurrentSection() == -1) {
         if (!mRud->ProjectOpenMainSection()) {
             SetErrorFromFieldFile();
             return false;
         }
         DecideEncoding(false);
-    } else if (!embedded) {
-        mRud->FieldReadResetPosition();
     }
     if (!embedded && !CheckPassword()) {
         mError.SetLastErrorID(eWRONG_PASSWORD);

@@ -201,7 +201,9 @@ void KRudReaderRud::SetFilterSetParameter(KRudCharacter& character,
         } else {
             set = false;
         }
-        if (set)
+        // Writers give a parameter without limits 0 for both: such a range
+        // bounds nothing.
+        if (set && (min != 0.0 || max != 0.0))
             valueProperty.SetLimits(min, max);
     }
     KRudProperty modeProperty =

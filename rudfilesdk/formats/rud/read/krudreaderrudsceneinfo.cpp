@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
@@ -24,7 +25,9 @@ KRudThumbnail* KRudReaderRudBase::ReadThumbnail(KRud& rud)
 {
     if (!rud.FieldReadBegin("Thumbnail"))
         return nullptr;
-    KRudThumbnail* thumbnail = KRudThumbnail::Create(mManager, "");
+    // Named by the field's value, which older files leave out.
+    const KString name = KRudRemoveNamePrefix(KString(rud.FieldReadString()));
+    KRudThumbnail* thumbnail = KRudThumbnail::Create(mManager, name.Buffer());
     bool kept = false;
     if (thumbnail && rud.FieldReadBlockBegin()) {
         rud.FieldReadNamedInt("Version", 100);

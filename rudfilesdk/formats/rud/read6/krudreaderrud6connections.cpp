@@ -6,6 +6,7 @@
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometryweightedmap.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
@@ -73,7 +74,10 @@ void KRudReaderRud6::RedirectToNodeAttribute(KRudObject* source, KRudObject*& de
     KRudNode* node = destination ? KRudCast<KRudNode>(destination) : nullptr;
     if (!source || !node)
         return;
-    const bool deforms = source->Is(KRudDeformer::ClassId);
+    // Deformers and weighted maps belong to the node's geometry, which
+    // files name by its node.
+    const bool deforms =
+        source->Is(KRudDeformer::ClassId) || source->Is(KRudGeometryWeightedMap::ClassId);
     const bool textures =
         source->Is(KRudTexture::ClassId) && (node->GetCamera() || node->GetLight());
     if (deforms || textures) {

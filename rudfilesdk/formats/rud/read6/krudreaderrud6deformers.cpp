@@ -1,7 +1,12 @@
 // The RUD 6 reader's "Deformer" objects: skins and their clusters, whose
-// blocks RUD 7 files store alike.
+// blocks RUD 7 files store alike; and the weighted maps between geometries.
+//
+// A weighted map's counts and indices come from the file: its sides are
+// sized only within the import's limit, and a link is kept only when both
+// its ends lie inside them.
 
 #include <algorithm>
+#include <memory>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudmatrix.h"
@@ -11,7 +16,10 @@
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometryweightedmap.h"
+#include "rudfilesdk/krudplugins/geometry/krudweightedmapping.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -27,16 +35,73 @@ bool ReadMatrix(KRud& rud, const KRudCluster& cluster, const char* name, KRudAff
     });
 }
 
+// What one element of a mapping's side costs before it has a link: its
+// place in the side and its empty list.
+constexpr int64_t kWeightedElementBytes = sizeof(void*) + sizeof(KArrayTemplate<KRudWeightedLink>);
+
+// "Version", "SourceCount", "DestinationCount" and each "IndexMapping"
+// (source index, link count, then the links' destination indices and
+// weights) into a mapping the map takes; none without elements. Faults
+// are recorded on the field file; the map keeps the links that could be
+// read.
+void ReadWeightedMap(KRud& rud, KRudGeometryWeightedMap& map)
+{
+    rud.FieldReadNamedInt("Version", 100);
+    const int sources = rud.FieldReadNamedInt("SourceCount", 0);
+    const int destinations = rud.FieldReadNamedInt("DestinationCount", 0);
+    if (sources < 0 || destinations < 0) {
+        rud.GetError().SetLastError(KRud::eINVALID_DATA, "Weighted map count below 0 (invalid data).");
+        return;
+    }
+    const int64_t elements = int64_t(sources) + destinations;
+    // Writers give a map without a mapping no elements.
+    if (elements == 0)
+        return;
+    if (!KRudChargeCountedBytes(rud, elements * kWeightedElementBytes, "SourceCount", map))
+        return;
+    auto mapping = std::make_unique<KRudWeightedMapping>(sources, destinations);
+    if (mapping->GetItemCount(KRudWeightedMapping::eSOURCE) != sources ||
+        mapping->GetItemCount(KRudWeightedMapping::eDESTINATION) != destinations) {
+        rud.GetError().SetLastError(KRud::eREAD_ERROR, "No memory for a weighted map (read error).");
+        return;
+    }
+    bool outside = false;
+    while (rud.FieldReadBegin("IndexMapping")) {
+        const int source = rud.FieldReadInt();
+        const int stated = rud.FieldReadInt();
+        // Each link is a destination index and a weight.
+        const int links = std::min(stated, rud.FieldReadGetRemain() / 2);
+        outside |= source < 0 || source >= sources || stated < 0 || links != stated;
+        for (int n = 0; n < links && source >= 0 && source < sources; ++n) {
+            const int destination = rud.FieldReadInt();
+            const double weight = rud.FieldReadDouble();
+            if (destination >= 0 && destination < destinations)
+                mapping->AddWeight(source, destination, weight);
+            else
+                outside = true;
+        }
+        rud.FieldReadEnd();
+    }
+    if (outside)
+        rud.GetError().SetLastError(KRud::eINVALID_DATA,
+                                    "Weighted map link outside its counts left out (invalid data).");
+    map.SetMapping(mapping.release());
+}
+
 }  // namespace
 
 bool KRudReaderRud6::ReadDeformerObject(KRudDocument& document, const KString& typeWord,
                                         const KString& subType, const KString& name,
                                         const KString& fullName, KRudObject* referenceObject)
 {
-    if (!(typeWord == "Deformer") || !(subType == "Skin" || subType == "Cluster"))
+    const bool map = typeWord == "GeometryWeightedMap";
+    if (!map && (!(typeWord == "Deformer") || !(subType == "Skin" || subType == "Cluster")))
         return false;
     KRudObject* object = nullptr;
-    if (subType == "Skin") {
+    if (map) {
+        if ((object = GetOrCreate(KRudGeometryWeightedMap::ClassId, referenceObject, name.Buffer())))
+            ReadWeightedMap(*mRud, *static_cast<KRudGeometryWeightedMap*>(object));
+    } else if (subType == "Skin") {
         if ((object = GetOrCreate(KRudSkin::ClassId, referenceObject, name.Buffer())))
             KRudReadSkin(*mRud, mPropertyReader, *static_cast<KRudSkin*>(object));
     } else if ((object = GetOrCreate(KRudCluster::ClassId, referenceObject, name.Buffer()))) {
@@ -47,6 +112,17 @@ bool KRudReaderRud6::ReadDeformerObject(KRudDocument& document, const KString& t
         Connect(document, object);
     }
     return true;
+}
+
+void KRudReaderRud6::NameClusterLinks(KRudDocument& document)
+{
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCluster>(&document); ++i) {
+        KRudCluster* cluster = KRudObject::GetSrcObject<KRudCluster>(&document, i);
+        if (const KRudNode* link = cluster->GetLink())
+            cluster->SetLinkName(KString(link->GetName()));
+        if (const KRudNode* model = cluster->GetAssociateModel())
+            cluster->SetAssociateModelName(KString(model->GetName()));
+    }
 }
 
 void KRudReadSkin(KRud& rud, KRudPropertyBlockReader& properties, KRudSkin& skin)

@@ -18,6 +18,7 @@
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudsubdiv.h"
 #include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
@@ -35,7 +36,7 @@ void KRudReaderRud6::MakeMemberViews(KRudDocument& document)
     const KRudClassId classes[] = {KRudTexture::ClassId,  KRudDocument::ClassId,
                                    KRudNode::ClassId,     KRudGeometry::ClassId,
                                    KRudCamera::ClassId,   KRudTrimNurbsSurface::ClassId,
-                                   KRudSubdiv::ClassId};
+                                   KRudSubdiv::ClassId,   KRudCluster::ClassId};
     const int count = KRudCast<KRudScene>(&document) ? int(std::size(classes)) : 2;
     KRudQueryClassId::MakeViews(document.GetRootProperty(), classes, count);
 }
@@ -65,7 +66,9 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
             continue;
         const KString fileName = KRudPathClean(texture->GetFileName());
         texture->SetFileName(fileName.Buffer());
-        if (KString(texture->GetRelativeFileName()).IsEmpty())
+        // A texture without a file keeps no relative name: made relative,
+        // the empty name would become the folder of the file read.
+        if (!fileName.IsEmpty() && KString(texture->GetRelativeFileName()).IsEmpty())
             texture->SetRelativeFileName(mRud->GetRelativePath(fileName.Buffer()).Buffer());
         fileNames.Add(fileName.Buffer());
         mediaNames.Add(texture->GetMediaName().Buffer());

@@ -13,6 +13,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlayerblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmeshblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudnumberlist.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -73,6 +74,7 @@ bool KRudReaderRudBase::ReadMesh(KRudMesh& mesh)
     // the mesh keeps the others and the read goes on.
     KRudReadMeshPolygonIndex(*mRud, mesh);
     KRudReadMeshEdges(*mRud, mesh);
+    KRudReadMeshPolygonGroups(*mRud, mesh);
     ReadLayersLinksAndShapes(mesh);
     return true;
 }
@@ -134,6 +136,16 @@ void KRudReadMeshVertices(KRud& rud, KRudGeometryBase& geometry)
             });
         }
     });
+}
+
+void KRudReadMeshPolygonGroups(KRud& rud, KRudMesh& mesh)
+{
+    std::vector<int> groups;
+    if (KRudReadNumbers(rud, "PolygonGroup", mesh, groups) != KRudListRead::eREAD ||
+        groups.size() != static_cast<size_t>(mesh.GetPolygonCount()))
+        return;
+    for (size_t p = 0; p < groups.size(); ++p)
+        mesh.SetPolygonGroup(static_cast<int>(p), groups[p]);
 }
 
 void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh)
@@ -233,6 +245,8 @@ void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& ge
         if (KRudShape* shape = KRudShape::Create(manager, "")) {
             if (rud.FieldReadBlockBegin()) {
                 ReadShape(rud, *shape, geometry, vertices);
+                shape->SetNameAndInitialName(
+                    KRudRemoveNamePrefix(rud.FieldReadNamedString("NodeAttributeName", "")).Buffer());
                 rud.FieldReadBlockEnd();
             }
             if (geometry.AddShape(shape, name.Buffer()) == -1)

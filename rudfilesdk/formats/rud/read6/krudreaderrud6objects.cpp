@@ -13,6 +13,7 @@
 #include "rudfilesdk/krudplugins/bindings/krudimplementation.h"
 #include "rudfilesdk/krudplugins/documents/krudcollection.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -77,6 +78,11 @@ void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
     KRudScene* scene = KRudCast<KRudScene>(&document);
     if (typeWord == "PluginParameters") {
         ReadPluginParameters(name.Buffer(), subType.Buffer());
+    } else if (KRudDocumentInfo* info =
+                   typeWord == "SceneInfo" ? ReadDocumentInfo(subType) : nullptr) {
+        // Files without a summary (ASCII files) hold the document
+        // information here only.
+        document.SetDocumentInfo(info);
     } else if (typeWord == "Model") {
         ReadModel(document, subType, name, fullName, referenceObject, references);
     } else if (typeWord == "NodeAttribute") {

@@ -99,6 +99,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         result = EndOwnRead(result);
     if (result)
         RemoveDocumentNamePrefixes(*document);
+    NameClusterLinks(*document);
     scope.Restore();
     if (result)
         mManager->EmitPluginsEvent(KRudEventPostImport(document));

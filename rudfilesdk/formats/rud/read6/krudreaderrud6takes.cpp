@@ -10,6 +10,7 @@
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/nodes/krudgenericnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
@@ -108,7 +109,9 @@ KRudTakeNodeContainer* KRudReaderRudBase::FindTakeObject(KRudScene& scene, KRudO
     }
     const bool nodeName = name.Find("Constraint::") < 0 && name.Find("GenericNode::") < 0 &&
                           name.Find("Texture::") < 0 && name.Find("Material::") < 0;
-    if (nodeName)
+    // A generic node's class has no name prefix: its take block names it
+    // bare, so the object named tells it apart from a node.
+    if (nodeName && !KRudCast<KRudGenericNode>(object))
         return KRudCast<KRudNode>(object);
     return KRudCast<KRudTakeNodeContainer>(object);
 }

@@ -16,9 +16,12 @@
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbssurface.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -38,6 +41,42 @@ void ForEachGeometryTake(KRudNode& node, Visit visit)
         KRudGeometry* geometry = each.GetGeometry();
         for (int i = 0; geometry && i < each.GetTakeNodeCount(); ++i)
             visit(*geometry, each.GetTakeNodeName(i));
+    });
+}
+
+// A node with materials whose geometry has no material element shows its
+// first material everywhere, as the file says; the element that says so is
+// made for the write, for the materials' textures to move into the layers
+// beside it.
+void SupplyMaterialElements(KRudNode& root, KRudScenePreparation& preparation)
+{
+    KRudVisitNodes(root, [&preparation](KRudNode& node) {
+        KRudGeometry* geometry = node.GetGeometry();
+        if (!geometry || node.GetMaterialCount() == 0 ||
+            (geometry->GetLayerCount() > 0 && geometry->GetLayer(0)->GetMaterials()))
+            return;
+        const bool madeLayer = geometry->GetLayerCount() == 0;
+        if (madeLayer)
+            geometry->CreateLayer();
+        KRudLayer* layer = geometry->GetLayer(0);
+        KRudLayerElementMaterial* element = layer ? KRudLayerElementMaterial::Create(geometry, "") : nullptr;
+        if (!element) {
+            if (madeLayer)
+                geometry->TruncateLayers(0);
+            return;
+        }
+        element->SetMappingMode(KRudLayerElement::eALL_SAME);
+        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        element->GetIndexArray().Add(0);
+        layer->SetMaterials(element);
+        preparation.Record([geometry, element, madeLayer] {
+            KRudLayer* first = geometry->GetLayerCount() > 0 ? geometry->GetLayer(0) : nullptr;
+            if (first && first->GetMaterials() == element)
+                first->SetMaterials(nullptr);
+            element->Destroy();
+            if (madeLayer)
+                geometry->TruncateLayers(0);
+        });
     });
 }
 
@@ -148,19 +187,21 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         ok = false;
     }
-    // An ASCII file has no place for a password: it would go unnoticed.
-    if (ok && !mFileObject->IsBinary() && !KRudExportPassword().IsEmpty()) {
-        mError.SetLastError(eUNIDENTIFIED_ERROR, "A password can only be stored in a binary file");
-        ok = false;
-    }
+    // What the write changes in the scene comes back when it ends.
+    mPreparation.Begin(scene);
     PrepareShapeChannels(*scene.GetRootNode());
+    // The file shows textures in the geometries' layers, which readers
+    // give back to the materials.
+    SupplyMaterialElements(*scene.GetRootNode(), mPreparation);
+    mPreparation.RecordTextureLayers(scene);
+    KRudTextureLayerConverter(mManager).MoveTexturesToLayers(&scene);
 
     mMediaCount = 0;
     if (ok) {
-        scene.ConnectMaterials();
-        scene.ConnectTextures();
         mWriteModels = KRudExportOption(kRudExportModel, true);
-        ok = WriteFirstGroup(scene);
+        PlaceNodes(*scene.GetRootNode());
+        WarnLeftOut(scene);
+        ok = WriteFirstGroup(scene, file == nullptr);
     }
     mTextureAnimationFlags.clear();
     mMaterialAnimationFlags.clear();
@@ -182,11 +223,14 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     }
     mWriteOptions = nullptr;
     RestoreShapeChannels(*scene.GetRootNode());
+    mPlacements.clear();
+    mTexturesWarned.clear();
+    mPreparation.End();
     mScene = nullptr;
     return ok;
 }
 
-bool KRudWriterRud::WriteFirstGroup(KRudScene& scene)
+bool KRudWriterRud::WriteFirstGroup(KRudScene& scene, bool ownFile)
 {
     const auto failed = [this] {
         if (!FieldFileFailed())
@@ -206,10 +250,9 @@ bool KRudWriterRud::WriteFirstGroup(KRudScene& scene)
     WriteModels(*scene.GetRootNode());
     if (failed())
         return false;
-    const KString password = KRudExportPassword();
-    if (!password.IsEmpty())
-        mFileObject->WritePassword(password.Buffer());
-    if (failed())
+    // A scene embedded in another file's block is guarded by that file's
+    // password.
+    if (ownFile && !KRudWriteExportPassword(*mFileObject, mError))
         return false;
     if (KRudExportOption(kRudExportAnimation, true))
         WriteTakes(scene);

@@ -22,28 +22,46 @@
 // export options of media, geometry, takes, gobos and settings switched off
 // for its length.
 //
+// What the format cannot hold is written in its nearest form and named in
+// the warnings: a node placed by offsets, pivots, a rotation space, a
+// geometric transform, an inheritance of its parent's scaling or limits a
+// reader would read otherwise, by the nearest translation, rotation and
+// scaling (its points moved to stay in place); a material's textures in
+// its geometry's layers; a stereo camera as a camera; a NURBS surface as a
+// NURBS; an attribute the format has no type for as a null; every object
+// of a class it has no block for, every property, name and animation of a
+// node attribute and every layer element it does not keep, left out
+// (krudwriterrudleftout.cpp).
+//
 // Nothing reaches the target before FileClose: the field file writes a
 // private file that takes the target's place only when the Write before it
-// succeeded and the close stored every byte. A write changes the scene:
-// media names of textures and cameras, producer cameras hidden with shading
-// "W", take information added and its spans filled, the current take; with
-// the version name "RUD53_DR55" also pivots converted, NURBS surfaces
-// replaced by NURBS and name clashes encoded.
+// succeeded and the close stored every byte. A write leaves the scene as
+// it was; only the version name "RUD53_DR55" changes it: pivots converted,
+// NURBS surfaces replaced by NURBS and name clashes encoded.
 
 #include <array>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudfieldfilewriter.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
 
 namespace rudsdk_20102 {
 
 class KFCurveNode;
+class KRudCamera;
 class KRudCharacter;
 class KRudCharacterPose;
 class KRudControlSet;
 class KRudGeometry;
 class KRudGeometryBase;
+class KRudLayer;
+class KRudLayerElementTexture;
+class KRudObject;
 class KRudMesh;
 class KRudNode;
 class KRudNurb;
@@ -94,10 +112,10 @@ public:
     // made. False without an error for a null document or one that is no
     // scene. Errors: eSTREAM_OPTIONS_NOT_SET (options neither RUD nor
     // motion writer options), eFILE_NOT_CREATED (no file),
-    // eUNIDENTIFIED_ERROR (a password for an ASCII file, which cannot store
-    // one), and when the field file failed, eOUT_OF_DISK_SPACE or its own
-    // text (KRudSetWriteFailure). A failing section leaves the later ones
-    // out.
+    // eUNIDENTIFIED_ERROR (a password the file cannot store,
+    // KRudWriteExportPassword), and when the field file failed,
+    // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure). A failing
+    // section leaves the later ones out.
     bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file) override;
 
 private:
@@ -107,13 +125,34 @@ private:
     using KTextureFlags = std::array<bool, 4>;
     using KMaterialFlags = std::array<bool, 7>;
 
+    // Where a "Model" block body goes: a node's own block, the camera
+    // switcher's in "Switcher" (with targets, without channels), a producer
+    // camera's in "Settings" (hidden, shading "W", no targets, no text
+    // "Type").
+    enum class KBody { eMODEL, eSWITCHER, ePRODUCER };
+
+    // A node the file places otherwise than by its own values (see
+    // krudwriterrudplacement.cpp): the local translation, rotation (Euler
+    // XYZ) and scaling its default channels give, and what moves its
+    // attribute's points, after the geometry's pivot, to stay in place.
+    struct KPlacement {
+        KRudVector4 mTranslation;
+        KRudVector4 mRotation;
+        KRudVector4 mScaling;
+        KRudAffineMatrix mPoints;
+        // The node's limits, which a reader would take otherwise, are
+        // written inactive.
+        bool mLimitsLeftOut = false;
+    };
+
     // --- Frame (krudwriterrud.cpp) ----------------------------------------
     // Legacy names of the geometries' shape channels in every take, and
     // back.
     void PrepareShapeChannels(KRudNode& node);
     void RestoreShapeChannels(KRudNode& node);
-    // The sections of the main write; false when the field file failed.
-    bool WriteFirstGroup(KRudScene& scene);
+    // The sections of the main write; false when the field file failed or
+    // the password of the writer's own file (ownFile) could not be stored.
+    bool WriteFirstGroup(KRudScene& scene, bool ownFile);
     bool WriteSecondGroup(KRudScene& scene);
     bool FieldFileFailed() const;
 
@@ -130,31 +169,75 @@ private:
     void WriteGlobalSettings(KRudScene& scene);
     void WriteSummary(KRudScene& scene);
 
+    // --- Placement (krudwriterrudplacement.cpp) ----------------------------
+    // mPlacements for the nodes below root, each warned of.
+    void PlaceNodes(KRudNode& root);
+    // The node's placement, null when its own values place it.
+    const KPlacement* PlacementOf(const KRudNode& node) const;
+    // What moves the points of the node's attribute; null for nothing.
+    const KRudAffineMatrix* PointsMove(const KRudNode& node) const;
+
+    // --- What the format leaves out (krudwriterrudleftout.cpp) -------------
+    // Names in the warnings the scene's objects of classes the file has no
+    // block for, the animation of node attributes, and the attributes of a
+    // node past its default one.
+    void WarnLeftOut(KRudScene& scene);
+    // What of the scene and of its document information, of a node, its
+    // user properties, a material and a geometry the file does not keep;
+    // losingNames takes the geometry's skin and clusters, which lose their
+    // names.
+    void WarnSceneLeftOut(KRudScene& scene);
+    void WarnNodeLeftOut(KRudNode& node);
+    void WarnUserPropertiesLeftOut(KRudNode& node);
+    void WarnMaterialLeftOut(const KRudSurfaceMaterial& material);
+    void WarnGeometryLeftOut(KRudNode& node, KRudGeometry& geometry, std::vector<const KRudObject*>& losingNames);
+    // A warning line of the object's name and the text.
+    void Warn(const KRudObject& object, const char* text);
+    // A warning line of the count of objects, what of them, and their first
+    // names.
+    void WarnClass(const char* what, const std::vector<const KRudObject*>& objects);
+    // Names in the warnings the properties of object, off their class's
+    // defaults, that the file does not keep; by the name of namedBy when
+    // given (an object without a name of its own).
+    void WarnPropertiesLeftOut(const KRudObject& object, const KRudObject* namedBy = nullptr);
+    // Whether the file keeps a camera's property of that name, or a
+    // character's property (its parameter table's).
+    static bool KeepsCameraProperty(const char* name);
+    static bool KeepsCharacterProperty(const KRudProperty& property);
+
     // --- Models (krudwriterrudmodels.cpp) -----------------------------------
     // Every node below node, parent first, one "Model" block each.
     void WriteModels(KRudNode& node);
-    // What a "Model" block holds from "Version" to its property block;
-    // targets: with the look-at and up-vector fields; withType: with the
-    // camera's text "Type".
-    void WriteModelBody(KRudNode& node, bool targets, bool withType);
+    // What a "Model" block holds from "Version" to its property block.
+    void WriteModelBody(KRudNode& node, KBody body);
     void WriteLimits(KRudNode& node);
     void WriteAnimatedProperties(KRudNode& node);
     void WriteUserProperties(KRudNode& node);
     void WriteNodeProperties(KRudNode& node);
+    // The local transform as its placement gives it, then every other
+    // channel of the node's default take.
     void WriteDefaultChannels(KRudNode& node);
-    void WriteAttributeFields(KRudNode& node, bool withType);
-    void WriteCameraFields(KRudNode& node, bool withType);
+    void WriteAttributeFields(KRudNode& node, KBody body);
+    void WriteCameraFields(KRudNode& node, const KRudCamera& camera, KBody body);
 
     // --- Geometry and shading (krudwriterrudgeometry.cpp) ------------------
     void WriteMesh(KRudNode& node, KRudMesh& mesh);
     void WriteNurb(KRudNode& node, KRudNurb& nurb);
     void WritePatch(KRudNode& node, KRudPatch& patch);
-    // Materials, textures, skin links, shapes and "GeometryLayer" blocks.
+    // Materials, textures (listed in mModelTextures), skin links, shapes and
+    // "GeometryLayer" blocks.
     void WriteGeometryCommon(KRudNode& node, KRudGeometry& geometry);
     void WriteMeshLayerFields(KRudNode& node, KRudMesh& mesh);
-    void WriteLinks(KRudGeometry& geometry);
-    void WriteShapes(KRudGeometry& geometry);
+    void WriteLinks(KRudNode& node, KRudGeometry& geometry);
+    void WriteShapes(KRudNode& node, KRudGeometry& geometry);
     void WriteGeometryLayers(KRudGeometry& geometry);
+    // The place in mModelTextures of the texture that element gives item
+    // (a polygon, or 0 for all same); -1 for none.
+    int ModelTextureId(KRudLayerElementTexture& element, int item) const;
+    void WriteLayerTextureInfo(const KRudLayer& layer, const KRudGeometry& geometry);
+    // Names in the warnings the layer elements of node's geometry that the
+    // file does not keep.
+    void WarnLayersLeftOut(KRudNode& node, KRudGeometry& geometry);
     void WriteMaterial(KRudSurfaceMaterial& material);
     void WriteTexture(KRudTexture& texture);
 
@@ -174,11 +257,20 @@ private:
     // A Write failed since the file was created: the file is discarded.
     bool mWriteFailed = false;
     KRudScene* mScene = nullptr;
+    // What the write changes in the scene for its length (names and media
+    // names it gives), given back when it ends.
+    KRudScenePreparation mPreparation;
     // The "Model" export option, read when the main write starts.
     bool mWriteModels = true;
     int mMediaCount = 0;
     std::unordered_map<const KRudTexture*, KTextureFlags> mTextureAnimationFlags;
     std::unordered_map<const KRudSurfaceMaterial*, KMaterialFlags> mMaterialAnimationFlags;
+    std::unordered_map<const KRudNode*, KPlacement> mPlacements;
+    // The textures of the geometry under way, as its "Texture" blocks list
+    // them: its layers name them by their place here.
+    std::vector<const KRudTexture*> mModelTextures;
+    // The textures the warnings have named, each once per write.
+    std::unordered_set<const KRudTexture*> mTexturesWarned;
 };
 
 }  // namespace rudsdk_20102

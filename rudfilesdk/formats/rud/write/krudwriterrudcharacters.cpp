@@ -2,6 +2,8 @@
 // parameters and control set, the characters listed as "Constraints", and
 // the character poses with their scenes embedded.
 
+#include <cstring>
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterwords.h"
@@ -90,6 +92,31 @@ void EndBlock(KRud& rud)
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
 }
+
+}  // namespace
+
+bool KRudWriterRud::KeepsCharacterProperty(const KRudProperty& property)
+{
+    // The parameter table's values of numbers, enumerations and vectors,
+    // and its modes of booleans and enumerations.
+    const KString name = property.GetName();
+    const int type = property.GetPropertyDataType().GetType();
+    for (int index = 0; index < KRudCharacter::GetCharacterPropertyCount(); ++index) {
+        const char* valueName = nullptr;
+        const char* modeName = nullptr;
+        const char* parameterName = "";
+        int unitCode = 0;
+        int component = 0;
+        KRudCharacter::GetCharacterPropertyInfo(valueName, modeName, unitCode, component, parameterName, index);
+        if (valueName && name == valueName)
+            return type == eRUD_NUMBER || type == eRUD_ENUM || type == eRUD_VECTOR;
+        if (modeName && name == modeName)
+            return type == eRUD_BOOL || type == eRUD_ENUM;
+    }
+    return false;
+}
+
+namespace {
 
 // "PARAM" of one row of the character's parameter table.
 void WriteParameter(KRud& rud, const KRudCharacter& character, int index)

@@ -2,6 +2,8 @@
 // their layer data in fixed fields, and the materials, textures, skin
 // links and shapes the block holds.
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "rudfilesdk/base/krud.h"
@@ -10,6 +12,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudgeometrywrite.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
+#include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -63,87 +66,95 @@ KRudLayerElementUV* DiffuseUVs(const KRudLayer* layer)
     return layer ? layer->GetUVs(kDiffuse) : nullptr;
 }
 
+KRudLayerElementNormal* FirstNormals(const KRudLayer* layer) { return layer->GetNormals(); }
+KRudLayerElementVertexColor* FirstColors(const KRudLayer* layer) { return layer->GetVertexColors(); }
+
+// Whether the file holds the element's textures: shown on the whole
+// geometry, by polygon (meshes only) or not at all.
+bool TexturesFit(const KRudLayerElementTexture& textures, const KRudGeometry& geometry)
+{
+    const KMapping mapping = textures.GetMappingMode();
+    return mapping == KRudLayerElement::eNONE || mapping == KRudLayerElement::eALL_SAME ||
+           (mapping == KRudLayerElement::eBY_POLYGON && geometry.Is(KRudMesh::ClassId));
+}
+
+// The "UVMode" of a textured layer's UVs: 3 or 4 by control point, 7 or 8
+// by polygon vertex (meshes only), direct or indexed, when their arrays
+// are as long as the mapping asks; else 0, none.
+int UVMode(KRudLayerElementUV* uvs, const KRudGeometry& geometry)
+{
+    if (!uvs)
+        return 0;
+    const int reference = uvs->GetReferenceMode();
+    const bool indexed = reference == KRudLayerElement::eINDEX_TO_DIRECT;
+    if (reference != KRudLayerElement::eDIRECT && !indexed)
+        return 0;
+    const int length = indexed ? uvs->GetIndexArray().GetCount() : uvs->GetDirectArray().GetCount();
+    const KRudMesh* mesh = KRudCast<KRudMesh>(const_cast<KRudGeometry*>(&geometry));
+    if (uvs->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT && length == geometry.GetControlPointsCount())
+        return indexed ? 4 : 3;
+    if (uvs->GetMappingMode() == KRudLayerElement::eBY_POLYGON_VERTEX && mesh &&
+        length == mesh->GetPolygonVertexCount())
+        return indexed ? 8 : 7;
+    return 0;
+}
+
+// The vertex colours fit the file: by control point or polygon vertex,
+// direct or indexed, with as many items as the mapping asks.
+bool ColorsFit(KRudLayerElementVertexColor& colors, const KRudMesh& mesh)
+{
+    const KMapping mapping = colors.GetMappingMode();
+    const int expected = mapping == KRudLayerElement::eBY_CONTROL_POINT    ? mesh.GetControlPointsCount()
+                         : mapping == KRudLayerElement::eBY_POLYGON_VERTEX ? mesh.GetPolygonVertexCount()
+                                                                           : -1;
+    const int reference = colors.GetReferenceMode();
+    const bool indexed = reference == KRudLayerElement::eINDEX_TO_DIRECT;
+    const int length = indexed ? colors.GetIndexArray().GetCount() : colors.GetDirectArray().GetCount();
+    return expected >= 0 && (reference == KRudLayerElement::eDIRECT || indexed) && length == expected;
+}
+
+// The normals as the file holds them, which readers map by their count:
+// one per control point, else one per polygon vertex. Normals mapped or
+// referred to otherwise are given one per polygon vertex; none when the
+// mesh has as many polygon vertices as control points (the count would
+// say by control point).
+std::vector<KRudVector4> FileNormals(KRudLayerElementNormal& normals, const KRudMesh& mesh)
+{
+    KRudElementItems<KRudVector4> items;
+    items.Read(&normals);
+    const int points = mesh.GetControlPointsCount();
+    const int corners = mesh.GetPolygonVertexCount();
+    if (items.mMapping == KRudLayerElement::eBY_CONTROL_POINT && !items.mIndexed && int(items.mItems.size()) == points)
+        return items.mItems;
+    std::vector<KRudVector4> perCorner;
+    if (corners == points || !items.IsMapped())
+        return perCorner;
+    const int* vertices = mesh.GetPolygonVertices();
+    for (int polygon = 0; polygon < mesh.GetPolygonCount(); ++polygon) {
+        const int start = mesh.GetPolygonVertexIndex(polygon);
+        for (int corner = start; corner < start + mesh.GetPolygonSize(polygon); ++corner) {
+            const int item = items.ItemOf(polygon, corner, vertices[corner]);
+            perCorner.push_back(item >= 0 ? items.mItems[size_t(item)] : KRudVector4());
+        }
+    }
+    return perCorner;
+}
+
+// field: u and v of every UV.
+void WriteUVPairs(KRud& rud, const char* field, KRudLayerElementArrayTemplate<KRudVector2>& uvs)
+{
+    rud.FieldWriteBegin(field);
+    for (int i = 0; i < uvs.GetCount(); ++i) {
+        const KRudVector2 uv = uvs.GetAt(i);
+        rud.FieldWriteDouble(uv[0]);
+        rud.FieldWriteDouble(uv[1]);
+    }
+    rud.FieldWriteEnd();
+}
+
 void WriteNamedWord(KRud& rud, const char* field, const char* word)
 {
     rud.FieldWriteNamedString(field, word);
-}
-
-// "LayerTextureInfo" of a layer's diffuse textures and UVs, when they fit
-// the forms RUD 5 files know.
-void WriteLayerTextureInfo(KRud& rud, const KRudLayer& layer, const KRudGeometry& geometry)
-{
-    KRudLayerElementTexture* textures = DiffuseTextures(&layer);
-    if (!textures)
-        return;
-    const bool isMesh = geometry.Is(KRudMesh::ClassId);
-    const int polygons = isMesh ? static_cast<const KRudMesh&>(geometry).GetPolygonCount() : 0;
-    const int polygonVertices =
-        isMesh ? static_cast<const KRudMesh&>(geometry).GetPolygonVertexCount() : 0;
-    KRudLayerElementArrayTemplate<int>& textureIds = textures->GetIndexArray();
-    const KMapping mapping = textures->GetMappingMode();
-    const bool fits =
-        textures->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT &&
-        (mapping == KRudLayerElement::eNONE ||
-         (mapping == KRudLayerElement::eALL_SAME && textureIds.GetCount() <= 1) ||
-         (mapping == KRudLayerElement::eBY_POLYGON && isMesh && textureIds.GetCount() == polygons));
-    if (!fits)
-        return;
-    rud.FieldWriteBegin("LayerTextureInfo");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedInt("TextureBlendMode", textures->GetBlendMode());
-    rud.FieldWriteNamedInt("TextureMode", mapping == KRudLayerElement::eNONE        ? 0
-                                          : mapping == KRudLayerElement::eBY_POLYGON ? 6
-                                                                                     : 2);
-    const int textureCount = textures->GetDirectArray().GetCount();
-    rud.FieldWriteNamedInt("TextureIdCount", textureIds.GetCount());
-    rud.FieldWriteBegin("TextureId");
-    for (int i = 0; i < textureIds.GetCount(); ++i) {
-        const int id = textureIds.GetAt(i);
-        rud.FieldWriteInt(id < textureCount ? id : 0);
-    }
-    rud.FieldWriteEnd();
-
-    KRudLayerElementUV* uvs = DiffuseUVs(&layer);
-    KMapping uvMapping = uvs ? uvs->GetMappingMode() : KRudLayerElement::eNONE;
-    const int reference = uvs ? uvs->GetReferenceMode() : KRudLayerElement::eDIRECT;
-    const bool indexed = reference == KRudLayerElement::eINDEX_TO_DIRECT;
-    if (uvs) {
-        const int relevant = indexed ? uvs->GetIndexArray().GetCount() : uvs->GetDirectArray().GetCount();
-        const bool ok =
-            (reference == KRudLayerElement::eDIRECT || indexed) &&
-            ((uvMapping == KRudLayerElement::eBY_CONTROL_POINT &&
-              relevant == geometry.GetControlPointsCount()) ||
-             (uvMapping == KRudLayerElement::eBY_POLYGON_VERTEX && isMesh && relevant == polygonVertices));
-        if (!ok)
-            uvMapping = KRudLayerElement::eNONE;
-    }
-    const int uvMode = uvMapping == KRudLayerElement::eBY_CONTROL_POINT   ? (indexed ? 4 : 3)
-                       : uvMapping == KRudLayerElement::eBY_POLYGON_VERTEX ? (indexed ? 8 : 7)
-                                                                          : 0;
-    rud.FieldWriteNamedInt("UVMode", uvMode);
-    if (uvMode != 0) {
-        KRudLayerElementArrayTemplate<KRudVector2>& direct = uvs->GetDirectArray();
-        rud.FieldWriteNamedInt("UVCount", direct.GetCount());
-        rud.FieldWriteBegin("UV");
-        for (int i = 0; i < direct.GetCount(); ++i) {
-            const KRudVector2 uv = direct.GetAt(i);
-            rud.FieldWriteDouble(uv[0]);
-            rud.FieldWriteDouble(uv[1]);
-        }
-        rud.FieldWriteEnd();
-        if (indexed) {
-            KRudLayerElementArrayTemplate<int>& ids = uvs->GetIndexArray();
-            rud.FieldWriteNamedInt("UVIdCount", ids.GetCount());
-            rud.FieldWriteBegin("UVId");
-            for (int i = 0; i < ids.GetCount(); ++i) {
-                const int id = ids.GetAt(i);
-                rud.FieldWriteInt(id < direct.GetCount() ? id : 0);
-            }
-            rud.FieldWriteEnd();
-        }
-    }
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
 }
 
 // The legacy values of a material: colours times their factors,
@@ -238,30 +249,102 @@ void KRudWriterRud::WriteGeometryCommon(KRudNode& node, KRudGeometry& geometry)
         if (KRudSurfaceMaterial* material = node.GetMaterial(i))
             WriteMaterial(*material);
     }
+    // Each texture once: the layers name them by their place in this list,
+    // which readers read as the model's.
+    mModelTextures.clear();
     for (int i = 0; i < geometry.GetLayerCount(); ++i) {
         KRudLayerElementTexture* textures = DiffuseTextures(geometry.GetLayer(i));
         for (int t = 0; textures && t < textures->GetDirectArray().GetCount(); ++t) {
-            if (KRudTexture* texture = textures->GetDirectArray().GetAt(t))
+            KRudTexture* texture = textures->GetDirectArray().GetAt(t);
+            if (texture && std::find(mModelTextures.begin(), mModelTextures.end(), texture) == mModelTextures.end()) {
+                mModelTextures.push_back(texture);
                 WriteTexture(*texture);
+            }
         }
     }
-    WriteLinks(geometry);
-    WriteShapes(geometry);
+    WriteLinks(node, geometry);
+    WriteShapes(node, geometry);
     WriteGeometryLayers(geometry);
+    WarnLayersLeftOut(node, geometry);
 }
 
-void KRudWriterRud::WriteLinks(KRudGeometry& geometry)
+int KRudWriterRud::ModelTextureId(KRudLayerElementTexture& element, int item) const
+{
+    KRudLayerElementArrayTemplate<KRudTexture*>& direct = element.GetDirectArray();
+    int index = item;
+    if (element.GetReferenceMode() != KRudLayerElement::eDIRECT)
+        index = ItemOr(element.GetIndexArray(), item, -1);
+    if (index < 0 || index >= direct.GetCount())
+        return -1;
+    const auto found = std::find(mModelTextures.begin(), mModelTextures.end(), direct.GetAt(index));
+    return found != mModelTextures.end() ? int(found - mModelTextures.begin()) : -1;
+}
+
+void KRudWriterRud::WriteLayerTextureInfo(const KRudLayer& layer, const KRudGeometry& geometry)
+{
+    KRudLayerElementTexture* textures = DiffuseTextures(&layer);
+    if (!textures || !TexturesFit(*textures, geometry))
+        return;
+    KRud& rud = *mFileObject;
+    const bool isMesh = geometry.Is(KRudMesh::ClassId);
+    const int polygons = isMesh ? static_cast<const KRudMesh&>(geometry).GetPolygonCount() : 0;
+    const KMapping mapping = textures->GetMappingMode();
+    rud.FieldWriteBegin("LayerTextureInfo");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("TextureBlendMode", textures->GetBlendMode());
+    rud.FieldWriteNamedInt("TextureMode", mapping == KRudLayerElement::eNONE        ? 0
+                                          : mapping == KRudLayerElement::eBY_POLYGON ? 6
+                                                                                     : 2);
+    const int items = mapping == KRudLayerElement::eBY_POLYGON ? polygons
+                      : mapping == KRudLayerElement::eALL_SAME ? 1
+                                                                : 0;
+    rud.FieldWriteNamedInt("TextureIdCount", items);
+    rud.FieldWriteBegin("TextureId");
+    for (int i = 0; i < items; ++i)
+        rud.FieldWriteInt(ModelTextureId(*textures, i));
+    rud.FieldWriteEnd();
+
+    KRudLayerElementUV* uvs = DiffuseUVs(&layer);
+    const int uvMode = UVMode(uvs, geometry);
+    rud.FieldWriteNamedInt("UVMode", uvMode);
+    if (uvMode != 0) {
+        KRudLayerElementArrayTemplate<KRudVector2>& direct = uvs->GetDirectArray();
+        rud.FieldWriteNamedInt("UVCount", direct.GetCount());
+        WriteUVPairs(rud, "UV", direct);
+        if (uvs->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT) {
+            KRudLayerElementArrayTemplate<int>& ids = uvs->GetIndexArray();
+            rud.FieldWriteNamedInt("UVIdCount", ids.GetCount());
+            rud.FieldWriteBegin("UVId");
+            for (int i = 0; i < ids.GetCount(); ++i) {
+                const int id = ids.GetAt(i);
+                rud.FieldWriteInt(id < direct.GetCount() ? id : 0);
+            }
+            rud.FieldWriteEnd();
+        }
+    }
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriterRud::WriteLinks(KRudNode& node, KRudGeometry& geometry)
 {
     KRudSkin* skin = geometry.GetDeformerCountOfType(KRudDeformer::eSKIN) > 0
                          ? static_cast<KRudSkin*>(geometry.GetDeformerOfType(0, KRudDeformer::eSKIN))
                          : nullptr;
     KRud& rud = *mFileObject;
+    const KRudAffineMatrix* moved = PointsMove(node);
     for (int i = 0; skin && i < skin->GetClusterCount(); ++i) {
         KRudCluster* cluster = skin->GetCluster(i);
         KRudNode* link = cluster ? cluster->GetLink() : nullptr;
         if (!link)
             continue;
-        cluster->SetLinkName(link->GetName());
+        // The cluster's transform takes the points where it took them
+        // before they were moved: it is the mesh's place at binding.
+        if (moved) {
+            const KRudAffineMatrix transform = cluster->GetTransformMatrix();
+            mPreparation.Record([cluster, transform] { cluster->SetTransformMatrix(transform); });
+            cluster->SetTransformMatrix(transform * moved->Inverse());
+        }
         rud.FieldWriteBegin("Link");
         rud.FieldWriteString(link->GetName());
         rud.FieldWriteBlockBegin();
@@ -271,12 +354,13 @@ void KRudWriterRud::WriteLinks(KRudGeometry& geometry)
     }
 }
 
-void KRudWriterRud::WriteShapes(KRudGeometry& geometry)
+void KRudWriterRud::WriteShapes(KRudNode& node, KRudGeometry& geometry)
 {
+    const KRudGeometryPivot pivot = KRudGeometryPivot(geometry, PointsMove(node));
     for (int i = 0; i < geometry.GetShapeCount(); ++i) {
         if (const KRudShape* shape = geometry.GetShape(i))
-            KRudWriteShape(*mFileObject, *shape, geometry.GetShapeName(i), geometry,
-                           KRudShapeNormals::eRUD5);
+            KRudWriteShape(*mFileObject, *shape, geometry.GetShapeName(i), geometry, KRudShapeNormals::eRUD5,
+                           &pivot);
     }
 }
 
@@ -297,7 +381,7 @@ void KRudWriterRud::WriteGeometryLayers(KRudGeometry& geometry)
         rud.FieldWriteBegin("GeometryLayer");
         rud.FieldWriteBlockBegin();
         rud.FieldWriteNamedInt("LayerIndex", written++);
-        WriteLayerTextureInfo(rud, *layer, geometry);
+        WriteLayerTextureInfo(*layer, geometry);
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }
@@ -308,17 +392,18 @@ void KRudWriterRud::WriteMesh(KRudNode& node, KRudMesh& mesh)
     if (mesh.GetControlPointsCount() == 0)
         return;
     KRud& rud = *mFileObject;
-    const KRudGeometryPivot pivot(mesh);
+    const KRudGeometryPivot pivot = KRudGeometryPivot(mesh, PointsMove(node));
     WriteGeometryCommon(node, mesh);
     rud.FieldWriteNamedInt("GeometryVersion", 123);
     KRudWriteControlPoints(rud, "Vertices", mesh, pivot, false);
-    if (KRudLayerElementNormal* normals =
-            FirstElement(mesh, [](const KRudLayer* layer) { return layer->GetNormals(); })) {
-        KRudLayerElementArrayTemplate<KRudVector4>& direct = normals->GetDirectArray();
-        rud.FieldWriteBegin("Normals");
-        for (int i = 0; i < direct.GetCount(); ++i)
-            rud.FieldWriteDoubles(pivot.ApplyToDirection(direct.GetAt(i)).Data(), 3);
-        rud.FieldWriteEnd();
+    if (KRudLayerElementNormal* normals = FirstElement(mesh, FirstNormals)) {
+        const std::vector<KRudVector4> written = FileNormals(*normals, mesh);
+        if (!written.empty()) {
+            rud.FieldWriteBegin("Normals");
+            for (const KRudVector4& normal : written)
+                rud.FieldWriteDoubles(pivot.ApplyToNormal(normal).Data(), 3);
+            rud.FieldWriteEnd();
+        }
     }
     WriteMeshLayerFields(node, mesh);
 }
@@ -341,26 +426,28 @@ void KRudWriterRud::WriteMeshLayerFields(KRudNode& node, KRudMesh& mesh)
     const int count = byPoint ? mesh.GetControlPointsCount() : byPolygon ? polygons : 1;
     rud.FieldWriteBegin("Materials");
     for (int i = 0; i < count; ++i) {
+        // A direct element's item i is the node's material i.
         if (materialCount == 0)
             rud.FieldWriteInt(0);
         else if (indexed)
             rud.FieldWriteInt(ItemOr(materials->GetIndexArray(), i, 0));
+        else if (materials)
+            rud.FieldWriteInt(i < materialCount ? i : 0);
         else
             rud.FieldWriteInt(materialCount - 1);
     }
     rud.FieldWriteEnd();
 
-    // Textures of the first layer that has them.
-    if (KRudLayerElementTexture* textures = FirstElement(mesh, DiffuseTextures)) {
-        if (textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON) {
-            rud.FieldWriteNamedString("TextureMode", "ByPolygon");
-            rud.FieldWriteBegin("TextureId");
-            for (int p = 0; p < polygons; ++p)
-                rud.FieldWriteInt(ItemOr(textures->GetIndexArray(), p, 0));
-            rud.FieldWriteEnd();
-        } else if (textures->GetMappingMode() == KRudLayerElement::eALL_SAME) {
-            rud.FieldWriteNamedString("TextureMode", "ByModel");
-        }
+    // Textures of the first layer that has them, named by their place in
+    // the model's list.
+    KRudLayerElementTexture* textures = FirstElement(mesh, DiffuseTextures);
+    if (textures && TexturesFit(*textures, mesh) && textures->GetMappingMode() != KRudLayerElement::eNONE) {
+        const bool byPolygon = textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
+        rud.FieldWriteNamedString("TextureMode", byPolygon ? "ByPolygon" : "ByModel");
+        rud.FieldWriteBegin("TextureId");
+        for (int p = 0; p < (byPolygon ? polygons : 1); ++p)
+            rud.FieldWriteInt(ModelTextureId(*textures, p));
+        rud.FieldWriteEnd();
     }
 
     if (polygons > 0) {
@@ -389,13 +476,7 @@ void KRudWriterRud::WriteMeshLayerFields(KRudNode& node, KRudMesh& mesh)
                                   uvMapping == KRudLayerElement::eBY_CONTROL_POINT ? "ByVertice"
                                                                                    : "ByPolygon");
         KRudLayerElementArrayTemplate<KRudVector2>& direct = uvs->GetDirectArray();
-        rud.FieldWriteBegin("TextureUV");
-        for (int i = 0; i < direct.GetCount(); ++i) {
-            const KRudVector2 uv = direct.GetAt(i);
-            rud.FieldWriteDouble(uv[0]);
-            rud.FieldWriteDouble(uv[1]);
-        }
-        rud.FieldWriteEnd();
+        WriteUVPairs(rud, "TextureUV", direct);
         KRudLayerElementArrayTemplate<int>& ids = uvs->GetIndexArray();
         if (uvMapping == KRudLayerElement::eBY_POLYGON_VERTEX && ids.GetCount() > 0) {
             rud.FieldWriteBegin("TextureUVVerticeIndex");
@@ -410,20 +491,13 @@ void KRudWriterRud::WriteMeshLayerFields(KRudNode& node, KRudMesh& mesh)
     rud.FieldWriteEnd();
 
     // Vertex colours, when they are complete.
-    KRudLayerElementVertexColor* colors =
-        FirstElement(mesh, [](const KRudLayer* layer) { return layer->GetVertexColors(); });
+    KRudLayerElementVertexColor* colors = FirstElement(mesh, FirstColors);
     if (!colors)
+        return;
+    if (!ColorsFit(*colors, mesh))
         return;
     const KMapping colorMapping = colors->GetMappingMode();
     const bool colorIndexed = colors->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT;
-    const int expected = colorMapping == KRudLayerElement::eBY_CONTROL_POINT    ? mesh.GetControlPointsCount()
-                         : colorMapping == KRudLayerElement::eBY_POLYGON_VERTEX ? mesh.GetPolygonVertexCount()
-                                                                                : -1;
-    const bool direct = colors->GetReferenceMode() == KRudLayerElement::eDIRECT;
-    const int length =
-        colorIndexed ? colors->GetIndexArray().GetCount() : colors->GetDirectArray().GetCount();
-    if (expected < 0 || !(direct || colorIndexed) || length != expected)
-        return;
     rud.FieldWriteBegin("VertexColorInfo");
     rud.FieldWriteBlockBegin();
     rud.FieldWriteNamedInt("Version", 100);
@@ -459,7 +533,7 @@ void KRudWriterRud::WriteNurb(KRudNode& node, KRudNurb& nurb)
     rud.FieldWriteNamedString("Type", "Nurb");
     WriteGeometryCommon(node, surface);
     rud.FieldWriteNamedInt("NurbVersion", 100);
-    KRudWriteSurfaceGrid(rud, surface, "NurbOrder", KRudGeometryPivot(surface), true);
+    KRudWriteSurfaceGrid(rud, surface, "NurbOrder", KRudGeometryPivot(surface, PointsMove(node)), true);
     rud.FieldWriteNamedInt("Materials", node.GetMaterialCount());
 }
 
@@ -471,8 +545,71 @@ void KRudWriterRud::WritePatch(KRudNode& node, KRudPatch& patch)
     rud.FieldWriteNamedString("Type", "Patch");
     WriteGeometryCommon(node, patch);
     rud.FieldWriteNamedInt("PatchVersion", 100);
-    KRudWritePatchGrid(rud, patch);
+    const KRudGeometryPivot pivot = KRudGeometryPivot(patch, PointsMove(node));
+    KRudWritePatchGrid(rud, patch, &pivot);
     rud.FieldWriteNamedInt("Materials", node.GetMaterialCount());
+}
+
+void KRudWriterRud::WarnLayersLeftOut(KRudNode& node, KRudGeometry& geometry)
+{
+    static const char* const kElementNames[] = {"normals",      "binormals",    "tangents",  "materials",
+                                                "polygon groups", "UVs",        "vertex colours", "smoothing",
+                                                "vertex crease", "edge crease", "user data", "visibility"};
+    const KRudMesh* mesh = KRudCast<KRudMesh>(&geometry);
+    KRudLayerElementNormal* normals = mesh ? FirstElement(geometry, FirstNormals) : nullptr;
+    KRudLayerElementVertexColor* colors = mesh ? FirstElement(geometry, FirstColors) : nullptr;
+    // A mesh's first textured layer lies in the mesh's fields, layer 0's.
+    const KRudLayerElementTexture* meshTextures = mesh ? FirstElement(geometry, DiffuseTextures) : nullptr;
+    std::string leftOut;
+    const auto add = [&leftOut](const char* what, int layer) {
+        leftOut += leftOut.empty() ? " " : ", ";
+        leftOut += what;
+        leftOut += " of layer " + std::to_string(layer);
+    };
+    for (int l = 0; l < geometry.GetLayerCount(); ++l) {
+        const KRudLayer* layer = geometry.GetLayer(l);
+        for (int type = KRudLayerElement::eNORMAL; type <= KRudLayerElement::eVISIBILITY; ++type) {
+            KRudLayerElement* element = type == KRudLayerElement::eUV ? nullptr : layer->GetLayerElementOfType(type);
+            if (!element)
+                continue;
+            bool kept = false;
+            if (type == KRudLayerElement::eNORMAL)
+                kept = element == normals && !FileNormals(*normals, *mesh).empty();
+            else if (type == KRudLayerElement::eMATERIAL)
+                kept = l == 0;
+            else if (type == KRudLayerElement::ePOLYGON_GROUP)
+                kept = mesh && l == 0;
+            else if (type == KRudLayerElement::eVERTEX_COLOR)
+                kept = element == colors && ColorsFit(*colors, *mesh);
+            if (!kept)
+                add(kElementNames[type - 1], l);
+        }
+        KRudLayerElementTexture* textures = DiffuseTextures(layer);
+        const bool texturesKept = textures && TexturesFit(*textures, geometry);
+        if (textures && !texturesKept)
+            add("DiffuseColor textures", l);
+        if (KRudLayerElementUV* uvs = DiffuseUVs(layer)) {
+            // Layer 0's by "GeometryUVInfo", a further textured layer's with
+            // its textures.
+            const bool byCorner = uvs->GetMappingMode() == KRudLayerElement::eBY_POLYGON_VERTEX;
+            const bool kept = mesh && l == 0 ? byCorner || UVMode(uvs, geometry) == 3
+                                             : texturesKept && textures != meshTextures && UVMode(uvs, geometry) != 0;
+            if (!kept)
+                add("DiffuseColor UVs", l);
+        }
+        for (int c = 1; c < KRudLayerElement::kTextureChannelCount; ++c) {
+            const int channel = kDiffuse + c;
+            const std::string name = KRudLayerElement::sTextureChannelNames[c];
+            if (layer->GetUVs(channel))
+                add((name + " UVs").c_str(), l);
+            if (layer->GetTextures(channel))
+                add((name + " textures").c_str(), l);
+        }
+    }
+    if (!leftOut.empty()) {
+        const std::string text = "has layer elements that RUD 5 files do not keep, left out:" + leftOut;
+        Warn(node, text.c_str());
+    }
 }
 
 void KRudWriterRud::WriteMaterial(KRudSurfaceMaterial& material)

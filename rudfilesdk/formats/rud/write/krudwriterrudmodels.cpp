@@ -2,9 +2,13 @@
 // targets, animated properties, user properties, default channels and the
 // fields of its node attribute (geometry apart).
 
+#include <algorithm>
 #include <cfloat>
+#include <cstring>
+#include <memory>
 #include <optional>
 
+#include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/krud.h"
@@ -28,6 +32,7 @@
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
+#include "rudfilesdk/objectmodel/kdatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
@@ -35,6 +40,8 @@
 namespace rudsdk_20102 {
 
 namespace {
+
+const char* const kAxisNames[] = {"X", "Y", "Z"};
 
 double NumberOf(const KRudObject& object, const char* name, double fallback = 0.0)
 {
@@ -169,6 +176,15 @@ const KCameraField kCameraDisplay[] = {
     {"UseFrameColor", "UseFrameColor", V::eINT},
     {"FrameColor", "FrameColor", V::eVECTOR}};
 
+// The camera properties written beside the tables above: "CameraAndLens",
+// "DisplayMode", the format words and the film size.
+const char* const kCameraLensAndDisplay[] = {
+    "UseDepthOfField", "FocusSource",        "FocusAngle",          "FocusDistance",
+    "UseAntialiasing", "AntialiasingMethod", "AntialiasingIntensity", "FrameSamplingCount",
+    "FrameSamplingType", "UseAccumulationBuffer", "UseRealTimeDOFAndAA", "Crop",
+    "KeepRatio",       "Center",             "FitImage",            "CameraFormat",
+    "FilmFormatIndex", "ApertureMode",       "FilmWidth",           "FilmHeight"};
+
 // The values of the properties named, as ints or doubles, in one field.
 void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
                      std::initializer_list<std::pair<const char*, bool>> values)
@@ -185,6 +201,22 @@ void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
 
 }  // namespace
 
+bool KRudWriterRud::KeepsCameraProperty(const char* name)
+{
+    // "Aperture" holds the field of view, but readers take the lens from
+    // the focal length.
+    if (std::strcmp(name, "FieldOfView") == 0)
+        return false;
+    const auto inTable = [name](const auto& fields) {
+        return std::any_of(std::begin(fields), std::end(fields),
+                           [name](const KCameraField& field) { return std::strcmp(field.mProperty, name) == 0; });
+    };
+    return inTable(kCameraHead) || inTable(kCameraAspect) || inTable(kCameraLens) || inTable(kCameraView) ||
+           inTable(kCameraDisplay) ||
+           std::any_of(std::begin(kCameraLensAndDisplay), std::end(kCameraLensAndDisplay),
+                       [name](const char* kept) { return std::strcmp(kept, name) == 0; });
+}
+
 void KRudWriterRud::WriteModels(KRudNode& node)
 {
     KRud& rud = *mFileObject;
@@ -194,7 +226,7 @@ void KRudWriterRud::WriteModels(KRudNode& node)
         rud.FieldWriteBegin("Model");
         rud.FieldWriteKString(child.GetNameWithTypePrefix());
         rud.FieldWriteBlockBegin();
-        WriteModelBody(child, true, true);
+        WriteModelBody(child, KBody::eMODEL);
         WriteDefaultChannels(child);
         if (child.GetChildCount() > 0) {
             rud.FieldWriteBegin("Children");
@@ -207,16 +239,22 @@ void KRudWriterRud::WriteModels(KRudNode& node)
     });
 }
 
-void KRudWriterRud::WriteModelBody(KRudNode& node, bool targets, bool withType)
+void KRudWriterRud::WriteModelBody(KRudNode& node, KBody body)
 {
     KRud& rud = *mFileObject;
     rud.FieldWriteNamedInt("Version", 194);
     rud.FieldWriteNamedBool("MultiLayer", node.GetMultiLayer());
     rud.FieldWriteNamedInt("MultiTake", node.GetMultiTakeMode());
-    KRudWriteVisibilityAndShading(rud, node);
+    if (body == KBody::ePRODUCER) {
+        // Producer cameras are the viewer's own: hidden, in wireframe.
+        rud.FieldWriteNamedString("Hidden", "True");
+        rud.FieldWriteNamedChar("Shading", 'W');
+    } else {
+        KRudWriteVisibilityAndShading(rud, node);
+    }
     KRudWriteCulling(rud, node);
     WriteLimits(node);
-    if (targets) {
+    if (body != KBody::ePRODUCER) {
         const auto nonZero = [](const KRudVector4& rotation) {
             for (int i = 0; i < 3; ++i) {
                 if (rotation[i] > 1e-6 || rotation[i] < -1e-6)
@@ -238,7 +276,7 @@ void KRudWriterRud::WriteModelBody(KRudNode& node, bool targets, bool withType)
     }
     WriteAnimatedProperties(node);
     WriteUserProperties(node);
-    WriteAttributeFields(node, withType);
+    WriteAttributeFields(node, body);
     if (!rud.IsLegacyEncoding())
         WriteNodeProperties(node);
 }
@@ -246,6 +284,16 @@ void KRudWriterRud::WriteModelBody(KRudNode& node, bool targets, bool withType)
 void KRudWriterRud::WriteLimits(KRudNode& node)
 {
     KRud& rud = *mFileObject;
+    const KPlacement* placement = PlacementOf(node);
+    if (placement && placement->mLimitsLeftOut) {
+        rud.FieldWriteBegin("Limits");
+        rud.FieldWriteBlockBegin();
+        for (const char* field : {"TAuto", "RAuto", "SAuto"})
+            rud.FieldWriteNamedInt(field, 1);
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+        return;
+    }
     KRudNodeLimitsAccessor limits(node.GetLimits());
     const char* const kLetters[] = {"T", "R", "S"};
     const double kNeutral[] = {0.0, 0.0, 1.0};
@@ -414,23 +462,43 @@ void KRudWriterRud::WriteNodeProperties(KRudNode& node)
 
 void KRudWriterRud::WriteDefaultChannels(KRudNode& node)
 {
-    KRudTakeNode* take = node.GetDefaultTakeNode();
-    if (!take)
-        return;
-    // The local transform and the user properties' values travel in the
-    // default take's channels: they are made when missing.
-    for (KRudProperty property = node.GetFirstProperty(); property.IsValid();
-         property = node.GetNextProperty(property)) {
-        const KString name = property.GetName();
-        if (name == "Lcl Translation" || name == "Lcl Rotation" || name == "Lcl Scaling" ||
-            (IsUserProperty(property) && property.GetFlag(eFLAG_ANIMATABLE)))
-            property.GetKFCurveNode(true, take->GetName());
+    KRud& rud = *mFileObject;
+    // Readers take the local transform from these channels. They are made
+    // for the write, the node gaining none, with the values of the node's
+    // placement.
+    const KPlacement* placement = PlacementOf(node);
+    const struct {
+        const char* mProperty;
+        int mLayerType;
+        KRudVector4 mValue;
+    } kTransform[] = {
+        {"Lcl Translation", KFCurveNode::eLAYER_TRANSLATION,
+         placement ? placement->mTranslation : node.GetDefaultTranslation()},
+        {"Lcl Rotation", KFCurveNode::eLAYER_EULER_ROTATION,
+         placement ? placement->mRotation : node.GetDefaultRotation()},
+        {"Lcl Scaling", KFCurveNode::eLAYER_SCALING, placement ? placement->mScaling : node.GetDefaultScaling()}};
+    const std::unique_ptr<KFCurveNode> transform(KFCurveNode::Create("Transform"));
+    for (const auto& channel : kTransform) {
+        KFCurveNode* vector = KFCurveNode::Create(channel.mProperty, KDataTypeFindByName(channel.mProperty),
+                                                  channel.mLayerType);
+        transform->Add(vector);
+        for (int axis = 0; axis < 3; ++axis) {
+            KFCurveNode* component = vector->FindOrCreateChild(kAxisNames[axis], true);
+            component->GetCurve()->SetValue(float(channel.mValue[axis]));
+        }
     }
-    KRudWriteObjectChannels(*mFileObject, node, take->GetName(), true,
-                            mFileObject->IsLegacyEncoding());
+    const bool legacy = rud.IsLegacyEncoding();
+    transform->RudStore(rud, true, true, true, "Channel", true, legacy);
+    KRudTakeNode* take = node.GetDefaultTakeNode();
+    KFCurveNode* tree = take ? take->GetKFCurveNode() : nullptr;
+    for (int i = 0; tree && i < tree->GetCount(); ++i) {
+        KFCurveNode* channel = tree->Get(i);
+        if (channel && std::strcmp(channel->GetName(), "Transform") != 0)
+            channel->RudStore(rud, true, true, true, "Channel", true, legacy);
+    }
 }
 
-void KRudWriterRud::WriteAttributeFields(KRudNode& node, bool withType)
+void KRudWriterRud::WriteAttributeFields(KRudNode& node, KBody body)
 {
     KRud& rud = *mFileObject;
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
@@ -470,10 +538,9 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, bool withType)
         rud.FieldWriteBegin("Channel");
         rud.FieldWriteString("Color");
         rud.FieldWriteBlockBegin();
-        const char* const kAxes[] = {"X", "Y", "Z"};
         for (int i = 0; i < 3; ++i) {
             rud.FieldWriteBegin("Channel");
-            rud.FieldWriteString(kAxes[i]);
+            rud.FieldWriteString(kAxisNames[i]);
             rud.FieldWriteBlockBegin();
             rud.FieldWriteNamedDouble("Default", color[i]);
             rud.FieldWriteBlockEnd();
@@ -522,10 +589,28 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, bool withType)
         else
             WritePatch(node, *static_cast<KRudPatch*>(attribute));
         return;
+    case KRudNodeAttribute::eNURBS_SURFACE: {
+        if (!mWriteModels)
+            break;
+        // The nearest the format holds: a NURBS of the same surface.
+        KRudNurb* nurb = KRudGeometryConverter(mManager).ConvertNurbsSurfaceToNurb(
+            static_cast<KRudNurbsSurface*>(attribute));
+        if (!nurb)
+            break;
+        Warn(node, "holds a NURBS surface, written as a NURBS");
+        WriteNurb(node, *nurb);
+        nurb->Destroy();
+        return;
+    }
     case KRudNodeAttribute::eCAMERA:
-        WriteCameraFields(node, withType);
+    case KRudNodeAttribute::eCAMERA_STEREO:
+        if (type == KRudNodeAttribute::eCAMERA_STEREO && body == KBody::eMODEL)
+            Warn(node, "holds a stereo camera, written as a camera without its stereo setup");
+        WriteCameraFields(node, *static_cast<KRudCamera*>(attribute), body);
         return;
     case KRudNodeAttribute::eCAMERA_SWITCHER:
+        // Without its type a reader takes the switcher's node for a mesh.
+        rud.FieldWriteNamedString("Type", "CameraSwitcher");
         rud.FieldWriteNamedString("AnimationMode", "Global");
         rud.FieldWriteNamedInt("Version", 100);
         rud.FieldWriteNamedString("Name", "Camera Switcher");
@@ -540,18 +625,19 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, bool withType)
         rud.FieldWriteNamedString("TypeFlags", "Marker");
         return;
     default:
-        if (attribute && mWriteModels)
-            return;
+        // An attribute the format has no type for is written as a null: a
+        // block without a type would read back as an empty mesh.
+        if (attribute && body == KBody::eMODEL)
+            Warn(node, "holds an attribute the format has no type for, written as a null");
         break;
     }
     KRudWriteNull(rud, nullptr);
 }
 
-void KRudWriterRud::WriteCameraFields(KRudNode& node, bool withType)
+void KRudWriterRud::WriteCameraFields(KRudNode& node, const KRudCamera& camera, KBody body)
 {
     KRud& rud = *mFileObject;
-    const KRudCamera& camera = *node.GetCamera();
-    if (withType)
+    if (body != KBody::ePRODUCER)
         rud.FieldWriteNamedString("Type", "Camera");
     rud.FieldWriteNamedString("TypeFlags", "Camera");
     rud.FieldWriteNamedInt("Version", 220);

@@ -152,6 +152,25 @@ private:
     KFCurve mSaved;
 };
 
+// The nodes whose default attribute is a T, with it: the scene's nodes in
+// their order, or with fromRoot those below the root, parents first.
+template <class T>
+std::vector<std::pair<KRudNode*, T*>> NodesHolding(KRudScene& scene, bool fromRoot)
+{
+    std::vector<std::pair<KRudNode*, T*>> found;
+    const auto add = [&found](KRudNode& node) {
+        if (T* attribute = KRudCast<T>(node.GetNodeAttribute()))
+            found.emplace_back(&node, attribute);
+    };
+    if (fromRoot) {
+        KRudVisitNodes(*scene.GetRootNode(), add);
+    } else {
+        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(&scene); ++i)
+            add(*KRudObject::GetSrcObject<KRudNode>(&scene, i));
+    }
+    return found;
+}
+
 }  // namespace
 
 void KRudWriterRud::WriteMedia(KRudScene& scene)
@@ -163,16 +182,15 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
     for (KRudTexture* texture : textures) {
         const KString path = KRudPathClean(texture->GetFileName());
         const KString base = KRudPathGetFileName(path.Buffer(), false);
+        mPreparation.Record([texture, kept = texture->GetMediaName()] { texture->SetMediaName(kept.Buffer()); });
         texture->SetMediaName(media.Name(path, base).Buffer());
     }
-    KArrayTemplate<KRudNode*> cameras;
-    scene.FillNodeArrayByAttributeClass(cameras, KRudCamera::ClassId, false);
-    for (KRudNode* node : cameras) {
-        KRudCamera* camera = node->GetCamera();
-        if (!camera)
-            continue;
+    for (const auto& [node, camera] : NodesHolding<KRudCamera>(scene, false)) {
         const KString path = KRudPathClean(camera->GetBackgroundFileName());
         const KString base = KRudPathGetFileName(path.Buffer(), true);
+        mPreparation.Record([camera = camera, kept = KString(camera->GetBackgroundMediaName())] {
+            camera->SetBackgroundMediaName(kept.Buffer());
+        });
         camera->SetBackgroundMediaName(media.Name(path, base).Buffer());
     }
 
@@ -221,18 +239,24 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
 
 void KRudWriterRud::WriteSwitcher(KRudScene& scene)
 {
-    KArrayTemplate<KRudNode*> cameras;
-    scene.FillNodeArrayByAttributeClass(cameras, KRudCamera::ClassId, true);
-    if (cameras.GetCount() == 0)
+    // A stereo camera is listed as the camera it is written as.
+    const auto cameras = NodesHolding<KRudCamera>(scene, true);
+    if (cameras.empty())
         return;
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin("Switcher");
     rud.FieldWriteBlockBegin();
     if (KRudNode* switcher = KRudCameraSwitcherNode(&scene))
-        WriteModelBody(*switcher, true, true);
+        WriteModelBody(*switcher, KBody::eSWITCHER);
     rud.FieldWriteBegin("CameraIndexName");
-    for (KRudNode* node : cameras)
-        rud.FieldWriteKString(node->GetCamera()->GetNameWithTypePrefix());
+    for (const auto& [node, camera] : cameras) {
+        // A camera without a name is listed by its node's.
+        if (*camera->GetName() == '\0') {
+            mPreparation.RecordName(*camera);
+            camera->SetName(node->GetName());
+        }
+        rud.FieldWriteKString(camera->GetNameWithTypePrefix());
+    }
     rud.FieldWriteEnd();
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
@@ -307,14 +331,13 @@ void KRudWriterRud::WriteTakeBlock(KRudTakeNodeContainer& object, const char* ki
 void KRudWriterRud::WriteGobos(KRudScene& scene)
 {
     KRud& rud = *mFileObject;
-    KArrayTemplate<KRudNode*> lights;
-    scene.FillNodeArrayByAttributeClass(lights, KRudLight::ClassId, false);
+    const auto lights = NodesHolding<KRudLight>(scene, false);
     std::vector<KRudGoboInfo> gobos;
     std::vector<std::pair<KString, KString>> lightGobos;
     int counter = 0;
-    for (int i = lights.GetCount() - 1; i >= 0; --i) {
-        KRudLight* light = lights[i]->GetLight();
-        if (!light || light->FileName.Get().IsEmpty())
+    for (auto lit = lights.rbegin(); lit != lights.rend(); ++lit) {
+        const auto& [node, light] = *lit;
+        if (light->FileName.Get().IsEmpty())
             continue;
         KString name("gobo-");
         name.AppendInt(counter++);
@@ -332,7 +355,7 @@ void KRudWriterRud::WriteGobos(KRudScene& scene)
         } else {
             gobos.push_back(gobo);
         }
-        lightGobos.emplace_back(lights[i]->GetNameWithTypePrefix(), name);
+        lightGobos.emplace_back(node->GetNameWithTypePrefix(), name);
     }
     rud.FieldWriteBegin("GoboManager");
     rud.FieldWriteBlockBegin();
@@ -427,12 +450,10 @@ void KRudWriterRud::WriteGlobalSettings(KRudScene& scene)
         KRudNode* node = camera ? camera->GetNode() : nullptr;
         if (!node)
             continue;
-        node->SetVisibility(false);
-        node->SetShadingMode(1);
         rud.FieldWriteBegin("Camera");
         rud.FieldWriteString(producer.mName);
         rud.FieldWriteBlockBegin();
-        WriteModelBody(*node, false, false);
+        WriteModelBody(*node, KBody::ePRODUCER);
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }

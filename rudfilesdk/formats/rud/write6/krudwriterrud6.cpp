@@ -9,6 +9,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
@@ -54,17 +55,14 @@ void ForEachPlugin(const KRudSdkManager& manager, Call call)
 
 bool HasNoName(const KRudObject& object) { return *object.GetName() == '\0'; }
 
-// Whether a property of that data type and value type is beyond a version
-// of that number.
+// Whether a property has no form in a version of that number: a compound,
+// or a value with no nearest form (the others are written in theirs).
 bool IsUnsupported(const KRudProperty& property, int number)
 {
     const KRudDataType dataType = property.GetPropertyDataType();
-    const int type = dataType.GetType();
     if (number < 200900 && KString(dataType.GetName()) == "Compound")
         return true;
-    if (number < 201000 && type >= eRUD_BYTE && type <= eRUD_HALFFLOAT)
-        return true;
-    return number < 200900 && type >= eRUD_BLOB && type <= eRUD_DATETIME;
+    return KRudWriterRud6::NearestValueType(dataType.GetType(), number) == KRudWriterRud6::kNoForm;
 }
 
 }  // namespace
@@ -179,6 +177,7 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
     const int number = GetVersionNumber(mFileVersionName);
     if (number != 0) {
         HideUnsupportedProperties(*scene, true, number);
+        WarnOfNearestForms(*scene);
         KRudTextureLayerConverter(mManager).MoveTexturesToLayers(scene);
     }
     // The file holds the names with their clashes encoded; the scene gets
@@ -221,12 +220,24 @@ void KRudWriterRud6::HideUnsupportedProperties(KRudScene& scene, bool hide, int 
     const KRudProperty members(scene.GetRootProperty());
     for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
         KRudObject* object = members.GetSrcObject(i);
+        KString names;
         for (KRudProperty property = object->GetFirstProperty(); property.IsValid();
              property = object->GetNextProperty(property)) {
             if (!IsUnsupported(property, number) || property.GetFlag(eFLAG_NOT_SAVED))
                 continue;
             property.ModifyFlag(eFLAG_NOT_SAVED, true);
             mHiddenProperties.push_back({object, property.GetHierarchicalName()});
+            names += names.IsEmpty() ? " \"" : ", \"";
+            names += KRudQuotedText(mHiddenProperties.back().mName);
+            names += "\"";
+        }
+        // One line per object that loses properties.
+        if (!names.IsEmpty()) {
+            mWarnings += "The object \"";
+            mWarnings += KRudQuotedText(object->GetName());
+            mWarnings += "\" is written without the properties its file version cannot hold:";
+            mWarnings += names;
+            mWarnings += ".\n";
         }
     }
 }

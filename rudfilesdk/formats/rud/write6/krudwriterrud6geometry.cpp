@@ -39,6 +39,16 @@ void KRudWriterRud6::WriteMesh(KRudMesh& mesh)
     KRudWriteMeshPolygonIndex(rud, mesh);
     if (mesh.GetEdgeCount() > 0)
         KRudWriteInts(rud, "Edges", mesh.GetEdges(), mesh.GetEdgeCount());
+    // Each polygon's group, when any is in one: readers without the field
+    // leave every polygon in none (-1).
+    std::vector<int> groups(static_cast<size_t>(mesh.GetPolygonCount()));
+    bool grouped = false;
+    for (size_t p = 0; p < groups.size(); ++p) {
+        groups[p] = mesh.GetPolygonGroup(static_cast<int>(p));
+        grouped = grouped || groups[p] != -1;
+    }
+    if (grouped)
+        KRudWriteInts(rud, "PolygonGroup", groups.data(), static_cast<int>(groups.size()));
     WriteGeometryLayers(mesh, true);
 }
 

@@ -11,10 +11,13 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyvalue.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudhalffloat.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/objectmodel/rudblob.h"
 #include "rudfilesdk/objectmodel/ruddatetime.h"
@@ -88,6 +91,41 @@ bool HasLimitsInFile(int type)
 {
     return (type >= eRUD_BYTE && type <= eRUD_HALFFLOAT) || type == eRUD_INTEGER ||
            type == eRUD_NUMBER;
+}
+
+// The data type a reader makes of a property entry's type word: the data
+// type of that name, else the one the word names in files.
+KRudDataType DataTypeOfWord(const KRudSdkManager& manager, const char* word)
+{
+    const KRudDataType named = manager.FindDataTypeByName(word);
+    return named.IsValid() ? named : KRudGetDataTypeFromNameForIO(word);
+}
+
+// The type word of a property entry: the data type's name for an
+// animatable property, else its name in files, unless that word reads
+// back as another data type (the file name of "Vector", "Vector3D", is
+// also a data type's name) and the data type's own name does not.
+const char* TypeWord(const KRudSdkManager& manager, const KRudDataType& dataType, bool animatable)
+{
+    if (animatable)
+        return dataType.GetName();
+    const char* fileName = KRudGetDataTypeNameForIO(dataType);
+    if (DataTypeOfWord(manager, fileName) == dataType)
+        return fileName;
+    return DataTypeOfWord(manager, dataType.GetName()) == dataType ? dataType.GetName() : fileName;
+}
+
+// The sub-type word of the object's block: its type name, except for a
+// skeleton effector (or a node showing one), which names itself a root;
+// readers make an effector of the word "Effector".
+KString SubTypeWord(const KRudObject& object)
+{
+    const KRudNode* node = KRudCast<const KRudNode>(&object);
+    const KRudObject* attribute = node ? node->GetNodeAttribute() : &object;
+    const KRudSkeleton* skeleton = KRudCast<const KRudSkeleton>(attribute);
+    if (skeleton && skeleton->GetSkeletonType() == KRudSkeleton::eEFFECTOR)
+        return KString("Effector");
+    return object.GetTypeName();
 }
 
 }  // namespace
@@ -181,13 +219,15 @@ void KRudWriterRud6::WritePropertyEntries(KRudObject& object, bool attributeEntr
 void KRudWriterRud6::WriteProperty(KRudProperty& property, bool attributeEntry)
 {
     KRud& rud = *mFileObject;
-    const KRudDataType dataType = property.GetPropertyDataType();
+    const KRudDataType dataType = WrittenDataType(property.GetPropertyDataType());
     const int type = dataType.GetType();
     const bool animatable = property.GetFlag(eFLAG_ANIMATABLE);
     const bool userDefined = property.GetFlag(eFLAG_USER_DEFINED);
     rud.FieldWriteBegin("Property");
     rud.FieldWriteKString(property.GetHierarchicalName());
-    const char* typeWord = animatable ? dataType.GetName() : KRudGetDataTypeNameForIO(dataType);
+    // "Properties70" entries name the data type beside the word.
+    const char* typeWord = mWriteProperties70 && !animatable ? KRudGetDataTypeNameForIO(dataType)
+                                                             : TypeWord(*mManager, dataType, animatable);
     rud.FieldWriteString(typeWord);
     if (mWriteProperties70)
         rud.FieldWriteString(strcasecmp(dataType.GetName(), typeWord) == 0 ? "" : dataType.GetName());
@@ -231,7 +271,7 @@ void KRudWriterRud6::BeginObject(const char* blockName, KRudObject& object)
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin(blockName);
     rud.FieldWriteKString(object.GetNameWithTypePrefix());
-    rud.FieldWriteKString(object.GetTypeName());
+    rud.FieldWriteKString(SubTypeWord(object));
     KString referenceName;
     const KRudObject* reference = object.GetReferenceTo();
     if (reference && mReferences && mReferences->GetReferenceName(reference, referenceName)) {

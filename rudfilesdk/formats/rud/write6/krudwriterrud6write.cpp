@@ -84,13 +84,6 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         ok = false;
     }
-    // An ASCII file has no place for a password: it would go unnoticed.
-    if (ok && !mFileObject->IsBinary() && !KRudExportPassword().IsEmpty()) {
-        mError.SetLastError(eUNIDENTIFIED_ERROR,
-                            "A password can only be stored in a binary file");
-        ok = false;
-    }
-
     if (mScene) {
         mScene->ConnectMaterials();
         mScene->ConnectTextures();
@@ -120,7 +113,10 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
         CountObjectTypes(*document, definitions);
         step([&] { WriteDefinitions(definitions); });
         step([&] { WriteObjects(*document, definitions); });
-        step([&] { WritePassword(); });
+        // A scene embedded in another file's block is guarded by that
+        // file's password.
+        if (!file)
+            step([&] { ok = KRudWriteExportPassword(*mFileObject, mError); });
         step([&] { WriteConnections(*document); });
         step([&] { WriteTakes(*document); });
     }
@@ -286,13 +282,6 @@ void KRudWriterRud6::WriteReferences(KRudDocument& document)
     }
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
-}
-
-void KRudWriterRud6::WritePassword()
-{
-    const KString password = KRudExportPassword();
-    if (!password.IsEmpty())
-        mFileObject->WritePassword(password.Buffer());
 }
 
 void KRudWriterRud6::WriteVersion5Settings(KRudScene& scene)

@@ -3,7 +3,6 @@
 #ifndef RUDFILESDK_FORMATS_3DS_WRITE_INTERNAL_KRUD3DSWRITE_H
 #define RUDFILESDK_FORMATS_3DS_WRITE_INTERNAL_KRUD3DSWRITE_H
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsprim.h"
 #include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
+#include "rudfilesdk/io/krudnearestplace.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
@@ -54,14 +54,7 @@ struct K3dsMeshOnWrite {
 
 // A keyframer key: a point is scaled, turned, then moved (scene axes).
 // Exact when the place it was split from had no shear.
-struct K3dsKey {
-    KRudVector4 mTranslation;
-    std::array<double, 16> mRotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    KRudVector4 mScaling{1.0, 1.0, 1.0, 0.0};
-    bool mExact = true;
-
-    KRudAffineMatrix Place() const;
-};
+using K3dsKey = KRudPlaceParts;
 
 // A node at a frame.
 struct K3dsNodeFrame {
@@ -166,8 +159,6 @@ KRudAffineMatrix K3dsScenePlace(KRud3dsWrite& write, KRudNode& node, int frame);
 // Whether node's attribute is a surface whose place at frame 0 mirrors it;
 // its keyframer places it mirrored along its own x axis again.
 bool K3dsIsMirroredMesh(KRud3dsWrite& write, KRudNode& node);
-// A place as a key: the nearest when it has a shear.
-K3dsKey K3dsSplitPlace(const KRudAffineMatrix& place);
 // Node's key at frame: its scene place (mirrored again for a mirrored mesh)
 // in its keyframer parent's keyframer place; a translation alone for a
 // position-only node.

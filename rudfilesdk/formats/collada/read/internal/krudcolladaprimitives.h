@@ -33,6 +33,7 @@
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 
 struct _xmlNode;
 
@@ -41,7 +42,6 @@ namespace rudsdk_20102 {
 template <typename T>
 class KRudLayerElementArrayTemplate;
 class KRudMesh;
-class KRudSdkManager;
 
 class ColladaPrimitiveGroups {
     struct Source;
@@ -87,8 +87,9 @@ public:
     };
 
     // Groups of meshElement (which holds their sources) read into mesh,
-    // whose layer 0 has its normal element, in buffers; errors go to error.
-    ColladaPrimitiveGroups(KRudSdkManager& manager, const _xmlNode* meshElement, KRudMesh& mesh,
+    // whose layer 0 has its normal element, in buffers; errors go to error,
+    // warnings to messages.
+    ColladaPrimitiveGroups(const KRudColladaMessages& messages, const _xmlNode* meshElement, KRudMesh& mesh,
                            Buffers& buffers, std::function<void(const KString&)> error);
     ~ColladaPrimitiveGroups();
     ColladaPrimitiveGroups(const ColladaPrimitiveGroups&) = delete;
@@ -166,7 +167,7 @@ private:
     void FillNormalGaps(const KArrayTemplate<KRudVector4>& byPoint);
     void Warn(const KString& text);
 
-    KRudSdkManager& mManager;
+    KRudColladaMessages mMessages;
     std::function<void(const KString&)> mError;
     const _xmlNode* mMeshElement;
     KRudMesh& mMesh;

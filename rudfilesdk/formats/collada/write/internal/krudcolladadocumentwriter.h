@@ -34,7 +34,8 @@
 // double, whatever the process's locale (krudnumbertext.h).
 //
 // One builder makes one document; problems go through the Collada message
-// channels of the manager (krudcolladamessages.h).
+// channels (krudcolladamessages.h) to the writer's warnings and the
+// manager's user notification.
 
 #include <libxml/tree.h>
 
@@ -46,6 +47,7 @@
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktexthashtable.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 
 namespace rudsdk_20102 {
 
@@ -59,6 +61,7 @@ class KRudScene;
 class KRudSdkManager;
 class KRudSurfaceMaterial;
 class KRudTexture;
+class KRudWarnings;
 
 class KRudColladaDocumentWriter {
 public:
@@ -66,8 +69,9 @@ public:
     // mesh stays as it is). singleMatrix: every node's local transform as
     // one <matrix>, else as the translate, rotate and scale steps of its
     // pivot model. framePeriod: the step at which a transform animation is
-    // sampled into matrices.
-    KRudColladaDocumentWriter(KRudSdkManager& manager, bool triangulate, bool singleMatrix,
+    // sampled into matrices. Problems are told to warnings too, a line
+    // each.
+    KRudColladaDocumentWriter(KRudSdkManager& manager, KRudWarnings& warnings, bool triangulate, bool singleMatrix,
                               KTime framePeriod = KTime(KTime::kTicksPerSecond / 30));
     ~KRudColladaDocumentWriter();
     KRudColladaDocumentWriter(const KRudColladaDocumentWriter&) = delete;
@@ -253,6 +257,7 @@ private:
                               const char* channel, const KString& target, double divisor);
 
     KRudSdkManager& mManager;
+    KRudColladaMessages mMessages;
     bool mTriangulate;
     bool mSingleMatrix;
     KTime mFramePeriod;

@@ -42,11 +42,12 @@ private:
     bool mLoaded;
 };
 
-// A point through a geometry's pivot; points of a pivot that is exactly
-// the identity stay as they are, bit for bit.
+// A point through a geometry's pivot, and then, when given, through a
+// place the writer moves it by; points of a pivot that is exactly the
+// identity stay as they are, bit for bit.
 class KRudGeometryPivot {
 public:
-    explicit KRudGeometryPivot(const KRudGeometry& geometry);
+    explicit KRudGeometryPivot(const KRudGeometry& geometry, const KRudAffineMatrix* then = nullptr);
     KRudVector4 Apply(const KRudVector4& point) const
     {
         return mIdentity ? point : mMatrix.MultT(point);
@@ -56,6 +57,9 @@ public:
     {
         return mIdentity ? direction : KRudVector4(mMatrix.MultT(direction)) - mMatrix.GetT();
     }
+    // A normal through the inverse transpose of the linear part, which
+    // keeps it upright on a surface scaled unevenly; its length kept.
+    KRudVector4 ApplyToNormal(const KRudVector4& normal) const;
 
 private:
     KRudAffineMatrix mMatrix;
@@ -77,7 +81,8 @@ const char* KRudSurfaceFormWord(int type);
 void KRudWriteMeshPolygonIndex(KRud& rud, const KRudMesh& mesh);
 // A patch from "SurfaceDisplay" to its "Points": "PatchType", "Dimensions",
 // "Step", "Closed", "UCapped" and "VCapped".
-void KRudWritePatchGrid(KRud& rud, const KRudPatch& patch);
+// Its points through pivot when given, else through the patch's own.
+void KRudWritePatchGrid(KRud& rud, const KRudPatch& patch, const KRudGeometryPivot* pivot = nullptr);
 
 // Where the files' shapes differ in their "Normals": RUD 6 shapes of a mesh
 // with layer-0 normals hold them for normals by control point or polygon
@@ -86,9 +91,10 @@ void KRudWritePatchGrid(KRud& rud, const KRudPatch& patch);
 enum class KRudShapeNormals { eRUD6, eRUD5 };
 // "Shape" (label name) { "Indexes" of the points the shape moves (0 when
 // none, or when the counts differ), "Vertices" their offsets through
-// base's pivot, "Normals" }.
+// pivot when given, else base's own, "Normals", "NodeAttributeName" (the
+// shape's prefixed name) }.
 void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeometry& base,
-                    KRudShapeNormals normals);
+                    KRudShapeNormals normals, const KRudGeometryPivot* pivot = nullptr);
 
 // What the NURBS and the NURBS surface store alike up to the orders.
 template <class Surface>

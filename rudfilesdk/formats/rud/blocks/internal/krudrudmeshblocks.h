@@ -32,7 +32,8 @@ bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh);
 enum class KRudShapeVertices { eOFFSETS, eABSOLUTE };
 
 // The "Shape" blocks, unless the "Shape" import option is off: each a new
-// shape (made through manager) named by its label without its prefix, the
+// shape (made through manager) named by its "NodeAttributeName" without
+// its prefix, kept by the geometry under its label without its prefix, the
 // geometry's points and, for a mesh with layer-0 normals, its normals; the
 // "Vertices" at the "Indexes" listed move the points as vertices says, and
 // the "Normals" there are offsets (a value without a valid index is
@@ -57,6 +58,9 @@ constexpr KRudGeometryRules kRudGeometryRules7 = {kRudLayerRules7, KRudShapeVert
 
 // "Edges": one edge per element, the element as read.
 void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh);
+// "PolygonGroup": each polygon's group, when the field holds one value per
+// polygon; otherwise the groups stay as they are.
+void KRudReadMeshPolygonGroups(KRud& rud, KRudMesh& mesh);
 // "Smoothness" and, only with it, "PreviewDivisionLevels",
 // "RenderDivisionLevels" and "DisplaySubdivisions".
 void KRudReadMeshSmoothness(KRud& rud, KRudMesh& mesh);

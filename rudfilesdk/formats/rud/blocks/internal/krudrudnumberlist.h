@@ -64,6 +64,12 @@ bool KRudReadNumberList(KRud& rud, const char* name, const KRudObject& owner, Us
     return true;
 }
 
+// Charges the bytes of a table the reader sizes by a count the field of
+// owner states, before any of its values is read, to the import's limit
+// (KRud::ChargeArrayBytes): false, the fault reported as for an array past
+// the limit, when they pass it.
+bool KRudChargeCountedBytes(KRud& rud, int64_t bytes, const char* field, const KRudObject& owner);
+
 // The next count items of PerItem elements each, handed to take(i, values)
 // in order. The items are read in runs on the stack, so a large list costs
 // no second copy of itself.

@@ -60,9 +60,9 @@ void KRudWriteSummary(KRud& rud, const KRudSummary& summary, KRudObjectTail* tai
 // "SceneInfo": "SceneInfo::GlobalInfo", "UserData" { "Type", "Version",
 // the scene thumbnail, "MetaData" { the texts }, the tail }.
 void KRudWriteSceneInfo(KRud& rud, KRudDocumentInfo& info, KRudObjectTail* tail);
-// "Thumbnail" { "Version", "Format", "Size", "ImageEncoding": 0,
-// "ImageData": one int per byte, the tail }; nothing for a null thumbnail or
-// one of size 0.
+// "Thumbnail": the thumbnail's prefixed name { "Version", "Format", "Size",
+// "ImageEncoding": 0, "ImageData": one int per byte, the tail }; nothing for
+// a null thumbnail or one of size 0.
 void KRudWriteThumbnail(KRud& rud, KRudThumbnail* thumbnail, KRudObjectTail* tail);
 // A thumbnail's "Format", "Size", "ImageEncoding": 0 and "ImageData".
 void KRudWriteThumbnailImage(KRud& rud, const KRudThumbnail& thumbnail);

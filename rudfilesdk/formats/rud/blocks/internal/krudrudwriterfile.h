@@ -1,5 +1,5 @@
 // Internal header of the RUD writers: the creation and the close of the
-// file a writer writes, and the error of a write it refused.
+// file a writer writes, its password, and the error of a write it refused.
 #ifndef RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDWRITERFILE_H
 #define RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDWRITERFILE_H
 
@@ -29,6 +29,12 @@ bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error);
 // File too large" for a binary file past its 32-bit offsets, "Embedded file
 // too large" for content past 2 GiB).
 void KRudSetWriteFailure(const KRud& rud, KError& error);
+// Stores the export password (KRudExportPassword) at the top level of the
+// section rud is writing, where readers look for it; true when there is
+// none to store or it is stored. A password the file cannot hold (KRud::
+// WritePassword) fails the write with eUNIDENTIFIED_ERROR rather than
+// leave the file unprotected without a word.
+bool KRudWriteExportPassword(KRud& rud, KError& error);
 
 }  // namespace rudsdk_20102
 

@@ -141,10 +141,11 @@ protected:
 
     // --- Start of a read (krudreaderrudbase.cpp) ---------------------------
     // Error 6 without options, 3 without a field file. Then the main
-    // section is opened and its encoding decided, or, with a section open
-    // already, rewound unless the file is embedded; an embedded file is
-    // never asked for a password, any other must take the "Password"
-    // option (error 5). False with the error set.
+    // section is opened (closed first when open already, so that every
+    // read of a protected file checks the password) and its encoding
+    // decided; an embedded file is read where it stands and never asked
+    // for a password, any other must take the "Password" option (error 5).
+    // False with the error set.
     // A read of the reader's own file also sets the field file's media
     // limit (KRudImportMediaByteLimit) and the limit of the bytes its arrays
     // decode to (kRudImportInflatedSizeLimit, kRudImportInflationRatioLimit),
@@ -170,8 +171,8 @@ protected:
     // What a version adds at the end of a thumbnail's or document
     // information's block, read from rud. Nothing here.
     virtual void ReadObjectBlockTail(KRudObject& object, KRud& rud);
-    // A new thumbnail from rud's "Thumbnail" block; null without one, or
-    // when it is encoded or has no size.
+    // A new thumbnail from rud's "Thumbnail" block, named by the field's
+    // value; null without one, or when it is encoded or has no size.
     KRudThumbnail* ReadThumbnail(KRud& rud);
     // New document information for the type "UserData" (any case), else
     // null; ReadSceneInfo reads it from a "SceneInfo" block.

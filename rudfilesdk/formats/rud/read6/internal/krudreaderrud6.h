@@ -120,9 +120,9 @@ public:
     // below itself. Always true.
     bool ReadConnections(KRudDocument& document);
     void ReadConnection(KRudDocument& document);
-    // A deformer, or a texture on a camera or light node, connects to the
-    // node's first attribute: destination becomes it (null without one).
-    // Other sources and destinations are left as they are.
+    // A deformer or a weighted map, or a texture on a camera or light node,
+    // connects to the node's first attribute: destination becomes it (null
+    // without one). Other sources and destinations are left as they are.
     static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
 
     // --- Takes (krudreaderrud6takes.cpp) ----------------------------------
@@ -178,10 +178,15 @@ public:
 
     // --- Deformers (krudreaderrud6deformers.cpp) -------------------------
     // Reads, registers and connects a "Deformer" of sub-type "Skin" or
-    // "Cluster"; false, reading nothing, for other objects.
+    // "Cluster", or a "GeometryWeightedMap" with its mapping; false,
+    // reading nothing, for other objects.
     bool ReadDeformerObject(KRudDocument& document, const KString& typeWord,
                             const KString& subType, const KString& name, const KString& fullName,
                             KRudObject* referenceObject);
+    // Every cluster of the document takes the names of its link node and
+    // associate model, which the connections gave it, as they stand once
+    // the read has settled the names.
+    static void NameClusterLinks(KRudDocument& document);
 
     // --- Layered textures (krudreaderrud6layeredtextures.cpp) -----------
     // Reads, registers and connects a "LayeredTexture" object.
@@ -211,15 +216,15 @@ public:
     // --- After the objects (krudreaderrud6fixups.cpp) -------------------
     // The steps after the objects each walk the document's members of one
     // class (its textures and documents; a scene's nodes, geometry, cameras,
-    // trimmed and subdivision surfaces). Their views are made before the objects join
+    // trimmed and subdivision surfaces, clusters). Their views are made before the objects join
     // the document, so that each member is sorted into them as it joins,
     // while at hand, rather than in a walk over all members per step.
     static void MakeMemberViews(KRudDocument& document);
     // A camera's first texture connected to the camera itself moves to its
     // "Background Texture". True.
     static bool ConnectCameraBackgroundTextures(KRudScene& scene);
-    // Texture file names cleaned, empty relative names made relative to
-    // the file; cameras' background and lights' gobo media get the file
+    // Texture file names cleaned, empty relative names of textures with a
+    // file made relative to the file; cameras' background and lights' gobo media get the file
     // name of the texture of their media name. True.
     bool ResolveTextureFileNames(KRudDocument& document);
 

@@ -19,9 +19,10 @@
 // generic blocks of their properties.
 //
 // The version name (KRudWriter::SetFileVersionName) picks the variant: the
-// numbered names ("RUD201000" ... "RUD60_DR60") hide, for the length of the
-// write, the properties whose types the version cannot hold and write the
-// older smoothing form where it applies; "RUD200900v7" writes
+// numbered names ("RUD201000" ... "RUD60_DR60") write the values their
+// version cannot hold in their nearest form, hide for the length of the
+// write the properties it holds in none, and write the older smoothing form
+// where it applies, each named in the warnings; "RUD200900v7" writes
 // "Properties70" blocks, property templates and only the values objects
 // hold themselves.
 //
@@ -71,6 +72,7 @@ class KRudProperty;
 class KRudShape;
 class KRudStreamOptionsRudWriter;
 class KRudCamera;
+class KRudDataType;
 class Rud6TypeDefinition;
 class Rud6TypeObjectHierarchy;
 class Rud6TypeWriteReferences;
@@ -120,8 +122,8 @@ public:
     // positioned in a block; nothing else of it is touched), else into the
     // file FileCreate made. Errors: eINVALID_DOCUMENT_HANDLE,
     // eSTREAM_OPTIONS_NOT_SET (options neither RUD nor motion writer
-    // options), eFILE_NOT_CREATED, eUNIDENTIFIED_ERROR (a password for an
-    // ASCII file, which cannot store one), and when the field file failed,
+    // options), eFILE_NOT_CREATED, eUNIDENTIFIED_ERROR (a password the file
+    // cannot store, KRudWriteExportPassword), and when the field file failed,
     // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure). A failing
     // step leaves the later sections out.
     bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file);
@@ -130,10 +132,17 @@ public:
     // "RUD200608" 200608, "RUD200602_DR75" 200602, "RUD200508_DR70" 2005,
     // "RUD60_DR60" 60; any other name 0.
     static int GetVersionNumber(const KString& name);
+    // The value type (ERudType) a version of that number writes a value of
+    // type as: the type itself when the version holds it (every type for
+    // 0), else its nearest form: integers of 8 and 16 bits as integers,
+    // wider ones and half floats as numbers (below 201000), distances and
+    // dates as their text (below 200900); kNoForm for a blob below 200900.
+    static constexpr int kNoForm = -1;
+    static int NearestValueType(int type, int number);
     // hide: marks not savable (property flag 0x20) every property of the
-    // scene's members that a version of that number cannot hold ("Compound"
-    // below 200900; value types 1 to 8 below 201000, 21 to 23 below 200900)
-    // and remembers it; otherwise shows the remembered ones again.
+    // scene's members that a version of that number cannot hold in any form
+    // ("Compound" and blobs below 200900) and remembers it, with a warning
+    // line per object; otherwise shows the remembered ones again.
     void HideUnsupportedProperties(KRudScene& scene, bool hide, int number);
 
 private:
@@ -156,12 +165,21 @@ private:
     void RestoreObjectHierarchy(KRudDocument& document);
     void WriteDocumentDescription(KRudDocument& document);
     void WriteReferences(KRudDocument& document);
-    void WritePassword();
     void WriteVersion5Settings(KRudScene& scene);
     void WriteSummary(KRudScene& scene);
     // A group's comment lines: empty, the title, the 66-dash line, empty.
     void WriteSectionComments(const char* title);
     bool FieldFileFailed() const;
+
+    // --- Version names (krudwriterrud6versions.cpp) --------------------
+    // The data type a property of dataType is written as: its nearest
+    // form for the version name.
+    KRudDataType WrittenDataType(const KRudDataType& dataType) const;
+    // Warns of the properties of the scene's members written in their
+    // nearest form, a line per data type with their count, and, for the
+    // version names that hold smoothing by edge only, of every mesh whose
+    // smoothing by polygon is written by edge.
+    void WarnOfNearestForms(KRudScene& scene);
 
     // --- Definitions (krudwriterrud6definitions.cpp) --------------------
     // The types of the objects the write is about to write, counted and
@@ -184,7 +202,8 @@ private:
     void WriteProperty(KRudProperty& property, bool attributeEntry);
     void WriteObjectFlags(const KRudObject& object);
     // Begins a block field: the name, the object's prefixed name and type
-    // name, "ReferenceTo" with the reference name of the object it
+    // name ("Effector" for a skeleton effector, which the skeleton names a
+    // root), "ReferenceTo" with the reference name of the object it
     // instantiates when that has one; then the block.
     void BeginObject(const char* blockName, KRudObject& object);
     void EndObject();

@@ -1,0 +1,46 @@
+#ifndef RUDFILESDK_IO_KRUDNEARESTPLACE_H
+#define RUDFILESDK_IO_KRUDNEARESTPLACE_H
+
+// KRudPlaceParts: a place (an affine matrix, points as rows) as the
+// translation, rotation and scaling that formats store a node's place in:
+// a point is scaled along the axes, turned, then moved.
+//
+// The scene places a node by more than that (offsets, pivots, pre- and
+// post-rotation, an inheritance of its parent's scaling that may shear it);
+// a writer whose format holds only the three parts splits the node's whole
+// place. A place with a shear has no exact split: it keeps the nearest one,
+// the scaling of each axis by its length and the rotation nearest to the
+// axes so scaled, and says it is not exact. A mirroring place keeps a
+// proper rotation and turns the sign of the axis that points most against
+// itself.
+
+#include <array>
+
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudvector.h"
+
+namespace rudsdk_20102 {
+
+struct KRudPlaceParts {
+    KRudVector4 mTranslation;
+    // The 3 x 3 part of a 16-double rotation matrix (krudmatrixkernels.h).
+    std::array<double, 16> mRotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    KRudVector4 mScaling{1.0, 1.0, 1.0, 0.0};
+    // The place had no shear: Place() gives it back.
+    bool mExact = true;
+
+    // The place the parts make.
+    KRudAffineMatrix Place() const;
+};
+
+// place split into its parts; the nearest ones when it has a shear. A
+// place that keeps nothing of its axes has no rotation and no scaling.
+KRudPlaceParts KRudSplitPlace(const KRudAffineMatrix& place);
+
+// The determinant of the 3 x 3 part of a 16-double matrix: negative for a
+// place that mirrors.
+double KRudDeterminant33(const double* m);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDNEARESTPLACE_H

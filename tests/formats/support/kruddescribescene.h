@@ -1,0 +1,60 @@
+#ifndef TESTS_FORMATS_SUPPORT_KRUDDESCRIBESCENE_H
+#define TESTS_FORMATS_SUPPORT_KRUDDESCRIBESCENE_H
+
+// Test helper: a canonical description of everything a scene holds that a
+// file could keep, one fact a line, and a diff of two descriptions.
+//
+// The description serves two checks: a scene before and after a write
+// (nothing may change) and a scene as built against the one read back
+// from the file (what comes back). Objects are therefore named by class
+// and name, never by address or creation order:
+//   KRudNode 'Sun'                   an object
+//   <scene>, <root>, <info>          the described scene, its root node and
+//                                    its document info, whatever their names
+//   KRudNode 'Hips' in KRudScene ''  an object of another document (a
+//                                    character pose's scene)
+//   KRudNull '' of KRudNode 'Body'   a name that repeats, told apart by what
+//                                    holds each object (then by #1, #2 ... in
+//                                    the order the walk meets them)
+// Each line starts with the object it is about; the lines are sorted. A
+// connection names its source's place among the destination's sources of
+// its kind as @0, @1 ...
+// Described: the objects connected to the scene (directly or through
+// others, the pose scenes of character poses with theirs), every property
+// of each (name, data type, value, flags, limits and whether each is set,
+// enumeration words), every connection (source object or property to
+// destination object or property, with the place of the source among the
+// destination's sources of its kind), the curves of every take (keys with
+// time, value, interpolation and tangent data), geometry (points,
+// polygons, edges, every layer element's mapping, reference, direct and
+// index arrays and the items the indices name), NURBS, patch and curve settings, deformers (cluster
+// indices, weights, matrices), weighted maps, poses, characters and their
+// control sets, textures, videos, binding tables, selections, the take
+// infos, the document info and the scene settings with its producer
+// cameras.
+//
+// Describing reads the scene only.
+
+#include <string>
+#include <vector>
+
+namespace rudsdk_20102 {
+
+class KRudScene;
+
+std::vector<std::string> DescribeScene(KRudScene& scene);
+
+// The lines of expected missing from actual, as "- line", and those of
+// actual missing from expected, as "+ line", sorted so that the two forms
+// of one fact sit together. Two lines that differ only in numbers count as
+// equal when every number pair is within tolerance, relative to the larger
+// magnitude (or absolute below 1); numbers written without a fraction or an
+// exponent on both sides (counts, indices, times in ticks) must match
+// exactly. Text between quotes is compared exactly.
+std::vector<std::string> DiffDescriptions(const std::vector<std::string>& expected,
+                                          const std::vector<std::string>& actual,
+                                          double tolerance = 1e-9);
+
+}  // namespace rudsdk_20102
+
+#endif  // TESTS_FORMATS_SUPPORT_KRUDDESCRIBESCENE_H
