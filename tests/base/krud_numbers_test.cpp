@@ -42,6 +42,21 @@ std::string Hex(T pValue) {
     return text;
 }
 
+// Pseudo-random 64-bit numbers, the same on every run.
+class XorShift {
+public:
+    explicit XorShift(uint64_t pSeed) : mState(pSeed) {}
+    uint64_t operator()() {
+        mState ^= mState << 13;
+        mState ^= mState >> 7;
+        mState ^= mState << 17;
+        return mState;
+    }
+
+private:
+    uint64_t mState;
+};
+
 // Writes an ASCII file with pWrite and returns its text.
 template <typename Write>
 std::string WriteAscii(const std::string& pPath, Write pWrite) {
@@ -438,13 +453,7 @@ TEST(KRudNumberText, ShortDecimalsReadAsTheCLibraryReadsThem) {
                                       "0.1000000000000000055511151231257827", "4.35",
                                       "1234567890123456789", "12345678901234567890"};
     // Pseudo-random texts of up to 19 digits, a point and an exponent.
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    const auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    XorShift next(0x9E3779B97F4A7C15ull);
     for (int i = 0; i < 20000; ++i) {
         std::string text = next() % 3 == 0 ? "-" : "";
         const int digits = 1 + static_cast<int>(next() % 19);
@@ -508,13 +517,7 @@ TEST(KRudNumberText, EveryFormReadsAsTheCLibraryReadsIt) {
         "1.00000000000000011102230246251565404236316680908203126"};
     // Random mantissas of 1 to 19 digits at every power of ten, with the
     // point anywhere and an exponent to suit.
-    uint64_t state = 0x2545F4914F6CDD1Dull;
-    const auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    XorShift next(0x2545F4914F6CDD1Dull);
     for (int power = -345; power <= 310; ++power) {
         for (int i = 0; i < 4; ++i) {
             const int digits = 1 + static_cast<int>(next() % 19);
