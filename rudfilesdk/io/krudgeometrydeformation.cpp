@@ -77,14 +77,15 @@ void AddMatrix(rudDouble44& a, const rudDouble44& b)
         sum[i] += added[i];
 }
 
-void ApplyShapes(const KRudGeometry& geometry, KRudVector4* items, int count, const int* controlPoints)
+void ApplyShapes(const KRudGeometry& geometry, const KRudGeometry& weights, KRudVector4* items, int count,
+                 const int* controlPoints)
 {
     const int pointCount = geometry.GetControlPointsCount();
     const KRudVector4* points = geometry.GetControlPoints();
     std::vector<KRudVector4> moves;
     for (int s = 0; s < geometry.GetShapeCount(); ++s) {
         const KRudShape* shape = geometry.GetShape(s);
-        const double weight = geometry.GetShapeChannelValue(s);
+        const double weight = weights.GetShapeChannelValue(s);
         if (!shape || weight == 0.0)
             continue;
         const int shapeCount = shape->GetControlPointsCount();

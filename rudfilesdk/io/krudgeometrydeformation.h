@@ -30,9 +30,12 @@ KRudAffineMatrix ComputeDefaultGlobalMatrix(const KRudNode& node);
 void AddMatrix(rudDouble44& a, const rudDouble44& b);
 
 // Moves every item by the sum over the geometry's shapes of the shape's
-// channel value times (the shape's point - the geometry's own point):
-// a value of 1 gives the full shape. Points a shape lacks do not move.
-void ApplyShapes(const KRudGeometry& geometry, KRudVector4* items, int count,
+// weight times (the shape's point - the geometry's own point): a weight of
+// 1 gives the full shape. Shape i weighs the value of channel i of weights:
+// the geometry itself, or the surface a tessellated geometry was made of,
+// whose shapes it holds in the same order (a tessellation, made without a
+// node, has no channels of its own). Points a shape lacks do not move.
+void ApplyShapes(const KRudGeometry& geometry, const KRudGeometry& weights, KRudVector4* items, int count,
                  const int* controlPoints = nullptr);
 
 // Moves the items by the geometry's first skin, with global the global

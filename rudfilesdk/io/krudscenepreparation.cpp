@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -10,8 +11,12 @@
 #include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/geometry/internal/krudlayerelementsetgrowing.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometrybase.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
@@ -154,6 +159,129 @@ private:
     std::vector<KLayer> mLayers;
     // The recorded elements: every other one in a channel slot is the move's.
     std::unordered_set<const KRudLayerElement*> mKept;
+};
+
+// What the passes that connect the layer elements' materials and textures
+// to the nodes change in one geometry, and its undoing: they connect
+// objects to the nodes, turn direct elements into index-to-direct ones and
+// rewrite the indices and a texture element's direct array to the node's
+// order. A material element's direct array is a view of its node's
+// materials and follows them.
+class KLayerConnections {
+public:
+    explicit KLayerConnections(KRudGeometry& geometry)
+    {
+        KRudDstObjectsOfClass(geometry.GetRootProperty(), KRudNode::ClassId, mNodes);
+        for (KRudObject* node : mNodes) {
+            std::vector<KRudObject*> sources;
+            for (const KRudClassId* classId : {&KRudSurfaceMaterial::ClassId, &KRudTexture::ClassId}) {
+                std::vector<KRudObject*> ofClass;
+                KRudSrcObjectsOfClass(node->GetRootProperty(), *classId, ofClass);
+                sources.insert(sources.end(), ofClass.begin(), ofClass.end());
+            }
+            mSources.push_back(std::move(sources));
+        }
+        for (int l = 0; l < geometry.GetLayerCount(); ++l) {
+            KRudLayer& layer = *geometry.GetLayer(l);
+            if (KRudLayerElementMaterial* materials = layer.GetMaterials())
+                Keep(layer, materials, kMaterialSlot);
+            for (int type = kFirstChannel; type < kFirstChannel + kTextureChannelCount; ++type) {
+                if (KRudLayerElementTexture* textures = layer.GetTextures(type))
+                    Keep(layer, textures, type);
+            }
+        }
+    }
+
+    // The materials and textures the elements point at that belong to a
+    // document other than scene, each with it.
+    void ListObjectsOfOtherDocuments(KRudScene& scene,
+                                     std::vector<std::pair<KRudObject*, KRudDocument*>>& list) const
+    {
+        const auto add = [&](KRudObject* object) {
+            KRudDocument* document = object ? object->GetDocument() : nullptr;
+            if (document && document != &scene)
+                list.emplace_back(object, document);
+        };
+        for (const KElement& kept : mElements) {
+            for (KRudTexture* texture : kept.mTextures)
+                add(texture);
+            if (kept.mSlot == kMaterialSlot) {
+                auto& direct = static_cast<KRudLayerElementMaterial*>(kept.mElement)->GetDirectArray();
+                for (int i = 0; i < direct.GetCount(); ++i)
+                    add(direct.GetAt(i));
+            }
+        }
+    }
+
+    void Restore()
+    {
+        for (size_t n = 0; n < mNodes.size(); ++n) {
+            KRudProperty root(mNodes[n]->GetRootProperty());
+            const std::vector<KRudObject*>& kept = mSources[n];
+            for (const KRudClassId* classId : {&KRudSurfaceMaterial::ClassId, &KRudTexture::ClassId}) {
+                std::vector<KRudObject*> now;
+                KRudSrcObjectsOfClass(mNodes[n]->GetRootProperty(), *classId, now);
+                for (KRudObject* object : now) {
+                    if (std::find(kept.begin(), kept.end(), object) == kept.end())
+                        root.DisconnectSrcObject(object);
+                }
+            }
+        }
+        for (KElement& kept : mElements) {
+            KRudLayer& layer = *kept.mLayer;
+            if (kept.mSlot == kMaterialSlot) {
+                auto* materials = static_cast<KRudLayerElementMaterial*>(kept.mElement);
+                if (!layer.GetMaterials())
+                    layer.SetMaterials(materials);
+                materials->SetReferenceMode(kept.mReference);
+                PutItemsBack(materials->GetIndexArray(), kept.mIndices);
+                materials->ResetView();
+                continue;
+            }
+            auto* textures = static_cast<KRudLayerElementTexture*>(kept.mElement);
+            if (!layer.GetTextures(kept.mSlot))
+                layer.SetTextures(kept.mSlot, textures);
+            textures->SetReferenceMode(kept.mReference);
+            PutItemsBack(textures->GetDirectArray(), kept.mTextures);
+            PutItemsBack(textures->GetIndexArray(), kept.mIndices);
+        }
+    }
+
+private:
+    static constexpr int kMaterialSlot = 0;
+    static constexpr int kFirstChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+
+    struct KElement {
+        KRudLayer* mLayer;
+        int mSlot;  // kMaterialSlot or the texture channel's type
+        KRudLayerElement* mElement;
+        KRudLayerElement::EReferenceMode mReference;
+        std::vector<int> mIndices;
+        std::vector<KRudTexture*> mTextures;
+    };
+
+    template <class Element>
+    void Keep(KRudLayer& layer, Element* element, int slot)
+    {
+        KElement kept{&layer, slot, element, element->GetReferenceMode(),
+                      ItemsOf(element->GetIndexArray()), {}};
+        if constexpr (std::is_same<Element, KRudLayerElementTexture>::value)
+            kept.mTextures = ItemsOf(element->GetDirectArray());
+        // Nothing writes what a geometry without a node points at; the
+        // passes would destroy it.
+        if (mNodes.empty()) {
+            if (slot == kMaterialSlot)
+                layer.SetMaterials(nullptr);
+            else
+                layer.SetTextures(slot, nullptr);
+        }
+        mElements.push_back(std::move(kept));
+    }
+
+    std::vector<KRudObject*> mNodes;
+    // The materials and textures of each node, in mNodes' order.
+    std::vector<std::vector<KRudObject*>> mSources;
+    std::vector<KElement> mElements;
 };
 
 // Property values, given back where they differ from the kept ones: a
@@ -355,6 +483,38 @@ void KRudScenePreparation::RecordTextureLayers(KRudScene& scene)
             property.DisconnectAllSrcObjectOfClass(KRudTexture::ClassId);
             for (KRudObject* texture : textures)
                 property.ConnectSrcObject(texture);
+        }
+    });
+}
+
+void KRudScenePreparation::RecordLayerConnections(KRudScene& scene)
+{
+    std::vector<std::shared_ptr<KLayerConnections>> geometries;
+    // An object connected to a node of the scene joins the scene (with
+    // its own sources); it leaves again, back to a document it was in.
+    std::unordered_set<const KRudObject*> members;
+    std::vector<std::pair<KRudObject*, KRudDocument*>> elsewhere;
+    KRudForEachSceneMember(scene, [&](KRudObject& object) {
+        members.insert(&object);
+        if (auto* geometry = KRudCast<KRudGeometry>(&object)) {
+            geometries.push_back(std::make_shared<KLayerConnections>(*geometry));
+            geometries.back()->ListObjectsOfOtherDocuments(scene, elsewhere);
+        }
+    });
+    mUndo.push_back([&scene, geometries = std::move(geometries), members = std::move(members),
+                     elsewhere = std::move(elsewhere)] {
+        for (const auto& geometry : geometries)
+            geometry->Restore();
+        std::vector<KRudObject*> joined;
+        KRudForEachSceneMember(scene, [&](KRudObject& object) {
+            if (members.count(&object) == 0)
+                joined.push_back(&object);
+        });
+        for (KRudObject* object : joined)
+            scene.RemoveMember(object);
+        for (const auto& [object, document] : elsewhere) {
+            if (!document->IsMember(object))
+                document->AddMember(object);
         }
     });
 }

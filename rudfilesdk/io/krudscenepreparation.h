@@ -76,6 +76,16 @@ public:
     // rest of the layers (normals, colours ...) is not touched by the move
     // and not recorded: a mesh holds millions of normals.
     void RecordTextureLayers(KRudScene& scene);
+    // What KRudScene::ConnectMaterials and ConnectTextures change: the
+    // materials and textures connected to every node of a geometry of the
+    // scene, and each material and texture element of those geometries
+    // (its reference mode, its index array and a texture element's direct
+    // array), and the scene's members: an object that joins the scene by
+    // those connections leaves it again, back to another document it was
+    // in. The elements of a geometry that no node uses, which those passes
+    // would destroy, are taken off their layers until Restore: no writer
+    // writes them.
+    void RecordLayerConnections(KRudScene& scene);
     // A step of the writer's own.
     void Record(std::function<void()> undo);
 

@@ -875,14 +875,27 @@ bool KRudTextureLayerConverter::MoveTexturesToLayers(KRudScene* scene)
     if (!scene)
         return false;
     bool result = true;
+    // A material of a node whose textures stay out of its layers keeps its
+    // own: taken from it, they would be shown nowhere. They stay out when
+    // the node does not convert, and when its geometry has no layer or has
+    // texture elements already (it then converts without a move).
+    std::unordered_set<const KRudSurfaceMaterial*> keeping;
     for (KRudNode* node : SceneNodes(*scene)) {
-        if (FirstGeometry(node))
-            result = MoveNodeTexturesToLayers(node) && result;
+        const KRudGeometry* geometry = FirstGeometry(node);
+        if (!geometry)
+            continue;
+        const bool moving = geometry->GetLayerCount() > 0 && !HasTextures(geometry);
+        const bool converted = MoveNodeTexturesToLayers(node);
+        result = converted && result;
+        if (converted && moving)
+            continue;
+        for (int m = 0; m < node->GetMaterialCount(); ++m)
+            keeping.insert(node->GetMaterial(m));
     }
     const int materialCount = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(scene);
     for (int i = 0; i < materialCount; ++i) {
         KRudSurfaceMaterial* material = KRudObject::GetSrcObject<KRudSurfaceMaterial>(scene, i);
-        if (!material)
+        if (!material || keeping.count(material) > 0)
             continue;
         for (const char* channel : kTextureChannelProperties) {
             KRudProperty property = material->FindProperty(channel, true);

@@ -51,7 +51,9 @@ public:
     // Writer pass: every texture connected to a material channel of a
     // node's geometry goes into a texture layer element of that channel
     // (layers are added as needed), then every material loses its channel
-    // textures. True when every node converted.
+    // textures, but the materials of a node whose textures stayed out of
+    // its layers (it did not convert, or its geometry has no layer or has
+    // texture elements already). True when every node converted.
     bool MoveTexturesToLayers(KRudScene* scene);
     bool MoveNodeTexturesToLayers(KRudNode* node);
 

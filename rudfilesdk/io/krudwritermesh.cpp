@@ -1,6 +1,7 @@
 #include "rudfilesdk/io/krudwritermesh.h"
 
 #include "rudfilesdk/io/krudgeometrydeformation.h"
+#include "rudfilesdk/io/krudwarnings.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
@@ -38,11 +39,6 @@ void DestroyCopy(KRudMesh* copy)
     copy->Destroy();
 }
 
-bool HasDeformation(const KRudGeometry& geometry)
-{
-    return geometry.GetShapeCount() > 0 || geometry.GetDeformerCountOfType(KRudDeformer::eSKIN) > 0;
-}
-
 }  // namespace
 
 KRudWriterMesh::~KRudWriterMesh() { Clear(); }
@@ -61,15 +57,17 @@ void KRudWriterMesh::Clear()
     mCopy = nullptr;
     mMesh = nullptr;
     mDeformer = nullptr;
+    mWeights = nullptr;
+    mLoss = eNOTHING_LOST;
     mPoints.clear();
     mDeformed = false;
 }
 
-bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, bool deform)
+bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, EDeformation deformation)
 {
     Clear();
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
-    if (!attribute)
+    if (!HasSurface(node))
         return false;
     KRudGeometryConverter converter(&mManager);
     KRudGeometry* source = nullptr;
@@ -82,7 +80,7 @@ bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, bool deform)
         else
             mMesh = mesh;
         // Triangulation keeps the points in their order: the scene's own
-        // shapes and skin (with their channel values) still fit.
+        // shapes and skin still fit.
         mDeformer = mesh;
         break;
     }
@@ -91,25 +89,56 @@ bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, bool deform)
         mMesh = mCopy = source ? converter.TriangulateNurb(static_cast<KRudNurb*>(source)) : nullptr;
         mDeformer = mCopy;
         break;
-    case KRudNodeAttribute::ePATCH:
+    default:  // a patch, as HasSurface tells
         source = KRudCast<KRudPatch>(attribute);
         mMesh = mCopy = source ? converter.TriangulatePatch(static_cast<KRudPatch*>(source)) : nullptr;
         mDeformer = mCopy;
         break;
-    default:
-        break;
     }
-    if (!mMesh) {
+    const bool surface = attribute->GetAttributeType() != KRudNodeAttribute::eMESH;
+    const ELoss loss = !mMesh                                    ? eNOT_CONVERTED
+                       : surface && mMesh->GetPolygonCount() == 0 ? eNO_TRIANGLE
+                                                                  : eNOTHING_LOST;
+    if (loss != eNOTHING_LOST) {
         Clear();
+        mLoss = loss;
         return false;
     }
-    mDeformed = deform && mDeformer && HasDeformation(*mDeformer);
+    // A tessellation holds the surface's shapes in their order, without
+    // the channels that weigh them: the surface's do.
+    if (deformation == eSKIN_AND_MESH_SHAPES && surface && source->GetShapeCount() > 0)
+        mLoss = eSURFACE_SHAPES;
+    else if (deformation != eUNDEFORMED)
+        mWeights = source;
+    mDeformed = deformation != eUNDEFORMED &&
+                ((mWeights && mDeformer->GetShapeCount() > 0) ||
+                 mDeformer->GetDeformerCountOfType(KRudDeformer::eSKIN) > 0);
     if (mDeformed) {
         mGlobal = node.EvaluateDefaultGlobalTransform();
         mPoints.assign(mMesh->GetControlPoints(), mMesh->GetControlPoints() + mMesh->GetControlPointsCount());
         DeformTips(mPoints.data(), static_cast<int>(mPoints.size()));
     }
     return true;
+}
+
+void KRudWriterMesh::AddWarning(KRudWarnings& warnings, const char* name) const
+{
+    // By loss, the words before the name and after it.
+    static const char* const kWords[][2] = {
+        {"", ""},
+        {"Unable to convert the geometry of \"", "\" into a mesh; it is not written."},
+        {"The surface \"",
+         "\" tessellates to no triangle, as its steps between control points (SetStep) give none; it is not "
+         "written."},
+        {"The shapes of the surface \"",
+         "\" are left out: NURBS and patches are written tessellated, without their shapes."},
+    };
+    if (mLoss == eNOTHING_LOST)
+        return;
+    warnings += kWords[mLoss][0];
+    warnings += name;
+    warnings += kWords[mLoss][1];
+    warnings += '\n';
 }
 
 KRudAffineMatrix KRudWriterMesh::WorldTransform(KRudNode& node)
@@ -131,7 +160,8 @@ void KRudWriterMesh::DeformTips(KRudVector4* tips, int count, const int* control
 {
     if (!mDeformer)
         return;
-    ApplyShapes(*mDeformer, tips, count, controlPoints);
+    if (mWeights)
+        ApplyShapes(*mDeformer, *mWeights, tips, count, controlPoints);
     ApplySkin(mGlobal, *mDeformer, tips, count, controlPoints);
 }
 

@@ -1,16 +1,20 @@
 #ifndef RUDFILESDK_IO_KRUDWRITERMESH_H
 #define RUDFILESDK_IO_KRUDWRITERMESH_H
 
-// KRudWriterMesh: a node's geometry as the text writers (OBJ, DXF) write
-// it, made without changing the scene.
+// KRudWriterMesh: a node's geometry as the mesh writers (3DS, OBJ, DXF)
+// write it, made without changing the scene.
 //
 // NURBS and patches are always tessellated, meshes triangulated on
 // request, into copies the writer owns (KRudGeometryConverter); a mesh
 // written as it is is read in place. With deformation the points are
-// copies too, moved by the geometry's shapes and skin
-// (krudgeometrydeformation.h); DeformTips moves normal tips alike. The
-// scene's geometry is never written to, so a second write of the same
-// scene writes the same file.
+// copies too, moved by the geometry's shapes, at the weights the scene
+// gives them, and its skin (krudgeometrydeformation.h); DeformTips moves
+// normal tips alike. The scene's geometry is never written to, so a second
+// write of the same scene writes the same file.
+//
+// What a write loses of a node's geometry here (a geometry that does not
+// convert, a surface whose steps give no triangle, a surface's shapes
+// left out) AddWarning words, for the writer's warnings.
 //
 // KRudElementItems reads one layer element for writing: its items and, for
 // every polygon corner, which of them it takes by the element's mapping
@@ -30,9 +34,19 @@ namespace rudsdk_20102 {
 class KRudGeometry;
 class KRudMesh;
 class KRudSdkManager;
+class KRudWarnings;
 
 class KRudWriterMesh {
 public:
+    // What Prepare moves the points by.
+    enum EDeformation {
+        eUNDEFORMED,
+        eSHAPES_AND_SKIN,
+        // The skin, and the shapes of a mesh only: a NURBS's or patch's
+        // shapes are left out (AddWarning names them).
+        eSKIN_AND_MESH_SHAPES,
+    };
+
     explicit KRudWriterMesh(KRudSdkManager& manager) : mManager(manager) {}
     // Destroys the copies.
     ~KRudWriterMesh();
@@ -46,12 +60,16 @@ public:
     // children), then its default global transform.
     static KRudAffineMatrix WorldTransform(KRudNode& node);
     // The mesh of node's default attribute, when that is a mesh, NURBS or
-    // patch; deform moves the points by its shapes and skin, with the
+    // patch, its points moved as deformation asks, the skin with the
     // node's default global transform. False, holding nothing, for any
-    // other node or a geometry that does not convert.
-    bool Prepare(KRudNode& node, bool triangulate, bool deform);
+    // other node, a geometry that does not convert and a NURBS or patch
+    // that tessellates to no triangle (as steps of 0 give none).
+    bool Prepare(KRudNode& node, bool triangulate, EDeformation deformation);
     // Destroys the copies and holds nothing.
     void Clear();
+    // Adds to warnings a line on what the last Prepare lost of the
+    // geometry, naming it name; nothing when it lost nothing.
+    void AddWarning(KRudWarnings& warnings, const char* name) const;
 
     // The mesh to write (topology and layers); null before Prepare.
     KRudMesh* GetMesh() const { return mMesh; }
@@ -59,19 +77,25 @@ public:
     const KRudVector4* GetPoints() const;
     int GetPointCount() const;
     // Whether Prepare moved the points (deformation asked for, and the
-    // geometry has a shape or a skin).
+    // geometry has a skin or shapes it applies).
     bool IsDeformed() const { return mDeformed; }
     // Moves tips (point + normal), tip k following the control point
     // controlPoints[k] (k itself without a map), as the points moved.
     void DeformTips(KRudVector4* tips, int count, const int* controlPoints = nullptr) const;
 
 private:
+    enum ELoss { eNOTHING_LOST, eNOT_CONVERTED, eNO_TRIANGLE, eSURFACE_SHAPES };
+
     KRudSdkManager& mManager;
     KRudMesh* mMesh = nullptr;
     // A converted copy, owned.
     KRudMesh* mCopy = nullptr;
     // Whose shapes and skin move the points.
     KRudGeometry* mDeformer = nullptr;
+    // Whose channels weigh mDeformer's shapes: the scene's geometry; null
+    // when the shapes do not move the points.
+    const KRudGeometry* mWeights = nullptr;
+    ELoss mLoss = eNOTHING_LOST;
     KRudAffineMatrix mGlobal;
     std::vector<KRudVector4> mPoints;
     bool mDeformed = false;

@@ -10,7 +10,6 @@
 #include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/formats/dxf/krudwriterdxf.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
-#include "rudfilesdk/io/krudimporter.h"
 #include "tests/formats/support/krudwritermakers.h"
 #include "tests/formats/support/krudwritertestscene.h"
 
@@ -55,15 +54,6 @@ protected:
                                   {{0, 1, 2}}, parent);
         mesh->GetNode()->SetDefaultTranslation(KRudVector4(1, 0, 0));
         return top;
-    }
-
-    KRudScene* Import(const std::string& path)
-    {
-        KRudScene* scene = KRudScene::Create(mManager.get(), "Read");
-        KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
-        EXPECT_TRUE(importer->Initialize(path.c_str()) && importer->Import(scene)) << path;
-        importer->Destroy();
-        return scene;
     }
 
     // The node's name without the prefix a format puts before a point

@@ -92,7 +92,7 @@ TEST_F(GeometryDeformationTest, ShapesMoveByTheirChannelValuesFromTheGeometrysOw
         // A normal tip above point 0 moves with it: the normal stays.
         KRudVector4 items[3] = {KRudVector4(1, 0, 0), KRudVector4(0, 1, 0), KRudVector4(1, 0, 1)};
         const int map[3] = {0, 1, 0};
-        ApplyShapes(*mMesh, items, 3, map);
+        ApplyShapes(*mMesh, *mMesh, items, 3, map);
         EXPECT_EQ(Xyz(items[0]), (std::vector<double>{1, 0, 4 * value}));
         EXPECT_EQ(Xyz(items[1]), (std::vector<double>{0, 1, 0}));
         EXPECT_EQ(Xyz(items[2]), (std::vector<double>{1, 0, 1 + 4 * value}));

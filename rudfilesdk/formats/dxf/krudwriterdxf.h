@@ -19,7 +19,8 @@
 // "Export|AdvOptGrp|Dxf|Triangulate"; polygons of more than four corners
 // are cut into triangles that cover them. With "Export|AdvOptGrp|Dxf|
 // Deformation" shapes and skins move the points first, on copies: the
-// scene is not changed. A polyface mesh counts its vertices and faces in
+// scene is not changed. The shapes of NURBS and patches are left out, with
+// a warning. A polyface mesh counts its vertices and faces in
 // 16 bits, so a mesh of more than 32,767 of either is written as several
 // polyface meshes on its layer, each with the vertices its faces use.
 //

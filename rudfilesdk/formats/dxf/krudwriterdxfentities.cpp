@@ -64,12 +64,11 @@ void KRudWriterDxf::WriteEntities(KRudNode& node, KRudWriterMesh& writerMesh, bo
     if (!KRudWriterMesh::HasSurface(node))
         return;
     const KString layerName = node.GetNameWithNameSpacePrefix();
-    if (!writerMesh.Prepare(node, triangulate, deform)) {
-        mWarnings += "Unable to convert the geometry of \"";
-        mWarnings += layerName;
-        mWarnings += "\" into a mesh; it is not written.\n";
+    const bool prepared = writerMesh.Prepare(
+        node, triangulate, deform ? KRudWriterMesh::eSKIN_AND_MESH_SHAPES : KRudWriterMesh::eUNDEFORMED);
+    writerMesh.AddWarning(mWarnings, layerName.Buffer());
+    if (!prepared)
         return;
-    }
     const KRudMesh& mesh = *writerMesh.GetMesh();
     KRudFileOutput& output = GetOutput();
 

@@ -173,12 +173,11 @@ void KRudWriterObj::WriteNode(KRudNode& node, KRudWriterMesh& mesh, bool triangu
 {
     if (!KRudWriterMesh::HasSurface(node))
         return;
-    if (!mesh.Prepare(node, triangulate, deform)) {
-        mWarnings += "Unable to convert the geometry of \"";
-        mWarnings += node.GetNameWithNameSpacePrefix();
-        mWarnings += "\" into a mesh; it is not written.\n";
+    const bool prepared =
+        mesh.Prepare(node, triangulate, deform ? KRudWriterMesh::eSKIN_AND_MESH_SHAPES : KRudWriterMesh::eUNDEFORMED);
+    mesh.AddWarning(mWarnings, node.GetNameWithNameSpacePrefix().Buffer());
+    if (!prepared)
         return;
-    }
     WriteMesh(node, mesh);
     mesh.Clear();
 }

@@ -12,7 +12,8 @@
 // NURBS and patches are written as triangles, meshes too with the option
 // "Export|AdvOptGrp|FileFormat|Obj|Triangulate"; with "...|Deformation"
 // shapes and skins move the points first (KRudWriterMesh: the scene is not
-// changed). Normals and texture vertices are the layer elements' own
+// changed), but for the shapes of NURBS and patches, which are left out
+// with a warning. Normals and texture vertices are the layer elements' own
 // items, each corner naming its item by the element's mapping and
 // reference modes; a face's texture vertices are the UVs of the layer of
 // its texture, the set the texture was made for, and a material whose

@@ -8,7 +8,9 @@
 // multiplicity per control point along each direction (all 1 when made).
 //
 // Building: SetOrder first, then InitControlPoints, then the points, knots
-// and multiplicities.
+// and multiplicities, and SetStep: a tessellation takes that many steps
+// between control points, and a new surface's steps of 0 tessellate to no
+// triangle (the mesh writers leave such a surface out, with a warning).
 
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbsparameters.h"

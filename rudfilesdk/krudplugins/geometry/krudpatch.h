@@ -6,6 +6,10 @@
 // direction has a basis type, an evaluation step, a closed flag and two
 // capped flags (in the order of the file's "UCapped" and "VCapped").
 //
+// A tessellation takes the evaluation steps (SetStep) between control
+// points; a new patch's steps of 0 tessellate to no triangle (the mesh
+// writers leave such a patch out, with a warning).
+//
 // Content record (little-endian), written before the geometry's record:
 // int32 U type, V type, U count, V count, U step, V step; one byte each
 // for the two U capped and the two V capped flags; int32 surface mode.

@@ -23,6 +23,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dscamr.h"
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsfile.h"
+#include "rudfilesdk/formats/3ds/ftk/3dshier.h"
 #include "rudfilesdk/formats/3ds/ftk/3dskey.h"
 #include "rudfilesdk/formats/3ds/ftk/3dslites.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsmatr.h"
@@ -627,6 +628,55 @@ TEST_F(Writer3dsTest, AFailedWriteKeepsTheOldFileAndTheNextExportAndImportSuccee
     KRudNode* wide = back->FindNodeByName(KString("Wide"));
     ASSERT_TRUE(wide && wide->GetMesh());
     EXPECT_EQ(wide->GetMesh()->GetControlPointsCount(), 3000);
+}
+
+// A 3DS file numbers at most 65,535 keyframer nodes. The writer counts
+// those a scene needs as the file numbers them (here checked against a
+// written file of every kind of node) and refuses a scene of more before
+// writing anything, naming the count and the limit.
+TEST_F(Writer3dsTest, ASceneOfMoreKeyframerNodesThanTheFileNumbersIsRefusedWithTheCount)
+{
+    MeshNode("Tri", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    AddNode("Omni", Light(KRudLight::ePOINT));
+    AddNode("Spot", Light(KRudLight::eSPOT));
+    AddNode("Sun", Light(KRudLight::eINFINITE));
+    AddNode("Eye", KRudCamera::Create(mManager.get(), ""));
+    KRudNode* reference = AddNode("Rud_Root", nullptr);
+    AddNode("Held", KRudNull::Create(mManager.get(), ""), reference);
+    const std::string small = mFolder.Path("small.3ds");
+    ASSERT_TRUE(Write3ds(small));
+    uint32_t numbered = 0;
+    {
+        Loaded3ds file(small);
+        ASSERT_TRUE(file.IsLoaded());
+        for (ChunkTag3ds tag : {OBJECT_NODE_TAG, CAMERA_NODE_TAG, TARGET_NODE_TAG, LIGHT_NODE_TAG,
+                                SPOTLIGHT_NODE_TAG, L_TARGET_NODE_TAG})
+            numbered += CountNodesOfTag3ds(file.Get(), tag);
+    }
+    // Mesh, omni light and dummy one each; spotlight, directional light
+    // (a spotlight) and camera two each, with their targets.
+    ASSERT_EQ(numbered, 9u);
+
+    // One more than the file numbers, in cameras of two keyframer nodes
+    // each and a null.
+    for (uint32_t i = numbered; i + 1 < kMostNodes3ds; i += 2)
+        AddNode(("C" + std::to_string(i)).c_str(), KRudCamera::Create(mManager.get(), ""));
+    AddNode("Last", KRudNull::Create(mManager.get(), ""));
+    const std::string path = mFolder.Path("many.3ds");
+    KScratchFolder::SetContent(path, "old");
+    KRudWriter3DS writer(*mManager, 0);
+    ASSERT_TRUE(writer.FileCreate(path.c_str()));
+    KRudStreamOptions* options = writer.GetWriteOptions();
+    EXPECT_FALSE(writer.Write(mScene, options));
+    writer.FileClose();
+    options->Destroy();
+    const std::string message = writer.GetError().GetLastErrorString();
+    EXPECT_NE(message.find(std::to_string(kMostNodes3ds + 1)), std::string::npos) << message;
+    EXPECT_NE(message.find(std::to_string(kMostNodes3ds)), std::string::npos) << message;
+    EXPECT_EQ(KScratchFolder::Content(path), "old");
+    KString warnings;
+    writer.GetWarnings(warnings);
+    EXPECT_TRUE(warnings.IsEmpty()) << warnings.Buffer();
 }
 
 TEST_F(Writer3dsTest, RefusedDocumentsAndTargetsLeaveNothingAndForeignOptionsAreNoted)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <clocale>
 #include <filesystem>
@@ -16,7 +17,10 @@
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbscurve.h"
+#include "rudfilesdk/krudplugins/geometry/krudpatch.h"
+#include "rudfilesdk/krudplugins/geometry/krudsubdiv.h"
 #include "rudfilesdk/objectmodel/krudplugin.h"
 #include "tests/base/kcommadecimallocale.h"
 #include "tests/formats/rud/krudrud6writefixture.h"
@@ -139,9 +143,9 @@ TEST_F(KWriterRud6Test, ModelsHoldTheirAttributesAndConnectToTheScene)
     AddNode(mManager, mSource->GetRootNode(), "Orbit", BuildCurve(mManager));
     const std::string path = Path("scene.rud");
     ASSERT_TRUE(WriteDocument(mSource, path));
-    // The unnamed mesh took its node's name; its clash with the node's was
-    // encoded for the file only.
-    EXPECT_STREQ(mesh->GetName(), "Plate");
+    // The unnamed mesh took its node's name, and its clash with the node's
+    // was encoded, for the file only.
+    EXPECT_STREQ(mesh->GetName(), "");
 
     KWrittenFile file(path);
     KRud& rud = file.Rud();
@@ -285,11 +289,154 @@ TEST_F(KWriterRud6Test, OnlyNumberedVersionsMoveMaterialTexturesIntoLayers)
     const auto channelTextures = [&] {
         return KRudProperty(material->FindProperty("DiffuseColor")).GetSrcObjectCount();
     };
+    // The file holds the texture where the version has it; the scene keeps
+    // it where it was.
+    const auto layerTextures = [](const std::string& path) {
+        KWrittenFile file(path);
+        if (!file.Enter("Objects") || !file.Enter("Model"))
+            return -1;
+        return file.Rud().FieldGetInstanceCount("LayerElementTexture");
+    };
     ASSERT_TRUE(WriteDocument(mSource, Path("empty.rud")));
-    EXPECT_EQ(channelTextures(), 1);
+    EXPECT_EQ(layerTextures(Path("empty.rud")), 0);
     ASSERT_TRUE(WriteDocument(mSource, Path("numbered.rud"), KRudWriterRud6::eBINARY, "RUD201000"));
-    EXPECT_EQ(channelTextures(), 0);
-    EXPECT_TRUE(mesh->GetLayer(0)->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR));
+    EXPECT_EQ(layerTextures(Path("numbered.rud")), 1);
+    EXPECT_EQ(channelTextures(), 1);
+    EXPECT_FALSE(mesh->GetLayer(0)->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR));
+}
+
+// A NURBS and a patch hold no material element: their materials keep their
+// textures in the file and in the scene, whatever the version name.
+TEST_F(KWriterRud6Test, NurbsAndPatchMaterialsKeepTheirTexturesInEveryVersion)
+{
+    KRudNurb* nurb = BuildNurb(mManager);
+    KRudPatch* patch = KRudPatch::Create(mManager, "Lid");
+    patch->InitControlPoints(4, KRudPatch::eBEZIER, 4, KRudPatch::eBEZIER);
+    for (KRudGeometry* geometry : std::initializer_list<KRudGeometry*>{nurb, patch}) {
+        const char* name = geometry == nurb ? "Dome" : "Lid";
+        KRudNode* node = AddNode(mManager, mSource->GetRootNode(), name, geometry);
+        KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, (std::string(name) + "Mat").c_str());
+        node->AddMaterial(material);
+        KRudTextureLayerConverter::ConnectTextureToChannel(
+            material, 0, KRudTexture::Create(mManager, (std::string(name) + "Map").c_str()));
+    }
+    const auto diffuseTexture = [](KRudNode* node) -> std::string {
+        KRudSurfaceMaterial* material = node && node->GetMaterialCount() > 0 ? node->GetMaterial(0) : nullptr;
+        const KRudObject* texture =
+            material ? material->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0) : nullptr;
+        return texture ? texture->GetName() : "";
+    };
+    for (const char* version : {"", "RUD201000", "RUD200900"}) {
+        SCOPED_TRACE(version);
+        const std::string path = Path((std::string("v") + version + ".rud").c_str());
+        ASSERT_TRUE(WriteDocument(mSource, path, KRudWriterRud6::eBINARY, version));
+        EXPECT_EQ(diffuseTexture(mSource->FindNodeByName("Dome")), "DomeMap");
+        EXPECT_EQ(diffuseTexture(mSource->FindNodeByName("Lid")), "LidMap");
+        ASSERT_TRUE(ReadPath(path));
+        EXPECT_EQ(diffuseTexture(mScene->FindNodeByName("Dome")), "DomeMap");
+        EXPECT_EQ(diffuseTexture(mScene->FindNodeByName("Lid")), "LidMap");
+    }
+}
+
+// Every form and version name leaves the scene as it found it: names, limits,
+// the textures of materials and layer elements, the materials and textures
+// of nodes, smoothing, and the names of videos and binding tables.
+TEST_F(KWriterRud6Test, EveryFormAndVersionLeavesTheSceneAsItFoundIt)
+{
+    using E = KRudLayerElement;
+    KRudNode* ship = AddNode(mManager, mSource->GetRootNode(), "Ship");
+    KRudMesh* hull = BuildLayeredMesh(mManager, *ship);
+    hull->SetName("");
+    KRudLayerElementTexture* decals = hull->GetLayer(0)->GetTextures(E::eCHANNEL_DIFFUSE_COLOR);
+    decals->SetReferenceMode(E::eDIRECT);
+    KRudMesh* plate = AddMeshNode(mManager, mSource->GetRootNode(), "Plate", 3, {{0, 1, 2}});
+    plate->CreateLayer();
+    auto* materials = NewElement<KRudLayerElementMaterial>(*plate, E::eALL_SAME, E::eINDEX_TO_DIRECT);
+    FillIndices(*materials, {0});
+    plate->GetLayer(0)->SetMaterials(materials);
+    KRudSurfaceMaterial* paint = KRudSurfaceLambert::Create(mManager, "Plating");
+    plate->GetNode()->AddMaterial(paint);
+    KRudTexture* rust = KRudTexture::Create(mManager, "Flakes");
+    KRudTextureLayerConverter::ConnectTextureToChannel(paint, 0, rust);
+    rust->SetRelativeFileName("flakes.png");
+    AddUserProperty(*ship, "Heat", eDT_NUMBER, 2.5, true);
+    KRudBindingTable* table = KRudBindingTable::Create(mManager, "Shader");
+    mSource->AddMember(table);
+    const KString absolute("/shaders/steel.xml");
+    table->GetDescAbsoluteURL().Set(&absolute, eRUD_KSTRING);
+
+    const auto state = [&] {
+        std::vector<std::string> facts{hull->GetName(), plate->GetName()};
+        for (KRudNode* node : {ship, plate->GetNode()}) {
+            facts.push_back(std::to_string(node->GetMaterialCount()) + " materials " +
+                            std::to_string(KRudObject::GetSrcObjectCount<KRudTexture>(node)) + " textures");
+        }
+        for (KRudMesh* mesh : {hull, plate}) {
+            facts.push_back(std::to_string(mesh->GetLayerCount()) + " layers " +
+                            std::to_string(mesh->GetEdgeCount()) + " edges");
+            for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+                const KRudLayer* layer = mesh->GetLayer(l);
+                for (int channel = E::eCHANNEL_DIFFUSE_COLOR; channel <= E::eCHANNEL_DISPLACEMENT_COLOR; ++channel) {
+                    if (KRudLayerElementTexture* textures = layer->GetTextures(channel)) {
+                        std::string fact = "textures " + std::to_string(channel) + " " +
+                                           std::to_string(textures->GetReferenceMode());
+                        for (int i = 0; i < textures->GetDirectArray().GetCount(); ++i)
+                            fact += std::string(" ") + textures->GetDirectArray().GetAt(i)->GetName();
+                        for (int i = 0; i < textures->GetIndexArray().GetCount(); ++i)
+                            fact += " " + std::to_string(textures->GetIndexArray().GetAt(i));
+                        facts.push_back(fact);
+                    }
+                    facts.push_back("uvs " + std::to_string(channel) + " " +
+                                    std::to_string(layer->GetUVs(channel) != nullptr));
+                }
+                if (const KRudLayerElementMaterial* element = layer->GetMaterials())
+                    facts.push_back("materials " + std::to_string(element->GetReferenceMode()) + " " +
+                                    std::to_string(element->GetMappingMode()));
+                if (KRudLayerElementSmoothing* smoothing = layer->GetSmoothing())
+                    facts.push_back("smoothing " + std::to_string(smoothing->GetMappingMode()) + " " +
+                                    std::to_string(smoothing->GetDirectArray().GetCount()));
+            }
+        }
+        facts.push_back(std::to_string(KRudProperty(paint->FindProperty("DiffuseColor")).GetSrcObjectCount()) +
+                        " paint textures");
+        facts.push_back(std::string("limits ") + std::to_string(ship->FindProperty("Heat").HasMinLimit()) +
+                        std::to_string(ship->FindProperty("Heat").HasMaxLimit()));
+        facts.push_back(std::string("table ") + table->GetDescRelativeURL().Get().Buffer());
+        facts.push_back(std::string("texture ") + rust->GetFileName() + " " + rust->GetRelativeFileName());
+        facts.push_back(std::to_string(KRudProperty(mSource->GetRootProperty()).GetSrcObjectCount()) + " members");
+        return facts;
+    };
+    const std::vector<std::string> before = state();
+    for (const int mode : {KRudWriterRud6::eBINARY, KRudWriterRud6::eASCII, KRudWriterRud6::eENCRYPTED}) {
+        for (const char* version : {"", "RUD201000", "RUD200900", "RUD200611", "RUD60_DR60", "RUD200900v7"}) {
+            SCOPED_TRACE(std::to_string(mode) + " " + version);
+            ASSERT_TRUE(WriteDocument(mSource, Path("scene.rud"), mode, version)) << mWriteError;
+            const std::vector<std::string> after = state();
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t i = 0; i < before.size(); ++i)
+                EXPECT_EQ(after[i], before[i]);
+        }
+    }
+}
+
+// A subdivision's level mesh that no document written holds cannot come
+// back: the surface is named in one warning line.
+TEST_F(KWriterRud6Test, ALevelMeshOutsideTheSceneIsNamedInTheWarnings)
+{
+    auto* subdiv = KRudSubdiv::Create(mManager, "Blob");
+    subdiv->InitSubdivLevel(2, 0, 0);
+    AddNode(mManager, mSource->GetRootNode(), "BlobNode", subdiv);
+    KRudMesh* loose = KRudMesh::Create(mManager, "Loose");
+    loose->InitControlPoints(3);
+    subdiv->SetBaseMesh(loose);
+    const std::string path = Path("subdiv.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path));
+    EXPECT_EQ(std::count(mWriteWarnings.begin(), mWriteWarnings.end(), '\n'), 1);
+    EXPECT_NE(mWriteWarnings.find("Blob"), std::string::npos);
+    ASSERT_TRUE(ReadPath(path));
+    auto* read = KRudCast<KRudSubdiv>(mScene->FindNodeByName("BlobNode")->GetNodeAttribute());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetBaseMesh(), nullptr);
 }
 
 TEST_F(KWriterRud6Test, OlderVersionsWriteSmoothingAsBooleansByEdge)
@@ -297,23 +444,29 @@ TEST_F(KWriterRud6Test, OlderVersionsWriteSmoothingAsBooleansByEdge)
     struct KCase {
         const char* mVersion;
         int mElementVersion;
-        KRudLayerElement::EMappingMode mMapping;
+        const char* mMapping;
     };
-    for (const KCase& row : {KCase{"RUD200611", 101, KRudLayerElement::eBY_EDGE},
-                             KCase{"RUD201000", 102, KRudLayerElement::eBY_POLYGON}}) {
+    for (const KCase& row : {KCase{"RUD200611", 101, "\"ByEdge\""},
+                             KCase{"RUD201000", 102, "\"ByPolygon\""}}) {
         SCOPED_TRACE(row.mVersion);
         KRudScene* scene = KRudScene::Create(mManager, "");
         KRudNode* node = AddNode(mManager, scene->GetRootNode(), "Ship");
         KRudMesh* mesh = BuildLayeredMesh(mManager, *node);
+        KRudLayerElementSmoothing* smoothing = mesh->GetLayer(0)->GetSmoothing();
+        const int masks = smoothing->GetDirectArray().GetCount();
+        const int edges = mesh->GetEdgeCount();
         const std::string path = Path((std::string(row.mVersion) + ".rud").c_str());
         ASSERT_TRUE(WriteDocument(scene, path, KRudWriterRud6::eASCII, row.mVersion));
-        KRudLayerElementSmoothing* smoothing = mesh->GetLayer(0)->GetSmoothing();
-        EXPECT_EQ(smoothing->GetMappingMode(), row.mMapping);
+        // The mesh keeps its smoothing by polygon, and no edges are left.
+        EXPECT_EQ(smoothing->GetMappingMode(), KRudLayerElement::eBY_POLYGON);
+        EXPECT_EQ(smoothing->GetDirectArray().GetCount(), masks);
+        EXPECT_EQ(mesh->GetEdgeCount(), edges);
         const std::vector<char> bytes = FileBytes(path);
         const std::string text(bytes.begin(), bytes.end());
         const size_t block = text.find("LayerElementSmoothing: 0");
         ASSERT_NE(block, std::string::npos);
         EXPECT_NE(text.find("Version: " + std::to_string(row.mElementVersion), block), std::string::npos);
+        EXPECT_EQ(text.find(row.mMapping, block), text.find("MappingInformationType: ", block) + 24);
         // The second layer's masks 2 and 4 stay ints; booleans are 0 or 1.
         const size_t values =
             text.find(" Smoothing: ", text.find("LayerElementSmoothing: 1")) + 1;

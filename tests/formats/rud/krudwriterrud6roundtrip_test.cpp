@@ -6,12 +6,19 @@
 
 #include <string>
 
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacter.h"
+#include "rudfilesdk/krudplugins/characters/krudcontrolset.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
+#include "rudfilesdk/krudplugins/geometry/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/nodes/krudopticalreference.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "tests/formats/rud/krudrud6writefixture.h"
@@ -59,6 +66,12 @@ void ExpectSameElement(Element* expected, Element* actual, const std::string& wh
 TEST_P(KWriterRud6RoundTrip, HierarchyAndEveryValueTypeComeBack)
 {
     BuildRoundTripScene(mManager, *mSource);
+    // Limits on one side, on both and on none.
+    KRudNode* writtenSun = mSource->FindNodeByName("Sun");
+    writtenSun->FindProperty("Short").SetMinLimit(-1000.0);
+    writtenSun->FindProperty("Double").SetMaxLimit(2.5);
+    writtenSun->FindProperty("UInt").SetLimits(10.0, 4000000001.0);
+    writtenSun->FindProperty("Int64").SetMinLimit(-6000000000000.0);
     RoundTrip();
     KRudNode* sun = Read("Sun");
     ASSERT_TRUE(sun);
@@ -84,15 +97,18 @@ TEST_P(KWriterRud6RoundTrip, HierarchyAndEveryValueTypeComeBack)
         for (const uint32_t flag : {eFLAG_ANIMATABLE, eFLAG_USER_DEFINED})
             EXPECT_EQ(read.GetFlag(flag), written.GetFlag(flag)) << name;
         EXPECT_EQ(read.HasMinLimit(), written.HasMinLimit()) << name;
+        EXPECT_EQ(read.HasMaxLimit(), written.HasMaxLimit()) << name;
         EXPECT_EQ(read.GetMinLimit(), written.GetMinLimit()) << name;
         EXPECT_EQ(read.GetMaxLimit(), written.GetMaxLimit()) << name;
     }
     const KRudProperty kind = sun->FindProperty("Kind");
     ASSERT_EQ(kind.GetEnumCount(), 3);
     EXPECT_STREQ(kind.GetEnumValue(2), "Ice");
-    // A user-defined animatable number without limits gets its value as
-    // both limits when it is written.
-    EXPECT_EQ(sun->FindProperty("Int").GetMinLimit(), -7.0);
+    // A number without limits is written without giving it any.
+    EXPECT_FALSE(source->FindProperty("Int").HasMinLimit());
+    EXPECT_FALSE(sun->FindProperty("Int").HasMaxLimit());
+    EXPECT_FALSE(sun->FindProperty("Short").HasMaxLimit());
+    EXPECT_EQ(sun->FindProperty("UInt").GetMaxLimit(), 4000000001.0);
 }
 
 TEST_P(KWriterRud6RoundTrip, MeshLayersShapeNurbsAndCurveComeBack)
@@ -230,6 +246,156 @@ TEST_P(KWriterRud6RoundTrip, SceneSettingsComeBack)
     readTime.GetTimelineDefaultTimeSpan(start, stop);
     EXPECT_EQ(stop.Get(), 3 * 46186158000LL);
     EXPECT_STREQ(mScene->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Front");
+}
+
+// A connection to a property of an attribute that its node's block holds
+// reaches that attribute again: a stereo camera keeps its eyes, which stay
+// the attributes of their own nodes, and a mesh's reference property keeps
+// its target, which stays where it was in the hierarchy.
+TEST_P(KWriterRud6RoundTrip, AttributePropertiesKeepTheirConnections)
+{
+    KRudNode* root = mSource->GetRootNode();
+    auto* stereo = KRudCameraStereo::Create(mManager, "Pair");
+    AddNode(mManager, root, "Rig", stereo);
+    for (const char* eye : {"LeftEye", "RightEye"}) {
+        KRudCamera* camera = KRudCamera::Create(mManager, eye);
+        AddNode(mManager, root, eye, camera);
+        stereo->FindProperty(eye[0] == 'L' ? "LeftCamera" : "RightCamera").ConnectSrcObject(camera);
+    }
+    KRudMesh* mesh = AddMeshNode(mManager, root, "Ship", 3, {{0, 1, 2}});
+    KRudNode* buoy = AddNode(mManager, root, "Buoy");
+    KRudProperty target =
+        KRudProperty::CreateOnObject(mesh, "Target", KRudGetDataType(eDT_REFERENCE));
+    target.ModifyFlag(eFLAG_USER_DEFINED, true);
+    target.ConnectSrcObject(buoy);
+    RoundTrip();
+
+    KRudNode* rig = Read("Rig");
+    ASSERT_TRUE(rig && Read("LeftEye") && Read("RightEye"));
+    EXPECT_EQ(rig->GetNodeAttributeCount(), 1);
+    auto* readStereo = KRudCast<KRudCameraStereo>(rig->GetNodeAttribute());
+    ASSERT_TRUE(readStereo);
+    EXPECT_EQ(readStereo->GetLeftCamera(), Read("LeftEye")->GetCamera());
+    EXPECT_EQ(readStereo->GetRightCamera(), Read("RightEye")->GetCamera());
+    EXPECT_EQ(Read("LeftEye")->GetCamera()->GetNode(), Read("LeftEye"));
+    ASSERT_TRUE(Read("Buoy") && Read("Ship"));
+    EXPECT_EQ(Read("Buoy")->GetParent(), mScene->GetRootNode());
+    const KRudProperty readTarget = Read("Ship")->GetMesh()->FindProperty("Target");
+    ASSERT_TRUE(readTarget.IsValid());
+    EXPECT_EQ(readTarget.GetSrcObject(0), Read("Buoy"));
+    EXPECT_EQ(readTarget.GetSrcObjectCount(), 1);
+}
+
+// The rotations after aiming at a target and at an up target come back,
+// and so does the aim they give.
+TEST_P(KWriterRud6RoundTrip, TargetedNodesKeepTheirAimRotations)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudNode* target = AddNode(mManager, root, "Target");
+    const rudDouble3 place{{5.0, 1.0, -2.0}};
+    target->FindProperty("Lcl Translation").Set(&place, eRUD_VECTOR);
+    KRudNode* spot = AddNode(mManager, root, "Spot", KRudLight::Create(mManager, ""));
+    spot->SetTarget(target);
+    spot->SetPostTargetRotation(KRudVector4(10.0, 20.0, 30.0, 0.0));
+    spot->SetUpTargetRotation(KRudVector4(0.0, 0.0, 45.0, 0.0));
+    RoundTrip();
+
+    KRudNode* read = Read("Spot");
+    ASSERT_TRUE(read && read->GetTarget() == Read("Target"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read->GetPostTargetRotation()[i], spot->GetPostTargetRotation()[i]) << i;
+        EXPECT_EQ(read->GetUpTargetRotation()[i], spot->GetUpTargetRotation()[i]) << i;
+    }
+    const KRudVector4 aim = spot->EvaluateGlobalTransform(KTime(0), KRudNode::eSOURCE_SET, true).GetR();
+    const KRudVector4 readAim = read->EvaluateGlobalTransform(KTime(0), KRudNode::eSOURCE_SET, true).GetR();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(readAim[i], aim[i], 1e-9) << i;
+}
+
+// What the blocks of a character, a subdivision surface and an optical
+// reference have room for comes back: the character's control set, the
+// surface's properties and level meshes (named, whatever their place on
+// the node), the reference's name.
+TEST_P(KWriterRud6RoundTrip, ControlSetSubdivisionAndOpticalReferenceComeBack)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudNode* hips = AddNode(mManager, root, "Hips");
+    KRudNode* hand = AddNode(mManager, root, "Hand");
+    KRudNode* grip = AddNode(mManager, root, "Grip");
+    KRudCharacter* hero = KRudCharacter::Create(mSource, "Hero");
+    KRudControlSet& controls = hero->GetControlSet();
+    controls.SetType(KRudControlSet::eFK_IK);
+    controls.SetUseAxis(false);
+    controls.SetLockTransform(true);
+    const int hipsLink = KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_BASE, 0);
+    const int spineLink = KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_SPINE, 0);
+    ASSERT_TRUE(controls.SetControlSetLink(hipsLink, {hips, "CtrlHips"}));
+    ASSERT_TRUE(controls.SetControlSetLink(spineLink, {nullptr, "CtrlSpine"}));
+    KRudControlSetEffector effector;
+    effector.mNode = hand;
+    effector.mShow = false;
+    effector.mRActive = true;
+    ASSERT_TRUE(controls.SetEffector(5, effector));
+    ASSERT_TRUE(controls.SetEffectorAux(5, grip, 1));
+    ASSERT_TRUE(controls.SetEffectorAux(5, hips, 3));
+
+    auto* subdiv = KRudSubdiv::Create(mManager, "Blob");
+    const rudDouble3 color{{0.9, 0.3, 0.1}};
+    subdiv->Color.Set(&color, eRUD_VECTOR);
+    const rudDouble3 corner{{2.0, 2.5, 1.0}};
+    subdiv->BBoxMax.Set(&corner, eRUD_VECTOR);
+    subdiv->InitSubdivLevel(3, 0, 0);
+    KRudNode* blob = AddNode(mManager, root, "BlobNode", subdiv);
+    KRudMesh* fine = AddMeshNode(mManager, root, "Fine", 4, {{0, 1, 2, 3}});
+    KRudMesh* base = KRudMesh::Create(mManager, "Base");
+    base->InitControlPoints(3);
+    ASSERT_TRUE(blob->AddNodeAttribute(base));
+    subdiv->SetBaseMesh(base);
+    subdiv->SetFinestMesh(fine);
+
+    AddNode(mManager, root, "Optic", KRudOpticalReference::Create(mManager, "Reference"));
+    RoundTrip();
+    EXPECT_EQ(mWriteWarnings, "");
+
+    const KRudCharacter* readHero = KRudObject::GetSrcObject<KRudCharacter>(mScene, 0);
+    ASSERT_TRUE(readHero);
+    const KRudControlSet& read = readHero->GetControlSet();
+    EXPECT_EQ(read.GetType(), KRudControlSet::eFK_IK);
+    EXPECT_FALSE(read.GetUseAxis());
+    EXPECT_TRUE(read.GetLockTransform());
+    EXPECT_FALSE(read.GetLockPick());
+    KRudControlSetLink link;
+    ASSERT_TRUE(read.GetControlSetLink(hipsLink, &link));
+    EXPECT_EQ(link.mNode, Read("Hips"));
+    EXPECT_STREQ(link.mTemplateName.Buffer(), "CtrlHips");
+    ASSERT_TRUE(read.GetControlSetLink(spineLink, &link));
+    EXPECT_EQ(link.mNode, nullptr);
+    EXPECT_STREQ(link.mTemplateName.Buffer(), "CtrlSpine");
+    KRudControlSetEffector readEffector;
+    ASSERT_TRUE(read.GetEffector(5, &readEffector));
+    EXPECT_EQ(readEffector.mNode, Read("Hand"));
+    EXPECT_FALSE(readEffector.mShow);
+    EXPECT_TRUE(readEffector.mRActive);
+    EXPECT_FALSE(readEffector.mTActive);
+    KRudNode* auxiliary = nullptr;
+    ASSERT_TRUE(read.GetEffectorAux(5, &auxiliary, 1));
+    EXPECT_EQ(auxiliary, Read("Grip"));
+    ASSERT_TRUE(read.GetEffectorAux(5, &auxiliary, 3));
+    EXPECT_EQ(auxiliary, Read("Hips"));
+    EXPECT_FALSE(read.GetEffectorAux(5, &auxiliary, 2));
+
+    ASSERT_TRUE(Read("BlobNode") && Read("Fine"));
+    auto* readSubdiv = KRudCast<KRudSubdiv>(Read("BlobNode")->GetNodeAttribute());
+    ASSERT_TRUE(readSubdiv);
+    EXPECT_TRUE(readSubdiv->Color.CompareValue(subdiv->Color));
+    EXPECT_TRUE(readSubdiv->BBoxMax.CompareValue(subdiv->BBoxMax));
+    ASSERT_EQ(readSubdiv->GetLevelCount(), 3);
+    ASSERT_TRUE(readSubdiv->GetBaseMesh());
+    EXPECT_STREQ(readSubdiv->GetBaseMesh()->GetName(), "Base");
+    EXPECT_EQ(readSubdiv->GetFinestMesh(), Read("Fine")->GetMesh());
+
+    ASSERT_TRUE(Read("Optic") && Read("Optic")->GetNodeAttribute());
+    EXPECT_STREQ(Read("Optic")->GetNodeAttribute()->GetName(), "Reference");
 }
 
 // Repeated reads and writes of one scene.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
 #include "rudfilesdk/io/krudwriter.h"
@@ -228,6 +229,17 @@ protected:
         writer.GetWarnings(warnings);
         mWarnings = warnings.Buffer();
         return written;
+    }
+
+    // The file read back by the importer, through the reader of its
+    // extension, into a new scene.
+    KRudScene* Import(const std::string& path)
+    {
+        KRudScene* scene = KRudScene::Create(mManager.get(), "Read");
+        KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
+        EXPECT_TRUE(importer->Initialize(path.c_str()) && importer->Import(scene)) << path;
+        importer->Destroy();
+        return scene;
     }
 
     // The files of the scratch folder, sorted.

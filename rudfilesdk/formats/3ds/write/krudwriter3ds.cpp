@@ -3,11 +3,14 @@
 
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsfile.h"
+#include "rudfilesdk/formats/3ds/ftk/3dshier.h"
 #include "rudfilesdk/formats/3ds/ftk/3dskey.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsmset.h"
 #include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
@@ -68,7 +71,65 @@ bool MaterialsHaveTextures(KRudScene& scene)
     return false;
 }
 
+// The switches of "Export|AdvOptGrp|FileFormat|Max_3ds|", a missing one
+// read as true.
+void ReadSwitches(KRud3dsWrite& write)
+{
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    write.mTexture = Option(settings, k3dsExportTexture);
+    write.mMaterial = Option(settings, k3dsExportMaterial);
+    write.mAnimation = Option(settings, k3dsExportAnimation);
+    write.mMesh = Option(settings, k3dsExportMesh);
+    write.mLight = Option(settings, k3dsExportLight);
+    write.mCamera = Option(settings, k3dsExportCamera);
+    write.mAmbientLight = Option(settings, k3dsExportAmbientLight);
+    write.mTexuvbyPoly = Option(settings, k3dsExportTexuvbyPoly);
+    write.mReferenceNode = Option(settings, k3dsExportReferenceNode);
+    write.mRescaling = Option(settings, k3dsExportRescaling);
+    write.mMasterScale = write.mRescaling ? kInchesPerCentimetre : 1.0;
+}
+
+// The keyframer nodes the file numbers for a node of the kind: a
+// spotlight's and a camera's target has one of its own.
+int KeyframerNodesOf(K3dsNodeKind kind)
+{
+    switch (kind) {
+    case K3dsNodeKind::eMESH:
+    case K3dsNodeKind::eOMNI_LIGHT:
+    case K3dsNodeKind::eDUMMY: return 1;
+    case K3dsNodeKind::eSPOTLIGHT:
+    case K3dsNodeKind::eDIRECTIONAL_LIGHT:
+    case K3dsNodeKind::eCAMERA: return 2;
+    default: return 0;
+    }
+}
+
 }  // namespace
+
+K3dsNodeKind K3dsKindOf(const KRud3dsWrite& write, const KRudNode& node)
+{
+    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    switch (attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED) {
+    case KRudNodeAttribute::eMESH:
+    case KRudNodeAttribute::eNURB:
+    case KRudNodeAttribute::ePATCH: return write.mMesh ? K3dsNodeKind::eMESH : K3dsNodeKind::eNOTHING;
+    case KRudNodeAttribute::eLIGHT:
+        if (!write.mLight)
+            return K3dsNodeKind::eNOTHING;
+        switch (node.GetLight()->LightType.Get()) {
+        case KRudLight::ePOINT: return K3dsNodeKind::eOMNI_LIGHT;
+        case KRudLight::eSPOT: return K3dsNodeKind::eSPOTLIGHT;
+        case KRudLight::eINFINITE: return K3dsNodeKind::eDIRECTIONAL_LIGHT;
+        default: return K3dsNodeKind::eNOTHING;
+        }
+    case KRudNodeAttribute::eCAMERA: return write.mCamera ? K3dsNodeKind::eCAMERA : K3dsNodeKind::eNOTHING;
+    default: break;
+    }
+    if (K3dsIsReferenceNode(node))
+        return K3dsNodeKind::eREFERENCE;
+    // The root gets a dummy only with the ReferenceNode switch.
+    return node.GetParent() || write.mReferenceNode ? K3dsNodeKind::eDUMMY : K3dsNodeKind::eNOTHING;
+}
 
 KTime K3dsFrameTime(int frame)
 {
@@ -132,6 +193,24 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
     }
     if (!KRudCast<KRudStreamOptions3dsWriter>(options))
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+    KRud3dsWrite write;
+    ReadSwitches(write);
+    // A scene the file cannot number is refused before any other work: a
+    // deep one would take long to prepare and export for nothing.
+    int64_t numbered = 0;
+    KRudVisitNodes(*scene->GetRootNode(),
+                   [&](KRudNode& node) { numbered += KeyframerNodesOf(K3dsKindOf(write, node)); });
+    if (numbered > kMostNodes3ds) {
+        KString message("The scene needs ");
+        message += std::to_string(numbered).c_str();
+        message += " keyframer nodes (one per node written, two for a camera or spotlight with its target); a 3DS "
+                   "file numbers at most ";
+        message += std::to_string(kMostNodes3ds).c_str();
+        message += ". Nothing is written.";
+        mError.SetLastError(eUNIDENTIFIED_ERROR, message.Buffer());
+        output.Abandon();
+        return false;
+    }
 
     // The toolkit writes the private file itself, from its start, and
     // holds it only during the write.
@@ -140,7 +219,6 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
     File3ds* file = OpenFile3ds(output.GetPrivatePath().Buffer(), "wb");
     bool written = file && file->mStream && !HasErrors3ds();
     PreprocessScene(scene);
-    KRud3dsWrite write;
     written = written && ExportScene(write, *scene, *file);
     ReleaseDatabase3ds(&write.mDatabase);
     if (file)
@@ -162,20 +240,7 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
 
 bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& file)
 {
-    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     write.mScene = &scene;
-    write.mTexture = Option(settings, k3dsExportTexture);
-    write.mMaterial = Option(settings, k3dsExportMaterial);
-    write.mAnimation = Option(settings, k3dsExportAnimation);
-    write.mMesh = Option(settings, k3dsExportMesh);
-    write.mLight = Option(settings, k3dsExportLight);
-    write.mCamera = Option(settings, k3dsExportCamera);
-    write.mAmbientLight = Option(settings, k3dsExportAmbientLight);
-    write.mTexuvbyPoly = Option(settings, k3dsExportTexuvbyPoly);
-    write.mReferenceNode = Option(settings, k3dsExportReferenceNode);
-    write.mRescaling = Option(settings, k3dsExportRescaling);
-    write.mMasterScale = write.mRescaling ? kInchesPerCentimetre : 1.0;
-
     InitDatabase3ds(&write.mDatabase);
     if (!HasErrors3ds())
         CreateNewDatabase3ds(write.mDatabase, eDB3DS_MESH_FILE);
@@ -193,7 +258,13 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
 
     if (write.mLight)
         K3dsPlaceDirectionalLights(write, *mManager, root);
-    KRudVisitNodes(root, [&](KRudNode& node) { ExportNode(write, node); });
+    KRudWalkNodes(
+        root,
+        [&](KRudNode& node) {
+            ExportNode(write, node);
+            return true;
+        },
+        [&write](KRudNode& node) { write.mPlaces.erase(&node); });
     if (HasErrors3ds())
         return false;
 
@@ -234,38 +305,19 @@ void KRudWriter3DS::ExportNode(KRud3dsWrite& write, KRudNode& node)
     if (HasErrors3ds())
         return;
     WarnKeysBeforeZero(write, node);
-    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
-    switch (attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED) {
-    case KRudNodeAttribute::eMESH:
-    case KRudNodeAttribute::eNURB:
-    case KRudNodeAttribute::ePATCH:
-        if (write.mMesh)
-            ExportMesh(write, node);
-        return;
-    case KRudNodeAttribute::eLIGHT:
-        if (!write.mLight)
-            return;
-        if (node.GetLight()->LightType.Get() == KRudLight::ePOINT)
-            ExportOmniLight(write, node);
-        else if (node.GetLight()->LightType.Get() == KRudLight::eSPOT)
-            ExportSpotLight(write, node);
-        else if (node.GetLight()->LightType.Get() == KRudLight::eINFINITE)
-            ExportDirectionalLight(write, node);
-        return;
-    case KRudNodeAttribute::eCAMERA:
-        if (write.mCamera)
-            ExportCamera(write, node);
-        return;
-    default:
-        break;
-    }
-    if (K3dsIsReferenceNode(node)) {
+    switch (K3dsKindOf(write, node)) {
+    case K3dsNodeKind::eMESH: ExportMesh(write, node); break;
+    case K3dsNodeKind::eOMNI_LIGHT: ExportOmniLight(write, node); break;
+    case K3dsNodeKind::eSPOTLIGHT: ExportSpotLight(write, node); break;
+    case K3dsNodeKind::eDIRECTIONAL_LIGHT: ExportDirectionalLight(write, node); break;
+    case K3dsNodeKind::eCAMERA: ExportCamera(write, node); break;
+    case K3dsNodeKind::eREFERENCE:
         // The reference node of a 3DS read carries the file's units.
         write.mMasterScale = node.GetDefaultScaling()[0] * kInchesPerCentimetre;
-        return;
+        break;
+    case K3dsNodeKind::eDUMMY: ExportObjectMotion(write, node, true); break;
+    case K3dsNodeKind::eNOTHING: break;
     }
-    if (node.GetParent() || write.mReferenceNode)
-        ExportObjectMotion(write, node, true);
 }
 
 }  // namespace rudsdk_20102

@@ -73,6 +73,10 @@ public:
     KRudStreamOptions* GetWriteOptions() override;
     // Errors: eINVALID_DOCUMENT_HANDLE, eUNSUPPORTED_DOCUMENT_TYPE,
     // eFILE_NOT_CREATED (no file created, or written already),
+    // eUNIDENTIFIED_ERROR with the count and the limit when the scene needs
+    // more keyframer nodes than a file numbers (65,535: one per node
+    // written, two for a camera or spotlight), found before anything else
+    // is done,
     // eOUT_OF_DISK_SPACE with the toolkit's first message (the database
     // could not be built or written; the output is discarded at once), or
     // eUNIDENTIFIED_ERROR with it when the file would pass the format's
@@ -94,7 +98,7 @@ private:
 
     // Meshes (krudwriter3dsmeshes.cpp).
     void ExportMesh(KRud3dsWrite& write, KRudNode& node);
-    // Names the shapes or skin of node's geometry baked into its points.
+    // Names the shapes and the skin of node's geometry baked into its points.
     void WarnBaked(KRudNode& node);
     // Materials and texture files (krudwriter3dsmaterials.cpp): the record
     // for the faces of material m (null: the default grey one, index 0)

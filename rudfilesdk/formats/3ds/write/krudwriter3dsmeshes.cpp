@@ -34,6 +34,7 @@
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -653,7 +654,7 @@ bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMesh
               MeshObject3ds*& record)
 {
     KRudWriterMesh prepared(manager);
-    if (!prepared.Prepare(*plan.mNode, false, true)) {
+    if (!prepared.Prepare(*plan.mNode, false, KRudWriterMesh::eSHAPES_AND_SKIN)) {
         PushError3ds(ERR_INVALID_DATA);
         return false;
     }
@@ -686,13 +687,9 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 {
     const bool surface = node.GetNodeAttribute()->GetAttributeType() != KRudNodeAttribute::eMESH;
     KRudWriterMesh prepared(*mManager);
-    KRudMesh* mesh = prepared.Prepare(node, false, true) ? prepared.GetMesh() : nullptr;
-    if (!mesh) {
-        KString warning("Unable to convert the geometry of \"");
-        warning += node.GetName();
-        warning += "\" into a mesh; it is not written.";
-        Warn(warning);
-    }
+    KRudMesh* mesh = prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN) ? prepared.GetMesh() : nullptr;
+    if (!mesh)
+        prepared.AddWarning(mWarnings, node.GetName());
     if (!mesh || mesh->GetPolygonCount() == 0 || mesh->GetControlPointsCount() == 0) {
         ExportObjectMotion(write, node, false);
         return;
@@ -756,9 +753,12 @@ void KRudWriter3DS::WarnBaked(KRudNode& node)
 {
     const KRudGeometry& geometry = *static_cast<KRudGeometry*>(node.GetNodeAttribute());
     const bool shapes = geometry.GetShapeCount() > 0;
-    KString warning(shapes ? "The shapes of \"" : "The skin of \"");
+    const bool skin = geometry.GetDeformerCountOfType(KRudDeformer::eSKIN) > 0;
+    KString warning(shapes && skin ? "The shapes and the skin of \"" : shapes ? "The shapes of \"" : "The skin of \"");
     warning += node.GetName();
-    warning += shapes ? "\" are baked into its points at their current weights" : "\" is baked into its points";
+    warning += shapes && skin ? "\" are baked into its points, the shapes at their current weights"
+               : shapes       ? "\" are baked into its points at their current weights"
+                              : "\" is baked into its points";
     warning += ", as a 3DS file holds no deformation.";
     Warn(warning);
 }

@@ -376,7 +376,7 @@ void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KR
             return;
         take(K3dsScenePlace(write, node, 0).GetT().Data());
         KRudWriterMesh prepared(manager);
-        if (!write.mMesh || !KRudWriterMesh::HasSurface(node) || !prepared.Prepare(node, false, true))
+        if (!write.mMesh || !KRudWriterMesh::HasSurface(node) || !prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN))
             return;
         const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
         const KRudVector4* points = prepared.GetPoints();

@@ -25,10 +25,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// Keyframer places kept at most (some 40 MB): past them they are found
-// again.
-constexpr size_t kMaxPlaces = 1u << 18;
-
 KRudAffineMatrix Translation(const KRudVector4& t)
 {
     KRudAffineMatrix m;
@@ -113,12 +109,17 @@ K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame)
 
 KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame)
 {
-    if (write.mPlaces.size() > kMaxPlaces)
-        write.mPlaces.clear();
+    const auto known = [&write, frame](const KRudNode* at) -> const KRudAffineMatrix* {
+        const auto places = write.mPlaces.find(at);
+        if (places == write.mPlaces.end() || static_cast<size_t>(frame) >= places->second.size())
+            return nullptr;
+        const std::optional<KRudAffineMatrix>& place = places->second[static_cast<size_t>(frame)];
+        return place ? &*place : nullptr;
+    };
     // The nodes up to the first whose place is known, then down again: a
     // node's key needs its parent's place.
     std::vector<KRudNode*> unknown;
-    for (KRudNode* up = &node; up && !write.mPlaces.count({up, frame}); up = K3dsKeyframerParent(write, *up)) {
+    for (KRudNode* up = &node; up && !known(up); up = K3dsKeyframerParent(write, *up)) {
         unknown.push_back(up);
         if (write.mDirectionalLights.count(up))
             break;
@@ -135,9 +136,12 @@ KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int fra
             if (KRudNode* parent = K3dsKeyframerParent(write, at))
                 place = K3dsKeyframerPlace(write, *parent, frame) * place;
         }
-        write.mPlaces[{&at, frame}] = place;
+        std::vector<std::optional<KRudAffineMatrix>>& places = write.mPlaces[&at];
+        if (places.size() <= static_cast<size_t>(frame))
+            places.resize(static_cast<size_t>(frame) + 1);
+        places[static_cast<size_t>(frame)] = place;
     }
-    return write.mPlaces[{&node, frame}];
+    return *known(&node);
 }
 
 K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node)

@@ -226,6 +226,10 @@ KString KRudColladaDocumentWriter::ExportMorph(KRudNode& node, KRudGeometry& geo
 
     KStringList targets;
     KArrayTemplate<double> weights;
+    // The channels that weigh the shapes are the scene's: a tessellated
+    // surface's mesh, made without a node, holds the surface's shapes in
+    // their order but no channels.
+    const KRudGeometry& channels = *node.GetGeometry();
     for (int i = 0; i < geometry.GetShapeCount(); ++i) {
         const char* shapeName = geometry.GetShapeName(i);
         const KString targetName(shapeName ? shapeName : "");
@@ -233,7 +237,7 @@ KString KRudColladaDocumentWriter::ExportMorph(KRudNode& node, KRudGeometry& geo
         if (xmlNode* target = ExportMorphTarget(targetName, written, geometry.GetShape(i)))
             targetId = ColladaXml::GetAttribute(target, "id");
         targets.Add(targetId.Buffer());
-        weights.Add(geometry.GetShapeChannelValue(i));
+        weights.Add(channels.GetShapeChannelValue(i));
     }
     const KString targetsId = TakeId(id + "-targets");
     const KString weightsId = TakeId(id + "-weights");

@@ -329,6 +329,13 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         mesh = made = attribute->GetAttributeType() == KRudNodeAttribute::eNURB
                           ? converter.TriangulateNurb(node.GetNurb())
                           : converter.TriangulatePatch(node.GetPatch());
+        if (made && made->GetPolygonCount() == 0) {
+            // Rather than an empty <geometry>.
+            Warning(KString("The surface of \"") + node.GetName() +
+                    "\" tessellates to no triangle, as its steps between control points give none. " + lost);
+            made->Destroy();
+            return;
+        }
         break;
     default:
         Warning(KString("Warning: Unknown geometry. ") + lost);

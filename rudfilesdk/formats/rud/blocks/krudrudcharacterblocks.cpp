@@ -116,6 +116,10 @@ void KRudReadCharacterLinkRotationSpace(KRud& rud, KRudCharacterLink& link)
         ReadTriple(rud, "POST", link.mPostRotation);
         link.mAxisLen = rud.FieldReadNamedDouble("AXISLEN", 0.0);
         link.mRotOrder = rud.FieldReadNamedInt("ORDER", 0);
+        if (rud.FieldReadBegin("ACTIVE")) {
+            link.mRLimits.SetActive(rud.FieldReadInt() != 0);
+            rud.FieldReadEnd();
+        }
         link.mRLimits.SetMinEnabled(ReadFlag(rud, "XMINENABLE"), ReadFlag(rud, "YMINENABLE"),
                                     ReadFlag(rud, "ZMINENABLE"));
         link.mRLimits.SetMaxEnabled(ReadFlag(rud, "XMAXENABLE"), ReadFlag(rud, "YMAXENABLE"),

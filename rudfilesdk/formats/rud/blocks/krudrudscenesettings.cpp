@@ -46,6 +46,18 @@ void KRudReadInBlock(KRud& rud, const char* name, const std::function<void()>& r
     rud.FieldReadEnd();
 }
 
+void KRudWriteInBlock(KRud& rud, const char* name, const char* label,
+                      const std::function<void()>& write)
+{
+    rud.FieldWriteBegin(name);
+    if (label)
+        rud.FieldWriteString(label);
+    rud.FieldWriteBlockBegin();
+    write();
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
 KString KRudRemoveNamePrefix(const KString& name)
 {
     const int separator = name.Find("::");

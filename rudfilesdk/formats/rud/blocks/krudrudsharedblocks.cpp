@@ -98,6 +98,16 @@ void KRudReadTargetRotations(KRud& rud, KRudNode& node)
     node.SetUpTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
 }
 
+void KRudWriteTargetRotations(KRud& rud, const KRudNode& node)
+{
+    const auto write = [&rud](const char* name, const KRudVector4& rotation) {
+        if (rotation[0] != 0.0 || rotation[1] != 0.0 || rotation[2] != 0.0)
+            rud.FieldWriteNamedDoubles(name, rotation.Data(), 3);
+    };
+    write("PostTargetRotation", node.GetPostTargetRotation());
+    write("UpTargetRotation", node.GetUpTargetRotation());
+}
+
 void KRudWriteAmbientRenderSettings(KRud& rud, const KRudGlobalLightSettings& light)
 {
     rud.FieldWriteBegin("AmbientRenderSettings");

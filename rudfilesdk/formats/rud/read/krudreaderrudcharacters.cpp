@@ -6,6 +6,7 @@
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterblocks.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudcontrolsetblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudgoboinfo.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
@@ -37,24 +38,6 @@ bool OptionOn(const char* path)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     return !settings || settings->GetBoolProp(path, true);
-}
-
-// Every "LINK" block of the current block.
-template <typename Read>
-void ForEachLink(KRud& rud, Read read)
-{
-    while (rud.FieldReadBegin("LINK")) {
-        if (rud.FieldReadBlockBegin()) {
-            read();
-            rud.FieldReadBlockEnd();
-        }
-        rud.FieldReadEnd();
-    }
-}
-
-bool ReadFlag(KRud& rud, const char* name, bool current)
-{
-    return rud.FieldReadNamedInt(name, current ? 1 : 0) != 0;
 }
 
 }  // namespace
@@ -221,52 +204,11 @@ void KRudReaderRud::SetFilterSetParameter(KRudCharacter& character,
 
 void KRudReaderRud::ReadControlSet(KRudControlSet& controlSet)
 {
-    controlSet.SetType(mRud->FieldReadNamedInt("TYPE", controlSet.GetType()));
-    controlSet.SetLockTransform(ReadFlag(*mRud, "LOCK_XFORM", controlSet.GetLockTransform()));
-    controlSet.SetLockPick(ReadFlag(*mRud, "LOCK_PICK", controlSet.GetLockPick()));
-    KRudReadCharacterLinkBlocks(*mRud, KRudLinkBlocks::eCONTROL_SET, [&](int linkId) {
-        KRudControlSetLink link;
-        const KString model = KRudRemoveNamePrefix(mRud->FieldReadNamedString("MODEL", ""));
-        link.mNode = model.IsEmpty() ? nullptr : mNodeTable.Find(model.Buffer());
-        link.mTemplateName = mRud->FieldReadNamedString("NAME", "");
-        if (link.mNode || !link.mTemplateName.IsEmpty())
-            controlSet.SetControlSetLink(linkId, link);
+    // Nodes by their names in the model table, with or without the prefix.
+    KRudReadControlSet(*mRud, controlSet, [this](const KString& name) {
+        const KString model = KRudRemoveNamePrefix(name);
+        return model.IsEmpty() ? nullptr : mNodeTable.Find(model.Buffer());
     });
-    KRudReadInBlock(*mRud, "EFFECTOR", [&] { ForEachLink(*mRud, [&] { ReadControlSetEffector(controlSet); }); });
-    KRudReadInBlock(*mRud, "EFFECTOR_AUX1",
-            [&] { ForEachLink(*mRud, [&] { ReadControlSetEffectorAux(controlSet); }); });
-}
-
-void KRudReaderRud::ReadControlSetEffector(KRudControlSet& controlSet)
-{
-    const int id =
-        KRudControlSet::GetEffectorNodeId(mRud->FieldReadNamedString("NAME", "Unknown").Buffer());
-    if (id < 0)
-        return;
-    const KString model = KRudRemoveNamePrefix(mRud->FieldReadNamedString("MODEL", ""));
-    KRudNode* node = model.IsEmpty() ? nullptr : mNodeTable.Find(model.Buffer());
-    if (!node)
-        return;
-    KRudControlSetEffector effector;
-    controlSet.GetEffectorState(id, effector);
-    effector.mNode = node;
-    effector.mShow = ReadFlag(*mRud, "SHOW", effector.mShow);
-    effector.mTActive = ReadFlag(*mRud, "TACTIVE", effector.mTActive);
-    effector.mRActive = ReadFlag(*mRud, "RACTIVE", effector.mRActive);
-    effector.mCandidateTActive = ReadFlag(*mRud, "CANDIDATE_TACTIVE", effector.mCandidateTActive);
-    effector.mCandidateRActive = ReadFlag(*mRud, "CANDIDATE_RACTIVE", effector.mCandidateRActive);
-    controlSet.SetEffector(id, effector);
-}
-
-void KRudReaderRud::ReadControlSetEffectorAux(KRudControlSet& controlSet)
-{
-    const int id =
-        KRudControlSet::GetEffectorNodeId(mRud->FieldReadNamedString("NAME", "Unknown").Buffer());
-    // Auxiliary nodes are named as the model table holds them.
-    const KString model = mRud->FieldReadNamedString("MODEL", "");
-    KRudNode* node = model.IsEmpty() ? nullptr : mNodeTable.Find(model.Buffer());
-    if (id >= 0 && node)
-        controlSet.SetEffectorAux(id, node, 1);
 }
 
 void KRudReaderRud::ReadCharacters(KRudScene& scene)

@@ -7,7 +7,9 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterblocks.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudcontrolsetblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudnumberlist.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterlink.h"
@@ -169,6 +171,11 @@ void KRudReaderRud6::ReadCharacter(KRudCharacter& character)
                                 [&](int linkId) {
                                     KRudReadCharacterLink(*mRud, character, linkId, nullptr);
                                 });
+    KRudReadInBlock(*mRud, kRudControlSetBlock, [&] {
+        KRudReadControlSet(*mRud, character.GetControlSet(), [this](const KString& name) {
+            return KRudCast<KRudNode>(FindObject(name.Buffer()));
+        });
+    });
 }
 
 void KRudReaderRud6::ReadPose(KRudPose& pose)

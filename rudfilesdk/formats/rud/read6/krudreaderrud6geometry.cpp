@@ -73,8 +73,8 @@ bool KRudReaderRudBase::ReadMesh(KRudMesh& mesh)
     // Polygons dropped for a bad corner are a data error on the field file:
     // the mesh keeps the others and the read goes on.
     KRudReadMeshPolygonIndex(*mRud, mesh);
-    KRudReadMeshEdges(*mRud, mesh);
     KRudReadMeshPolygonGroups(*mRud, mesh);
+    KRudReadMeshEdges(*mRud, mesh);
     ReadLayersLinksAndShapes(mesh);
     return true;
 }
@@ -159,6 +159,7 @@ void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh)
             list.Read(edges, count);
     });
 }
+
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Property blocks, object flags, "Definitions" and property templates of
 // the RUD 6 and 7 readers.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <string>
 
@@ -83,54 +85,81 @@ int64_t ReadInteger(KRud& rud, R (KRud::*read)())
     return static_cast<int64_t>(value);
 }
 
+// A limit as read: none when it lies at the end of its value's range on
+// its side (infinite for the floating types), where writers store a side
+// that has no limit.
+struct KLimitRead {
+    double mValue;
+    bool mNone;
+};
+
+template <class T>
+KLimitRead IntegerLimit(int64_t read, bool minimum)
+{
+    const T value = static_cast<T>(read);
+    const T end = minimum ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+    return {static_cast<double>(value), value == end};
+}
+
+KLimitRead FloatingLimit(double value, bool minimum)
+{
+    return {value, value == (minimum ? -HUGE_VAL : HUGE_VAL)};
+}
+
 // The limits of a user-defined entry: in the value's own width, or with
-// doubleLimits as doubles (64-bit ints then have none).
+// doubleLimits as doubles (64-bit ints then have none). A side without a
+// limit stays without one.
 void ReadLimits(KRud& rud, KRudProperty& property, int type, bool doubleLimits)
 {
-    double limits[2] = {0.0, 0.0};
-    for (double& limit : limits) {
+    for (const bool minimum : {true, false}) {
+        KLimitRead limit{0.0, true};
         switch (type) {
         case eRUD_BYTE:
-            limit = static_cast<signed char>(ReadInteger(rud, &KRud::FieldReadByte));
+            limit = IntegerLimit<signed char>(ReadInteger(rud, &KRud::FieldReadByte), minimum);
             break;
         case eRUD_UBYTE:
-            limit = static_cast<uint8_t>(ReadInteger(rud, &KRud::FieldReadByte));
+            limit = IntegerLimit<uint8_t>(ReadInteger(rud, &KRud::FieldReadByte), minimum);
             break;
         case eRUD_SHORT:
-            limit = static_cast<short>(ReadInteger(rud, &KRud::FieldReadShort));
+            limit = IntegerLimit<short>(ReadInteger(rud, &KRud::FieldReadShort), minimum);
             break;
         case eRUD_USHORT:
-            limit = static_cast<uint16_t>(ReadInteger(rud, &KRud::FieldReadShort));
+            limit = IntegerLimit<uint16_t>(ReadInteger(rud, &KRud::FieldReadShort), minimum);
             break;
         case eRUD_UINTEGER:
-            limit = static_cast<uint32_t>(ReadInteger(rud, &KRud::FieldReadInt));
+            limit = IntegerLimit<uint32_t>(ReadInteger(rud, &KRud::FieldReadInt), minimum);
             break;
         case eRUD_LONGLONG:
             if (doubleLimits)
                 return;
-            limit = static_cast<double>(ReadInteger(rud, &KRud::FieldReadLongLong));
+            limit = IntegerLimit<int64_t>(ReadInteger(rud, &KRud::FieldReadLongLong), minimum);
             break;
         case eRUD_ULONGLONG:
-            limit = static_cast<double>(static_cast<uint64_t>(ReadInteger(rud, &KRud::FieldReadLongLong)));
+            limit = IntegerLimit<uint64_t>(ReadInteger(rud, &KRud::FieldReadLongLong), minimum);
             break;
         case eRUD_BOOL:
         case eRUD_INTEGER:
-            limit = doubleLimits ? rud.FieldReadDouble()
-                                 : static_cast<int>(ReadInteger(rud, &KRud::FieldReadInt));
+            limit = doubleLimits
+                        ? FloatingLimit(rud.FieldReadDouble(), minimum)
+                        : IntegerLimit<int>(ReadInteger(rud, &KRud::FieldReadInt), minimum);
             break;
         case eRUD_HALFFLOAT:
         case eRUD_FLOAT:
-            limit = doubleLimits ? rud.FieldReadDouble() : rud.FieldReadFloat();
+            limit = FloatingLimit(doubleLimits ? rud.FieldReadDouble() : rud.FieldReadFloat(), minimum);
             break;
         case eRUD_NUMBER:
-            limit = rud.FieldReadDouble();
+            limit = FloatingLimit(rud.FieldReadDouble(), minimum);
             break;
         default:
             return;
         }
+        if (limit.mNone)
+            continue;
+        if (minimum)
+            property.SetMinLimit(limit.mValue);
+        else
+            property.SetMaxLimit(limit.mValue);
     }
-    property.SetMinLimit(limits[0]);
-    property.SetMaxLimit(limits[1]);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mObjectTable.Clear();
     mLinkClusters.Clear();
     mBlendModes.Clear();
+    mSubdivLevelMeshes.clear();
 
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
     KRudReaderRudCallScope scope(*this, rudOptions, rudOptions ? embedded : nullptr);

@@ -376,6 +376,11 @@ bool KRudReaderRud6::ReadSubdiv(KRudSubdiv& subdiv)
         subdiv.InitSubdivLevel(levels, 0, 3);
     subdiv.SetCurrentLevel(rud.FieldReadNamedInt("CurrentLevel", 0));
     subdiv.SetSmoothness(rud.FieldReadNamedInt("Smoothness", 0));
+    // The level meshes may come later in the file: they are looked up once
+    // every object is read.
+    mSubdivLevelMeshes.push_back({&subdiv, rud.FieldReadNamedString("BaseMesh", ""),
+                                  rud.FieldReadNamedString("FinestMesh", "")});
+    ReadPropertiesAndFlags(&subdiv, rud, true);
     return true;
 }
 

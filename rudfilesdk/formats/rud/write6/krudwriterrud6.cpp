@@ -143,6 +143,11 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
 {
     if (!scene)
         return false;
+    // Prepared once for nested calls; every change is recorded first and
+    // undone when the outermost preparation ends.
+    if (!mPreparation.Begin(*scene))
+        return true;
+    mPreparation.RecordNames(*scene);
     ForEachMember<KRudNodeAttribute>(*scene, [](KRudNodeAttribute& attribute, int index) {
         if (!HasNoName(attribute))
             return;
@@ -177,32 +182,19 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
     const int number = GetVersionNumber(mFileVersionName);
     if (number != 0) {
         HideUnsupportedProperties(*scene, true, number);
+        mPreparation.Record([this, scene, number] { HideUnsupportedProperties(*scene, false, number); });
         WarnOfNearestForms(*scene);
+        mPreparation.RecordTextureLayers(*scene);
         KRudTextureLayerConverter(mManager).MoveTexturesToLayers(scene);
-    }
-    // The file holds the names with their clashes encoded; the scene gets
-    // its own back when the write ends.
-    const KRudProperty members(scene->GetRootProperty());
-    mEncodedNames.clear();
-    for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
-        KRudObject* object = members.GetSrcObject(i);
-        mEncodedNames.push_back({object, KString(object->GetName())});
     }
     KRudRenamingStrategyRud6().EncodeScene(scene);
     return true;
 }
 
-bool KRudWriterRud6::PostprocessScene(KRudScene* scene)
+bool KRudWriterRud6::PostprocessScene(KRudScene* /*scene*/)
 {
-    const int number = GetVersionNumber(mFileVersionName);
-    if (scene)
-        HideUnsupportedProperties(*scene, false, number);
-    for (const KNamedObject& named : mEncodedNames) {
-        if (!(named.mName == named.mObject->GetName()))
-            named.mObject->SetName(named.mName.Buffer());
-    }
-    mEncodedNames.clear();
-    return number < 200900;
+    mPreparation.End();
+    return GetVersionNumber(mFileVersionName) < 200900;
 }
 
 void KRudWriterRud6::HideUnsupportedProperties(KRudScene& scene, bool hide, int number)

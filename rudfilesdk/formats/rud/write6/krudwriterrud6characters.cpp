@@ -5,6 +5,7 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterwords.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudcontrolsetblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
@@ -136,6 +137,7 @@ void KRudWriterRud6::WriteCharacter(KRudCharacter& character)
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }
+    KRudWriteControlSet(rud, *mScene, character.GetControlSet());
 }
 
 bool KRudWriterRud6::IsCharacterLinkUsed(const KRudCharacter& character, int linkId) const
@@ -159,7 +161,9 @@ void KRudWriterRud6::WriteCharacterLink(const KRudCharacter& character, int link
     WriteAxes(rud, "ROFFSET", link.mOffsetR);
     WriteAxes(rud, "SOFFSET", link.mOffsetS);
     WriteAxes(rud, "PARENTROFFSET", link.mParentROffset);
-    if (!link.mRLimits.GetActive())
+    // A rotation space whose limits are off keeps its rotations too; the
+    // switch tells readers which.
+    if (!link.mHasRotSpace && !link.mRLimits.GetActive())
         return;
     rud.FieldWriteBegin("ROTATIONSPACE");
     rud.FieldWriteBlockBegin();
@@ -167,6 +171,7 @@ void KRudWriterRud6::WriteCharacterLink(const KRudCharacter& character, int link
     WriteTriple(rud, "POST", link.mPostRotation);
     rud.FieldWriteNamedDouble("AXISLEN", link.mAxisLen);
     rud.FieldWriteNamedInt("ORDER", link.mRotOrder);
+    rud.FieldWriteNamedInt("ACTIVE", link.mRLimits.GetActive() ? 1 : 0);
     bool min[3];
     bool max[3];
     link.mRLimits.GetMinEnabled(min[0], min[1], min[2]);

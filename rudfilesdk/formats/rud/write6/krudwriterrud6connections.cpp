@@ -86,6 +86,10 @@ void KRudWriterRud6::WriteConnectionsTo(KRudDocument& document, KRudObject& obje
     KRud& rud = *mFileObject;
     const KRudProperty root(object.GetRootProperty());
     const KString destination = ConnectionName(object);
+    // A property is found on the object that owns it: an attribute written
+    // inside its node's block is known to readers by its own name there
+    // ("NodeAttributeName"), and its node has no such property.
+    const KString propertyOwner = object.GetNameWithTypePrefix();
     const KRudNode* node = KRudCast<KRudNode>(&object);
     for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
         KRudObject* source = root.GetSrcObject(i);
@@ -112,15 +116,15 @@ void KRudWriterRud6::WriteConnectionsTo(KRudDocument& document, KRudObject& obje
             if (!owner)
                 continue;
             Connect(rud, {"PP", owner->GetNameWithTypePrefix().Buffer(),
-                          source.GetHierarchicalName().Buffer(), destination.Buffer(),
+                          source.GetHierarchicalName().Buffer(), propertyOwner.Buffer(),
                           name.Buffer()});
         }
         for (int i = 0; i < sourceObjects; ++i) {
             const KRudObject* source = property.GetSrcObject(i);
             if (source == &document) {
-                Connect(rud, {"EP", document.GetName(), destination.Buffer(), name.Buffer()});
+                Connect(rud, {"EP", document.GetName(), propertyOwner.Buffer(), name.Buffer()});
             } else if (source) {
-                Connect(rud, {"OP", source->GetNameWithTypePrefix().Buffer(), destination.Buffer(),
+                Connect(rud, {"OP", source->GetNameWithTypePrefix().Buffer(), propertyOwner.Buffer(),
                               name.Buffer()});
             }
         }

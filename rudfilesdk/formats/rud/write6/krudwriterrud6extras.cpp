@@ -137,11 +137,16 @@ void KRudWriterRud6::WriteBindingTables(KRudDocument& document)
         rud.FieldWriteNamedInt("Version", 100);
         const KString relative = table.GetDescRelativeURL().Get();
         const KString absolute = table.GetDescAbsoluteURL().Get();
+        // A table without a relative URL is written with the absolute one
+        // made relative to the file, and keeps its own.
         if (relative.IsEmpty() && !absolute.IsEmpty()) {
             const KString made = rud.GetRelativePath(absolute.Buffer());
             table.GetDescRelativeURL().Set(&made, eRUD_KSTRING);
+            WriteTail(table);
+            table.GetDescRelativeURL().Set(&relative, eRUD_KSTRING);
+        } else {
+            WriteTail(table);
         }
-        WriteTail(table);
         WriteEntries(rud, table);
         if (embedding && xrefs && !IsEmbeddingSkipped(table.GetDescRelativeURL()) &&
             !IsEmbeddingSkipped(table.GetDescAbsoluteURL())) {

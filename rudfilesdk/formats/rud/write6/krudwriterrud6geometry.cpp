@@ -1,6 +1,8 @@
 // The geometry data of an RUD 6 file: meshes, NURBS, NURBS surfaces and
 // curves, patches, their geometry layers and shapes.
 
+#include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -21,14 +23,76 @@
 
 namespace rudsdk_20102 {
 
+namespace {
+
+// A mesh's by-polygon smoothing turned by-edge, as the older versions store
+// it, for the length of the mesh's block: the elements, and the mesh's
+// edges that the turn computes, come back as they were.
+class KEdgeSmoothingScope {
+public:
+    KEdgeSmoothingScope(KRudSdkManager* manager, KRudMesh& mesh)
+        : mMesh(mesh), mEdgeCount(mesh.GetEdgeCount())
+    {
+        KRudGeometryConverter converter(manager);
+        const int count = mesh.GetLayerCountOfType(KRudLayerElement::eSMOOTHING);
+        for (int n = 0; n < count; ++n) {
+            KRudLayerElementSmoothing* smoothing =
+                mesh.GetLayerOfType(n, KRudLayerElement::eSMOOTHING)->GetSmoothing();
+            std::vector<int> masks = Items(smoothing->GetDirectArray());
+            if (converter.ComputeEdgeSmoothingFromPolygonSmoothing(&mesh, n))
+                mTurned.push_back({smoothing, std::move(masks)});
+        }
+    }
+    ~KEdgeSmoothingScope()
+    {
+        for (const KTurned& turned : mTurned) {
+            turned.mElement->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+            KRudLayerElementArrayTemplate<int>& array = turned.mElement->GetDirectArray();
+            array.Resize(static_cast<int>(turned.mMasks.size()));
+            if (int* items = turned.mMasks.empty() ? nullptr
+                                                   : array.GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
+                std::copy(turned.mMasks.begin(), turned.mMasks.end(), items);
+                array.Release(&items);
+            }
+        }
+        if (mMesh.GetEdgeCount() != mEdgeCount)
+            mMesh.SetEdgeCount(mEdgeCount);
+    }
+    KEdgeSmoothingScope(const KEdgeSmoothingScope&) = delete;
+    KEdgeSmoothingScope& operator=(const KEdgeSmoothingScope&) = delete;
+
+private:
+    struct KTurned {
+        KRudLayerElementSmoothing* mElement;
+        std::vector<int> mMasks;  // by polygon
+    };
+
+    static std::vector<int> Items(KRudLayerElementArrayTemplate<int>& array)
+    {
+        const int count = array.GetCount();
+        int* items = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
+        if (!items)
+            return {};
+        std::vector<int> kept(items, items + count);
+        array.Release(&items);
+        return kept;
+    }
+
+    KRudMesh& mMesh;
+    const int mEdgeCount;
+    std::vector<KTurned> mTurned;
+};
+
+}  // namespace
 
 void KRudWriterRud6::WriteMesh(KRudMesh& mesh)
 {
     if (mesh.GetControlPointsCount() == 0)
         return;
     KRud& rud = *mFileObject;
+    std::optional<KEdgeSmoothingScope> edgeSmoothing;
     if (WritesOldSmoothing())
-        ConvertPolygonSmoothing(mesh);
+        edgeSmoothing.emplace(mManager, mesh);
     if (mesh.GetMeshSmoothness() > 1) {
         rud.FieldWriteNamedInt("Smoothness", mesh.GetMeshSmoothness());
         rud.FieldWriteNamedInt("PreviewDivisionLevels", mesh.GetMeshPreviewDivisionLevels());

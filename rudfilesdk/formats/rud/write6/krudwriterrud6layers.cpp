@@ -23,7 +23,6 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlayerwords.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
-#include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
@@ -187,14 +186,6 @@ bool KRudWriterRud6::WritesOldSmoothing() const
             return true;
     }
     return false;
-}
-
-void KRudWriterRud6::ConvertPolygonSmoothing(KRudMesh& mesh)
-{
-    KRudGeometryConverter converter(mManager);
-    const int count = mesh.GetLayerCountOfType(KRudLayerElement::eSMOOTHING);
-    for (int n = 0; n < count; ++n)
-        converter.ComputeEdgeSmoothingFromPolygonSmoothing(&mesh, n);
 }
 
 KRudNode* KRudWriterRud6::ElementNode(KRudLayerContainer& geometry) const

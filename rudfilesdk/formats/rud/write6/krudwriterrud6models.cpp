@@ -1,6 +1,9 @@
 // "Model" blocks of an RUD 6 file, the node attributes written on their own
 // ("Geometry", "NodeAttribute") and the data of every attribute type.
 
+#include <cstring>
+#include <vector>
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
@@ -10,6 +13,8 @@
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
@@ -25,6 +30,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
@@ -53,6 +59,73 @@ T PropertyValue(const KRudObject& object, const char* name, int type)
     object.FindProperty(name).Get(&value, type);
     return value;
 }
+
+// The node's transform properties for the length of its block: they take
+// the pivots and limits the node is evaluated with, which the file holds,
+// and get their own values back afterwards.
+class KNodeTransformProperties {
+public:
+    explicit KNodeTransformProperties(KRudNode& node)
+    {
+        mKept.RecordProperties(node);
+        const std::vector<KValue> before = Values(node);
+        node.UpdatePropertiesFromPivotsAndLimits();
+        const std::vector<KValue> after = Values(node);
+        for (size_t i = 0; i < before.size() && !mDisagreed; ++i) {
+            mDisagreed = std::memcmp(before[i].mBytes, after[i].mBytes, sizeof before[i].mBytes) != 0 &&
+                         !BoundsNothing(node, before[i].mProperty);
+        }
+    }
+    KNodeTransformProperties(const KNodeTransformProperties&) = delete;
+    KNodeTransformProperties& operator=(const KNodeTransformProperties&) = delete;
+
+    // The properties held other values than the pivots and limits, beyond
+    // the bounds of a limit that is off.
+    bool Disagreed() const { return mDisagreed; }
+
+private:
+    struct KValue {
+        KRudProperty mProperty;
+        double mBytes[3];  // the value as its own type stores it, zero-filled
+    };
+
+    // The values of the numbers, switches and vectors, in property order.
+    static std::vector<KValue> Values(const KRudNode& node)
+    {
+        std::vector<KValue> values;
+        for (KRudProperty property = node.GetFirstProperty(); property.IsValid();
+             property = node.GetNextProperty(property)) {
+            const int type = property.GetPropertyDataType().GetType();
+            if (type != eRUD_BOOL && type != eRUD_INTEGER && type != eRUD_ENUM && type != eRUD_NUMBER &&
+                type != eRUD_VECTOR)
+                continue;
+            KValue value{property, {0.0, 0.0, 0.0}};
+            property.Get(value.mBytes, type);
+            values.push_back(value);
+        }
+        return values;
+    }
+
+    // A bound or switch of a limit that is off ("ScalingMin" while
+    // "ScalingActive" is false): it bounds nothing.
+    static bool BoundsNothing(const KRudNode& node, const KRudProperty& property)
+    {
+        const KString name = property.GetName();
+        for (const char* kind : {"Translation", "Rotation", "Scaling"}) {
+            const int length = static_cast<int>(std::strlen(kind));
+            if (std::strncmp(name.Buffer(), kind, length) != 0)
+                continue;
+            const KString rest = name.MidToEnd(length);
+            if (!(rest.Left(3) == "Min") && !(rest.Left(3) == "Max"))
+                return false;
+            return !PropertyValue<bool>(node, (KString(kind) + "Active").Buffer(), eRUD_BOOL);
+        }
+        return false;
+    }
+
+    KRudScenePreparation mKept;
+    bool mDisagreed = false;
+};
 
 }  // namespace
 
@@ -93,15 +166,24 @@ void KRudWriterRud6::WriteModel(KRudNode& node)
     KRud& rud = *mFileObject;
     BeginObject("Model", node);
     rud.FieldWriteNamedInt("Version", 232);
-    node.UpdatePropertiesFromPivotsAndLimits();
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     const bool attributeHere = !attribute || IsWrittenInModel(*attribute);
-    WriteProperties(node, attributeHere ? attribute : nullptr);
+    {
+        const KNodeTransformProperties transform(node);
+        if (transform.Disagreed()) {
+            mWarnings += "The node \"";
+            mWarnings += KRudQuotedText(node.GetName());
+            mWarnings += "\" is written with the pivots and limits it is evaluated with, which its "
+                         "transform properties did not hold.\n";
+        }
+        WriteProperties(node, attributeHere ? attribute : nullptr);
+    }
     WriteObjectFlags(node);
     rud.FieldWriteNamedBool("MultiLayer", node.GetMultiLayer());
     rud.FieldWriteNamedInt("MultiTake", node.GetMultiTakeMode());
     KRudWriteVisibilityAndShading(rud, node);
     KRudWriteCulling(rud, node);
+    KRudWriteTargetRotations(rud, node);
     if (attributeHere) {
         mCurrentNode = &node;
         WriteNodeAttribute(attribute);
@@ -211,18 +293,13 @@ void KRudWriterRud6::WriteNodeAttribute(KRudNodeAttribute* attribute)
             modelData([&] { WriteNurbsSurface(*static_cast<KRudNurbsSurface*>(attribute)); });
         break;
     case KRudNodeAttribute::eSUBDIV:
-        nameFollows = modelData([&] {
-            const auto& subdiv = *static_cast<KRudSubdiv*>(attribute);
-            rud.FieldWriteNamedInt("GeometryVersion", 100);
-            rud.FieldWriteNamedInt("LevelCount", subdiv.GetLevelCount());
-            rud.FieldWriteNamedInt("CurrentLevel", subdiv.GetCurrentLevel());
-            rud.FieldWriteNamedInt("Smoothness", subdiv.GetSmoothness());
-        });
+        nameFollows = modelData([&] { WriteSubdivFields(*static_cast<KRudSubdiv*>(attribute)); });
         break;
     case KRudNodeAttribute::eSHAPE:
         nameFollows = modelData([] {});
         break;
     case KRudNodeAttribute::eLOD_GROUP:
+    case KRudNodeAttribute::eOPTICAL_REFERENCE:
         break;
     default:
         // An attribute type without data of its own.
@@ -236,6 +313,35 @@ void KRudWriterRud6::WriteNodeAttribute(KRudNodeAttribute* attribute)
     const KRudObject* reference = attribute->GetReferenceTo();
     if (reference && mReferences && mReferences->GetReferenceName(reference, referenceName))
         rud.FieldWriteNamedKString("NodeAttributeRefTo", referenceName);
+}
+
+void KRudWriterRud6::WriteSubdivFields(const KRudSubdiv& subdiv)
+{
+    KRud& rud = *mFileObject;
+    rud.FieldWriteNamedInt("GeometryVersion", 100);
+    rud.FieldWriteNamedInt("LevelCount", subdiv.GetLevelCount());
+    rud.FieldWriteNamedInt("CurrentLevel", subdiv.GetCurrentLevel());
+    rud.FieldWriteNamedInt("Smoothness", subdiv.GetSmoothness());
+    // The meshes of the first and last levels by name, so that they come
+    // back whatever their place among the node's attributes; a mesh the
+    // file does not hold is named in the warnings.
+    const KRudDocument* document = subdiv.GetDocument();
+    const auto level = [&](const char* field, const KRudMesh* mesh) {
+        if (!mesh)
+            return;
+        if (mesh->GetDocument() == document) {
+            rud.FieldWriteNamedKString(field, mesh->GetNameWithTypePrefix());
+            return;
+        }
+        mWarnings += "The subdivision \"";
+        mWarnings += KRudQuotedText(subdiv.GetName());
+        mWarnings += "\" loses its level mesh \"";
+        mWarnings += KRudQuotedText(mesh->GetName());
+        mWarnings += "\", which belongs to no document written.\n";
+    };
+    level("BaseMesh", subdiv.GetBaseMesh());
+    if (subdiv.GetLevelCount() > 1)
+        level("FinestMesh", subdiv.GetFinestMesh());
 }
 
 void KRudWriterRud6::WriteCameraFields(KRudCamera& camera)

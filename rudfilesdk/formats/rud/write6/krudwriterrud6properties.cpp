@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
@@ -39,23 +40,6 @@ T ValueOf(const KRudProperty& property, int type)
     return value;
 }
 
-// A number written in the width of a value type: the value itself and the
-// limits of user-defined properties.
-void WriteNumber(KRud& rud, int type, double value)
-{
-    switch (type) {
-    case eRUD_BYTE: rud.FieldWriteByte(static_cast<int>(value)); break;
-    case eRUD_UBYTE: rud.FieldWriteUByte(static_cast<int>(value)); break;
-    case eRUD_SHORT: rud.FieldWriteShort(static_cast<int>(value)); break;
-    case eRUD_USHORT: rud.FieldWriteUShort(static_cast<int>(value)); break;
-    case eRUD_UINTEGER: rud.FieldWriteUInt(static_cast<unsigned>(value)); break;
-    case eRUD_LONGLONG: rud.FieldWriteLongLong(static_cast<int64_t>(value)); break;
-    case eRUD_ULONGLONG: rud.FieldWriteULongLong(static_cast<uint64_t>(value)); break;
-    case eRUD_INTEGER: rud.FieldWriteInt(static_cast<int>(value)); break;
-    default: rud.FieldWriteDouble(value); break;
-    }
-}
-
 void WriteBlob(KRud& rud, const rudBlob& blob)
 {
     rud.FieldWriteInt(blob.Size());
@@ -71,20 +55,52 @@ void WriteBlob(KRud& rud, const rudBlob& blob)
     rud.FieldWriteBlockEnd();
 }
 
-// An animatable user-defined number's limits, in the value's own width; a
-// property with neither limit gets its value as both first.
-void WriteLimits(KRud& rud, KRudProperty& property, int type)
+// A limit in a value type of T: the limit, or without one the end of T's
+// range on its side, which readers take for no limit.
+template <typename T>
+T IntegerLimit(bool bounded, double limit, bool minimum)
 {
-    const bool noMinimum = !property.HasMinLimit() || property.GetMinLimit() == -HUGE_VAL;
-    const bool noMaximum = !property.HasMaxLimit() || property.GetMaxLimit() == HUGE_VAL;
-    if (noMinimum && noMaximum) {
-        const double value = type == eRUD_HALFFLOAT
-                                 ? HalfFloatToFloat(ValueOf<rudHalfFloat>(property, type).mBits)
-                                 : ValueOf<double>(property, eRUD_NUMBER);
-        property.SetLimits(value, value);
+    constexpr T lowest = std::numeric_limits<T>::lowest();
+    constexpr T highest = std::numeric_limits<T>::max();
+    if (!bounded)
+        return minimum ? lowest : highest;
+    // Limits are kept in the value's type: only the conversion of the
+    // highest 64-bit values through a double needs the bound.
+    if (limit <= static_cast<double>(lowest))
+        return lowest;
+    return limit >= static_cast<double>(highest) ? highest : static_cast<T>(limit);
+}
+
+// An animatable user-defined number's minimum or maximum in the value's own
+// width (half floats and numbers as doubles). A side without a limit, or
+// with an infinite one, is written as the end of the width's range
+// (infinity for doubles): the property keeps no limit it did not have.
+void WriteLimit(KRud& rud, const KRudProperty& property, int type, bool minimum)
+{
+    double limit = minimum ? property.GetMinLimit() : property.GetMaxLimit();
+    const bool bounded =
+        (minimum ? property.HasMinLimit() : property.HasMaxLimit()) && std::isfinite(limit);
+    switch (type) {
+    case eRUD_BYTE: rud.FieldWriteByte(IntegerLimit<int8_t>(bounded, limit, minimum)); break;
+    case eRUD_UBYTE: rud.FieldWriteUByte(IntegerLimit<uint8_t>(bounded, limit, minimum)); break;
+    case eRUD_SHORT: rud.FieldWriteShort(IntegerLimit<int16_t>(bounded, limit, minimum)); break;
+    case eRUD_USHORT: rud.FieldWriteUShort(IntegerLimit<uint16_t>(bounded, limit, minimum)); break;
+    case eRUD_UINTEGER: rud.FieldWriteUInt(IntegerLimit<uint32_t>(bounded, limit, minimum)); break;
+    case eRUD_LONGLONG:
+        rud.FieldWriteLongLong(IntegerLimit<int64_t>(bounded, limit, minimum));
+        break;
+    case eRUD_ULONGLONG:
+        // As its bits: the text form reads no number above the signed
+        // range, and the highest value is the end of this one's.
+        rud.FieldWriteLongLong(static_cast<int64_t>(IntegerLimit<uint64_t>(bounded, limit, minimum)));
+        break;
+    case eRUD_INTEGER: rud.FieldWriteInt(IntegerLimit<int32_t>(bounded, limit, minimum)); break;
+    default:
+        if (!bounded)
+            limit = minimum ? -HUGE_VAL : HUGE_VAL;
+        rud.FieldWriteDouble(limit);
+        break;
     }
-    WriteNumber(rud, type, property.GetMinLimit());
-    WriteNumber(rud, type, property.GetMaxLimit());
 }
 
 bool HasLimitsInFile(int type)
@@ -216,7 +232,7 @@ void KRudWriterRud6::WritePropertyEntries(KRudObject& object, bool attributeEntr
     }
 }
 
-void KRudWriterRud6::WriteProperty(KRudProperty& property, bool attributeEntry)
+void KRudWriterRud6::WriteProperty(const KRudProperty& property, bool attributeEntry)
 {
     KRud& rud = *mFileObject;
     const KRudDataType dataType = WrittenDataType(property.GetPropertyDataType());
@@ -245,8 +261,10 @@ void KRudWriterRud6::WriteProperty(KRudProperty& property, bool attributeEntry)
     letters[count] = '\0';
     rud.FieldWriteString(letters);
     KRudWritePropertyValue(rud, property, type);
-    if (animatable && userDefined && HasLimitsInFile(type))
-        WriteLimits(rud, property, type);
+    if (animatable && userDefined && HasLimitsInFile(type)) {
+        WriteLimit(rud, property, type, true);
+        WriteLimit(rud, property, type, false);
+    }
     if (userDefined && type == eRUD_ENUM) {
         KStringList names;
         for (int i = 0; i < property.GetEnumCount(); ++i)

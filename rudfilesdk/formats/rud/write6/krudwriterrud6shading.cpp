@@ -259,12 +259,16 @@ void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
     KString mediaFileName = video.GetFileName();
     if (mediaFileName.IsEmpty())
         mediaFileName = rud.GetFullPath(video.GetRelativeFileName());
-    const KString relativeName = rud.GetRelativePath(mediaFileName.Buffer());
+    // A relative name the video has is kept; one is made only for a video
+    // without.
+    KString relativeName = video.GetRelativeFileName();
+    if (relativeName.IsEmpty())
+        relativeName = rud.GetRelativePath(mediaFileName.Buffer());
     std::unique_ptr<KRudMediaEmbedding> media;
     if (embedding)
         media = std::make_unique<KRudMediaEmbedding>(mManager, mediaFileName, relativeName.Buffer());
-    video.SetFileName(mediaFileName.Buffer());
-    video.SetRelativeFileName(relativeName.Buffer());
+    // The video keeps its own names: readers take the media's from the
+    // fields below, which come after its properties.
     WriteTail(video);
     rud.FieldWriteNamedInt("UseMipMap", video.GetUseMipMap() ? 1 : 0);
     const bool content = media && media->IsReady();

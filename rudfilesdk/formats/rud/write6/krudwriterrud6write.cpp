@@ -3,6 +3,7 @@
 // "Version5" settings and the summary.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/base/kpath.h"
@@ -23,6 +24,7 @@
 #include "rudfilesdk/krudplugins/documents/krudlibrary.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -84,12 +86,22 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         ok = false;
     }
+    // The files name a layer element's materials and textures among its
+    // node's: they are connected for the write, and let go after.
     if (mScene) {
+        mPreparation.Begin(*mScene);
+        mPreparation.RecordLayerConnections(*mScene);
         mScene->ConnectMaterials();
         mScene->ConnectTextures();
     }
     // Media are written as videos; those made for this write go with it,
-    // so that the scene comes back as it was.
+    // and the textures they named get their own media names back, so that
+    // the scene comes back as it was.
+    std::vector<std::pair<KRudTexture*, KString>> mediaNames;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(document); ++i) {
+        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(document, i);
+        mediaNames.emplace_back(texture, texture->GetMediaName());
+    }
     KArrayTemplate<KRudVideo*> madeVideos;
     document->ConnectVideos(&madeVideos);
     mWriteModels = KRudExportOption(kRudExportModel, true);
@@ -135,7 +147,13 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
     mWriteOptions = nullptr;
     for (int i = 0; i < madeVideos.GetCount(); ++i)
         madeVideos[i]->Destroy();
+    for (const auto& [texture, mediaName] : mediaNames) {
+        if (!(texture->GetMediaName() == mediaName))
+            texture->SetMediaName(mediaName.Buffer());
+    }
     RestoreObjectHierarchy(*document);
+    if (mScene)
+        mPreparation.End();
     return ok;
 }
 

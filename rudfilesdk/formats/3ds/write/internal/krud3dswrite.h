@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,20 +56,6 @@ struct K3dsMeshOnWrite {
 // Exact when the place it was split from had no shear.
 using K3dsKey = KRudPlaceParts;
 
-// A node at a frame.
-struct K3dsNodeFrame {
-    const KRudNode* mNode;
-    int mFrame;
-
-    bool operator==(const K3dsNodeFrame& other) const { return mNode == other.mNode && mFrame == other.mFrame; }
-};
-struct K3dsNodeFrameHash {
-    size_t operator()(const K3dsNodeFrame& key) const
-    {
-        return std::hash<const KRudNode*>()(key.mNode) * 31u + static_cast<size_t>(key.mFrame);
-    }
-};
-
 // A directional light written as a spotlight: where it stands and what it
 // aims at, in the world in scene axes.
 struct K3dsDirectionalLight {
@@ -108,9 +94,13 @@ struct KRud3dsWrite {
         std::string mWarnings;
     };
     std::unordered_map<std::string, TextureCopy> mTextureCopies;
-    // Keyframer places found so far (K3dsKeyframerPlace), of a bounded
-    // number, and whether each mesh is mirrored (K3dsIsMirroredMesh).
-    std::unordered_map<K3dsNodeFrame, KRudAffineMatrix, K3dsNodeFrameHash> mPlaces;
+    // Keyframer places found so far (K3dsKeyframerPlace), by node and
+    // frame (none for a frame not found yet). The nodes below a node ask
+    // for its places, so the walk of the scene drops them as it leaves the
+    // node: what is kept grows with the scene's depth, not its size, and
+    // a node's work does not grow with either.
+    std::unordered_map<const KRudNode*, std::vector<std::optional<KRudAffineMatrix>>> mPlaces;
+    // Whether each mesh is mirrored (K3dsIsMirroredMesh).
     std::unordered_map<const KRudNode*, bool> mMirrored;
     // By node, the nearest reference node above it (null for none), and
     // the last frame its ancestors' own animation reaches (-1 for none).
@@ -197,6 +187,22 @@ Value K3dsFromAbove(std::unordered_map<const KRudNode*, Value>& kept, KRudNode& 
     }
     return value;
 }
+
+// What a node becomes in the file, by its attribute and the switches: a
+// mesh, a light or a camera, each with its keyframer node; a dummy
+// keyframer node of its own; or nothing but, for a reference node, the
+// file's units.
+enum class K3dsNodeKind {
+    eNOTHING,
+    eMESH,
+    eOMNI_LIGHT,
+    eSPOTLIGHT,
+    eDIRECTIONAL_LIGHT,
+    eCAMERA,
+    eREFERENCE,
+    eDUMMY,
+};
+K3dsNodeKind K3dsKindOf(const KRud3dsWrite& write, const KRudNode& node);
 
 // Frame i at 30 frames per second.
 KTime K3dsFrameTime(int frame);

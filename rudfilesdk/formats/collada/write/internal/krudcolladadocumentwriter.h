@@ -231,6 +231,7 @@ private:
                               const KString& geometryId);
     // The controller's id.
     KString ExportSkin(KRudNode& node, KRudGeometry& geometry, const KString& sourceId);
+    // Its id; the shapes weigh what the channels of node's geometry hold.
     KString ExportMorph(KRudNode& node, KRudGeometry& geometry, KRudMesh& written, const KString& geometryId);
     // The geometry of written moved to the shape, in its library, named
     // after the shape; no node shows it.

@@ -38,7 +38,8 @@ void KRudReadCharacterLinkOffsets(KRud& rud, KRudCharacterLink& link);
 
 // The link's rotation space: without a "ROTATIONSPACE" field it has none;
 // with one, its pre- and post-rotation, axis length, rotation order and
-// rotation limits come from the field's block.
+// rotation limits come from the field's block ("ACTIVE", when there is one,
+// turns the limits on or off).
 void KRudReadCharacterLinkRotationSpace(KRud& rud, KRudCharacterLink& link);
 
 // The link blocks of a character or a control set, each read by

@@ -26,6 +26,10 @@ enum class KRudTimeline { eREAD, eLEAVE };
 
 // read() inside the block of the next field called name, when it has one.
 void KRudReadInBlock(KRud& rud, const char* name, const std::function<void()>& read);
+// write() inside the block of a new field called name, whose value is label
+// when one is given.
+void KRudWriteInBlock(KRud& rud, const char* name, const char* label,
+                      const std::function<void()>& write);
 
 // The text after the first "::" ("Marker::Start" gives "Start"), or all
 // of it.

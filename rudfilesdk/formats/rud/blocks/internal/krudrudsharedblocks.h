@@ -43,6 +43,10 @@ void KRudWriteVisibilityAndShading(KRud& rud, const KRudNode& node);
 // "Culling" with the word of the node's culling type ("CullingOff" for an
 // unknown one).
 void KRudWriteCulling(KRud& rud, const KRudNode& node);
+// "PostTargetRotation" and "UpTargetRotation", each only when it is not
+// zero: a reader without them leaves them at zero, as a file without them
+// means.
+void KRudWriteTargetRotations(KRud& rud, const KRudNode& node);
 
 }  // namespace rudsdk_20102
 

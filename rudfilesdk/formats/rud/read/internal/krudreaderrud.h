@@ -151,10 +151,9 @@ private:
     void ReadCharacterFilterSet(KRudCharacter& character);
     void SetFilterSetParameter(KRudCharacter& character, const KRudCharacter::KPropertyInfo& info,
                                int mode, double value, double min, double max);
-    // Type, locks, links, effectors and auxiliary effectors.
+    // Type, locks, links, effectors and auxiliary effectors
+    // (KRudReadControlSet), the nodes found in the model table.
     void ReadControlSet(KRudControlSet& controlSet);
-    void ReadControlSetEffector(KRudControlSet& controlSet);
-    void ReadControlSetEffectorAux(KRudControlSet& controlSet);
     // Legacy "CHARACTER" blocks: a character each ("Character",
     // "Character1" ... when unnamed), then their inputs, with a control-set
     // plug made for each character whose control set has a type.

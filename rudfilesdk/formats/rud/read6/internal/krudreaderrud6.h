@@ -25,6 +25,8 @@
 // reader for give generic objects of a class registered at run time
 // ("Type_SubType").
 
+#include <vector>
+
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kredblacktree.h"
 #include "rudfilesdk/base/kstring.h"
@@ -164,7 +166,8 @@ public:
     // object.
     void ReadConstraintObject(KRudScene& scene, const KString& subType, const KString& name,
                               const KString& fullName, KRudObject* referenceObject);
-    // Property block, the three switches, the single links and the groups.
+    // Property block, the three switches, the single links, the groups and
+    // the control set.
     void ReadCharacter(KRudCharacter& character);
     void ReadPose(KRudPose& pose);
     void ReadSelectionNode(KRudSelectionNode& node);
@@ -231,9 +234,10 @@ public:
     // --- After the connections (krudreaderrud6geometryfixups.cpp) -------
     // Every trimmed surface regroups its connected boundaries in regions.
     static void RebuildTrimNurbsSurfaces(KRudScene& scene);
-    // A subdivision surface's base mesh is its node's second attribute and,
-    // when the node has more than two, the finest mesh its last.
-    static void ConnectSubdivMeshes(KRudScene& scene);
+    // A subdivision surface's base and finest meshes are those its block
+    // names; without names, the base mesh is its node's second attribute
+    // and, when the node has more than two, the finest mesh its last.
+    void ConnectSubdivMeshes(KRudScene& scene);
 
     // --- Property blocks (krudrudpropertyblocks.h) --------------------------
     // Reads the "Properties70" or else "Properties60" block of the current
@@ -342,6 +346,14 @@ private:
     KRudAttributeValueCopy mAttributeCopy;  // models' values to their attributes
     // Per read: the "BlendModes" of layered textures awaiting their layers.
     KRudLayeredTextureBlendModes mBlendModes;
+    // Per read: the level meshes subdivision surfaces name, awaiting the
+    // objects of the file.
+    struct KSubdivLevelMeshes {
+        KRudSubdiv* mSubdiv;
+        KString mBase;
+        KString mFinest;
+    };
+    std::vector<KSubdivLevelMeshes> mSubdivLevelMeshes;
 };
 
 }  // namespace rudsdk_20102

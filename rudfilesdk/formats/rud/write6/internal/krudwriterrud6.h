@@ -30,12 +30,12 @@
 // private file that takes the target's place only when the Write before it
 // succeeded and the close stored every byte; a failed Write leaves the old
 // file as it was. A Write runs with the numeric locale "C", is framed by a
-// pre-export and a post-export event to the manager's plug-ins, and gives
-// back on every exit the properties it hid, the objects it borrowed from
-// sub-documents, the names whose clashes it encoded and the IO settings a
-// motion-only write switches. What else the scene preparation gives the
-// scene (names for unnamed node attributes, deformers and clusters;
-// material textures moved into layer elements) stays.
+// pre-export and a post-export event to the manager's plug-ins, and leaves
+// the caller's scene as it found it: what it changes to write it (names,
+// hidden properties, material textures moved into layer elements, layer
+// elements' materials and textures connected to their nodes, the objects
+// it borrows from sub-documents, the IO settings a motion-only write
+// switches) comes back on every exit.
 
 #include <memory>
 #include <unordered_set>
@@ -43,6 +43,7 @@
 
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/objectmodel/krudclassid.h"
 
@@ -71,6 +72,7 @@ class KRudPatch;
 class KRudProperty;
 class KRudShape;
 class KRudStreamOptionsRudWriter;
+class KRudSubdiv;
 class KRudCamera;
 class KRudDataType;
 class Rud6TypeDefinition;
@@ -108,12 +110,12 @@ public:
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
     // Names unnamed node attributes, deformers and clusters; for a
     // numbered version name hides the properties it cannot hold and moves
-    // material textures into layer elements; encodes name clashes. True;
-    // false for null.
+    // material textures into layer elements; encodes name clashes. Each
+    // change is recorded first. Nested calls prepare once. True; false for
+    // null.
     bool PreprocessScene(KRudScene* scene) override;
-    // Shows the hidden properties again and gives back the names as they
-    // were before their clashes were encoded; whether the version name's
-    // number is below 200900.
+    // Ends one PreprocessScene; the outermost gives the scene back as it
+    // was. Whether the version name's number is below 200900.
     bool PostprocessScene(KRudScene* scene) override;
     // The object's property block and "ObjectFlags".
     void WriteObjectExtra(KRudObject* object) override;
@@ -146,9 +148,8 @@ public:
     void HideUnsupportedProperties(KRudScene& scene, bool hide, int number);
 
 private:
-    // An object and one of its names: of a property hidden, of the object
-    // before its name clashes were encoded.
-    struct KNamedObject {
+    // A property hidden: its object and its name.
+    struct KHiddenProperty {
         KRudObject* mObject;
         KString mName;
     };
@@ -199,7 +200,7 @@ private:
     // when given, the attribute's, marked "N".
     void WriteProperties(KRudObject& object, KRudObject* attribute);
     void WritePropertyEntries(KRudObject& object, bool attributeEntries);
-    void WriteProperty(KRudProperty& property, bool attributeEntry);
+    void WriteProperty(const KRudProperty& property, bool attributeEntry);
     void WriteObjectFlags(const KRudObject& object);
     // Begins a block field: the name, the object's prefixed name and type
     // name ("Effector" for a skeleton effector, which the skeleton names a
@@ -220,8 +221,9 @@ private:
     void WriteConnections(KRudDocument& document);
     // The connections whose destination is object.
     void WriteConnectionsTo(KRudDocument& document, KRudObject& object);
-    // The name that stands for object in connections: a node attribute
-    // written inside its node's model block goes by the node's.
+    // The name that stands for object as the destination of an object: a
+    // node attribute written inside its node's model block goes by the
+    // node's. Its properties go by its own name.
     KString ConnectionName(KRudObject& object) const;
     void WriteTakes(KRudDocument& document);
 
@@ -274,8 +276,9 @@ private:
     void WriteContainers(KRudScene& scene);
     void WriteCaches(KRudScene& scene);
     void WriteImplementations(KRudDocument& document);
-    // A table without a relative description URL gets the absolute one
-    // made relative; with embedding, the files its URLs resolve to.
+    // A table without a relative description URL is written with the
+    // absolute one made relative; with embedding, the files its URLs
+    // resolve to.
     void WriteBindingTables(KRudDocument& document);
     void WriteBindingOperators(KRudDocument& document);
     void WriteVertexCacheDeformers(KRudScene& scene);
@@ -294,8 +297,8 @@ private:
     // The characters when characters is set, the other constraints when
     // constraints is.
     void WriteConstraints(KRudScene& scene, bool characters, bool constraints);
-    // The three switches, the floor-contact link blocks and the group
-    // blocks with their links.
+    // The three switches, the floor-contact link blocks, the group blocks
+    // with their links and the control set.
     void WriteCharacter(KRudCharacter& character);
     // A link is used when its node belongs to the scene written or it has
     // a template name.
@@ -312,6 +315,9 @@ private:
     void WriteNodeAttribute(KRudNodeAttribute* attribute);
     void WriteNodeTypeFlags(const KRudNode* node);
     void WriteCameraFields(KRudCamera& camera);
+    // The level count, current level and smoothness, and the names of the
+    // base and finest meshes.
+    void WriteSubdivFields(const KRudSubdiv& subdiv);
     void WriteCameraStereoFields(KRudNodeAttribute& attribute);
     // Whether the attribute's data goes into its node's model block.
     static bool IsWrittenInModel(const KRudNodeAttribute& attribute);
@@ -342,8 +348,6 @@ private:
     KRudNode* ElementNode(KRudLayerContainer& geometry) const;
     // The version names whose files hold smoothing as booleans by edge.
     bool WritesOldSmoothing() const;
-    // By-polygon smoothing elements become by-edge ones.
-    void ConvertPolygonSmoothing(KRudMesh& mesh);
 
     KRudScene* mScene = nullptr;
     KRud* mFileObject = nullptr;  // owned, but for a borrowed one during a main write
@@ -355,8 +359,9 @@ private:
     bool mWriteProperties70 = false;
     int mFileMode = eBINARY;
     KRudNode* mCurrentNode = nullptr;  // while a model block writes its attribute
-    std::vector<KNamedObject> mHiddenProperties;
-    std::vector<KNamedObject> mEncodedNames;
+    std::vector<KHiddenProperty> mHiddenProperties;
+    // What the write changes in the scene, given back when it ends.
+    KRudScenePreparation mPreparation;
     // A Write failed since the file was created: the file is discarded.
     bool mWriteFailed = false;
     // The "Model" export option, read when the main write starts.
