@@ -133,9 +133,9 @@ public:
             interpolation = eKFCURVE_INTERPOLATION_CUBIC;
             tangentMode = mTangents ? eKFCURVE_TANGENT_USER : eKFCURVE_TANGENT_AUTO;
         }
-        // A step holds the key's own value up to the next key.
         mSampled.Set(KTime(), 0.0f, interpolation, tangentMode);
         mLinear.Set(KTime(), 0.0f, eKFCURVE_INTERPOLATION_LINEAR, tangentMode);
+        // A step holds the key's own value up to the next key.
         mStep.Set(KTime(), 0.0f, eKFCURVE_INTERPOLATION_CONSTANT, eKFCURVE_CONSTANT_STANDARD);
     }
 
