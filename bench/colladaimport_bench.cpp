@@ -43,6 +43,13 @@
 //   Timed against assimp alone, a read of each alternating over many
 //   rounds: the median of the rounds' ratios is printed, with their range.
 //   Goal: at most 1.0 x assimp.
+// - A rigged, animated character laid out as the same tools export it: 31
+//   joints, each animated by 140 sampled matrices (numbers of up to 7
+//   significant digits such as "0.9999989", the smallest in exponent form
+//   such as "-5.96883e-4") with their interpolations, and a body of 5,184
+//   points with normals and a UV a corner, skinned to the joints by two or
+//   three influences a point; 2.2 MB. Timed against assimp as the exporter's
+//   document is. Goal: at most 1.0 x assimp.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -50,6 +57,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -366,6 +374,317 @@ bool WriteColladaExportedFile(const std::string& path)
     return WriteText(path, text);
 }
 
+// The exported character: a skeleton of 31 joints (a spine of seven, two
+// arms and two legs of six), each animated by 140 sampled matrices, and a
+// body of 5,184 points (72 rings of 72) skinned to them, laid out as a
+// modelling tool exports a rigged, animated character.
+constexpr int kSkeletonJoints = 31;
+constexpr int kMatrixSamples = 140;
+constexpr int kBodyRings = 72;
+constexpr int kBodySegments = 72;
+
+// The joint above joint j, -1 for the root (the hips).
+int ParentJoint(int j)
+{
+    const int chainStarts[] = {1, 7, 13, 19, 25};
+    const int chainParents[] = {0, 4, 4, 0, 0};
+    for (int chain = 0; chain < 5; ++chain) {
+        if (j == chainStarts[chain])
+            return chainParents[chain];
+    }
+    return j - 1;
+}
+
+// Appends a number as the tool writes it: 7 significant digits, the
+// smallest ones in exponent form without padded exponent digits
+// ("0.9999989", "-5.96883e-4").
+void AppendSampled(std::string& text, double value)
+{
+    char buffer[32];
+    const bool tiny = value != 0.0 && std::fabs(value) < 1e-3;
+    char* end = tiny ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 5).ptr
+                     : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7).ptr;
+    char* mark = std::find(buffer, end, 'e');
+    if (mark + 2 < end && mark[2] == '0') {
+        std::memmove(mark + 2, mark + 3, size_t(end - (mark + 3)));
+        --end;
+    }
+    text.append(buffer, end);
+    text += ' ';
+}
+
+// A 4 x 4 transform, row by row as Collada writes it.
+using RowMatrix = std::array<double, 16>;
+
+RowMatrix Multiply(const RowMatrix& a, const RowMatrix& b)
+{
+    RowMatrix product{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k)
+                product[size_t(4 * r + c)] += a[size_t(4 * r + k)] * b[size_t(4 * k + c)];
+    return product;
+}
+
+// The translation, then turns about Z, Y and X by the angles (radians).
+RowMatrix Placed(double x, double y, double z, double aboutZ, double aboutY, double aboutX)
+{
+    const double cz = std::cos(aboutZ), sz = std::sin(aboutZ), cy = std::cos(aboutY), sy = std::sin(aboutY),
+                 cx = std::cos(aboutX), sx = std::sin(aboutX);
+    return {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx, x,
+            sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx, y,
+            -sy,     cy * sx,                cy * cx,                z,
+            0,       0,                      0,                      1};
+}
+
+// Joint j's place below its parent at rest: up the spine, out along the
+// arms, down the legs.
+RowMatrix RestOf(int j)
+{
+    if (j == 0)
+        return Placed(0.0, 0.0, 1.0, 0.0, 0.0, 0.0);
+    if (j < 7)
+        return Placed(0.0, 0.0123, 0.1312, 0.0, 0.0, 0.0417);
+    const double side = (j < 13 || (j >= 19 && j < 25)) ? 1.0 : -1.0;
+    if (j < 19)
+        return Placed(side * 0.1871, 0.0, 0.0, side * 0.0213, 0.0, 0.0);
+    return Placed(side * (j == 19 || j == 25 ? 0.1043 : 0.0), 0.0, -0.1766, 0.0, 0.0, -0.0311);
+}
+
+// Joint j's local matrix at sample k: its rest place, swinging about Z and
+// X and twitching about Y by a thousandth of a radian.
+RowMatrix SampleOf(int j, int k)
+{
+    const double phase = 2.0 * M_PI * k / (kMatrixSamples - 1) + 0.37 * j;
+    const RowMatrix swing =
+        Placed(0.0, 0.0, 0.0, 0.45 * std::sin(phase), 0.0011 * std::sin(3.0 * phase), 0.2 * std::cos(phase));
+    return Multiply(RestOf(j), swing);
+}
+
+// The inverse of a rigid transform.
+RowMatrix RigidInverse(const RowMatrix& m)
+{
+    RowMatrix inverse{};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            inverse[size_t(4 * r + c)] = m[size_t(4 * c + r)];
+        inverse[size_t(4 * r + 3)] =
+            -(m[size_t(r)] * m[3] + m[size_t(4 + r)] * m[7] + m[size_t(8 + r)] * m[11]);
+    }
+    inverse[15] = 1.0;
+    return inverse;
+}
+
+void AppendMatrix(std::string& text, const RowMatrix& m)
+{
+    for (double value : m)
+        AppendSampled(text, value);
+}
+
+// A source of count items with its accessor's params (name and type each).
+void AddParamSource(std::string& text, const std::string& id, const char* array, const std::string& values,
+                    int count, int stride, std::initializer_list<std::pair<const char*, const char*>> params)
+{
+    text += "        <source id=\"" + id + "\">\n          <" + array + " id=\"" + id + "-array\" count=\"" +
+            std::to_string(count * stride) + "\">" + values + "</" + array +
+            ">\n          <technique_common>\n            <accessor source=\"#" + id + "-array\" count=\"" +
+            std::to_string(count) + "\" stride=\"" + std::to_string(stride) + "\">\n";
+    for (const auto& param : params)
+        text += std::string("              <param name=\"") + param.first + "\" type=\"" + param.second + "\"/>\n";
+    text += "            </accessor>\n          </technique_common>\n        </source>\n";
+}
+
+// The exported character's document.
+bool WriteColladaExportedCharacterFile(const std::string& path)
+{
+    // The body: a tube around the spine and, in its lower third, the legs
+    // (a half each); each point is bound to the two joints of its chain
+    // nearest its ring, and some rings of the upper half to an arm's joint
+    // as well.
+    const int points = kBodyRings * kBodySegments;
+    constexpr int kLegRings = kBodyRings / 3;
+    std::string positions, normals, uvs, vcount, corners, weights, influenceCounts, influences;
+    int weightCount = 0;
+    for (int ring = 0; ring < kBodyRings; ++ring) {
+        const double height = 0.05 + 1.9 * ring / (kBodyRings - 1);
+        for (int segment = 0; segment < kBodySegments; ++segment) {
+            const double angle = 2.0 * M_PI * segment / kBodySegments;
+            const double radius = 0.17 + 0.021 * std::sin(3.0 * angle + 0.41 * ring);
+            for (double value : {radius * std::cos(angle), radius * std::sin(angle), height})
+                AppendSampled(positions, value);
+            for (double value : {std::cos(angle), std::sin(angle), 0.0})
+                AppendSampled(normals, value);
+            const bool leg = ring < kLegRings;
+            const bool left = segment < kBodySegments / 2;
+            const int chainStart = leg ? (left ? 19 : 25) : 0;
+            const int chainLength = leg ? 6 : 7;
+            const double along = leg ? double(kLegRings - 1 - ring) / (kLegRings - 1) * (chainLength - 1)
+                                     : double(ring - kLegRings) / (kBodyRings - 1 - kLegRings) * (chainLength - 1);
+            const int joint = chainStart + int(along);
+            const int next = std::min(joint + 1, chainStart + chainLength - 1);
+            const double share = along - std::floor(along);
+            const bool arm = !leg && ring % 3 == 0 && ring > kBodyRings / 2;
+            const double scale = arm ? 0.6 : 1.0;
+            const double shares[3] = {scale * (1.0 - share), scale * share, 0.4};
+            const int joints[3] = {joint, next, (left ? 7 : 13) + ring % 6};
+            const int count = arm ? 3 : 2;
+            influenceCounts += std::to_string(count) + ' ';
+            for (int i = 0; i < count; ++i) {
+                AppendSampled(weights, shares[i]);
+                influences += std::to_string(joints[i]) + ' ' + std::to_string(weightCount++) + ' ';
+            }
+        }
+    }
+    int triangles = 0;
+    int corner = 0;
+    for (int ring = 0; ring + 1 < kBodyRings; ++ring)
+        for (int segment = 0; segment < kBodySegments; ++segment) {
+            const int p = ring * kBodySegments + segment;
+            const int q = ring * kBodySegments + (segment + 1) % kBodySegments;
+            const int pair[2][3] = {{p, q, q + kBodySegments}, {p, q + kBodySegments, p + kBodySegments}};
+            for (const auto& triangle : pair) {
+                vcount += "3 ";
+                for (int point : triangle) {
+                    const int segmentOf = point % kBodySegments;
+                    AppendSampled(uvs, double(segmentOf) / kBodySegments);
+                    AppendSampled(uvs, double(point / kBodySegments) / (kBodyRings - 1));
+                    corners += std::to_string(point) + ' ' + std::to_string(point) + ' ' + std::to_string(corner++) + ' ';
+                }
+                ++triangles;
+            }
+        }
+
+    // The joints' names, bind matrices and animations; their nodes, each
+    // below its parent.
+    std::vector<RowMatrix> globals(kSkeletonJoints);
+    std::string names, bindPoses, animations, times;
+    for (int k = 0; k < kMatrixSamples; ++k)
+        AppendSampled(times, (k + 1) / 24.0);
+    std::vector<std::string> jointNodes(kSkeletonJoints);
+    for (int j = 0; j < kSkeletonJoints; ++j) {
+        const std::string name = "Bone" + std::to_string(j);
+        names += name + ' ';
+        const int parent = ParentJoint(j);
+        globals[size_t(j)] = parent < 0 ? RestOf(j) : Multiply(globals[size_t(parent)], RestOf(j));
+        AppendMatrix(bindPoses, RigidInverse(globals[size_t(j)]));
+        std::string samples, interpolations;
+        for (int k = 0; k < kMatrixSamples; ++k) {
+            AppendMatrix(samples, SampleOf(j, k));
+            interpolations += "LINEAR ";
+        }
+        const std::string id = "Rig_" + name + "_pose_matrix";
+        animations += "    <animation id=\"" + id + "\">\n";
+        AddParamSource(animations, id + "-input", "float_array", times, kMatrixSamples, 1, {{"TIME", "float"}});
+        AddParamSource(animations, id + "-output", "float_array", samples, kMatrixSamples, 16,
+                       {{"TRANSFORM", "float4x4"}});
+        AddParamSource(animations, id + "-interpolation", "Name_array", interpolations, kMatrixSamples, 1,
+                       {{"INTERPOLATION", "name"}});
+        animations += "      <sampler id=\"" + id + "-sampler\">\n"
+                      "        <input semantic=\"INPUT\" source=\"#" + id + "-input\"/>\n"
+                      "        <input semantic=\"OUTPUT\" source=\"#" + id + "-output\"/>\n"
+                      "        <input semantic=\"INTERPOLATION\" source=\"#" + id + "-interpolation\"/>\n"
+                      "      </sampler>\n      <channel source=\"#" + id + "-sampler\" target=\"Rig_" + name +
+                      "/transform\"/>\n    </animation>\n";
+        std::string rest;
+        AppendMatrix(rest, RestOf(j));
+        jointNodes[size_t(j)] = "<node id=\"Rig_" + name + "\" name=\"" + name + "\" sid=\"" + name +
+                                "\" type=\"JOINT\">\n<matrix sid=\"transform\">" + rest + "</matrix>\n";
+    }
+    // Each joint's node closes after its children, which follow it.
+    std::string skeleton;
+    std::vector<int> open;
+    for (int j = 0; j < kSkeletonJoints; ++j) {
+        while (!open.empty() && open.back() != ParentJoint(j)) {
+            skeleton += "</node>\n";
+            open.pop_back();
+        }
+        skeleton += jointNodes[size_t(j)];
+        open.push_back(j);
+    }
+    for (size_t close = 0; close < open.size(); ++close)
+        skeleton += "</node>\n";
+
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
+        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n"
+        "  <library_effects>\n    <effect id=\"Skin-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">"
+        "\n          <phong>\n            <diffuse>\n              <color sid=\"diffuse\">0.8 0.5 0.4 1</color>\n"
+        "            </diffuse>\n          </phong>\n        </technique>\n      </profile_COMMON>\n    </effect>\n"
+        "  </library_effects>\n  <library_materials>\n    <material id=\"Skin-material\" name=\"Skin\">\n"
+        "      <instance_effect url=\"#Skin-effect\"/>\n    </material>\n  </library_materials>\n"
+        "  <library_geometries>\n    <geometry id=\"Body-mesh\" name=\"Body\">\n      <mesh>\n";
+    AddParamSource(text, "Body-mesh-positions", "float_array", positions, points, 3,
+                   {{"X", "float"}, {"Y", "float"}, {"Z", "float"}});
+    AddParamSource(text, "Body-mesh-normals", "float_array", normals, points, 3,
+                   {{"X", "float"}, {"Y", "float"}, {"Z", "float"}});
+    AddParamSource(text, "Body-mesh-map-0", "float_array", uvs, corner, 2, {{"S", "float"}, {"T", "float"}});
+    text += "        <vertices id=\"Body-mesh-vertices\">\n          <input semantic=\"POSITION\" "
+            "source=\"#Body-mesh-positions\"/>\n        </vertices>\n"
+            "        <polylist material=\"Skin-material\" count=\"" + std::to_string(triangles) + "\">\n"
+            "          <input semantic=\"VERTEX\" source=\"#Body-mesh-vertices\" offset=\"0\"/>\n"
+            "          <input semantic=\"NORMAL\" source=\"#Body-mesh-normals\" offset=\"1\"/>\n"
+            "          <input semantic=\"TEXCOORD\" source=\"#Body-mesh-map-0\" offset=\"2\" set=\"0\"/>\n"
+            "          <vcount>" + vcount + "</vcount>\n          <p>" + corners +
+            "</p>\n        </polylist>\n      </mesh>\n    </geometry>\n  </library_geometries>\n"
+            "  <library_controllers>\n    <controller id=\"Rig_Body-skin\" name=\"Rig\">\n"
+            "      <skin source=\"#Body-mesh\">\n"
+            "        <bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>\n";
+    AddParamSource(text, "Rig_Body-skin-joints", "Name_array", names, kSkeletonJoints, 1, {{"JOINT", "name"}});
+    AddParamSource(text, "Rig_Body-skin-bind_poses", "float_array", bindPoses, kSkeletonJoints, 16,
+                   {{"TRANSFORM", "float4x4"}});
+    AddParamSource(text, "Rig_Body-skin-weights", "float_array", weights, weightCount, 1,
+                   {{"WEIGHT", "float"}});
+    text += "        <joints>\n          <input semantic=\"JOINT\" source=\"#Rig_Body-skin-joints\"/>\n"
+            "          <input semantic=\"INV_BIND_MATRIX\" source=\"#Rig_Body-skin-bind_poses\"/>\n"
+            "        </joints>\n        <vertex_weights count=\"" + std::to_string(points) + "\">\n"
+            "          <input semantic=\"JOINT\" source=\"#Rig_Body-skin-joints\" offset=\"0\"/>\n"
+            "          <input semantic=\"WEIGHT\" source=\"#Rig_Body-skin-weights\" offset=\"1\"/>\n"
+            "          <vcount>" + influenceCounts + "</vcount>\n          <v>" + influences +
+            "</v>\n        </vertex_weights>\n      </skin>\n    </controller>\n  </library_controllers>\n"
+            "  <library_animations>\n" + animations + "  </library_animations>\n"
+            "  <library_visual_scenes>\n    <visual_scene id=\"Scene\" name=\"Scene\">\n"
+            "      <node id=\"Rig\" name=\"Rig\" type=\"NODE\">\n"
+            "        <matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>\n" + skeleton +
+            "      </node>\n      <node id=\"Body\" name=\"Body\" type=\"NODE\">\n"
+            "        <matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>\n"
+            "        <instance_controller url=\"#Rig_Body-skin\">\n"
+            "          <skeleton>#Rig_Bone0</skeleton>\n          <bind_material>\n"
+            "            <technique_common>\n              <instance_material symbol=\"Skin-material\" "
+            "target=\"#Skin-material\">\n                <bind_vertex_input semantic=\"uv\" "
+            "input_semantic=\"TEXCOORD\" input_set=\"0\"/>\n              </instance_material>\n"
+            "            </technique_common>\n          </bind_material>\n        </instance_controller>\n"
+            "      </node>\n    </visual_scene>\n  </library_visual_scenes>\n"
+            "  <scene>\n    <instance_visual_scene url=\"#Scene\"/>\n  </scene>\n</COLLADA>\n";
+    return WriteText(path, text);
+}
+
+// Whether the exported character was read whole: every joint's cluster and
+// a key a sample on each of its nine transform curves.
+bool CheckExportedCharacter(KRudSdkManager* manager, const std::string& path)
+{
+    KRudScene* scene = Import(manager, path);
+    KRudNode* body = scene->FindNodeByName("Body");
+    KRudMesh* mesh = body ? body->GetMesh() : nullptr;
+    auto* skin = mesh ? static_cast<KRudSkin*>(mesh->GetDeformerOfType(0, KRudDeformer::eSKIN)) : nullptr;
+    int keys = 0;
+    for (int j = 0; j < kSkeletonJoints; ++j) {
+        KRudNode* joint = scene->FindNodeByName(("Rig_Bone" + std::to_string(j)).c_str());
+        for (const char* name : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+            KFCurveNode* channels = joint ? joint->FindProperty(name).GetKFCurveNode(false) : nullptr;
+            for (int axis = 0; channels && axis < 3; ++axis)
+                keys += channels->Get(axis)->GetCurve()->KeyGetCount();
+        }
+    }
+    const bool read = skin && skin->GetClusterCount() == kSkeletonJoints && mesh->GetControlPointsCount() ==
+                      kBodyRings * kBodySegments && keys == kSkeletonJoints * 9 * kMatrixSamples;
+    if (!read)
+        std::fprintf(stderr, "the exported character was not read whole (%d keys)\n", keys);
+    scene->Destroy();
+    return read;
+}
+
 // The character: joints, skinned vertices and their influences, and the
 // animation channels with their keys.
 constexpr int kJoints = 100;
@@ -600,9 +919,9 @@ Times BestTimes(KRudSdkManager* manager, const std::string& path, int runs)
     return {import.mNs, floor.mNs, assimp.mNs};
 }
 
-// The exporter's document read by the SDK and by assimp in turn, one read
-// each a round: the median of the rounds' ratios and their range.
-void CompareExported(KRudSdkManager* manager, const std::string& path, int rounds)
+// A document read by the SDK and by assimp in turn, one read each a round:
+// the median of the rounds' ratios and their range.
+void CompareWithAssimp(KRudSdkManager* manager, const char* name, const std::string& path, int rounds)
 {
     std::vector<double> ratios;
     bench::Best import, assimp;
@@ -623,7 +942,7 @@ void CompareExported(KRudSdkManager* manager, const std::string& path, int round
     }
     std::sort(ratios.begin(), ratios.end());
     std::printf("%-34s %9.3f ms   assimp %8.3f ms   / assimp: median %5.2f of %d rounds (%.2f to %.2f)\n",
-                "import: exporter's layout, 8 meshes", import.mNs / 1e6, assimp.mNs / 1e6,
+                name, import.mNs / 1e6, assimp.mNs / 1e6,
                 ratios[ratios.size() / 2], rounds, ratios.front(), ratios.back());
 }
 
@@ -731,12 +1050,17 @@ RUD_BENCHMARK("colladaimport")
     const std::string stem = folder + "/colladaimport_" + std::to_string(getpid());
     KRudSdkManager* manager = KRudSdkManager::Create();
     const std::string exportedPath = stem + "_exported.dae";
-    if (!WriteColladaExportedFile(exportedPath)) {
+    const std::string exportedCharacterPath = stem + "_exported_character.dae";
+    if (!WriteColladaExportedFile(exportedPath) || !WriteColladaExportedCharacterFile(exportedCharacterPath)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
-    CompareExported(manager, exportedPath, 31);
+    if (!CheckExportedCharacter(manager, exportedCharacterPath))
+        return 1;
+    CompareWithAssimp(manager, "import: exporter's layout, 8 meshes", exportedPath, 31);
+    CompareWithAssimp(manager, "import: exported skinned character", exportedCharacterPath, 31);
     std::remove(exportedPath.c_str());
+    std::remove(exportedCharacterPath.c_str());
     const std::string nodesPath = stem + "_nodes.dae";
     const std::string nodesRudPath = stem + "_nodes.rud";
     const std::string trianglesPath = stem + "_triangles.dae";

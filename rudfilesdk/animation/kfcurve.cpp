@@ -170,6 +170,23 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue) {
     return index;
 }
 
+void KFCurve::KeyReplaceAll(const KFCurveKey* pKeys, int pCount) {
+    KeyModifyBegin();
+    if (mKeyCount > 0) {
+        AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, 0);
+        AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, mKeyCount - 1);
+    }
+    mKeyCount = 0;
+    if (pCount > 0) {
+        AllocateKeys(pCount, true, true);
+        std::memcpy(static_cast<void*>(mKeys), pKeys, sizeof(KFCurveKey) * size_t(pCount));
+        mKeyCount = pCount;
+        AddChangeEvent(eKFCURVEEVENT_KEY_ADDED, 0);
+        AddChangeEvent(eKFCURVEEVENT_KEY_ADDED, pCount - 1);
+    }
+    KeyModifyEnd();
+}
+
 // --- Key storage -------------------------------------------------------------------
 
 void KFCurve::ReserveKeys(int pCount) {

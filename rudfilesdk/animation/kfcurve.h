@@ -328,6 +328,11 @@ public:
     // Appends a cubic auto key without any event; the caller appends in
     // ascending time. Returns its index.
     int KeyAppendFast(KTime pTime, float pValue);
+    // Replaces every key by the pCount records at pKeys, which the caller
+    // gives in strictly ascending time: they are copied once, into room
+    // sized to them, and make one change (keys removed, keys added),
+    // delivered once.
+    void KeyReplaceAll(const KFCurveKey* pKeys, int pCount);
 
     // --- Search, adding and removing ------------------------------------------
     // Makes room for n keys without changing the count.

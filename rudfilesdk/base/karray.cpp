@@ -36,15 +36,16 @@ void KBaseArray::Swap(KBaseArray& other) noexcept {
     other.mBlock = block;
 }
 
-bool KBaseArray::Resize(int32_t blocks, size_t itemSize) {
+bool KBaseArray::Resize(int32_t blocks, size_t itemSize, bool zeroFresh) {
     if (blocks <= 0 || blocks > kMaxBlocks || itemSize == 0) return false;
     const size_t items = static_cast<size_t>(blocks) * kItemsPerBlock;
     if (items > (SIZE_MAX - sizeof(Header)) / itemSize) return false;
-    // A first block comes zeroed: large ones straight from the system's
-    // zero pages, so that zeroing its slots again is left out below.
+    // A first block comes zeroed unless its slots are all written at once:
+    // large ones straight from the system's zero pages, so that zeroing its
+    // slots again is left out below.
     const bool fresh = mBlock == nullptr;
-    void* block = fresh ? KArrayCalloc(sizeof(Header) + items * itemSize)
-                        : KArrayRealloc(mBlock, sizeof(Header) + items * itemSize);
+    void* block = fresh && zeroFresh ? KArrayCalloc(sizeof(Header) + items * itemSize)
+                                     : KArrayRealloc(mBlock, sizeof(Header) + items * itemSize);
     // On failure the old block is still valid and still ours.
     if (!block) return false;
     mBlock = static_cast<Header*>(block);
@@ -171,7 +172,7 @@ bool KBaseArray::CopyFrom(const KBaseArray& other, size_t itemSize) {
     if (count == 0) return true;
     // One block sized for the items, filled at once: only the slots past
     // them are zeroed.
-    if (!Resize(BlocksFor(count), itemSize)) return false;
+    if (!Resize(BlocksFor(count), itemSize, false)) return false;
     const size_t slots = static_cast<size_t>(mBlock->mCapacity) * kItemsPerBlock;
     std::memcpy(RawItems(), other.RawItems(), static_cast<size_t>(count) * itemSize);
     std::memset(ItemAt(count, itemSize), 0, (slots - static_cast<size_t>(count)) * itemSize);

@@ -89,7 +89,8 @@ protected:
 
 private:
     // Resizes to exactly blocks blocks; false (nothing changed) on failure.
-    bool Resize(int32_t blocks, size_t itemSize);
+    // A first block's slots are zero unless zeroFresh is false.
+    bool Resize(int32_t blocks, size_t itemSize, bool zeroFresh = true);
 
     Header* mBlock = nullptr;
 };

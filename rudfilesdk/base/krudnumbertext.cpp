@@ -113,132 +113,348 @@ const char* ReadDigits(const char* pText, const char* pEnd, uint64_t& pValue) {
     return pText;
 }
 
-// The commonest text of all, a fixed-point decimal of up to seven digits
-// before an optional point and fifteen in all ("-12.500000", "3",
-// "0.02539998"), read with two words, or three for more than seven
-// decimals: true with pValue and pNext set; false leaves the text to
-// ReadShortDecimal. Its digits make an integer below 10^15, an exact
-// double, and one division by an exact power of ten rounds the quotient
-// once to the nearest, as the full conversion rounds the exact value.
-bool ReadFixedPoint(const char* pText, const char* pEnd, double& pValue, const char*& pNext) {
+// A decimal as read from its text: (-1)^negative x mantissa x 10^exponent,
+// the mantissa exact (below 2^64).
+struct Decimal {
+    uint64_t mMantissa;
+    int mExponent;
+    bool mNegative;
+};
+
+// The exponent after a number's digits at pText, which is 'e' or 'E' (an
+// optional sign, up to four digits), added to pExponent, with pText moved
+// past it; none when no digit follows the mark, which is then no part of
+// the number. False when more digits follow, for the full conversion.
+bool ReadExponent(const char*& pText, const char* pEnd, int& pExponent) {
+    const char* p = pText + 1;
+    const bool negative = p < pEnd && *p == '-';
+    p += p < pEnd && (*p == '-' || *p == '+');
+    const char* digits = p;
+    int written = 0;
+    for (; p < pEnd && IsDigit(*p) && p - digits < 4; ++p) written = written * 10 + (*p - '0');
+    if (p < pEnd && IsDigit(*p)) return false;
+    if (p > digits) {
+        pExponent += negative ? -written : written;
+        pText = p;
+    }
+    return true;
+}
+
+bool IsExponentMark(char pChar) { return (pChar | 0x20) == 'e'; }
+
+// The decimal at pText in the commonest layout, read a word at a time: up
+// to seven digits before an optional point, decimals in words of eight
+// while they fill them, and an exponent. True with pDecimal and pNext set;
+// false leaves the text to ReadDecimal (eight digits or more before the
+// point, a mantissa past 64 bits, too few readable bytes for the words, a
+// hexadecimal number).
+bool ReadDecimalWords(const char* pText, const char* pEnd, Decimal& pDecimal, const char*& pNext) {
 #ifdef KRUD_DIGIT_WORDS
-    static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr int kMostDigits = 15;
+    // Decimals of more words than these are rare: ReadDecimal takes them.
+    constexpr int kMostDecimalWords = 3;
     const bool negative = *pText == '-';
     const char* p = pText + negative;
-    // Both words lie within the readable bytes: the point is at most at
-    // p + 7 and its word ends by p + 16.
-    if (pEnd - p < 16 || FLT_EVAL_METHOD != 0) return false;
+    // The first two words lie within the readable bytes: the point is at
+    // most at p + 7 and its word ends by p + 16. So does the byte after
+    // either word's digits, where they stop short of eight.
+    if (pEnd - p < 16) return false;
     uint64_t word;
-    memcpy(&word, p, sizeof word);
-    int count;
-    uint64_t mantissa = WordDigits(word, count);
-    if (count == 0 || count == 8) return false;
+    int count = 1;
+    uint64_t mantissa = static_cast<unsigned char>(p[0] - '0');
+    // Most numbers have one digit before the point.
+    if (mantissa > 9 || IsDigit(p[1])) {
+        memcpy(&word, p, sizeof word);
+        mantissa = WordDigits(word, count);
+        if (count == 0 || count == 8) return false;
+    }
     p += count;
     int decimals = 0;
     if (*p == '.') {
-        memcpy(&word, p + 1, sizeof word);
-        const uint32_t fraction = WordDigits(word, decimals);
-        mantissa = mantissa * kScales[decimals] + fraction;
-        if (decimals == 8) {
-            // The third word, when readable, holds the rest.
-            if (pEnd - (p + 9) < 8) return false;
-            memcpy(&word, p + 9, sizeof word);
-            int more;
-            const uint32_t rest = WordDigits(word, more);
-            if (more == 8 || count + decimals + more > kMostDigits) return false;
-            mantissa = mantissa * kScales[more] + rest;
+        // Seven digits and eight more cannot pass 64 bits; a third word
+        // and more may.
+        memcpy(&word, ++p, sizeof word);
+        const uint32_t digits = WordDigits(word, decimals);
+        mantissa = mantissa * kScales[decimals] + digits;
+        p += decimals;
+        for (int words = 1, more = decimals; more == 8; ++words) {
+            if (words == kMostDecimalWords || pEnd - p < 8) return false;
+            memcpy(&word, p, sizeof word);
+            const uint32_t digits = WordDigits(word, more);
+            if (__builtin_mul_overflow(mantissa, kScales[more], &mantissa) ||
+                __builtin_add_overflow(mantissa, digits, &mantissa))
+                return false;
+            p += more;
             decimals += more;
         }
-        p += 1 + decimals;
+    } else if ((*p | 0x20) == 'x') {
+        // A hexadecimal number ("0x1p3") is read further on.
+        return false;
     }
-    // An exponent or a hexadecimal number ("0x1p3") is read further on.
-    const char next = static_cast<char>(*p | 0x20);
-    if (next == 'e' || next == 'x' || !RoundsToNearest()) return false;
-    const double exact = static_cast<double>(mantissa);
-    pValue = (negative ? -exact : exact) / kPowersOfTen[decimals];
+    int exponent = -decimals;
+    if (IsExponentMark(*p) && !ReadExponent(p, pEnd, exponent)) return false;
+    pDecimal = {mantissa, exponent, negative};
     pNext = p;
     return true;
 #else
-    (void)pText, (void)pEnd, (void)pValue, (void)pNext;
+    (void)pText, (void)pEnd, (void)pDecimal, (void)pNext;
     return false;
 #endif
 }
 
-// The common short decimal ("-12.500000", "3e-5"): true with pValue and
-// pNext set when the text's digits make an integer m up to 2^53 and its
-// value is m x 10^e with |e| <= 22. Both are then exact doubles, and one
-// multiplication or division rounds their product or quotient once to the
-// nearest, as the full conversion rounds the exact decimal value. False
-// leaves the text to the full conversion.
-bool ReadShortDecimal(const char* pText, const char* pEnd, double& pValue, const char*& pNext) {
-    static const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int kMaxDigits = 19;  // below 10^19: no overflow of 64 bits
-    constexpr uint64_t kMaxExactInteger = uint64_t(1) << 53;
-    // Arithmetic in a wider format would round twice.
-    if (FLT_EVAL_METHOD != 0) return false;
+// The decimal at pText in any layout ("-12.5", ".25", "1.", "3e-5",
+// "0.000001234567890123456"): true with pDecimal and pNext set when its
+// digits past the leading zeros make a mantissa below 2^64; false leaves
+// the text to the full conversion.
+bool ReadDecimal(const char* pText, const char* pEnd, Decimal& pDecimal, const char*& pNext) {
+    // At most 19 digits: no overflow of 64 bits.
+    constexpr ptrdiff_t kMostDigits = 19;
     const char* p = pText;
     const bool negative = p < pEnd && *p == '-';
     p += negative;
     uint64_t mantissa = 0;
     const char* digits = p;
+    // Leading zeros add nothing to the mantissa: they are not counted.
+    while (p < pEnd && *p == '0') ++p;
+    const char* significant = p;
     p = ReadDigits(p, pEnd, mantissa);
-    ptrdiff_t digitCount = p - digits;
+    bool anyDigit = p > digits;
+    ptrdiff_t significantCount = p - significant;
     ptrdiff_t fractionDigits = 0;
     if (p < pEnd && *p == '.') {
         const char* fraction = ++p;
+        if (mantissa == 0) {
+            while (p < pEnd && *p == '0') ++p;
+        }
+        const char* fractionSignificant = p;
         p = ReadDigits(p, pEnd, mantissa);
         fractionDigits = p - fraction;
-        digitCount += fractionDigits;
+        significantCount += p - fractionSignificant;
+        anyDigit = anyDigit || p > fraction;
     }
-    if (digitCount == 0 || digitCount > kMaxDigits) return false;
+    if (!anyDigit || significantCount > kMostDigits) return false;
     int exponent = -static_cast<int>(fractionDigits);
-    if (p < pEnd && (*p == 'e' || *p == 'E')) {
-        // An exponent without digits is not part of the number.
-        const char* q = p + 1;
-        const bool negativeExponent = q < pEnd && *q == '-';
-        q += q < pEnd && (*q == '-' || *q == '+');
-        const char* exponentDigits = q;
-        int written = 0;
-        for (; q < pEnd && IsDigit(*q) && q - exponentDigits < 4; ++q) written = written * 10 + (*q - '0');
-        if (q < pEnd && IsDigit(*q)) return false;
-        if (q > exponentDigits) {
-            exponent += negativeExponent ? -written : written;
-            p = q;
-        }
-    }
+    if (fractionDigits > INT32_MAX / 2 || (p < pEnd && IsExponentMark(*p) && !ReadExponent(p, pEnd, exponent)))
+        return false;
     // A hexadecimal number starts as "0x".
-    if (p < pEnd && (*p == 'x' || *p == 'X')) return false;
-    if (mantissa > kMaxExactInteger || exponent < -22 || exponent > 22 || !RoundsToNearest()) return false;
-    const double exact = negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
-    pValue = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];
+    if (p < pEnd && (*p | 0x20) == 'x') return false;
+    pDecimal = {mantissa, exponent, negative};
     pNext = p;
     return true;
 }
 
-// ReadDouble past the fixed-point form, apart so that the common read
+#ifdef __SIZEOF_INT128__
+#define KRUD_POWERS_OF_FIVE 1
+
+// The decimal exponents past which no mantissa below 2^64 gives a normal
+// double: 2^64 x 10^-327 lies below the least normal double, 10^309 above
+// the largest.
+constexpr int kLeastPowerOfTen = -327;
+constexpr int kMostPowerOfTen = 308;
+
+// The 128 leading bits of 5^q for q from kLeastPowerOfTen to
+// kMostPowerOfTen, rounded down: for a negative q, those of 2^k / 5^-q
+// with k making them 128 bits. 10^q is 5^q x 2^q, so these are the leading
+// bits of the powers of ten too. Made once, exactly, with integers as wide
+// as the largest of them needs.
+class PowersOfFive {
+public:
+    struct Bits {
+        uint64_t mHigh;
+        uint64_t mLow;
+    };
+
+    static const Bits& Of(int pPower) {
+        static const PowersOfFive sPowers;
+        return sPowers.mBits[pPower - kLeastPowerOfTen];
+    }
+
+private:
+    // Little-endian 32-bit words: 2^kQuotientBit / 5^n and 5^n need fewer.
+    static constexpr int kWords = 32;
+    static constexpr int kQuotientBit = 960;
+    using Wide = uint32_t[kWords];
+
+    PowersOfFive() {
+        Wide power = {1};       // 5^n
+        Wide quotient = {};     // 2^kQuotientBit / 5^n, rounded down
+        quotient[kQuotientBit / 32] = uint32_t(1) << (kQuotientBit % 32);
+        for (int n = 0; n <= std::max(-kLeastPowerOfTen, kMostPowerOfTen); ++n) {
+            if (n > 0) {
+                uint64_t carry = 0;
+                for (uint32_t& word : power) {
+                    carry += uint64_t(word) * 5;
+                    word = uint32_t(carry);
+                    carry >>= 32;
+                }
+                uint64_t remainder = 0;
+                for (int i = kWords - 1; i >= 0; --i) {
+                    remainder = remainder << 32 | quotient[i];
+                    quotient[i] = uint32_t(remainder / 5);
+                    remainder %= 5;
+                }
+            }
+            const int length = BitLength(power);
+            if (n <= kMostPowerOfTen) mBits[n - kLeastPowerOfTen] = Leading128(power, length - 128);
+            // 2^(length + 127) / 5^n, rounded down (as the quotient was),
+            // lies in [2^127, 2^128).
+            if (n > 0 && -n >= kLeastPowerOfTen)
+                mBits[-n - kLeastPowerOfTen] = Leading128(quotient, kQuotientBit - length - 127);
+        }
+    }
+
+    static int BitLength(const Wide& pValue) {
+        for (int i = kWords - 1; i >= 0; --i) {
+            if (pValue[i]) return 32 * i + 32 - __builtin_clz(pValue[i]);
+        }
+        return 0;
+    }
+
+    // Bits pFrom to pFrom + 63 of the value (zeros below bit 0); pFrom is
+    // -128 at least.
+    static uint64_t Bits64(const Wide& pValue, int pFrom) {
+        const auto word = [&](int pIndex) -> unsigned __int128 {
+            return pIndex >= 0 && pIndex < kWords ? pValue[pIndex] : 0;
+        };
+        const int index = (pFrom + 128) / 32 - 4;
+        const unsigned __int128 window = word(index) | word(index + 1) << 32 | word(index + 2) << 64;
+        return uint64_t(window >> (pFrom - 32 * index));
+    }
+
+    static Bits Leading128(const Wide& pValue, int pFrom) { return {Bits64(pValue, pFrom + 64), Bits64(pValue, pFrom)}; }
+
+    Bits mBits[kMostPowerOfTen - kLeastPowerOfTen + 1];
+};
+
+// The double nearest mantissa x 10^exponent by the leading 128 bits of the
+// power (the method of Eisel and Lemire): true with pValue set; false when
+// the product cannot tell the rounding (a value within its error of a
+// half-way point), or the value is no normal double.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool ScaleByPowerOfTen(const Decimal& pDecimal, double& pValue) {
+    static_assert((-1 >> 1) == -1, "the exponent's estimate shifts with the sign");
+    const int power = pDecimal.mExponent;
+    if (power < kLeastPowerOfTen || power > kMostPowerOfTen) return false;
+    const PowersOfFive::Bits& five = PowersOfFive::Of(power);
+    // The mantissa's leading bit at the top; the product's exponent from
+    // floor(power x log2(10)), which 217706 / 2^16 gives over this range.
+    const int zeros = __builtin_clzll(pDecimal.mMantissa);
+    const uint64_t mantissa = pDecimal.mMantissa << zeros;
+    uint64_t exponent = uint64_t(((217706 * power) >> 16) + 64 + 1023 - zeros);
+    const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * five.mHigh;
+    uint64_t high = uint64_t(product >> 64);
+    uint64_t low = uint64_t(product);
+    // The power's lower bits may carry into the ten bits below the 54 kept:
+    // then they are taken too, and when a carry still may come, the
+    // product cannot tell.
+    if ((high & 0x1FF) == 0x1FF && low + mantissa < mantissa) {
+        const unsigned __int128 lower = static_cast<unsigned __int128>(mantissa) * five.mLow;
+        const uint64_t lowerHigh = uint64_t(lower >> 64);
+        uint64_t mergedHigh = high;
+        const uint64_t mergedLow = low + lowerHigh;
+        if (mergedLow < low) ++mergedHigh;
+        if ((mergedHigh & 0x1FF) == 0x1FF && mergedLow + 1 == 0 && uint64_t(lower) + mantissa < mantissa) return false;
+        high = mergedHigh;
+        low = mergedLow;
+    }
+    // 54 bits, one more than a double holds, then rounded to the nearest,
+    // ties to even; an exact half-way point the truncated power cannot
+    // tell from a value just above it.
+    const uint64_t top = high >> 63;
+    uint64_t bits = high >> (top + 9);
+    exponent -= 1 ^ top;
+    if (low == 0 && (high & 0x1FF) == 0 && (bits & 3) == 1) return false;
+    bits += bits & 1;
+    bits >>= 1;
+    if (bits >> 53) {
+        bits >>= 1;
+        ++exponent;
+    }
+    // Sub-normal, infinite: for the full conversion.
+    if (exponent - 1 >= 0x7FF - 1) return false;
+    bits = exponent << 52 | (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(pDecimal.mNegative) << 63);
+    memcpy(&pValue, &bits, sizeof pValue);
+    return true;
+}
+#endif
+
+// The double nearest the decimal by one multiplication or division: true
+// with pValue set for a mantissa up to 2^53 and a power of ten up to 10^22,
+// both exact doubles, whose product or quotient is then rounded once to the
+// nearest, as the full conversion rounds it. False leaves the decimal to
+// ToDouble (and the text to the full conversion in a rounding mode other
+// than to the nearest, or with arithmetic in a wider format, which would
+// round twice).
+bool ToDoubleExactly(const Decimal& pDecimal, double& pValue) {
+    static const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr uint64_t kMaxExactInteger = uint64_t(1) << 53;
+    const int exponent = pDecimal.mExponent;
+    if (FLT_EVAL_METHOD != 0 || pDecimal.mMantissa > kMaxExactInteger || exponent < -22 || exponent > 22 ||
+        !RoundsToNearest())
+        return false;
+    // Below 2^53: converted as signed, in one instruction.
+    const double exact = static_cast<double>(static_cast<int64_t>(pDecimal.mMantissa));
+    const double value = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];
+    pValue = pDecimal.mNegative ? -value : value;
+    return true;
+}
+
+// The double nearest the decimal, as the full conversion rounds it: true
+// with pValue set; false leaves the text to it.
+bool ToDouble(const Decimal& pDecimal, double& pValue) {
+    if (ToDoubleExactly(pDecimal, pValue)) return true;
+    if (FLT_EVAL_METHOD != 0 || !RoundsToNearest()) return false;
+    if (pDecimal.mMantissa == 0) {
+        pValue = pDecimal.mNegative ? -0.0 : 0.0;
+        return true;
+    }
+#ifdef KRUD_POWERS_OF_FIVE
+    return ScaleByPowerOfTen(pDecimal, pValue);
+#else
+    return false;
+#endif
+}
+
+// ReadDouble past the word-at-a-time layout, apart so that the common read
 // saves no registers for it.
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
 double ReadOtherDouble(const char* pText, const char* pEnd, const char*& pNext) {
     double value;
-    if (ReadShortDecimal(pText, pEnd, value, pNext)) return value;
+    Decimal decimal;
+    if (ReadDecimal(pText, pEnd, decimal, pNext) && ToDouble(decimal, value)) return value;
     if (ReadAsFromChars(pText, pEnd, value, pNext)) return value;
     return ReadByCLibrary<double>(pText, pNext, [](const char* t, char** e, locale_t c) {
         return strtod_l(t, e, c);
     });
 }
 
+// ReadDouble of a decimal read in words that one operation does not give.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+double ReadScaledDouble(const Decimal& pDecimal, const char* pDecimalEnd, const char* pText, const char* pEnd,
+                        const char*& pNext) {
+    double value;
+    if (!ToDouble(pDecimal, value)) return ReadOtherDouble(pText, pEnd, pNext);
+    pNext = pDecimalEnd;
+    return value;
+}
+
 }  // namespace
 
 double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
     double value;
-    if (ReadFixedPoint(pText, pEnd, value, pNext)) return value;
-    return ReadOtherDouble(pText, pEnd, pNext);
+    Decimal decimal;
+    const char* next;
+    if (!ReadDecimalWords(pText, pEnd, decimal, next)) return ReadOtherDouble(pText, pEnd, pNext);
+    if (!ToDoubleExactly(decimal, value)) return ReadScaledDouble(decimal, next, pText, pEnd, pNext);
+    pNext = next;
+    return value;
 }
 
 float ReadFloat(const char* pText, const char* pEnd, const char*& pNext) {

@@ -10,9 +10,76 @@ namespace {
 constexpr double kGimbalLimit = 0.999999;
 constexpr double kSphericFlipLimit = -0.9999999999;
 
-double RowLength(const double* row)
+// The rotation about X, then Y, then Z by the angles of these cosines and
+// sines.
+void RotationFromCosinesAndSines(double* m, double cx, double sx, double cy, double sy, double cz, double sz)
 {
-    return std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+    m[0] = cz * cy;
+    m[1] = sz * cy;
+    m[2] = -sy;
+    m[4] = sy * sx * cz - sz * cx;
+    m[5] = sz * sy * sx + cx * cz;
+    m[6] = sx * cy;
+    m[8] = cz * sy * cx + sz * sx;
+    m[9] = sz * sy * cx - sx * cz;
+    m[10] = cx * cy;
+}
+
+// The cosine and sine of atan2(y, x), from x and y.
+void CosineAndSine(double x, double y, double& cosine, double& sine)
+{
+    const double length = std::hypot(x, y);
+    if (length > 0.0) {
+        cosine = x / length;
+        sine = y / length;
+    } else {
+        // atan2 of two zeros is 0, or a half turn when x is -0.
+        cosine = std::signbit(x) ? -1.0 : 1.0;
+        sine = 0.0;
+    }
+}
+
+// RotationMatrixToEulerXYZ; with turned not null, also the rotation of the
+// angles (MatrixToEulerXYZ).
+void RotationToEulerXYZ(double* out, const double* m, double* turned)
+{
+    double x;
+    double y;
+    double z;
+    // The cosines and sines of the angles about X, Y and Z.
+    double cx = 1.0;
+    double sx = 0.0;
+    double cy = 0.0;
+    double sy = 0.0;
+    double cz = 1.0;
+    double sz = 0.0;
+    if (m[2] >= kGimbalLimit) {
+        x = std::atan2(-m[9], -m[8]) * kRudRadiansToDegrees;
+        y = -90.0;
+        z = 0.0;
+        sy = -1.0;
+        if (turned) CosineAndSine(-m[8], -m[9], cx, sx);
+    } else if (m[2] <= -kGimbalLimit) {
+        x = std::atan2(m[4], m[5]) * kRudRadiansToDegrees;
+        y = 90.0;
+        z = 0.0;
+        sy = 1.0;
+        if (turned) CosineAndSine(m[5], m[4], cx, sx);
+    } else {
+        x = std::atan2(m[6], m[10]) * kRudRadiansToDegrees;
+        y = -std::asin(m[2]) * kRudRadiansToDegrees;
+        z = std::atan2(m[1], m[0]) * kRudRadiansToDegrees;
+        if (turned) {
+            CosineAndSine(m[10], m[6], cx, sx);
+            sy = -m[2];
+            cy = std::sqrt(1.0 - m[2] * m[2]);
+            CosineAndSine(m[0], m[1], cz, sz);
+        }
+    }
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    if (turned) RotationFromCosinesAndSines(turned, cx, sx, cy, sy, cz, sz);
 }
 } // namespace
 
@@ -124,65 +191,36 @@ void QuaternionToEulerXYZ(double* out, const double* q)
 
 void EulerXYZToRotationMatrix(double* m, double x, double y, double z)
 {
-    const double cx = std::cos(x * kRudDegreesToRadians);
-    const double sx = std::sin(x * kRudDegreesToRadians);
-    const double cy = std::cos(y * kRudDegreesToRadians);
-    const double sy = std::sin(y * kRudDegreesToRadians);
-    const double cz = std::cos(z * kRudDegreesToRadians);
-    const double sz = std::sin(z * kRudDegreesToRadians);
-    m[0] = cz * cy;
-    m[1] = sz * cy;
-    m[2] = -sy;
-    m[4] = sy * sx * cz - sz * cx;
-    m[5] = sz * sy * sx + cx * cz;
-    m[6] = sx * cy;
-    m[8] = cz * sy * cx + sz * sx;
-    m[9] = sz * sy * cx - sx * cz;
-    m[10] = cx * cy;
+    RotationFromCosinesAndSines(m, std::cos(x * kRudDegreesToRadians), std::sin(x * kRudDegreesToRadians),
+                                std::cos(y * kRudDegreesToRadians), std::sin(y * kRudDegreesToRadians),
+                                std::cos(z * kRudDegreesToRadians), std::sin(z * kRudDegreesToRadians));
 }
 
 void RotationMatrixToEulerXYZ(double* out, const double* m)
 {
-    double x;
-    double y;
-    double z;
-    if (m[2] >= kGimbalLimit) {
-        x = std::atan2(-m[9], -m[8]) * kRudRadiansToDegrees;
-        y = -90.0;
-        z = 0.0;
-    } else if (m[2] <= -kGimbalLimit) {
-        x = std::atan2(m[4], m[5]) * kRudRadiansToDegrees;
-        y = 90.0;
-        z = 0.0;
-    } else {
-        x = std::atan2(m[6], m[10]) * kRudRadiansToDegrees;
-        y = -std::asin(m[2]) * kRudRadiansToDegrees;
-        z = std::atan2(m[1], m[0]) * kRudRadiansToDegrees;
-    }
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
+    RotationToEulerXYZ(out, m, nullptr);
 }
 
 void MatrixToEulerXYZ(double* out, const double* m)
 {
+    double scaling[3];
+    MatrixGetScaling(scaling, m);
+    MatrixToEulerXYZ(out, m, scaling, nullptr);
+}
+
+void MatrixToEulerXYZ(double* out, const double* m, const double* scaling, double* turned)
+{
     double rotation[16];
     Matrix33Copy(rotation, m);
-    const double sign = RotationMatrixDeterminantPositive(m) ? 1.0 : -1.0;
-    double lengths[3];
     int zeroRows = 0;
     int zeroRow = 0;
     for (int r = 0; r < 3; ++r) {
-        lengths[r] = sign * RowLength(rotation + 4 * r);
-        if (lengths[r] == 0.0) {
+        if (scaling[r] == 0.0) {
             ++zeroRows;
             zeroRow = r;
-        }
-    }
-    for (int r = 0; r < 3; ++r) {
-        if (lengths[r] != 0.0) {
+        } else {
             for (int c = 0; c < 3; ++c) {
-                rotation[4 * r + c] /= lengths[r];
+                rotation[4 * r + c] /= scaling[r];
             }
         }
     }
@@ -196,7 +234,7 @@ void MatrixToEulerXYZ(double* out, const double* m)
         row[1] = a[2] * b[0] - a[0] * b[2];
         row[2] = a[0] * b[1] - a[1] * b[0];
     }
-    RotationMatrixToEulerXYZ(out, rotation);
+    RotationToEulerXYZ(out, rotation, turned);
 }
 
 void SphericXYZToQuaternion(double* q, double x, double y, double z)

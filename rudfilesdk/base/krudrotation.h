@@ -38,6 +38,12 @@ void RotationMatrixToEulerXYZ(double* out, const double* m);
 // As RotationMatrixToEulerXYZ for a 3 x 3 part that also carries scaling
 // (negative on all axes when the determinant is negative).
 void MatrixToEulerXYZ(double* out, const double* m);
+// The same for a matrix whose scaling (MatrixGetScaling) is known; with
+// turned not null, also the 3 x 3 part of the rotation the angles stand for,
+// as EulerXYZToRotationMatrix makes it, but from the cosines and sines the
+// angles are read from rather than from the angles: a matrix taken apart
+// and compared with what its parts make again needs no more trigonometry.
+void MatrixToEulerXYZ(double* out, const double* m, const double* scaling, double* turned);
 
 // The spheric XYZ order: a twist about X by x, then the shortest swing that
 // carries the X axis to its place, tilted by y about Y and z about Z. This

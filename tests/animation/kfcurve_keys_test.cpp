@@ -240,6 +240,40 @@ TEST(KFCurveKeys, NestedModifyBlocksDeliverOneCombinedEvent) {
     EXPECT_EQ(log.mEvents.size(), 2u);
 }
 
+// Keys set whole in one call: copied once into room of their size, the
+// keys before them gone, one event delivered for it all.
+TEST(KFCurveKeys, ReplacingAllKeysIsOneChange) {
+    const size_t keySize = sizeof(KFCurveKey);
+    EventLog log;
+    KFCurve curve;
+    AddLinearKeys(curve, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    std::vector<KFCurveKey> keys;
+    for (int i = 0; i < 20; ++i) keys.push_back(MakeKey({0.5 * i, float(i * i), kLinear, 0}));
+    curve.CallbackRegister(&EventLog::Record, &log);
+    {
+        AllocationRecorder recorder;
+        curve.KeyReplaceAll(keys.data(), static_cast<int>(keys.size()));
+        EXPECT_EQ(AllocationRecorder::sSizes, std::vector<size_t>{20 * keySize});
+    }
+    ASSERT_EQ(curve.KeyGetCount(), 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(curve.KeyGetTime(i), Seconds(0.5 * i));
+        EXPECT_EQ(curve.KeyGetValue(i), float(i * i));
+        EXPECT_EQ(curve.KeyGetInterpolation(i), kLinear);
+    }
+    ASSERT_EQ(log.mEvents.size(), 1u);
+    EXPECT_EQ(log.mEvents[0].mEventType, eKFCURVEEVENT_KEY_REMOVED | eKFCURVEEVENT_KEY_ADDED);
+    EXPECT_EQ(log.mEvents[0].mKeyIndexStart, 0);
+    EXPECT_EQ(log.mEvents[0].mKeyIndexStop, 19);
+    // Fewer keys keep the room; none leave the curve empty.
+    curve.KeyReplaceAll(keys.data() + 5, 3);
+    ASSERT_EQ(curve.KeyGetCount(), 3);
+    EXPECT_EQ(curve.KeyGetValue(0), 25.0f);
+    curve.KeyReplaceAll(nullptr, 0);
+    EXPECT_EQ(curve.KeyGetCount(), 0);
+    EXPECT_EQ(log.mEvents.size(), 3u);
+}
+
 TEST(KFCurveKeys, DestructionIsAnnounced) {
     EventLog log;
     {

@@ -42,6 +42,21 @@ std::string Hex(T pValue) {
     return text;
 }
 
+// Pseudo-random 64-bit numbers, the same on every run.
+class XorShift {
+public:
+    explicit XorShift(uint64_t pSeed) : mState(pSeed) {}
+    uint64_t operator()() {
+        mState ^= mState << 13;
+        mState ^= mState >> 7;
+        mState ^= mState << 17;
+        return mState;
+    }
+
+private:
+    uint64_t mState;
+};
+
 // Writes an ASCII file with pWrite and returns its text.
 template <typename Write>
 std::string WriteAscii(const std::string& pPath, Write pWrite) {
@@ -438,13 +453,7 @@ TEST(KRudNumberText, ShortDecimalsReadAsTheCLibraryReadsThem) {
                                       "0.1000000000000000055511151231257827", "4.35",
                                       "1234567890123456789", "12345678901234567890"};
     // Pseudo-random texts of up to 19 digits, a point and an exponent.
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    const auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    XorShift next(0x9E3779B97F4A7C15ull);
     for (int i = 0; i < 20000; ++i) {
         std::string text = next() % 3 == 0 ? "-" : "";
         const int digits = 1 + static_cast<int>(next() % 19);
@@ -483,6 +492,64 @@ TEST(KRudNumberText, ShortDecimalsReadAsTheCLibraryReadsThem) {
         }
     }
     fesetround(FE_TONEAREST);
+}
+
+// Every form of number, at every power of ten a double reaches: the value
+// and end are the C library's, bit for bit. Mantissas of up to 19 digits
+// take the quick road however they are scaled; the rest, and values past
+// the normal doubles, the full conversion.
+TEST(KRudNumberText, EveryFormReadsAsTheCLibraryReadsIt) {
+    std::vector<std::string> texts = {
+        // As exporters write them: 7 to 17 significant digits, exponents
+        // with and without padding and sign.
+        "0.9999989", "-5.96883e-4", "-5.96883e-04", "1.192093e-07", "4.371139E-8", "2.5e+1", "1e+01",
+        "-0.0021929403115063906", "0.30000000000000004", "0.1000000000000000055511151231257827",
+        "123456789.12345678", "12345678901234567890e-5", "-.5e1",
+        // Zeros, the limits and sub-normal values.
+        "0", "-0", "0e400", "-0.000e-999", "0.000000000000000000000000000000000001",
+        "2.2250738585072014e-308", "2.2250738585072011e-308", "4.9406564584124654e-324", "5e-324",
+        "2.4703282292062327e-324", "2.4703282292062328e-324", "1e-320", "-1e-310", "1.7976931348623157e308",
+        "1.7976931348623158e308", "1.7976931348623159e308", "1e308", "1e309", "1e-400",
+        // Half-way between two doubles: the ties go to the even one.
+        "9007199254740993", "18014398509481986", "36028797018963974", "9007199254740995e2",
+        "9007199254740993e-400", "1.00000000000000011102230246251565404236316680908203125",
+        "1.0000000000000001110223024625156540423631668090820312",
+        "1.00000000000000011102230246251565404236316680908203126"};
+    // Random mantissas of 1 to 19 digits at every power of ten, with the
+    // point anywhere and an exponent to suit.
+    XorShift next(0x2545F4914F6CDD1Dull);
+    for (int power = -345; power <= 310; ++power) {
+        for (int i = 0; i < 4; ++i) {
+            const int digits = 1 + static_cast<int>(next() % 19);
+            std::string mantissa;
+            for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + next() % 10);
+            const int point = static_cast<int>(next() % (digits + 1));
+            const std::string sign = next() % 2 ? "-" : "";
+            texts.push_back(sign + mantissa.substr(0, size_t(point)) + "." + mantissa.substr(size_t(point)) + "e" +
+                            std::to_string(power + digits - point));
+            texts.push_back(sign + mantissa + "E" + std::to_string(power));
+        }
+    }
+    // The shortest and the 17-digit texts of random doubles.
+    for (int i = 0; i < 2000; ++i) {
+        uint64_t bits = next();
+        double value;
+        memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        char text[64];
+        texts.emplace_back(text, std::to_chars(text, text + sizeof text, value).ptr);
+        snprintf(text, sizeof text, "%.17g", value);
+        texts.emplace_back(text);
+    }
+    for (const std::string& text : texts) {
+        const char* begin = text.c_str();
+        char* expectedEnd = nullptr;
+        const double expected = strtod(begin, &expectedEnd);
+        const char* end = nullptr;
+        const double read = krudnumbertext::ReadDouble(begin, begin + text.size() + 1, end);
+        EXPECT_TRUE(SameBits(read, expected)) << text << ": " << Hex(read) << " for " << Hex(expected);
+        EXPECT_EQ(end, expectedEnd) << text;
+    }
 }
 
 }  // namespace

@@ -170,6 +170,42 @@ TEST(EulerXYZ, MatchesElementaryRotationsAndIgnoresScaling)
     EXPECT_NEAR(fromQuaternion[1], -35, 1e-12);
 }
 
+// Taken apart with its scaling known, a matrix gives the angles it gives
+// alone, and the rotation those angles stand for without turning them back
+// into a matrix: for rotations near and at the gimbal points, mirrored and
+// flattened ones, and a shear, whose rotation is not its rows'.
+TEST(EulerXYZ, TheAnglesComeWithTheirRotation)
+{
+    Matrix sheared = EulerXYZ(20, 30, 40);
+    sheared[4] += 0.3;
+    const struct {
+        Matrix matrix;
+        double scaling[3];
+    } cases[] = {
+        {EulerXYZ(10, -35, 70), {2, 3, 4}},         {EulerXYZ(10, 90, 20), {1, 1, 1}},
+        {EulerXYZ(10, -90, 20), {1, 2, 1}},         {EulerXYZ(-170, 89.99, 5), {1, 1, 1}},
+        {EulerXYZ(120, 45, -150), {-1, -2, -0.5}}, {EulerXYZ(30, 0, 0), {0, 1, 1}},
+        {sheared, {1, 1, 1}},
+    };
+    for (const auto& test : cases) {
+        Matrix m = test.matrix;
+        MatrixScaleRows(m.data(), m.data(), test.scaling);
+        double scaling[3];
+        MatrixGetScaling(scaling, m.data());
+        double alone[3];
+        MatrixToEulerXYZ(alone, m.data());
+        double angles[3];
+        Matrix turned = Identity();
+        MatrixToEulerXYZ(angles, m.data(), scaling, turned.data());
+        Matrix expected = Identity();
+        EulerXYZToRotationMatrix(expected.data(), angles[0], angles[1], angles[2]);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(angles[i], alone[i]) << angles[0] << " " << angles[1] << " " << angles[2];
+        }
+        EXPECT_LT(MaxDifference33(turned, expected), 1e-12) << angles[0] << " " << angles[1] << " " << angles[2];
+    }
+}
+
 // The rotations of each order, first to last, as (axis, component of the
 // Euler vector holding its angle).
 struct OrderSequence

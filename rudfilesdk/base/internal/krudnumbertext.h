@@ -12,9 +12,12 @@
 // conversions do in the "C" locale (leading white space, a sign, the longest
 // number that follows; 0 when there is none; out-of-range integers
 // saturate, out-of-range doubles give infinity or zero), so files read as
-// they always did. The forms writers produce go through std::from_chars;
-// only rare ones (leading blanks or '+', hexadecimal, out of range) take the
-// C library's conversion bound to a "C" locale object of its own.
+// they always did. A double whose digits, leading zeros aside, make an
+// integer below 2^64 (up to 19 digits), with or without a point and an
+// exponent, is read here, exactly to the nearest, when it is a normal
+// double; other forms writers produce go through std::from_chars, and only
+// rare ones (leading blanks or '+', hexadecimal, out of range) take the C
+// library's conversion bound to a "C" locale object of its own.
 //
 // Writing gives every double and float the shortest text that reads back to
 // the same bits. Doubles keep the layout of "%.15g": plain notation, exponent

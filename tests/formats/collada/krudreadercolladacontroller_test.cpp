@@ -1,6 +1,7 @@
 // KRudReaderCollada: skin and morph controllers and the nodes that
 // instance them.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,119 @@ TEST_F(KColladaControllerTest, ASecondImportIntoTheManagerLinksItsOwnJoints)
         EXPECT_GE(pose.Find(Find("knee", scene)), 0);
     }
     EXPECT_NE(Find("hip", second), Find("hip"));
+}
+
+// A controller's last instance takes the deformed mesh itself when nothing
+// uses it after; every node instancing it by any road, before or after,
+// still has a mesh of its own with its skin or shapes.
+TEST_F(KColladaControllerTest, EveryUseOfAMeshHasItsOwn)
+{
+    struct Use {
+        const char* node;
+        const char* element;
+        const char* url;
+        int clusters;
+        int shapes;
+    };
+    const std::vector<std::vector<Use>> cases = {
+        {{"body", "instance_controller", "#skin", 2, 0}},
+        {{"body", "instance_controller", "#skin", 2, 0}, {"twin", "instance_controller", "#skin", 2, 0}},
+        {{"body", "instance_controller", "#skin", 2, 0}, {"plain", "instance_geometry", "#base", 0, 0}},
+        {{"plain", "instance_geometry", "#base", 0, 0}, {"body", "instance_controller", "#skin", 2, 0}},
+        {{"body", "instance_controller", "#skin", 2, 0}, {"other", "instance_controller", "#other", 2, 0}},
+        {{"big", "instance_controller", "#skinTarget", 2, 0}, {"body", "instance_controller", "#morph", 0, 1}},
+        {{"body", "instance_controller", "#morph", 0, 1}, {"skinned", "instance_controller", "#skinOverMorph", 2, 1}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        Restart();
+        KColladaDocument document;
+        document.Asset();
+        xmlNode* geometries = document.Add("library_geometries");
+        AddCube(geometries, "base", 1.0);
+        AddCube(geometries, "target", 2.0);
+        xmlNode* controllers = document.Add("library_controllers");
+        AddSkin(controllers, "skin", "#base", CubeSkin());
+        AddSkin(controllers, "other", "#base", CubeSkin());
+        AddSkin(controllers, "skinTarget", "#target", CubeSkin());
+        AddMorph(controllers, "morph", "#base", "target", "0.5");
+        AddSkin(controllers, "skinOverMorph", "#morph", CubeSkin());
+        xmlNode* visualScene = document.VisualScene("scene");
+        xmlNode* hip = Add(visualScene, "node", {{"id", "hip"}, {"type", "JOINT"}});
+        Add(hip, "node", {{"id", "knee"}, {"type", "JOINT"}});
+        for (const Use& use : cases[c])
+            Add(Add(visualScene, "node", {{"id", use.node}}), use.element, {{"url", use.url}});
+        document.Scene({"#scene"});
+        ASSERT_TRUE(Read(document)) << c;
+        EXPECT_FALSE(HasError()) << c;
+        std::vector<const KRudMesh*> meshes;
+        for (const Use& use : cases[c]) {
+            KRudNode* node = Find(use.node);
+            KRudMesh* mesh = node ? node->GetMesh() : nullptr;
+            if (!mesh) {
+                ADD_FAILURE() << c << " " << use.node << " has no mesh";
+                continue;
+            }
+            EXPECT_EQ(mesh->GetControlPointsCount(), use.shapes > 0 ? 24 : 8) << c << " " << use.node;
+            EXPECT_EQ(mesh->GetShapeCount(), use.shapes) << c << " " << use.node;
+            KRudSkin* skin = SkinOf(*node);
+            EXPECT_EQ(skin ? skin->GetClusterCount() : 0, use.clusters) << c << " " << use.node;
+            EXPECT_EQ(std::count(meshes.begin(), meshes.end(), mesh), 0) << c << " " << use.node;
+            meshes.push_back(mesh);
+        }
+    }
+}
+
+// Each merge of a visual scene instanced twice gives a whole character:
+// the first merge's copies, the last one's nodes' own meshes, each with its
+// skin and clusters joining the imported scene with it, linking joints of
+// that scene.
+TEST_F(KColladaControllerTest, AVisualSceneInstancedTwiceGivesTwoWholeCharacters)
+{
+    KColladaDocument document;
+    document.Asset();
+    AddCube(document.Add("library_geometries"), "base", 1.0);
+    AddSkin(document.Add("library_controllers"), "skin", "#base", CubeSkin());
+    xmlNode* visualScene = document.VisualScene("scene");
+    xmlNode* hip = Add(visualScene, "node", {{"id", "hip"}, {"type", "JOINT"}});
+    Add(hip, "node", {{"id", "knee"}, {"type", "JOINT"}});
+    Add(Add(visualScene, "node", {{"id", "body"}}), "instance_controller", {{"url", "#skin"}});
+    document.Scene({"#scene", "#scene"});
+    ASSERT_TRUE(Read(document));
+    EXPECT_FALSE(HasError());
+
+    std::vector<KRudMesh*> meshes;
+    KRudNode& root = *mScene->GetRootNode();
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        KRudNode& node = *root.GetChild(i);
+        if (std::string(node.GetName()).rfind("body", 0) != 0)
+            continue;
+        KRudSkin* skin = SkinOf(node);
+        ASSERT_NE(skin, nullptr) << node.GetName();
+        EXPECT_EQ(node.GetMesh()->GetControlPointsCount(), 8);
+        ASSERT_EQ(skin->GetClusterCount(), 2);
+        // They join the scene with their node, in the same order either
+        // way.
+        const KRudProperty members(mScene->GetRootProperty());
+        int at = 0;
+        while (at < members.GetSrcObjectCount() && members.GetSrcObject(at) != &node)
+            ++at;
+        const std::vector<const KRudObject*> joined = {node.GetMesh(), skin, skin->GetCluster(0),
+                                                       skin->GetCluster(1)};
+        for (size_t j = 0; j < joined.size(); ++j) {
+            const int index = at + 1 + static_cast<int>(j);
+            EXPECT_TRUE(index < members.GetSrcObjectCount() && members.GetSrcObject(index) == joined[j])
+                << node.GetName() << " " << j;
+        }
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(skin->GetCluster(c)->GetControlPointIndicesCount(), 8);
+            KRudNode* link = skin->GetCluster(c)->GetLink();
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(link->GetScene(), mScene);
+        }
+        meshes.push_back(node.GetMesh());
+    }
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_NE(meshes[0], meshes[1]);
 }
 
 TEST_F(KColladaControllerTest, SkinsAndTheirFaults)

@@ -72,10 +72,11 @@ Transform PlacedTransform(const KRudMatrix& sample, const KRudColladaMatrixPlace
     static_cast<rudDouble44&>(matrix) = sample;
     if (placement)
         matrix = placement->mBefore * matrix * placement->mAfter;
-    shears = shears || ColladaTransformStack::Shears(matrix);
-    const KRudVector4 t = matrix.GetT();
-    const KRudVector4 r = previous ? NearestAngles(matrix.GetR(), *previous) : matrix.GetR();
-    const KRudVector4 s = matrix.GetS();
+    const ColladaTransformStack::Parts parts = ColladaTransformStack::Decompose(matrix);
+    shears = shears || parts.mShears;
+    const KRudVector4& t = parts.mTranslation;
+    const KRudVector4 r = previous ? NearestAngles(parts.mRotation, *previous) : parts.mRotation;
+    const KRudVector4& s = parts.mScaling;
     return {t[0], t[1], t[2], r[0], r[1], r[2], s[0], s[1], s[2]};
 }
 
@@ -90,6 +91,7 @@ bool PlaceSamples(const KArrayTemplate<KRudMatrix>& samples, const KRudColladaMa
                   std::vector<Transform>& transforms)
 {
     bool shears = false;
+    transforms.reserve(transforms.size() + size_t(samples.GetCount()));
     for (int j = 0; j < samples.GetCount(); ++j) {
         const KRudVector4 previous = j > 0 ? RotationOf(transforms.back()) : KRudVector4();
         transforms.push_back(PlacedTransform(samples[j], placement, j > 0 ? &previous : nullptr, shears));

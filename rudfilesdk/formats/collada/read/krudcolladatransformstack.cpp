@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
@@ -360,21 +361,32 @@ KRudAffineMatrix FrameConversion(const KRudColladaFrame& inner, const KRudCollad
     return matrix;
 }
 
-bool Shears(const KRudAffineMatrix& matrix)
+Parts Decompose(const KRudAffineMatrix& matrix)
 {
+    double scaling[3];
+    double angles[3];
+    double turned[16];
+    MatrixGetScaling(scaling, matrix.Data());
+    MatrixToEulerXYZ(angles, matrix.Data(), scaling, turned);
     // The translation is taken as it is. A rotation written with six
     // decimals is off by a millionth: what stays within a hundred
     // thousandth of the largest element is no shear.
-    const KRudAffineMatrix rebuilt(matrix.GetT(), matrix.GetR(), matrix.GetS());
     double largest = 0.0;
     double difference = 0.0;
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             largest = std::max(largest, std::fabs(matrix[row][column]));
-            difference = std::max(difference, std::fabs(matrix[row][column] - rebuilt[row][column]));
+            difference =
+                std::max(difference, std::fabs(matrix[row][column] - scaling[row] * turned[4 * row + column]));
         }
     }
-    return !(difference <= 1e-5 * largest);
+    return {matrix.GetT(), KRudVector4(angles[0], angles[1], angles[2], 0.0),
+            KRudVector4(scaling[0], scaling[1], scaling[2], 0.0), !(difference <= 1e-5 * largest)};
+}
+
+bool Shears(const KRudAffineMatrix& matrix)
+{
+    return Decompose(matrix).mShears;
 }
 
 bool IsFinite(const KRudAffineMatrix& matrix)

@@ -219,9 +219,17 @@ public:
     bool ReadMorphTargets(_xmlNode* morph, KRudColladaController& controller);
     // A node's instance of a controller: a copy of the deformed mesh with a
     // skin of copies of the clusters, a bind pose named after the
-    // controller, and the morph's targets as shapes. A controller of a mesh
-    // the document lacks leaves the node without one, warned.
-    bool InstanceController(_xmlNode* instance, KRudNode& node, const KRudColladaController& controller);
+    // controller, and the morph's targets as shapes. The controller's last
+    // instance (last) takes the mesh itself when nothing can use it after
+    // (MeshUsedLater). A controller of a mesh the document lacks leaves the
+    // node without one, warned.
+    bool InstanceController(_xmlNode* instance, KRudNode& node, const KRudColladaController& controller,
+                            bool last);
+    // Whether the geometry's mesh may still be used once the controller's
+    // last instance is read: the geometry or another controller of it has
+    // instances left to read, a morph makes shapes of it, or node instances
+    // read instances again.
+    bool MeshUsedLater(const KString& geometryId, const KRudColladaController& controller) const;
     // The morph's targets as shapes of mesh, each named after its
     // geometry's "name" (its id when it has none, or when that name is
     // taken), the shape channels set to the weights as the file gives
@@ -400,9 +408,9 @@ private:
     void WarnRepeatedId(_xmlNode* element, const char* id, const char* used = "the first");
     // Files the effect's material; an id filed before keeps its own.
     void FileEffect(_xmlNode* effect, const char* id, KRudSurfaceMaterial* material);
-    // Counts the instances of each geometry in the visual scenes of the
-    // document read, whose element is root, and notes whether the document
-    // has controllers and animation libraries.
+    // Counts the instances of each geometry and controller in the visual
+    // scenes of the document read, whose element is root, and notes whether
+    // the document has controllers and animation libraries.
     void CountGeometryInstances(_xmlNode* root);
     // Whether the last instance of a geometry takes its mesh: not when
     // controllers may use the mesh after it, nor when node instances read
@@ -482,6 +490,9 @@ private:
     bool ReadChannel(_xmlNode* animation, _xmlNode* channel, KRudScene& scene);
     // The node a channel names: by name, else the first that instances it.
     KRudNode* FindChannelNode(KRudScene& scene, const KString& nodeId);
+    // The node of the name below the scene's root, as its FindChild finds
+    // it; null for none.
+    KRudNode* FindSceneNode(KRudScene& scene, const char* name);
     // Widens the animation's span to time.
     void AddToAnimationSpan(KTime time);
     // The records' clusters and poses, and the placeholders no cluster

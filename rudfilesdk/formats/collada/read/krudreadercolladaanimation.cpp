@@ -10,9 +10,12 @@
 // finite number of the time range, and values or tangents the sources do
 // not hold are left out, with one warning a channel.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -28,6 +31,7 @@
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 
 namespace rudsdk_20102 {
 
@@ -44,9 +48,13 @@ struct CurveTarget {
     int mComponent;
 };
 
-// The sources of a sampler. Tangents come as one value per key and curve
-// (the change of value over a third of the interval), or as control
-// points: a time and a value each.
+// How a sampler's INTERPOLATION source names an item's interpolation.
+enum class Interpolation : uint8_t { eLINEAR, eSTEP, eBEZIER, eOTHER };
+
+// The sources of a sampler, each read into the array the keys are made
+// from. Tangents come as one value per key and curve (the change of value
+// over a third of the interval), or as control points: a time and a value
+// each.
 struct SamplerSources {
     KArrayTemplate<double> mTimes;
     KArrayTemplate<double> mValues;
@@ -55,7 +63,9 @@ struct SamplerSources {
     std::vector<ColladaMatrixSamples::Transform> mTransforms;
     KArrayTemplate<double> mInTangents;
     KArrayTemplate<double> mOutTangents;
-    std::vector<KString> mInterpolations;
+    // By item; the names of those of another kind, by item, for a warning.
+    std::vector<Interpolation> mInterpolations;
+    std::vector<std::pair<int, KString>> mOtherInterpolations;
     bool mHasOutput = false;
     bool mHasInterpolation = false;
 };
@@ -67,16 +77,26 @@ KString Text(int64_t value)
     return text;
 }
 
-// The texts of a name source.
-bool ReadNames(const Element* source, std::vector<KString>& names)
+// The interpolations an INTERPOLATION source names, one an item.
+bool ReadInterpolations(const Element* source, SamplerSources& sources)
 {
-    KArrayTemplate<KString*> read;
-    const bool ok = ColladaXml::ReadNameSource(source, read);
-    for (KString* name : read) {
-        names.push_back(name ? *name : KString());
-        delete name;
-    }
-    return ok;
+    std::vector<Interpolation>& kinds = sources.mInterpolations;
+    const auto is = [](const char* token, size_t length, const char* name) {
+        return length == std::strlen(name) && std::memcmp(token, name, length) == 0;
+    };
+    return ColladaXml::ReadNameTokens(source, [&](const char* token, size_t length) {
+        Interpolation kind = Interpolation::eOTHER;
+        if (is(token, length, "LINEAR"))
+            kind = Interpolation::eLINEAR;
+        else if (is(token, length, "STEP"))
+            kind = Interpolation::eSTEP;
+        else if (is(token, length, "BEZIER"))
+            kind = Interpolation::eBEZIER;
+        else
+            sources.mOtherInterpolations.emplace_back(static_cast<int>(kinds.size()), KString(token, length));
+        kinds.push_back(kind);
+        return true;
+    });
 }
 
 // The time of seconds; false for a time the tick range cannot hold.
@@ -89,7 +109,9 @@ bool TimeOf(double seconds, KTime& time)
     return time.Get() != KTime::kInfinite && time.Get() != KTime::kMinusInfinite;
 }
 
-// Builds the keys of curve c of a channel of curveCount curves.
+// Builds the keys of the curves of a channel of curveCount curves: what
+// every curve shares (the key times, a key record of each interpolation)
+// is made once.
 class CurveBuilder {
 public:
     CurveBuilder(const SamplerSources& sources, int curveCount, bool matrix, double scale)
@@ -98,59 +120,91 @@ public:
         const int64_t expected = sources.mTimes.GetCount() * int64_t(curveCount);
         mInPoints = sources.mInTangents.GetCount() == 2 * expected && expected > 0;
         mOutPoints = sources.mOutTangents.GetCount() == 2 * expected && expected > 0;
+        mTangents = sources.mInTangents.GetCount() > 0 || sources.mOutTangents.GetCount() > 0;
+        // A time the tick range cannot hold is none: no key takes it.
+        mTimes.reserve(size_t(sources.mTimes.GetCount()));
+        for (double seconds : sources.mTimes) {
+            KTime time;
+            mTimes.push_back(TimeOf(seconds, time) ? time : KTime(KTime::kInfinite));
+        }
+        uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR;
+        uint32_t tangentMode = eKFCURVE_TANGENT_AUTO;
+        if (sources.mHasInterpolation) {
+            interpolation = eKFCURVE_INTERPOLATION_CUBIC;
+            tangentMode = mTangents ? eKFCURVE_TANGENT_USER : eKFCURVE_TANGENT_AUTO;
+        }
+        mSampled.Set(KTime(), 0.0f, interpolation, tangentMode);
+        mLinear.Set(KTime(), 0.0f, eKFCURVE_INTERPOLATION_LINEAR, tangentMode);
+        // A step holds the key's own value up to the next key.
+        mStep.Set(KTime(), 0.0f, eKFCURVE_INTERPOLATION_CONSTANT, eKFCURVE_CONSTANT_STANDARD);
     }
 
+    bool HasTangents() const { return mTangents; }
     // Keys dropped, and keys whose tangents were dropped, over the curves.
     int64_t GetDroppedKeys() const { return mDroppedKeys; }
     int64_t GetDroppedTangents() const { return mDroppedTangents; }
     const KString& GetUnsupported() const { return mUnsupported; }
 
-    void Build(KFCurve& curve, int c, std::vector<double>& seconds)
+    // The keys of curve c, in ascending time, with the seconds and source
+    // key of each when the sampler has tangents.
+    void Build(int c, std::vector<KFCurveKey>& keys, std::vector<double>& seconds)
     {
-        const bool tangents = mSources.mInTangents.GetCount() > 0 || mSources.mOutTangents.GetCount() > 0;
-        uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR;
-        uint32_t tangentMode = eKFCURVE_TANGENT_AUTO;
-        if (mSources.mHasInterpolation) {
-            interpolation = eKFCURVE_INTERPOLATION_CUBIC;
-            tangentMode = tangents ? eKFCURVE_TANGENT_USER : eKFCURVE_TANGENT_AUTO;
-        }
-        mSourceKeys.clear();
+        keys.clear();
         seconds.clear();
-        curve.KeyModifyBegin();
-        curve.ReserveKeys(mSources.mTimes.GetCount());
-        KTime last;
+        mSourceKeys.clear();
         for (int j = 0; j < mSources.mTimes.GetCount(); ++j) {
-            KTime time;
-            const int index = Index(j, c);
+            const KTime time = mTimes[size_t(j)];
             double value = 0.0;
-            if (!TimeOf(mSources.mTimes[j], time) || (!mSourceKeys.empty() && time <= last) ||
+            if (time.Get() == KTime::kInfinite || (!keys.empty() && time <= keys.back().GetTime()) ||
                 !Value(j, c, value)) {
                 ++mDroppedKeys;
                 continue;
             }
-            uint32_t keyInterpolation = interpolation;
-            if (index < int(mSources.mInterpolations.size())) {
-                const KString& name = mSources.mInterpolations[size_t(index)];
-                if (name == "LINEAR")
-                    keyInterpolation = eKFCURVE_INTERPOLATION_LINEAR;
-                else if (name == "STEP")
-                    keyInterpolation = eKFCURVE_INTERPOLATION_CONSTANT;
-                else if (!(name == "BEZIER") && mUnsupported.IsEmpty())
-                    mUnsupported = name;
+            keys.push_back(KeyOf(Index(j, c)));
+            keys.back().SetTime(time);
+            keys.back().SetValue(static_cast<float>(value));
+            if (mTangents) {
+                mSourceKeys.push_back(j);
+                seconds.push_back(time.GetSecondDouble());
             }
-            const int key = static_cast<int>(mSourceKeys.size());
-            // A step holds the key's own value up to the next key.
-            const uint32_t keyTangentMode =
-                keyInterpolation == eKFCURVE_INTERPOLATION_CONSTANT ? eKFCURVE_CONSTANT_STANDARD : tangentMode;
-            curve.KeySet(key, time, static_cast<float>(value), keyInterpolation, keyTangentMode, 0.0f,
-                         0.0f, eKFCURVE_WEIGHTED_NONE, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
-            mSourceKeys.push_back(j);
-            seconds.push_back(time.GetSecondDouble());
-            last = time;
         }
-        if (tangents)
-            SetTangents(curve, c, seconds);
-        curve.KeyModifyEnd();
+    }
+
+    // The tangents of curve c onto the curve, which holds its keys.
+    void SetTangents(KFCurve& curve, int c, const std::vector<double>& seconds)
+    {
+        const int count = curve.KeyGetCount();
+        for (int k = 0; k < count; ++k) {
+            const int index = TangentIndex(mSourceKeys[size_t(k)], c);
+            const double value = curve.KeyGetValue(k);
+            double slope = 0.0;
+            if (k >= 1) {
+                if (Slope(mSources.mInTangents, mInPoints, index, value, seconds[size_t(k)],
+                          seconds[size_t(k)] - seconds[size_t(k) - 1],
+                          curve.KeyGetLeftTangentWeight(k), slope))
+                    curve.KeySetLeftDerivative(k, static_cast<float>(slope));
+                else
+                    mDroppedTangents += mSources.mInTangents.GetCount() > 0;
+            }
+            if (k + 1 >= count)
+                continue;
+            // The out tangent's control point lies after the key: its
+            // slope is taken from the key to it.
+            double out = 0.0;
+            const bool read =
+                mOutPoints ? Slope(mSources.mOutTangents, true, index, value, seconds[size_t(k)], 0.0,
+                                   1.0f, out)
+                           : Slope(mSources.mOutTangents, false, index, value, seconds[size_t(k)],
+                                   seconds[size_t(k) + 1] - seconds[size_t(k)],
+                                   curve.KeyGetRightTangentWeight(k), out);
+            if (!read) {
+                mDroppedTangents += mSources.mOutTangents.GetCount() > 0;
+                continue;
+            }
+            curve.KeySetRightDerivative(k, static_cast<float>(out));
+            if (k >= 1 && curve.KeyGetLeftDerivative(k) != static_cast<float>(out))
+                curve.KeySetTangentMode(k, curve.KeyGetTangentMode(k) | eKFCURVE_GENERIC_BREAK);
+        }
     }
 
 private:
@@ -161,6 +215,32 @@ private:
         return mMatrix ? j : TangentIndex(j, c);
     }
     int TangentIndex(int j, int c) const { return static_cast<int>(int64_t(j) * mCurveCount + c); }
+
+    // The record of a key of the interpolation the item at index names.
+    const KFCurveKey& KeyOf(int index)
+    {
+        if (index >= int(mSources.mInterpolations.size()))
+            return mSampled;
+        switch (mSources.mInterpolations[size_t(index)]) {
+        case Interpolation::eLINEAR:
+            return mLinear;
+        case Interpolation::eSTEP:
+            return mStep;
+        case Interpolation::eOTHER:
+            if (mUnsupported.IsEmpty()) {
+                const auto& others = mSources.mOtherInterpolations;
+                const auto other = std::lower_bound(others.begin(), others.end(), index,
+                                                    [](const std::pair<int, KString>& entry, int wanted) {
+                                                        return entry.first < wanted;
+                                                    });
+                mUnsupported = other->second;
+            }
+            return mSampled;
+        case Interpolation::eBEZIER:
+            break;
+        }
+        return mSampled;
+    }
 
     bool Value(int j, int c, double& value) const
     {
@@ -199,49 +279,20 @@ private:
         return std::isfinite(static_cast<float>(slope));
     }
 
-    void SetTangents(KFCurve& curve, int c, const std::vector<double>& seconds)
-    {
-        const int count = curve.KeyGetCount();
-        for (int k = 0; k < count; ++k) {
-            const int index = TangentIndex(mSourceKeys[size_t(k)], c);
-            const double value = curve.KeyGetValue(k);
-            double slope = 0.0;
-            if (k >= 1) {
-                if (Slope(mSources.mInTangents, mInPoints, index, value, seconds[size_t(k)],
-                          seconds[size_t(k)] - seconds[size_t(k) - 1],
-                          curve.KeyGetLeftTangentWeight(k), slope))
-                    curve.KeySetLeftDerivative(k, static_cast<float>(slope));
-                else
-                    mDroppedTangents += mSources.mInTangents.GetCount() > 0;
-            }
-            if (k + 1 >= count)
-                continue;
-            // The out tangent's control point lies after the key: its
-            // slope is taken from the key to it.
-            double out = 0.0;
-            const bool read =
-                mOutPoints ? Slope(mSources.mOutTangents, true, index, value, seconds[size_t(k)], 0.0,
-                                   1.0f, out)
-                           : Slope(mSources.mOutTangents, false, index, value, seconds[size_t(k)],
-                                   seconds[size_t(k) + 1] - seconds[size_t(k)],
-                                   curve.KeyGetRightTangentWeight(k), out);
-            if (!read) {
-                mDroppedTangents += mSources.mOutTangents.GetCount() > 0;
-                continue;
-            }
-            curve.KeySetRightDerivative(k, static_cast<float>(out));
-            if (k >= 1 && curve.KeyGetLeftDerivative(k) != static_cast<float>(out))
-                curve.KeySetTangentMode(k, curve.KeyGetTangentMode(k) | eKFCURVE_GENERIC_BREAK);
-        }
-    }
-
     const SamplerSources& mSources;
     const int mCurveCount;
     const bool mMatrix;
     const double mScale;
     bool mInPoints = false;
     bool mOutPoints = false;
-    // The source key of each key of the curve under way.
+    bool mTangents = false;
+    // Of each source key.
+    std::vector<KTime> mTimes;
+    // A key of the sampler's own interpolation, a linear one and a step.
+    KFCurveKey mSampled;
+    KFCurveKey mLinear;
+    KFCurveKey mStep;
+    // The source key of each key of the curve under way, for its tangents.
     std::vector<int> mSourceKeys;
     int64_t mDroppedKeys = 0;
     int64_t mDroppedTangents = 0;
@@ -305,13 +356,27 @@ bool KRudReaderCollada::ReadAnimationElement(Element* animation, KRudScene& scen
     return true;
 }
 
+KRudNode* KRudReaderCollada::FindSceneNode(KRudScene& scene, const char* name)
+{
+    // As the root's FindChild finds them, without a walk a channel.
+    if (!mRead->mNodesByNameFiled) {
+        mRead->mNodesByNameFiled = true;
+        KRudNode* root = scene.GetRootNode();
+        KRudVisitNodes(*root, [&](KRudNode& node) {
+            if (&node != root)
+                mRead->mNodesByName.Insert(node.GetName(), &node);
+        });
+    }
+    KRudNode* const* node = mRead->mNodesByName.Find(name);
+    return node ? *node : nullptr;
+}
+
 KRudNode* KRudReaderCollada::FindChannelNode(KRudScene& scene, const KString& nodeId)
 {
-    KRudNode* root = scene.GetRootNode();
-    if (KRudNode* node = root->FindChild(nodeId.Buffer(), true))
+    if (KRudNode* node = FindSceneNode(scene, nodeId.Buffer()))
         return node;
     const KString* instancing = mRead->mInstancingNodes.Find(nodeId.Buffer());
-    return instancing ? root->FindChild(instancing->Buffer(), true) : nullptr;
+    return instancing ? FindSceneNode(scene, instancing->Buffer()) : nullptr;
 }
 
 void KRudReaderCollada::AddToAnimationSpan(KTime time)
@@ -343,7 +408,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             Error(KString("shape not found for animation") + forTarget);
             return false;
         }
-        node = scene.GetRootNode()->FindChild(morphs->front().mNodeName.Buffer(), true);
+        node = FindSceneNode(scene, morphs->front().mNodeName.Buffer());
     } else {
         node = FindChannelNode(scene, nodeId);
     }
@@ -466,7 +531,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             read = ColladaXml::ReadFloatSource(source, sources.mOutTangents);
         } else if (semantic == "INTERPOLATION") {
             sources.mHasInterpolation = true;
-            read = ReadNames(source, sources.mInterpolations);
+            read = ReadInterpolations(source, sources);
         } else {
             Warn(KString("unknown animation source: ") + KRudQuotedText(semantic));
         }
@@ -503,15 +568,19 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             ColladaMatrixSamples::PlaceTangents(*tangents, sources.mMatrices, sources.mTransforms, placement);
     }
 
+    // Each curve's keys go onto the target's curve in one change; the
+    // tangents of keys kept nowhere are still weighed, for the warning.
     CurveBuilder builder(sources, curveCount, matrix, scale);
+    std::vector<KFCurveKey> keys;
+    keys.reserve(size_t(sources.mTimes.GetCount()));
     std::vector<double> seconds;
+    std::unique_ptr<KFCurve> unstored;
     for (int c = 0; c < curveCount; ++c) {
-        KFCurve curve;
-        builder.Build(curve, c, seconds);
-        if (curve.KeyGetCount() == 0)
+        builder.Build(c, keys, seconds);
+        if (keys.empty())
             continue;
-        AddToAnimationSpan(curve.KeyGetTime(0));
-        AddToAnimationSpan(curve.KeyGetTime(curve.KeyGetCount() - 1));
+        AddToAnimationSpan(keys.front().GetTime());
+        AddToAnimationSpan(keys.back().GetTime());
         const CurveTarget& curveTarget = targets[size_t(c)];
         KRudProperty property = curveTarget.mObject
                                     ? curveTarget.mObject->FindProperty(curveTarget.mProperty.Buffer())
@@ -519,8 +588,19 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
         KFCurveNode* curveNode = property.IsValid() ? property.GetKFCurveNode(true) : nullptr;
         if (curveNode && curveTarget.mComponent >= 0)
             curveNode = curveNode->Get(curveTarget.mComponent);
-        if (KFCurve* stored = curveNode ? curveNode->GetCurve() : nullptr)
-            stored->CopyFrom(curve, true);
+        KFCurve* curve = curveNode ? curveNode->GetCurve() : nullptr;
+        if (!curve && builder.HasTangents()) {
+            if (!unstored)
+                unstored.reset(KFCurve::Create());
+            curve = unstored.get();
+        }
+        if (!curve)
+            continue;
+        curve->KeyModifyBegin();
+        curve->KeyReplaceAll(keys.data(), static_cast<int>(keys.size()));
+        if (builder.HasTangents())
+            builder.SetTangents(*curve, c, seconds);
+        curve->KeyModifyEnd();
     }
     if (!builder.GetUnsupported().IsEmpty())
         Warn(KString("this interpolation type is not supported: ") + KRudQuotedText(builder.GetUnsupported()) +

@@ -13,6 +13,7 @@
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
+#include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
@@ -231,17 +232,18 @@ bool KRudReaderCollada::ReadSkinVertexWeights(Element* skin, KRudColladaControll
     }
 
     // One pass over the influences: vertex i has vcount[i] of them, each
-    // stride indices of v long.
+    // stride indices of v long. The lists are read where the document
+    // holds their text.
     KArrayTemplate<int> counts;
     KArrayTemplate<int> indices;
     {
-        const KString text = ColladaXml::GetContent(ColladaXml::FindChild(weightsElement, "vcount"));
-        const char* cursor = text.Buffer();
+        const ColladaText text(ColladaXml::FindChild(weightsElement, "vcount"));
+        const char* cursor = text.Begin();
         ColladaXml::ParseIntList(cursor, counts);
     }
     {
-        const KString text = ColladaXml::GetContent(ColladaXml::FindChild(weightsElement, "v"));
-        const char* cursor = text.Buffer();
+        const ColladaText text(ColladaXml::FindChild(weightsElement, "v"));
+        const char* cursor = text.Begin();
         ColladaXml::ParseIntList(cursor, indices);
     }
     int64_t dropped = 0;
@@ -374,13 +376,13 @@ bool KRudReaderCollada::ReadMorphTargets(Element* morph, KRudColladaController& 
 }
 
 bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
-                                           const KRudColladaController& controller)
+                                           const KRudColladaController& controller, bool last)
 {
     // The mesh: the controller's source, or the source of the controller
     // it deforms (a skin over a morph).
     const KRudColladaController* meshController = &controller;
     KString source = controller.mSource.GetLen() > 0 ? controller.mSource.MidToEnd(1) : KString();
-    KRudNodeAttribute* const* attribute = mRead->mGeometries.Find(source.Buffer());
+    KRudNodeAttribute** attribute = mRead->mGeometries.Find(source.Buffer());
     if (!attribute) {
         if (KRudColladaController* const* below = mRead->mControllers.Find(source.Buffer())) {
             meshController = *below;
@@ -394,7 +396,14 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
              ", whose mesh " + KRudQuotedText(source) + " the document lacks: skipped");
         return true;
     }
-    InstanceNodeAttribute(instance, node, **attribute);
+    if (last && !MeshUsedLater(source, controller)) {
+        // No node will use the mesh after this one: it takes the mesh.
+        mRead->mTakenTemplates.push_back(*attribute);
+        SetAttribute(node, **attribute);
+        *attribute = nullptr;
+    } else {
+        InstanceNodeAttribute(instance, node, **attribute);
+    }
     KRudMesh* mesh = node.GetMesh();
     if (!mesh)
         return true;
@@ -445,6 +454,36 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
     if (!meshController->mMorphTargets.empty())
         AddMorphShapes(*mesh, node.GetName(), *meshController);
     return true;
+}
+
+bool KRudReaderCollada::MeshUsedLater(const KString& geometryId, const KRudColladaController& controller) const
+{
+    if (mRead->mDocument && mRead->mDocument->HasNodeInstances())
+        return true;
+    const int* instances = mRead->mInstancesLeft.Find(geometryId.Buffer());
+    if (instances && *instances > 0)
+        return true;
+    // The id a controller's source names, without its "#".
+    const auto sourceOf = [](const KRudColladaController& record) {
+        return record.mSource.GetLen() > 0 ? record.mSource.MidToEnd(1) : KString();
+    };
+    for (const auto& record : mRead->mControllerRecords) {
+        for (const KString& target : record->mMorphTargets) {
+            if (target == geometryId)
+                return true;
+        }
+        if (record.get() == &controller)
+            continue;
+        // A controller deforms the geometry it names, or the one the
+        // controller it names deforms.
+        KString deformed = sourceOf(*record);
+        if (KRudColladaController* const* below = mRead->mControllers.Find(deformed.Buffer()))
+            deformed = sourceOf(**below);
+        const int* left = mRead->mInstancesLeft.Find(record->mId.Buffer());
+        if (deformed == geometryId && left && *left > 0)
+            return true;
+    }
+    return false;
 }
 
 bool KRudReaderCollada::AddMorphShapes(KRudMesh& mesh, const KString& nodeName,

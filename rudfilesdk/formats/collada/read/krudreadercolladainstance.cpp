@@ -53,7 +53,7 @@ constexpr int kMeshShadingMode = 5;
 bool IsInstance(const Element* element)
 {
     const auto& names = ColladaXml::Tree::kInstanceNames;
-    return ColladaXml::IsNamedAnyOf(element, {names[0], names[1]});
+    return ColladaXml::IsNamedAnyOf(element, {names[0], names[1], names[2]});
 }
 
 }  // namespace
@@ -111,8 +111,11 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
         return true;
     }
     const long long cutBefore = mRead->mInstancesCut;
+    // Node instances read nodes again: every instance is a copy then.
+    int* left = IsInstance(instance) ? mRead->mInstancesLeft.Find(id) : nullptr;
+    const bool last = left && --*left == 0;
     if (controller) {
-        if (!InstanceController(instance, node, **controller))
+        if (!InstanceController(instance, node, **controller, last))
             return false;
         // A controller of a mesh the document lacks gave none: nothing to
         // bind.
@@ -125,10 +128,7 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
                  "one get no light.");
         return true;
     } else {
-        // Node instances read nodes again: every instance is a copy then.
-        int* left = IsInstance(instance) ? mRead->mInstancesLeft.Find(id) : nullptr;
-        const bool last = left && --*left == 0 && TakesTemplates();
-        if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
+        if (last && TakesTemplates() && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
             // No node will instance the mesh after this one: it takes the mesh.
             mRead->mTakenTemplates.push_back(*attribute);
             SetAttribute(node, **attribute);

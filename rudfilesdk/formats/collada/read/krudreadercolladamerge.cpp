@@ -13,6 +13,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
@@ -71,6 +72,24 @@ void CopyProperties(KRudObject& target, const KRudObject& source, const char* co
         if (property.IsValid())
             property.CopyValue(source.FindProperty(name));
     }
+}
+
+// A geometry, its shapes and deformers and the clusters of its skins out of
+// their document: the geometry brings them along into the one it joins.
+void TakeOutOfDocument(KRudGeometry& geometry)
+{
+    for (int i = 0; i < geometry.GetShapeCount(); ++i)
+        geometry.GetShape(i)->SetDocument(nullptr);
+    for (int d = 0; d < geometry.GetDeformerCount(); ++d) {
+        KRudDeformer* deformer = geometry.GetDeformer(d);
+        if (deformer->GetDeformerType() == KRudDeformer::eSKIN) {
+            const auto* skin = static_cast<const KRudSkin*>(deformer);
+            for (int c = 0; c < skin->GetClusterCount(); ++c)
+                skin->GetCluster(c)->SetDocument(nullptr);
+        }
+        deformer->SetDocument(nullptr);
+    }
+    geometry.SetDocument(nullptr);
 }
 
 bool HasTexture(const KRudSurfaceMaterial& material)
@@ -379,11 +398,11 @@ void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, KRudNode& source)
         break;
     case KRudNodeAttribute::eMESH: {
         const auto& mesh = static_cast<const KRudMesh&>(*attribute);
-        if (mRead->mLastMerge && mesh.GetShapeCount() == 0 && mesh.GetDeformerCount() == 0) {
-            // The visual scene goes after the read: a mesh that brings no
-            // objects of its own along moves to the imported scene.
+        if (mRead->mLastMerge) {
+            // The visual scene goes after the read: the mesh moves to the
+            // imported scene, with its shapes and deformers.
             copy = source.SetNodeAttribute(nullptr);
-            copy->SetDocument(nullptr);
+            TakeOutOfDocument(static_cast<KRudMesh&>(*copy));
         } else if (!mRead->mRepeatMerge || TakeInstancing(mesh.GetControlPointsCount())) {
             // A visual scene merged again copies its meshes: they count as
             // instancing.

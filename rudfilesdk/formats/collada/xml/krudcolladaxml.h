@@ -26,7 +26,9 @@
 // locale-independent number text, integers as decimal.
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "rudfilesdk/base/karray.h"
@@ -181,6 +183,11 @@ int ParseMatrixList(const char*& cursor, KArrayTemplate<KRudMatrix>& matrices);
 bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values);
 // "name" tokens, else "IDREF" ones, as ReadFloatSource.
 bool ReadNameSource(const Element* source, KArrayTemplate<KString*>& names);
+// The same tokens handed in order to take(token, length) rather than
+// copied, for sources of many short names (an animation's
+// interpolations): the token is not terminated and lives as long as the
+// call. take returns false to stop the read, which then fails.
+bool ReadNameTokens(const Element* source, const std::function<bool(const char*, size_t)>& take);
 // count matrices (the stride defaults to 16), appended.
 bool ReadMatrixSource(const Element* source, KArrayTemplate<KRudMatrix>& matrices);
 // count (u, v) items; the stride defaults to 1, which fails unless a param

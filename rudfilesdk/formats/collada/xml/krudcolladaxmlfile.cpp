@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -20,9 +21,12 @@ namespace {
 
 // The bytes of a block of nodes and short texts.
 constexpr size_t kBlockBytes = 64 * 1024 - 64;
-// Texts up to this length are copied into the blocks; a longer one keeps
-// the block it was gathered in.
+// Texts up to this length are copied into the blocks; a longer one up to
+// kGatheredText into a block of its own, so that the buffer it was
+// gathered in, grown once, serves the texts after it; a longer one yet
+// keeps the buffer, which the next text then starts anew.
 constexpr size_t kShortText = 1024;
+constexpr size_t kGatheredText = size_t(1) << 20;
 constexpr size_t kAlignment = alignof(xmlNode);
 
 // What an attribute value decodes to: the parser hands a value that it
@@ -219,7 +223,7 @@ private:
     // the way); the names are looked up once.
     bool IsInstanceName(const xmlChar* name)
     {
-        for (size_t i = 0; i < 2 && !mNodeInstanceName; ++i) {
+        for (size_t i = 0; i < std::size(mInstanceNames) && !mNodeInstanceName; ++i) {
             mInstanceNames[i] = xmlDictLookup(mParser.dict, BAD_CAST Tree::kInstanceNames[i], -1);
             if (!mInstanceNames[i]) {
                 Fail();
@@ -232,7 +236,7 @@ private:
         }
         if (name == mNodeInstanceName)
             mTree.mHasNodeInstances = true;
-        return name == mInstanceNames[0] || name == mInstanceNames[1];
+        return std::find(std::begin(mInstanceNames), std::end(mInstanceNames), name) != std::end(mInstanceNames);
     }
 
     // element, just appended, is listed if it is an instance in no other;
@@ -346,6 +350,16 @@ private:
             if (!content)
                 return;
             std::memcpy(content, mText + 1, length + 1);
+        } else if (length <= kGatheredText) {
+            auto* block = static_cast<Tree::Block*>(xmlMalloc(sizeof(Tree::Block) + length + 1));
+            if (!block) {
+                Fail();
+                return;
+            }
+            content = reinterpret_cast<char*>(block + 1);
+            std::memcpy(content, mText + 1, length + 1);
+            block->mNext = mTree.mBlocks;
+            mTree.mBlocks = block;
         } else {
             // Cut to the text: the growth left up to half as much again
             // unused.
@@ -370,7 +384,7 @@ private:
     xmlNode* mTop = nullptr;
     xmlNode* mOpenInstance = nullptr;
     // Tree::kInstanceNames in the parser's dictionary.
-    const xmlChar* mInstanceNames[2] = {nullptr, nullptr};
+    const xmlChar* mInstanceNames[std::size(Tree::kInstanceNames)] = {};
     const xmlChar* mNodeInstanceName = nullptr;
     // The unused bytes of the last block.
     char* mFree = nullptr;

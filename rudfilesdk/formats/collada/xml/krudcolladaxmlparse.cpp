@@ -139,14 +139,10 @@ double ParseFloat(const char*& cursor, const char* textEnd)
 
 KString NextToken(const char*& cursor)
 {
-    if (!cursor)
-        return KString();
-    const char* start = SkipSpace(cursor);
-    const char* end = start;
-    while (*end && !IsSpace(*end))
-        ++end;
-    cursor = SkipSpace(end);
-    return KString(start, static_cast<size_t>(end - start));
+    const char* token = nullptr;
+    size_t length = 0;
+    NextTokenSpan(cursor, token, length);
+    return KString(token, length);
 }
 
 KRudVector4 ParseVector3(const char* text)
@@ -236,6 +232,20 @@ KRudMatrix AffineMatrixFromValues(const double* values)
         matrix[row][3] = 0.0;
     matrix[3][3] = 1.0;
     return matrix;
+}
+
+void NextTokenSpan(const char*& cursor, const char*& token, size_t& length)
+{
+    token = "";
+    length = 0;
+    if (!cursor)
+        return;
+    token = SkipSpace(cursor);
+    const char* end = token;
+    while (*end && !IsSpace(*end))
+        ++end;
+    length = static_cast<size_t>(end - token);
+    cursor = SkipSpace(end);
 }
 
 void SkipToken(const char*& cursor)

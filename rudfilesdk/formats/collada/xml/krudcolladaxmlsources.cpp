@@ -326,30 +326,71 @@ bool ReadComponents(const SourceData& data, KArrayTemplate<T>& items, std::initi
     return Matches(read, data.GetCount(), 1);
 }
 
-// count items of the values the params name, read with read and put at
-// their place in values (sized to them first) by put; whether count were
-// read.
-template <typename Value, typename T, typename Read, typename Put>
-bool ReadNamedValues(const SourceData& data, KArrayTemplate<T>& values, Read read, Put put)
+// count items of the values the params name, each value read with read
+// and handed in order to take(value), false to stop; whether count items
+// were read.
+template <typename Value, typename Read, typename Take>
+bool ReadNamedValues(const SourceData& data, Read read, Take take)
 {
     const ColladaItemLayout layout = data.ValueLayout();
     const int perItem = layout.GetComponentCount();
-    SetCount(values, data.SizeFor(data.GetCount(), data.GetStride()) * perItem);
     const char* cursor = data.Text();
     const int limit = LimitOf(data.GetCount(), 1);
-    int index = 0;
     int taken = 0;
     const int items = ParseLaidOutItems(cursor, layout, std::vector<Value>(size_t(perItem)), read,
-                                        [&](Value* item) {
+                                        [&](const Value* item) {
                                             if (taken++ == limit)
                                                 return false;
                                             for (int i = 0; i < perItem; ++i) {
-                                                if (!put(values, index++, static_cast<Value&&>(item[i])))
+                                                if (!take(item[i]))
                                                     return false;
                                             }
                                             return true;
                                         });
     return Matches(items, data.GetCount(), 1);
+}
+
+// The values a source's array holds for count items: those the params
+// name, else stride x count.
+int64_t ValuesPerItem(const SourceData& data)
+{
+    return data.NamesValues() ? data.ValueLayout().GetComponentCount() : data.GetStride();
+}
+
+// A token of a name source where the source's text holds it.
+struct TokenSpan {
+    const char* mBegin = "";
+    size_t mLength = 0;
+};
+
+TokenSpan ReadTokenSpan(const char*& cursor)
+{
+    TokenSpan token;
+    NextTokenSpan(cursor, token.mBegin, token.mLength);
+    return token;
+}
+
+// The names of the array that hold a name source's tokens.
+const std::initializer_list<const char*> kNameArrays = {"Name_array", "IDREF_array"};
+
+// The tokens of a name source handed in order to take(token), false to
+// stop: every value the params name, or count x stride tokens; whether
+// count items were read.
+template <typename Take>
+bool ReadTokens(const SourceData& data, Take take)
+{
+    if (data.NamesValues())
+        return ReadNamedValues<TokenSpan>(data, ReadTokenSpan, take);
+    const char* cursor = data.Text();
+    const int64_t stride = data.GetStride();
+    const int limit = LimitOf(data.GetCount(), stride);
+    int count = 0;
+    for (; count < limit; ++count) {
+        const TokenSpan token = ReadTokenSpan(cursor);
+        if (token.mLength == 0 || !take(token))
+            break;
+    }
+    return Matches(count, data.GetCount(), stride);
 }
 
 }  // namespace
@@ -359,11 +400,14 @@ bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values)
     if (!source)
         return false;
     const SourceData data(source, {"float_array"}, {"float_array"}, 1);
-    if (data.NamesValues())
-        return ReadNamedValues<double>(data, values, [](const char*& c) { return ParseFloat(c); },
-                                       [](KArrayTemplate<double>& items, int index, double value) {
-                                           return PutItem(items, index, value);
-                                       });
+    if (data.NamesValues()) {
+        SetCount(values, static_cast<int>(data.SizeFor(data.GetCount(), data.GetStride()) * ValuesPerItem(data)));
+        const char* const textEnd = data.TextEnd();
+        int index = 0;
+        return ReadNamedValues<double>(
+            data, [textEnd](const char*& c) { return ParseFloat(c, textEnd); },
+            [&](double value) { return PutItem(values, index++, value); });
+    }
     const int64_t stride = data.GetStride();
     SetCount(values, static_cast<int>(data.SizeFor(data.GetCount(), stride) * stride));
     const char* cursor = data.Text();
@@ -375,13 +419,20 @@ bool ReadNameSource(const Element* source, KArrayTemplate<KString*>& names)
 {
     if (!source)
         return false;
-    const SourceData data(source, {"Name_array", "IDREF_array"}, {"Name_array", "IDREF_array"}, 1);
-    if (data.NamesValues())
-        return ReadNamedValues<KString>(data, names, [](const char*& c) { return NextToken(c); }, PutToken);
-    const int64_t stride = data.GetStride();
-    SetCount(names, static_cast<int>(data.SizeFor(data.GetCount(), stride) * stride));
-    const char* cursor = data.Text();
-    return Matches(ParseTokenList(cursor, names, LimitOf(data.GetCount(), stride)), data.GetCount(), stride);
+    const SourceData data(source, kNameArrays, kNameArrays, 1);
+    SetCount(names, static_cast<int>(data.SizeFor(data.GetCount(), data.GetStride()) * ValuesPerItem(data)));
+    int index = 0;
+    return ReadTokens(data, [&](const TokenSpan& token) {
+        return PutToken(names, index++, KString(token.mBegin, token.mLength));
+    });
+}
+
+bool ReadNameTokens(const Element* source, const std::function<bool(const char*, size_t)>& take)
+{
+    if (!source)
+        return false;
+    const SourceData data(source, kNameArrays, kNameArrays, 1);
+    return ReadTokens(data, [&](const TokenSpan& token) { return take(token.mBegin, token.mLength); });
 }
 
 bool ReadMatrixSource(const Element* source, KArrayTemplate<KRudMatrix>& matrices)
@@ -390,14 +441,19 @@ bool ReadMatrixSource(const Element* source, KArrayTemplate<KRudMatrix>& matrice
         return false;
     const SourceData data(source, {"float_array"}, {"float_array"}, 16);
     const char* cursor = data.Text();
-    // Matrices are appended; their sixteen values have no names of their
-    // own.
+    // Matrices are appended, in room made for the count at once; their
+    // sixteen values have no names of their own.
+    const int first = matrices.GetCount();
+    const int room = std::min(data.SizeFor(data.GetCount(), data.GetStride()), INT_MAX - first);
+    SetCount(matrices, first + room);
     const int read = ParseItemList(cursor, matrices,
                                    data.ComponentLayout({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                          nullptr, nullptr, nullptr, nullptr}),
-                                   std::vector<double>(16, 0.0), matrices.GetCount(), AffineMatrixFromValues,
-                                   LimitOf(data.GetCount(), 1));
+                                   std::vector<double>(16, 0.0), first, AffineMatrixFromValues,
+                                   LimitOf(data.GetCount(), 1), data.TextEnd());
+    if (matrices.GetCount() > first + read)
+        matrices.Truncate(first + read);
     return Matches(read, data.GetCount(), 1);
 }
 

@@ -298,9 +298,9 @@ struct KRudColladaReadState {
     // which stay with that node; listed as taken (most meshes of a document
     // are), and sorted when the templates go.
     std::vector<const KRudNodeAttribute*> mTakenTemplates;
-    // Geometry id -> the instances of it that the visual scenes have yet to
-    // read. The last one takes the mesh itself rather than a copy, unless
-    // the document has controllers, which may use the mesh after it.
+    // Geometry or controller id -> the instances of it that the visual
+    // scenes have yet to read. The last one takes the mesh itself rather
+    // than a copy, when nothing may use the mesh after it.
     KTextHashTable<int> mInstancesLeft;
     // Geometry id -> its "name", for a geometry that has one in a document
     // with controllers: the shapes of a morph go by their targets' names.
@@ -379,6 +379,11 @@ struct KRudColladaReadState {
     // Id of what a node instances -> the first node that instances it,
     // filed while the document may hold animations.
     KTextHashTable<KString> mInstancingNodes;
+    // The imported scene's nodes by name, the first of each name that a
+    // walk from its root meets, as the animations' channels find them:
+    // filed at the first channel, once every node of the read is there.
+    KTextHashTable<KRudNode*> mNodesByName;
+    bool mNodesByNameFiled = false;
     // The span of the animation read, once a key was read.
     bool mAnimationRead = false;
     KTime mAnimationStart;

@@ -63,8 +63,18 @@ KRudAffineMatrix StepMatrix(const xmlNode* step);
 // axis) into outer's.
 KRudAffineMatrix FrameConversion(const KRudColladaFrame& inner, const KRudColladaFrame& outer);
 
-// Whether the matrix shears: translation, Euler XYZ rotation and scaling
-// (KRudAffineMatrix::GetT, GetR and GetS) do not make it again.
+// A matrix taken apart once: its translation, Euler XYZ rotation and
+// scaling (those of KRudAffineMatrix::GetT, GetR and GetS), and whether
+// it shears, when they do not make it again.
+struct Parts {
+    KRudVector4 mTranslation;
+    KRudVector4 mRotation;
+    KRudVector4 mScaling;
+    bool mShears;
+};
+Parts Decompose(const KRudAffineMatrix& matrix);
+
+// Whether the matrix shears (Decompose).
 bool Shears(const KRudAffineMatrix& matrix);
 
 // Whether every number of the matrix, or of the parts the model gives,

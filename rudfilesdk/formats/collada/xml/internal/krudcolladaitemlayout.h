@@ -53,6 +53,9 @@ namespace ColladaXml {
 
 // Passes over the next token and the white space after it.
 void SkipToken(const char*& cursor);
+// The next token where the text holds it (not terminated; empty at the
+// end of the text), the cursor moved as NextToken moves it.
+void NextTokenSpan(const char*& cursor, const char*& token, size_t& length);
 
 // Reads items laid out so until only white space is left: components
 // holds an item's defaults (one a component), read(cursor) reads a value,

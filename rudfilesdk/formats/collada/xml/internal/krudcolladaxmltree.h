@@ -49,7 +49,7 @@ public:
     _xmlNode* GetRoot() const { return mRoot; }
 
     // The names of the instance elements the tree lists.
-    static constexpr const char* kInstanceNames[2] = {"instance_geometry", "instance"};
+    static constexpr const char* kInstanceNames[3] = {"instance_geometry", "instance_controller", "instance"};
     // An instance element, and the child of the root that it is or lies
     // in (null for the root).
     struct Instance {
