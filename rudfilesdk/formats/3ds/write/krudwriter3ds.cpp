@@ -262,9 +262,21 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
         root,
         [&](KRudNode& node) {
             ExportNode(write, node);
+            // The node's samples serve its children, which sample it before
+            // their own, and its keyframer places are found from its
+            // parent's as its first child is written.
+            if (KRudIsLastChild(node)) {
+                KRudNode& parent = *node.GetParent();
+                write.mGlobals.Forget(parent);
+                if (KRudIsLastChild(parent))
+                    write.mPlaces.erase(parent.GetParent());
+            }
             return true;
         },
-        [&write](KRudNode& node) { write.mPlaces.erase(&node); });
+        [&write](KRudNode& node) {
+            write.mPlaces.erase(&node);
+            write.mGlobals.Forget(node);
+        });
     if (HasErrors3ds())
         return false;
 
