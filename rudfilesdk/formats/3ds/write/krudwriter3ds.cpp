@@ -262,9 +262,10 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
         root,
         [&](KRudNode& node) {
             ExportNode(write, node);
-            // The node's samples serve its children, which sample it before
-            // their own, and its keyframer places are found from its
-            // parent's as its first child is written.
+            // A node's samples serve its children's evaluations, and go
+            // once its last child is written. Its keyframer places are
+            // found from its parent's as its first child is written, so the
+            // parent's go once the last child of its last child is.
             if (KRudIsLastChild(node)) {
                 KRudNode& parent = *node.GetParent();
                 write.mGlobals.Forget(parent);

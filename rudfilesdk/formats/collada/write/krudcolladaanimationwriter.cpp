@@ -248,14 +248,13 @@ KString KRudColladaDocumentWriter::AttributeElementId(ELibrary library, const KS
 void KRudColladaDocumentWriter::BeginSampling(KRudNode& node)
 {
     mSampling = true;
-    KRudScene* scene = node.GetScene();
-    if (!scene)
-        return;
     // Evaluations answer from the take set afresh.
-    const KString take(scene->GetCurrentTakeName());
-    scene->SetCurrentTakeName(take.Buffer());
+    if (KRudScene* scene = node.GetScene()) {
+        const KString take(scene->GetCurrentTakeName());
+        scene->SetCurrentTakeName(take.Buffer());
+    }
     // A node's interval widens those of its children.
-    KRudVisitNodesAfter(*scene->GetRootNode(), [this](KRudNode& each) {
+    KRudVisitNodesAfter(*mScene->GetRootNode(), [this](KRudNode& each) {
         KInterval interval{KTime(KTime::kInfinite), KTime(KTime::kMinusInfinite), false};
         interval.mFound = each.KRudTakeNodeContainer::GetAnimationInterval(interval.mStart, interval.mStop);
         if (KRudNodeAttribute* attribute = each.GetNodeAttribute())

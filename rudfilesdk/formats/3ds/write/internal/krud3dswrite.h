@@ -95,15 +95,17 @@ struct KRud3dsWrite {
         std::string mWarnings;
     };
     std::unordered_map<std::string, TextureCopy> mTextureCopies;
-    // The scene's global transforms at frames, for the scene places.
+    // The scene's global transforms at frames, for the scene places; the
+    // walk of the scene drops a node's once its last child is written.
     KRudNodeGlobalSamples mGlobals{KRudNode::eSOURCE_SET};
     // Keyframer places found so far (K3dsKeyframerPlace), by node and
     // frame (none for a frame not found yet). A node's are found from its
     // parent's as its first child is written, and serve its children: the
     // walk of the scene drops them once the last child of the node's last
     // child is written, and as it leaves the node. What is kept then grows
-    // with neither the scene's depth nor its size times the frames, and a
-    // node's work does not grow with either.
+    // with the nodes the walk is in that have children still to write,
+    // not with the length of a chain, and a node's work grows with
+    // neither.
     std::unordered_map<const KRudNode*, std::vector<std::optional<KRudAffineMatrix>>> mPlaces;
     // Whether each mesh is mirrored (K3dsIsMirroredMesh).
     std::unordered_map<const KRudNode*, bool> mMirrored;

@@ -253,8 +253,8 @@ private:
     // at a longer period.
     void ExportSampledTransform(xmlNode* animation, KRudNode& node);
     // Before the first node's transform is sampled: the take set afresh
-    // in node's scene, and the animation interval of each node's subtree
-    // under it.
+    // in node's scene, and the animation interval of the subtree of each
+    // node of the scene written.
     void BeginSampling(KRudNode& node);
     // One child <animation> of curve, when it has two keys or more: its
     // sources' ids start with prefix and end with channel, its <channel>
