@@ -50,6 +50,10 @@ class KTime;
 struct KRudImpl;
 struct KRudTimeStamp;
 
+// The key the format scrambles a stored password with, unless a file
+// object is given another (KRud::SetPasswordKey).
+inline constexpr char kRudDefaultPasswordKey[] = "Iw2Jq";
+
 // A file version is major x 1000 + minor x 100 + revision (6100 is 6.1.0).
 void KRudSplitVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision);
 
@@ -345,6 +349,11 @@ public:
     // True when the section is not protected or pText is its password; a
     // match lifts the protection.
     bool CheckPassword(const char* pText);
+    // The key the password is scrambled with when it is written and
+    // checked; the format's own (kRudDefaultPasswordKey) until set, and
+    // again for a null or empty key. A file written with another key opens
+    // only with that key.
+    void SetPasswordKey(const char* pKey);
 
     // --- Creation time and FileId -------------------------------------------
     static constexpr int kFileIdSize = 16;

@@ -2,6 +2,7 @@
 // typed reads of the current instance's values in both syntaxes.
 
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -238,10 +239,27 @@ int KRud::FieldReadInt() {
 
 bool KRud::FieldReadBool() { return FieldReadInt() != 0; }
 
+namespace {
+
+// A 64-bit field holds unsigned values too (FieldWriteULongLong): binary
+// stores their bits, ASCII their decimal text, which may pass the signed
+// range. Such a text reads back as the same bits, as binary would, and as
+// the narrower fields keep theirs; a text past every 64-bit value stays
+// saturated.
+int64_t ReadLongLongText(const char* pText, const char* pEnd) {
+    const int64_t value = krudnumbertext::ReadInt64(pText, pEnd);
+    uint64_t bits = 0;
+    if (value == INT64_MAX && std::from_chars(pText, pEnd, bits).ec == std::errc())
+        return static_cast<int64_t>(bits);
+    return value;
+}
+
+}  // namespace
+
 int64_t KRud::FieldReadLongLong() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return krudnumbertext::ReadInt64(value.mText, value.mTextEnd);
+    if (value.mText) return ReadLongLongText(value.mText, value.mTextEnd);
     return LoadPayload<int64_t>(value, Swapped(*mImpl));
 }
 

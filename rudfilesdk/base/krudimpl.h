@@ -10,6 +10,7 @@
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kfilereplacement.h"
+#include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudtimestamp.h"
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/base/kstring.h"
@@ -217,6 +218,8 @@ struct KRudImpl {
     bool mPasswordProtected = false;
     // As stored in the file (scrambled).
     KString mStoredPassword;
+    // What the password is scrambled with (KRud::SetPasswordKey).
+    KString mPasswordKey{kRudDefaultPasswordKey};
 
     // --- Paths -------------------------------------------------------------------
     // The file's folder (its project folder when opened through one), ending

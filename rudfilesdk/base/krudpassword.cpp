@@ -1,9 +1,10 @@
 // The password a file stores, the key block of encrypted files with the
 // encrypting and decrypting layers, and the CRC trailer of encrypted files.
 //
-// The scrambling key, the key block layout and the CRC trailer are fixed by
-// the file format and kept for compatibility with existing files; they hide
-// nothing from anyone who reads this code.
+// The default scrambling key, the key block layout and the CRC trailer are
+// fixed by the file format and kept for compatibility with existing files;
+// they hide nothing from anyone who reads this code. The scrambling key is
+// a setting of each file object, so that a site can keep its own.
 
 #include <cstring>
 #include <ctime>
@@ -25,35 +26,36 @@ using krudsyntax::kCrcTrailerSize;
 
 namespace {
 
-constexpr char kPasswordKey[] = "Iw2Jq";
-constexpr size_t kPasswordKeySize = sizeof kPasswordKey - 1;
 constexpr unsigned char kPasswordSeed = 0x40;
 
 constexpr size_t kKeyBlockSize = 160;
 constexpr size_t kKeyOffset = 38;
 
+// The byte the key gives the password's byte at pIndex (the first byte
+// takes the seed).
+unsigned char KeyByte(const KString& pKey, size_t pIndex) {
+    if (pIndex == 0) return kPasswordSeed;
+    return static_cast<unsigned char>(pKey.Buffer()[pIndex % pKey.GetLen()]);
+}
+
 // Each byte is chained with the scrambled byte before it.
-std::string ScramblePassword(const char* pText) {
+std::string ScramblePassword(const char* pText, const KString& pKey) {
     std::string bytes(pText);
     const size_t length = bytes.size();
     for (size_t i = 0; i < length; ++i) {
         const unsigned char previous = i == 0 ? 0 : static_cast<unsigned char>(bytes[i - 1]);
-        const unsigned char key = i == 0 ? kPasswordSeed
-                                         : static_cast<unsigned char>(kPasswordKey[i % kPasswordKeySize]);
-        bytes[i] = static_cast<char>(static_cast<unsigned char>(pText[i]) ^ previous ^ key);
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(pText[i]) ^ previous ^ KeyByte(pKey, i));
     }
     return bytes;
 }
 
 // The unscrambled bytes of pText, compared with pCandidate as they come.
-bool UnscrambledEquals(const char* pText, const char* pCandidate) {
+bool UnscrambledEquals(const char* pText, const char* pCandidate, const KString& pKey) {
     const size_t length = strlen(pText);
     if (strlen(pCandidate) != length) return false;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char previous = i == 0 ? 0 : static_cast<unsigned char>(pText[i - 1]);
-        const unsigned char key = i == 0 ? kPasswordSeed
-                                         : static_cast<unsigned char>(kPasswordKey[i % kPasswordKeySize]);
-        if ((static_cast<unsigned char>(pText[i]) ^ previous ^ key) !=
+        if ((static_cast<unsigned char>(pText[i]) ^ previous ^ KeyByte(pKey, i)) !=
             static_cast<unsigned char>(pCandidate[i])) {
             return false;
         }
@@ -90,7 +92,7 @@ bool KRud::WritePassword(const char* pText) {
         impl.mOpenField != 0 || !impl.CanWrite()) {
         return false;
     }
-    const std::string scrambled = ScramblePassword(pText);
+    const std::string scrambled = ScramblePassword(pText, impl.mPasswordKey);
     if (!ReadsBackAsWritten(scrambled, impl.mBinary)) return false;
     FieldWriteBegin("NodeId");
     if (!impl.mBinary) {
@@ -109,10 +111,14 @@ bool KRud::WritePassword(const char* pText) {
 
 bool KRud::IsPasswordProtected() const { return mImpl->mPasswordProtected; }
 
+void KRud::SetPasswordKey(const char* pKey) {
+    mImpl->mPasswordKey = pKey && *pKey ? KString(pKey) : KString(kRudDefaultPasswordKey);
+}
+
 bool KRud::CheckPassword(const char* pText) {
     KRudImpl& impl = *mImpl;
     if (!impl.mPasswordProtected) return true;
-    if (!pText || !UnscrambledEquals(impl.mStoredPassword.Buffer(), pText)) return false;
+    if (!pText || !UnscrambledEquals(impl.mStoredPassword.Buffer(), pText, impl.mPasswordKey)) return false;
     impl.mPasswordProtected = false;
     return true;
 }

@@ -56,7 +56,7 @@ void WriteTree(const std::string& pPath, Syntax pSyntax) {
     rud.FieldWriteUInt(4000000000u);
     rud.FieldWriteBool(true);
     rud.FieldWriteLongLong(-1234567890123LL);
-    rud.FieldWriteULongLong(9000000000000000000ULL);
+    rud.FieldWriteULongLong(18000000000000000000ULL);  // past the signed range
     rud.FieldWriteFloat(1.5f);
     rud.FieldWriteDouble(0.125);
     rud.FieldWriteEnd();
@@ -118,7 +118,7 @@ TEST_P(KRudRoundTrip, FieldTreeReadsBackFieldByField) {
     EXPECT_EQ(static_cast<unsigned>(rud.FieldReadInt()), 4000000000u);
     EXPECT_TRUE(rud.FieldReadBool());
     EXPECT_EQ(rud.FieldReadLongLong(), -1234567890123LL);
-    EXPECT_EQ(static_cast<uint64_t>(rud.FieldReadLongLong()), 9000000000000000000ULL);
+    EXPECT_EQ(static_cast<uint64_t>(rud.FieldReadLongLong()), 18000000000000000000ULL);
     EXPECT_EQ(rud.FieldReadFloat(), 1.5f);
     EXPECT_EQ(rud.FieldReadDouble(), 0.125);
     EXPECT_EQ(rud.FieldReadGetRemain(), 0);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmedia.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrud.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
@@ -64,6 +65,7 @@ const KRudIOOptionRow kImportRows[] = {
     KRUD_OPT_BOOL(kRudImportConstraint, 1, "Constraint", H | N),
     KRUD_OPT_BOOL(kRudImportPasswordEnable, 0, "Password Enable", H | N),
     KRUD_OPT_TEXT(kRudImportPassword, "", "Password", H | N),
+    KRUD_OPT_TEXT(kRudImportPasswordKey, kRudDefaultPasswordKey, "Password Key", H | N),
     KRUD_OPT_INT(kRudImportModelCount, 0, "Model Count", H | N),
     KRUD_OPT_INT(kRudImportDeviceCount, 0, "Device Count", H | N),
     KRUD_OPT_INT(kRudImportCharacterCount, 0, "Character Count", H | N),
@@ -90,6 +92,7 @@ const KRudIOOptionRow kExportRows[] = {
     KRUD_OPT_BOOL(kRudExportEmbedded, 0, "Embedded", H | N),
     KRUD_OPT_BOOL(kRudExportPasswordEnable, 0, "Password Enable", H | N),
     KRUD_OPT_TEXT(kRudExportPassword, "", "Password", H | N),
+    KRUD_OPT_TEXT(kRudExportPasswordKey, kRudDefaultPasswordKey, "Password Key", H | N),
     KRUD_OPT_BOOL(kRudExportCollapseExternals, 1, "Collapse Externals", H | N),
     KRUD_OPT_BOOL(kRudExportCompressArrays, 1, "Compress Arrays", H | N),
     KRUD_OPT_INT(kRudExportCompressLevel, 1, "Compress Level", H | N),

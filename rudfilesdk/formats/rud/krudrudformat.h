@@ -48,6 +48,9 @@ inline constexpr char kRudImportTemplate[] = KRUD_RUD_IMPORT "|Template";
 inline constexpr char kRudImportConstraint[] = KRUD_RUD_IMPORT "|Constraint";
 inline constexpr char kRudImportPasswordEnable[] = KRUD_RUD_IMPORT "|Password_Enable";
 inline constexpr char kRudImportPassword[] = KRUD_RUD_IMPORT "|Password";
+// What a stored password is scrambled with (the format's own key by
+// default): the key of the writer that wrote the file.
+inline constexpr char kRudImportPasswordKey[] = KRUD_RUD_IMPORT "|Password_Key";
 inline constexpr char kRudImportModelCount[] = KRUD_RUD_IMPORT "|Model_Count";
 inline constexpr char kRudImportDeviceCount[] = KRUD_RUD_IMPORT "|Device_Count";
 inline constexpr char kRudImportCharacterCount[] = KRUD_RUD_IMPORT "|Character_Count";
@@ -76,6 +79,9 @@ inline constexpr char kRudExportConstraint[] = KRUD_RUD_EXPORT "|Constraint";
 inline constexpr char kRudExportEmbedded[] = KRUD_RUD_EXPORT "|EMBEDDED";
 inline constexpr char kRudExportPasswordEnable[] = KRUD_RUD_EXPORT "|Password_Enable";
 inline constexpr char kRudExportPassword[] = KRUD_RUD_EXPORT "|Password";
+// What the password is scrambled with in the file (the format's own key
+// by default); a reader needs the same key.
+inline constexpr char kRudExportPasswordKey[] = KRUD_RUD_EXPORT "|Password_Key";
 inline constexpr char kRudExportCollapseExternals[] = KRUD_RUD_EXPORT "|COLLAPSE EXTERNALS";
 inline constexpr char kRudExportCompressArrays[] = KRUD_RUD_EXPORT "|Compress_Arrays";
 inline constexpr char kRudExportCompressLevel[] = KRUD_RUD_EXPORT "|Compress_Level";

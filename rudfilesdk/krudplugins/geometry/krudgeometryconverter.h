@@ -106,12 +106,15 @@ public:
     // The node's NURBS surface replaced by its conversion
     // (ReplaceNodeGeometry). False, changing nothing, without one.
     bool ConvertNurbsSurfaceToNurbInPlace(KRudNode* node);
-    // Makes newGeometry the node's attribute and destroys the old geometry.
-    // For every take node of the node but the default one, each shape's
-    // channel curve moves over; a shape without a curve in a take gets one
-    // holding its current value. False, changing nothing, when the node
-    // has no geometry.
+    // Makes newGeometry the node's attribute with the old geometry's shape
+    // curves (CopyShapeCurves) and destroys the old geometry. False,
+    // changing nothing, when the node has no geometry.
     bool ReplaceNodeGeometry(KRudNode* node, KRudGeometry* newGeometry);
+    // For every take node of the node but the default one, each shape's
+    // channel curve of from copied to to, whose shapes are from's in the
+    // same order; a shape without a curve in a take gets one holding its
+    // current value.
+    void CopyShapeCurves(KRudNode& node, KRudGeometry& from, KRudGeometry& to);
 
     // --- Mesh preparations (krudgeometryconvertersmoothing.cpp) ----------------
     // The layerIndex-th smoothing element, holding a smoothing-group mask

@@ -3,7 +3,6 @@
 // animation.
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -130,13 +129,6 @@ int NurbType(int surfaceType)
                : int(KRudNurbsParameters::eOPEN);
 }
 
-// A shape channel curve of a take, copied off a geometry.
-struct KKeptShapeCurve {
-    int mShape;
-    const char* mTake;
-    std::unique_ptr<KFCurve> mCurve;
-};
-
 }  // namespace
 
 KRudNurb* KRudGeometryConverter::FlipNurb(KRudNurb* nurb, bool swapUV, bool swapClusters)
@@ -196,31 +188,30 @@ bool KRudGeometryConverter::ReplaceNodeGeometry(KRudNode* node, KRudGeometry* ne
 {
     KRudGeometry* old = node ? node->GetGeometry() : nullptr;
     if (!old || !newGeometry) return false;
-
-    // Every take but the default one keeps its shape curves; a take
-    // without a curve keeps the shape's current value.
-    std::vector<KKeptShapeCurve> kept;
-    for (int take = 1; take < node->GetTakeNodeCount(); ++take) {
-        const char* name = node->GetTakeNodeName(take);
-        for (int shape = 0; shape < old->GetShapeCount(); ++shape) {
-            std::unique_ptr<KFCurve> copy;
-            if (const KFCurve* curve = old->GetShapeChannel(shape, false, name)) {
-                copy.reset(curve->Copy());
-            } else {
-                copy.reset(new KFCurve);
-                copy->SetValue(static_cast<float>(old->GetShapeChannelValue(shape)));
-            }
-            kept.push_back(KKeptShapeCurve{shape, name, std::move(copy)});
-        }
-    }
-
     node->SetNodeAttribute(newGeometry);
-    for (const KKeptShapeCurve& shape : kept) {
-        KFCurve* curve = newGeometry->GetShapeChannel(shape.mShape, true, shape.mTake);
-        if (curve && shape.mCurve) curve->CopyFrom(*shape.mCurve, true);
-    }
+    CopyShapeCurves(*node, *old, *newGeometry);
     old->Destroy(false, false);
     return true;
+}
+
+void KRudGeometryConverter::CopyShapeCurves(KRudNode& node, KRudGeometry& from, KRudGeometry& to)
+{
+    // Every take but the default one keeps its shape curves; a take
+    // without a curve keeps the shape's current value.
+    for (int take = 1; take < node.GetTakeNodeCount(); ++take) {
+        const char* name = node.GetTakeNodeName(take);
+        for (int shape = 0; shape < from.GetShapeCount(); ++shape) {
+            KFCurve* curve = to.GetShapeChannel(shape, true, name);
+            if (!curve) continue;
+            if (const KFCurve* kept = from.GetShapeChannel(shape, false, name)) {
+                curve->CopyFrom(*kept, true);
+            } else {
+                KFCurve value;
+                value.SetValue(static_cast<float>(from.GetShapeChannelValue(shape)));
+                curve->CopyFrom(value, true);
+            }
+        }
+    }
 }
 
 }  // namespace rudsdk_20102

@@ -275,7 +275,8 @@ public:
     // "Lcl" values, from the other pivot set in target, so that the nodes
     // keep their placement while the pivots change: the current take's
     // translation, rotation and scaling channels are resampled at frameRate
-    // frames per second (keyReduce also drops the constant keys), the
+    // frames per second (at the scene's frame rate where frameRate is not
+    // above 0; keyReduce also drops the constant keys), the
     // difference of the rotation offsets moves into the translation, and the
     // difference of the geometric transforms into the geometry's points
     // (KRudGeometry::SetPivot, ApplyPivot). A set in reference state brings

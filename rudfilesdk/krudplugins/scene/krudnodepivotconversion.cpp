@@ -8,6 +8,7 @@
 // from the "to" set and lets the converter decompose the result into plain
 // translation, rotation and scaling.
 
+#include <cmath>
 #include <memory>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -18,6 +19,7 @@
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
+#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
@@ -224,6 +226,18 @@ void MoveSkinBinding(KRudNode& node, KRudGeometry& geometry, const KRudVector4& 
     }
 }
 
+// The frames per second to resample at: frameRate, or where it gives no
+// period (0, the writers' default, a negative or an endless rate, which
+// would keep a single key) the frame rate of the node's scene.
+double ResampleRate(const KRudNode& node, double frameRate)
+{
+    if (frameRate > 0 && std::isfinite(frameRate))
+        return frameRate;
+    const KRudScene* scene = node.GetScene();
+    const double sceneRate = scene ? KTime::GetFrameRate(scene->GetGlobalTimeSettings().GetTimeMode()) : 0.0;
+    return sceneRate > 0 ? sceneRate : KTime::GetFrameRate(KTime::eMODE_DEFAULT);
+}
+
 }  // namespace
 
 void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce)
@@ -279,7 +293,7 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
                          eCHAIN_POST_ROTATION_FOR_OFFSET, true);
 
     KTime period;
-    period.SetSecondDouble(1.0 / frameRate);
+    period.SetSecondDouble(1.0 / ResampleRate(*this, frameRate));
     converter.SetPeriod(period);
     converter.SetAlignStart(true);
     converter.SetUnrollAndResample(true);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudio.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
 #include "tests/formats/rud/krudrud5writefixture.h"
@@ -116,6 +117,34 @@ TEST_F(KRudPasswordRepeatTest, EveryImportOfTheSameImporterChecksThePassword)
         EXPECT_EQ(scene->FindNodeByName("Sun") != nullptr, right);
     }
     importer->Destroy();
+}
+
+// A site that scrambles passwords with a key of its own writes files that
+// open with that key and the right password, and with no other key.
+TEST_F(KRudPasswordRepeatTest, AFileWrittenWithAnotherKeyOpensOnlyWithThatKey)
+{
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    AddNode(mManager, mSource->GetRootNode(), "Sun");
+    SetPassword("secret");
+    settings->SetKStringProp("Export|AdvOptGrp|Rud|Password_Key", KString("Qz7#k9"));
+    const std::string path = Path("locked.rud");
+    const bool written = WriteDocument(mSource, path);
+    settings->SetKStringProp("Export|AdvOptGrp|Rud|Password_Key", KString(kRudDefaultPasswordKey));
+    ASSERT_TRUE(written) << mWriteErrorText;
+
+    settings->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password", KString("secret"));
+    for (const char* key : {kRudDefaultPasswordKey, "Qz7#k9"}) {
+        SCOPED_TRACE(key);
+        settings->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password_Key", KString(key));
+        KRudScene* scene = KRudScene::Create(mManager, "");
+        KRudImporter* importer = KRudImporter::Create(mManager, "");
+        const bool own = std::string(key) != kRudDefaultPasswordKey;
+        EXPECT_EQ(importer->Initialize(path.c_str()) && importer->Import(scene), own);
+        if (!own)
+            EXPECT_EQ(importer->GetLastErrorID(), KRudIO::ePASSWORD_ERROR);
+        importer->Destroy();
+    }
+    settings->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password_Key", KString(kRudDefaultPasswordKey));
 }
 
 }  // namespace

@@ -289,14 +289,14 @@ TEST_F(KWriterRud5Fields, LightsWithTheSameGoboShareOne)
                                                "Model::Left=gobo-1"}));
 }
 
-TEST_F(KWriterRud5Fields, ThePivotVersionTurnsNurbsSurfacesIntoNurbs)
+TEST_F(KWriterRud5Fields, ThePivotVersionWritesNurbsSurfacesAsNurbs)
 {
     KRudNurbsSurface* surface = KRudNurbsSurface::Create(mManager, "");
     surface->SetOrder(4, 4);
     surface->InitControlPoints(4, KRudNurbsSurface::eOPEN, 4, KRudNurbsSurface::eOPEN);
     KRudNode* node = AddNode(mManager, mSource->GetRootNode(), "Wing", surface);
     auto file = Written(KRudWriterRud::eBINARY, "RUD53_DR55");
-    ASSERT_TRUE(node->GetNurb());
+    EXPECT_EQ(node->GetNodeAttribute(), surface);
     ASSERT_TRUE(EnterModel(*file, "Model::Wing"));
     EXPECT_STREQ(file->Rud().FieldReadNamedString("Type", "").Buffer(), "Nurb");
 }

@@ -211,6 +211,27 @@ TEST_F(PivotConversionTest, OnlyADifferenceBetweenTheSetsConverts)
     }
 }
 
+// A frame rate that gives no period (0 is the writers' default) resamples
+// at the scene's frame rate rather than keeping a single key.
+TEST_F(PivotConversionTest, ARateOfNoPeriodResamplesAtTheScenesRate)
+{
+    std::vector<std::vector<float>> converted;
+    for (double rate : {kFrameRate, 0.0, -1.0}) {
+        SCOPED_TRACE(rate);
+        KRudNode* node = Node();
+        Key(node->mLclRotation, "X", {30, 60, 90, 100});
+        node->SetRotationOrder(kDestination, 5);
+        node->SetRotationActive(true);
+        node->SetPivotState(kSource, KRudNode::ePIVOT_STATE_ACTIVE);
+        node->SetPivotState(kDestination, KRudNode::ePIVOT_STATE_ACTIVE);
+        node->ConvertPivotAnimation(kDestination, rate, false);
+        converted.push_back(Keys(node->mLclRotation, "X"));
+    }
+    ASSERT_EQ(converted[0].size(), 4u);
+    EXPECT_EQ(converted[1], converted[0]);
+    EXPECT_EQ(converted[2], converted[0]);
+}
+
 TEST_F(PivotConversionTest, TheRotationOffsetDifferenceMovesIntoTheTranslation)
 {
     KRudNode* node = Node("node");

@@ -33,6 +33,12 @@ KString KRudExportPassword()
     return settings->GetKStringProp(kRudExportPassword, KString());
 }
 
+KString KRudExportPasswordKey()
+{
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    return settings ? settings->GetKStringProp(kRudExportPasswordKey, KString()) : KString();
+}
+
 KRudExportOptionsScope::KRudExportOptionsScope()
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();

@@ -64,6 +64,7 @@ void KRudSetWriteFailure(const KRud& rud, KError& error)
 bool KRudWriteExportPassword(KRud& rud, KError& error)
 {
     const KString password = KRudExportPassword();
+    rud.SetPasswordKey(KRudExportPasswordKey().Buffer());
     if (password.IsEmpty() || rud.WritePassword(password.Buffer()))
         return true;
     error.SetLastError(KRudWriter::eUNIDENTIFIED_ERROR, "The password cannot be stored in this file");

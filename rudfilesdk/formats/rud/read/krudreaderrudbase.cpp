@@ -346,6 +346,8 @@ bool KRudReaderRudBase::CheckPassword()
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     const KString password =
         settings ? settings->GetKStringProp(kRudImportPassword, KString()) : KString();
+    const KString key = settings ? settings->GetKStringProp(kRudImportPasswordKey, KString()) : KString();
+    mRud->SetPasswordKey(key.Buffer());
     return mRud->CheckPassword(password.Buffer());
 }
 

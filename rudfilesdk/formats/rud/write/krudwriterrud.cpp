@@ -14,15 +14,12 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/io/krudexporter.h"
-#include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
-#include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
-#include "rudfilesdk/krudplugins/geometry/krudnurbssurface.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -137,32 +134,14 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options)
 
 bool KRudWriterRud::PreprocessScene(KRudScene* scene)
 {
-    if (!scene || !(mFileVersionName == kPivotVersionName))
-        return false;
-    KRudNode& root = *scene->GetRootNode();
-    KRudVisitNodes(root, [](KRudNode& node) {
-        for (const char* name : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
-            KRudProperty property = node.FindProperty(name);
-            if (property.IsValid())
-                property.GetKFCurveNode(true);
-        }
-    });
-    KRudVisitNodes(root, [](KRudNode& node) {
-        node.SetPivotState(KRudNode::eSOURCE_SET, KRudNode::ePIVOT_STATE_ACTIVE);
-        node.SetPivotState(KRudNode::eDESTINATION_SET, KRudNode::ePIVOT_STATE_ACTIVE);
-    });
-    root.ConvertPivotAnimation(KRudNode::eDESTINATION_SET, mFrameRate, true);
-    KArrayTemplate<KRudNode*> surfaces;
-    scene->FillNodeArrayByAttributeClass(surfaces, KRudNurbsSurface::ClassId, false);
-    KRudGeometryConverter converter(mManager);
-    for (KRudNode* node : surfaces)
-        converter.ConvertNurbsSurfaceToNurbInPlace(node);
-    KRudRenamingStrategyRud5().EncodeScene(scene);
+    if (scene && mPreparation.Begin(*scene) && mFileVersionName == kPivotVersionName)
+        PrepareForPivotVersion(*scene);
     return false;
 }
 
 bool KRudWriterRud::PostprocessScene(KRudScene* /*scene*/)
 {
+    mPreparation.End();
     return mFileVersionName == kPivotVersionName;
 }
 

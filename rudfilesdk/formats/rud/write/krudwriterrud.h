@@ -36,8 +36,11 @@
 // Nothing reaches the target before FileClose: the field file writes a
 // private file that takes the target's place only when the Write before it
 // succeeded and the close stored every byte. A write leaves the scene as
-// it was; only the version name "RUD53_DR55" changes it: pivots converted,
-// NURBS surfaces replaced by NURBS and name clashes encoded.
+// it was, after a failure too: what the file needs changed (names, media
+// names, textures in layers and, with the version name "RUD53_DR55",
+// pivots converted, NURBS surfaces replaced by NURBS and name clashes
+// encoded) is recorded in the writer's preparation and given back when the
+// write ends.
 
 #include <array>
 #include <unordered_map>
@@ -97,15 +100,18 @@ public:
     bool IsFileOpen() override;
     // New RUD writer options, owned by the caller.
     KRudStreamOptions* GetWriteOptions() override;
-    // The main write framed by the scene's preparation, with the numeric
-    // locale "C". eINVALID_DOCUMENT_HANDLE for null,
+    // The main write framed by PreprocessScene and PostprocessScene, with
+    // the numeric locale "C". eINVALID_DOCUMENT_HANDLE for null,
     // eUNSUPPORTED_DOCUMENT_TYPE for a document that is no scene.
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
-    // With "RUD53_DR55": curve nodes of the local transform made, pivots
+    // Begins the scene's preparation, which the writes up to the matching
+    // PostprocessScene add to; the outermost one prepares, with
+    // "RUD53_DR55": curve nodes of the local transform made, pivots
     // converted to the destination set, NURBS surfaces replaced by NURBS
     // and name clashes encoded. False.
     bool PreprocessScene(KRudScene* scene) override;
-    // Whether the version name is "RUD53_DR55"; changes nothing.
+    // Ends one PreprocessScene; the last gives the scene back as it was.
+    // Whether the version name is "RUD53_DR55".
     bool PostprocessScene(KRudScene* scene) override;
 
     // The main write, into file when given, else into the file FileCreate
@@ -155,6 +161,11 @@ private:
     bool WriteFirstGroup(KRudScene& scene, bool ownFile);
     bool WriteSecondGroup(KRudScene& scene);
     bool FieldFileFailed() const;
+
+    // --- The version name "RUD53_DR55" (krudwriterrudpivotversion.cpp) ----
+    // The scene as such files hold it, each change recorded in
+    // mPreparation.
+    void PrepareForPivotVersion(KRudScene& scene);
 
     // --- Scene sections (krudwriterrudscene.cpp) ---------------------------
     // Media names of textures and cameras, and the "Media" section.
@@ -257,8 +268,8 @@ private:
     // A Write failed since the file was created: the file is discarded.
     bool mWriteFailed = false;
     KRudScene* mScene = nullptr;
-    // What the write changes in the scene for its length (names and media
-    // names it gives), given back when it ends.
+    // What the write changes in the scene for its length, given back when
+    // it ends (or, from PreprocessScene on, when PostprocessScene ends it).
     KRudScenePreparation mPreparation;
     // The "Model" export option, read when the main write starts.
     bool mWriteModels = true;

@@ -18,6 +18,9 @@ bool KRudExportOption(const char* path, bool defaultValue);
 // The password to store: the "Password" option's text when the
 // "Password_Enable" option (default on) is on; empty otherwise.
 KString KRudExportPassword();
+// The "Password_Key" option's text (empty when the settings are missing:
+// the file object then keeps the format's own key).
+KString KRudExportPasswordKey();
 
 // The nine export options Model, Material, Texture, Shape, Gobo, Pivot,
 // Animation, Global_Settings and EMBEDDED of the process-wide IO settings: their values (each read with default
