@@ -19,6 +19,14 @@
 // Its refusal of a chain of 100,000 nodes is timed against a floor of one
 // walk of the chain reading each node's attribute, which is what the count
 // does. Goal: within 2 x the walk (NOTES.md has the figures).
+//
+// Animated: every node moving and turning for a second, which the 3DS
+// writer samples at each of 31 frames into keys and the Collada writer
+// (single matrices) into one matrix a frame, in chains of 1,000, 4,000
+// and 16,000 nodes against the same nodes side by side. A node's global
+// transform at a frame needs its parent's at that frame: goal, the chain
+// within 1.5 x the flat scene at every depth, so that the work grows
+// with nodes times frames and not with the depth.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,7 +34,9 @@
 
 #include "bench/benchregistry.h"
 #include "bench/textwritebench.h"
+#include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
+#include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/formats/dxf/krudwriterdxf.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
@@ -39,19 +49,44 @@ namespace {
 constexpr int kChainNodes = 10000;
 constexpr int k3dsChainNodes = 60000;
 constexpr int kRefusedChainNodes = 100000;
+constexpr int kAnimatedDepths[] = {1000, 4000, 16000};
+
+// Keys at 0 s and 1 s on a channel of the node's property.
+void Animate(KRudNode& node, const char* property, const char* channel, float to)
+{
+    KRudProperty found = node.FindProperty(property);
+    found.GetKFCurveNode(true);
+    KFCurve* curve = found.GetKFCurveOfCurrentTake(channel);
+    curve->KeyAppendFast(KTime(0), 0.0f);
+    curve->KeyAppendFast(KTime(KTime::kTicksPerSecond), to);
+}
+
+// The scene of MakeSceneOfNodes, every node moving along x and turning
+// about y for a second.
+KRudScene* MakeAnimatedScene(KRudSdkManager* manager, int nodes, bool chained)
+{
+    KRudScene* scene = MakeSceneOfNodes(manager, nodes, chained);
+    KRudVisitNodes(*scene->GetRootNode(), [&](KRudNode& node) {
+        if (node.GetParent()) {
+            Animate(node, "Lcl Translation", "X", 1.0f);
+            Animate(node, "Lcl Rotation", "Y", 30.0f);
+        }
+    });
+    return scene;
+}
 
 template <typename Writer>
-void CompareChainWithFlat(KRudSdkManager* manager, const char* name, const std::string& path,
-                          int nodes = kChainNodes)
+void CompareChainWithFlat(KRudSdkManager* manager, const std::string& name, const std::string& path,
+                          int nodes = kChainNodes, bool animated = false)
 {
-    KRudScene* chain = MakeSceneOfNodes(manager, nodes, true);
-    KRudScene* flat = MakeSceneOfNodes(manager, nodes);
+    KRudScene* chain = animated ? MakeAnimatedScene(manager, nodes, true) : MakeSceneOfNodes(manager, nodes, true);
+    KRudScene* flat = animated ? MakeAnimatedScene(manager, nodes, false) : MakeSceneOfNodes(manager, nodes);
     bool written = true;
     bench::Compare(
-        name, 1, [&] { written = WriteWith<Writer>(manager, chain, path) && written; },
+        name.c_str(), 1, [&] { written = WriteWith<Writer>(manager, chain, path) && written; },
         [&] { written = WriteWith<Writer>(manager, flat, path) && written; }, 3);
     if (!written)
-        std::fprintf(stderr, "%s: a write failed\n", name);
+        std::fprintf(stderr, "%s: a write failed\n", name.c_str());
     chain->Destroy();
     flat->Destroy();
     std::remove(path.c_str());
@@ -90,6 +125,11 @@ RUD_BENCHMARK("nodechainwrite")
     CompareChainWithFlat<KRudWriter3DS>(manager, "3ds write: 60,000 nodes in a chain", stem + ".3ds",
                                         k3dsChainNodes);
     CompareRefusalWithWalk(manager, stem + ".3ds");
+    for (const int depth : kAnimatedDepths) {
+        const std::string nodes = std::to_string(depth) + " animated nodes in chain";
+        CompareChainWithFlat<KRudWriter3DS>(manager, "3ds write: " + nodes, stem + ".3ds", depth, true);
+        CompareChainWithFlat<KRudWriterCollada>(manager, "dae write: " + nodes, stem + ".dae", depth, true);
+    }
     manager->Destroy();
     return 0;
 }

@@ -52,6 +52,15 @@ void KRudWalkNodes(KRudNode& node, Enter&& enter, Leave&& leave)
     }
 }
 
+// Whether node is its parent's last child: once a walk has entered it,
+// it has entered all of its parent's children, and what it kept for them
+// of the parent is needed no more.
+inline bool KRudIsLastChild(const KRudNode& node)
+{
+    const KRudNode* parent = node.GetParent();
+    return parent && parent->GetChild(parent->GetChildCount() - 1) == &node;
+}
+
 // Calls visit(node) with node and every node below it, a node before its
 // children.
 template <class Visit>

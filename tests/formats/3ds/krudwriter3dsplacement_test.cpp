@@ -261,6 +261,32 @@ TEST_F(Placement3dsTest, ChildrenOfMirroredScaledAndGeometricallyMovedParentsAre
     ExpectPlacedAsTheSceneHasThem();
 }
 
+TEST_F(Placement3dsTest, EveryNodeOfABranchingMovingHierarchyIsWhereTheSceneHasIt)
+{
+    // Each level moves, with a still side branch written before the chain
+    // goes on and one after it; the deepest level moves a second longer
+    // than those above, which place it at frames past their own keys.
+    const KPoints marker = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}};
+    KRudNode* parent = nullptr;
+    for (int level = 0; level < 4; ++level) {
+        const std::string number = std::to_string(level);
+        MeshNode(("Before" + number).c_str(), marker, {{0, 1, 2}}, parent)
+            ->GetNode()
+            ->SetDefaultTranslation(KRudVector4(0, 0, -1));
+        KRudNode* node = MeshNode(("Level" + number).c_str(), marker, {{0, 1, 2}}, parent)->GetNode();
+        node->SetDefaultTranslation(KRudVector4(1, 0.5, 0));
+        const double end = level == 3 ? 3.0 : 2.0;
+        Keys(*node, "Lcl Rotation", "Z", {{0.0, 10.0 * level}, {end, 40.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+        Keys(*node, "Lcl Rotation", "X", {{0.5, 0.0}, {end, -30.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+        Keys(*node, "Lcl Translation", "Y", {{0.0, 0.0}, {end, 1.0 + level}}, eKFCURVE_INTERPOLATION_LINEAR);
+        MeshNode(("After" + number).c_str(), marker, {{0, 1, 2}}, parent)
+            ->GetNode()
+            ->SetDefaultTranslation(KRudVector4(0, 1, 0));
+        parent = node;
+    }
+    ExpectPlacedAsTheSceneHasThem();
+}
+
 TEST_F(Placement3dsTest, AShearIsWrittenAsTheNearestPlaceAndNamedOnce)
 {
     // A child turned under a parent scaled unevenly is sheared, in any

@@ -146,6 +146,35 @@ TEST_F(KColladaAnimationWriteTest, SingleMatricesSampleEveryFrameFromTheFirstKey
     EXPECT_EQ(Attribute(channel, "source"), "#Box-Matrix-animation-transform");
 }
 
+TEST_F(KColladaAnimationWriteTest, SingleMatricesSpanTheAnimationOfTheNodesSubtree)
+{
+    // Each node from the first key to the last of its subtree: its own,
+    // its descendants' and their attributes'.
+    KRudNode* box = AddNode("Box");
+    Animate(*box, "Lcl Translation", "X", {{0.1, 0.0}, {1.0, 3.0}});
+    KRudNode* lid = AddNode("Lid", box);
+    Animate(*lid, "Lcl Rotation", "X", {{1.0, 0.0}, {2.0, 90.0}});
+    KRudNode* knob = AddNode("Knob", lid);
+    Animate(*knob, "Lcl Translation", "Y", {{1.2, 0.0}, {1.5, 1.0}});
+    KRudLight* light = KRudLight::Create(mManager, "");
+    AddNode("Lamp", lid)->SetNodeAttribute(light);
+    Animate(*light, "Intensity", nullptr, {{0.2, 100.0}, {2.5, 50.0}});
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    const struct {
+        const char* mNode;
+        double mFirst;
+        double mLast;
+    } spans[] = {{"Box", 0.1, 2.5}, {"Lid", 0.2, 2.5}, {"Knob", 1.2, 1.5}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(span.mNode);
+        const std::vector<double> times = Numbers(SourceText(document, std::string(span.mNode) + "-Matrix-animation-input"));
+        ASSERT_EQ(times.size(), static_cast<size_t>((span.mLast - span.mFirst) * 30.0 + 1.5));
+        EXPECT_NEAR(times.front(), span.mFirst, 1e-9);
+        EXPECT_NEAR(times.back(), span.mLast, 1e-9);
+    }
+}
+
 TEST_F(KColladaAnimationWriteTest, SamplingReachesTheEndsOfTimeAndStopsAtItsCap)
 {
     constexpr int64_t kLast = KTime::kInfinite - 1;

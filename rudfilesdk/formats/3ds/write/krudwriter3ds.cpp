@@ -262,9 +262,22 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
         root,
         [&](KRudNode& node) {
             ExportNode(write, node);
+            // A node's samples serve its children's evaluations, and go
+            // once its last child is written. Its keyframer places are
+            // found from its parent's as its first child is written, so the
+            // parent's go once the last child of its last child is.
+            if (KRudIsLastChild(node)) {
+                KRudNode& parent = *node.GetParent();
+                write.mGlobals.Forget(parent);
+                if (KRudIsLastChild(parent))
+                    write.mPlaces.erase(parent.GetParent());
+            }
             return true;
         },
-        [&write](KRudNode& node) { write.mPlaces.erase(&node); });
+        [&write](KRudNode& node) {
+            write.mPlaces.erase(&node);
+            write.mGlobals.Forget(node);
+        });
     if (HasErrors3ds())
         return false;
 

@@ -393,8 +393,9 @@ void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KR
 
     // A light shines down its node's y axis, as the scene turns it at frame
     // 0. Its place, which its descendants hang from, replaces the places
-    // the box took.
+    // the box took; the box's samples of every node go with them.
     write.mPlaces.clear();
+    write.mGlobals.Clear();
     for (KRudNode* light : lights) {
         const KRudAffineMatrix global = K3dsScenePlace(write, *light, 0);
         double direction[3];

@@ -44,9 +44,9 @@ KRudNode* ReferenceAncestor(KRud3dsWrite& write, KRudNode& node)
                          });
 }
 
-KRudAffineMatrix SceneGlobal(const KRud3dsWrite& write, KRudNode& node, int frame)
+KRudAffineMatrix SceneGlobal(KRud3dsWrite& write, KRudNode& node, int frame)
 {
-    return write.mAnimation ? node.EvaluateGlobalTransform(K3dsFrameTime(frame)) : node.EvaluateDefaultGlobalTransform();
+    return write.mAnimation ? write.mGlobals.Global(node, K3dsFrameTime(frame)) : node.EvaluateDefaultGlobalTransform();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 // "LINEAR", into one channel aimed at its <matrix>. A skinned mesh, which
 // the document places by its skin alone, gets no transform channels.
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -111,7 +112,17 @@ KString IntText(int value)
 
 void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
 {
-    KRudVisitNodes(node, [this](KRudNode& each) { ExportOwnAnimation(each); });
+    // A node's transform samples serve its children's, which are taken
+    // after its own.
+    KRudWalkNodes(
+        node,
+        [this](KRudNode& each) {
+            ExportOwnAnimation(each);
+            if (KRudIsLastChild(each))
+                mGlobals.Forget(*each.GetParent());
+            return true;
+        },
+        [this](KRudNode& each) { mGlobals.Forget(each); });
 }
 
 void KRudColladaDocumentWriter::ExportOwnAnimation(KRudNode& node)
@@ -234,17 +245,42 @@ KString KRudColladaDocumentWriter::AttributeElementId(ELibrary library, const KS
     return name + "-lib";
 }
 
-void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudNode& node)
+void KRudColladaDocumentWriter::BeginSampling(KRudNode& node)
 {
+    mSampling = true;
     // Evaluations answer from the take set afresh.
     if (KRudScene* scene = node.GetScene()) {
         const KString take(scene->GetCurrentTakeName());
         scene->SetCurrentTakeName(take.Buffer());
     }
-    KTime start(KTime::kInfinite);
-    KTime stop(KTime::kMinusInfinite);
-    if (!node.GetAnimationInterval(start, stop) || stop < start)
+    // A node's interval widens those of its children.
+    KRudVisitNodesAfter(*mScene->GetRootNode(), [this](KRudNode& each) {
+        KInterval interval{KTime(KTime::kInfinite), KTime(KTime::kMinusInfinite), false};
+        interval.mFound = each.KRudTakeNodeContainer::GetAnimationInterval(interval.mStart, interval.mStop);
+        if (KRudNodeAttribute* attribute = each.GetNodeAttribute())
+            interval.mFound = attribute->GetAnimationInterval(interval.mStart, interval.mStop) || interval.mFound;
+        for (int i = 0; i < each.GetChildCount(); ++i) {
+            const auto child = mSubtreeIntervals.find(each.GetChild(i));
+            if (child == mSubtreeIntervals.end() || !child->second.mFound)
+                continue;
+            interval.mStart = std::min(interval.mStart, child->second.mStart);
+            interval.mStop = std::max(interval.mStop, child->second.mStop);
+            interval.mFound = true;
+        }
+        mSubtreeIntervals[&each] = interval;
+    });
+}
+
+void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudNode& node)
+{
+    if (!mSampling)
+        BeginSampling(node);
+    const auto interval = mSubtreeIntervals.find(&node);
+    if (interval == mSubtreeIntervals.end() || !interval->second.mFound ||
+        interval->second.mStop < interval->second.mStart)
         return;
+    const KTime start = interval->second.mStart;
+    const KTime stop = interval->second.mStop;
     KTime period = mFramePeriod;
     if (period.Get() <= 0)
         period.SetSecondDouble(1.0 / 30.0);
@@ -273,9 +309,11 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
     KRudNode* parent = node.GetParent();
     for (uint64_t k = 0; k < count; ++k) {
         const KTime time(int64_t(uint64_t(start.Get()) + k * step));
-        KRudAffineMatrix local = node.EvaluateGlobalTransform(time, KRudNode::eDESTINATION_SET);
+        // The parent first: the node is then evaluated from it.
+        const KRudAffineMatrix above = parent ? mGlobals.Global(*parent, time) : KRudAffineMatrix();
+        KRudAffineMatrix local = mGlobals.Global(node, time);
         if (parent)
-            local = parent->EvaluateGlobalTransform(time, KRudNode::eDESTINATION_SET).Inverse() * local;
+            local = above.Inverse() * local;
         times.Add(time.GetSecondDouble());
         interpolations.Add("LINEAR");
         matrices.Add(KRudMatrix(local));

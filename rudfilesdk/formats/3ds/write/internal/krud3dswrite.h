@@ -16,6 +16,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dsprim.h"
 #include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
 #include "rudfilesdk/io/krudnearestplace.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodeglobalsamples.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
@@ -94,11 +95,17 @@ struct KRud3dsWrite {
         std::string mWarnings;
     };
     std::unordered_map<std::string, TextureCopy> mTextureCopies;
+    // The scene's global transforms at frames, for the scene places; the
+    // walk of the scene drops a node's once its last child is written.
+    KRudNodeGlobalSamples mGlobals{KRudNode::eSOURCE_SET};
     // Keyframer places found so far (K3dsKeyframerPlace), by node and
-    // frame (none for a frame not found yet). The nodes below a node ask
-    // for its places, so the walk of the scene drops them as it leaves the
-    // node: what is kept grows with the scene's depth, not its size, and
-    // a node's work does not grow with either.
+    // frame (none for a frame not found yet). A node's are found from its
+    // parent's as its first child is written, and serve its children: the
+    // walk of the scene drops them once the last child of the node's last
+    // child is written, and as it leaves the node. What is kept then grows
+    // with the nodes the walk is in that have children still to write,
+    // not with the length of a chain, and a node's work grows with
+    // neither.
     std::unordered_map<const KRudNode*, std::vector<std::optional<KRudAffineMatrix>>> mPlaces;
     // Whether each mesh is mirrored (K3dsIsMirroredMesh).
     std::unordered_map<const KRudNode*, bool> mMirrored;

@@ -48,6 +48,7 @@
 #include "rudfilesdk/base/ktexthashtable.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodeglobalsamples.h"
 
 namespace rudsdk_20102 {
 
@@ -251,6 +252,10 @@ private:
     // one matrix a frame period, or, warned, at most kMaxTransformSamples
     // at a longer period.
     void ExportSampledTransform(xmlNode* animation, KRudNode& node);
+    // Before the first node's transform is sampled: the take set afresh
+    // in node's scene, and the animation interval of the subtree of each
+    // node of the scene written.
+    void BeginSampling(KRudNode& node);
     // One child <animation> of curve, when it has two keys or more: its
     // sources' ids start with prefix and end with channel, its <channel>
     // aims at target; values and tangents are divided by divisor.
@@ -284,6 +289,20 @@ private:
     std::unordered_map<std::string, KRudSurfaceMaterial*> mTextureMaterials;
     // The id of the weights source of each node's morph controller.
     std::unordered_map<const KRudNode*, KString> mMorphWeightIds;
+
+    // Sampled transforms. The global transforms at the destination set,
+    // the node's and its parent's at each time, kept for the walk; by
+    // node, the animation interval of its subtree (KRudNode's
+    // GetAnimationInterval), found for every node at once by BeginSampling
+    // rather than by a walk of each sampled node's subtree.
+    KRudNodeGlobalSamples mGlobals{KRudNode::eDESTINATION_SET};
+    struct KInterval {
+        KTime mStart;
+        KTime mStop;
+        bool mFound;
+    };
+    std::unordered_map<const KRudNode*, KInterval> mSubtreeIntervals;
+    bool mSampling = false;
 };
 
 }  // namespace rudsdk_20102

@@ -1,0 +1,63 @@
+// Internal header of rudkrudnodes: nodes' global transforms at many times,
+// each evaluated from the parent's at the same time.
+#ifndef RUDFILESDK_KRUDPLUGINS_NODES_INTERNAL_KRUDNODEGLOBALSAMPLES_H
+#define RUDFILESDK_KRUDPLUGINS_NODES_INTERNAL_KRUDNODEGLOBALSAMPLES_H
+
+// A node keeps its evaluation at one time only (krudnodetransformcache.h).
+// A writer that samples one node at every frame before its child then
+// finds, at each frame of the child, the parent kept for another frame,
+// and every node above it is evaluated again: time of the square of the
+// depth. Samples keep a node's whole evaluation at each time asked for;
+// a node is evaluated at a time from its parent's sample at that time,
+// handed back to the parent for the evaluation, and a node whose parent
+// has none is evaluated as usual. A walk that samples each node before
+// its children so evaluates each node once a time, and its results are
+// those of EvaluateGlobalTransform.
+//
+// Samples grow with the nodes and the times: a walk lets go of those that
+// no later node asks for, a parent's once its last child has its own
+// (KRudIsLastChild). The scene must not change while samples are kept, as
+// they are handed back as they were taken.
+
+#include <unordered_map>
+#include <vector>
+
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodetransformcache.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+
+namespace rudsdk_20102 {
+
+class KRudNodeGlobalSamples {
+public:
+    // Evaluations at the pivot set, without aim.
+    explicit KRudNodeGlobalSamples(KRudNode::EPivotSet set) : mSet(set) {}
+
+    // node.EvaluateGlobalTransform(time, set), kept.
+    KRudAffineMatrix Global(KRudNode& node, const KTime& time);
+
+    // Lets go of node's samples.
+    void Forget(const KRudNode& node) { mSamples.erase(&node); }
+    void Clear() { mSamples.clear(); }
+
+private:
+    // The node's evaluation at a time, as it was kept.
+    struct KSample {
+        KTime mTime;
+        KRudNodeTransformCache mEvaluation;
+    };
+
+    // The order of a node's samples.
+    static bool Earlier(const KSample& sample, const KTime& time) { return sample.mTime < time; }
+    // The node's sample at time, null for none.
+    const KSample* Find(const KRudNode& node, const KTime& time) const;
+
+    KRudNode::EPivotSet mSet;
+    // By node, in the order of their times.
+    std::unordered_map<const KRudNode*, std::vector<KSample>> mSamples;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_NODES_INTERNAL_KRUDNODEGLOBALSAMPLES_H
