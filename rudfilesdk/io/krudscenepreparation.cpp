@@ -587,6 +587,21 @@ void KRudScenePreparation::RecordName(KRudObject& object)
     });
 }
 
+void KRudScenePreparation::RecordCurrentTakes(KRudScene& scene)
+{
+    std::vector<std::pair<KRudTakeNodeContainer*, int>> current;
+    KRudForEachSourceObject(scene.GetRootProperty(), [&current](KRudObject* member) {
+        if (auto* container = KRudCast<KRudTakeNodeContainer>(member))
+            current.push_back({container, container->GetCurrentTakeNodeIndex()});
+    });
+    Record([current = std::move(current)] {
+        for (const auto& [container, index] : current) {
+            if (container->GetCurrentTakeNodeIndex() != index)
+                container->SetCurrentTakeNodeByIndex(index);
+        }
+    });
+}
+
 void KRudScenePreparation::RecordNames(KRudScene& scene)
 {
     std::vector<std::pair<KRudObject*, KString>> names;

@@ -75,6 +75,10 @@ public:
     // animated.
     void RecordChannels(KRudTakeNodeContainer& object, const char* take,
                         std::initializer_list<const char*> properties);
+    // Which take is current for each take-node container of the scene:
+    // setting the scene's current take again, as an evaluation of it
+    // needs, moves every member to it, those that had another too.
+    void RecordCurrentTakes(KRudScene& scene);
     // The geometry's control points and layer 0's normals.
     void RecordPoints(KRudGeometryBase& geometry);
     // Where the scene's textures are (the texture layer converter moves

@@ -146,6 +146,18 @@ TEST_F(KColladaAnimationWriteTest, SingleMatricesSampleEveryFrameFromTheFirstKey
     EXPECT_EQ(Attribute(channel, "source"), "#Box-Matrix-animation-transform");
 }
 
+// Sampling evaluates the scene in its current take; a node that had
+// another take current keeps it after the write.
+TEST_F(KColladaAnimationWriteTest, SamplingLeavesEachNodesCurrentTake)
+{
+    KRudNode* box = AddNode("Box");
+    Animate(*box, "Lcl Translation", "X", {{0.0, 0.0}, {1.0, 3.0}});
+    ASSERT_TRUE(box->CreateTakeNode("Other"));
+    ASSERT_TRUE(box->SetCurrentTakeNodeByName("Other"));
+    ASSERT_TRUE(WriteAndParse());
+    EXPECT_STREQ(box->GetCurrentTakeNodeName(), "Other");
+}
+
 TEST_F(KColladaAnimationWriteTest, SingleMatricesSpanTheAnimationOfTheNodesSubtree)
 {
     // Each node from the first key to the last of its subtree: its own,

@@ -193,6 +193,8 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
 void KRudWriterCollada::PrepareScene(KRudScene& scene, KRudScenePreparation& preparation)
 {
     KRudPrepareScene(scene, *mManager, preparation, kColladaRenamingCase, true);
+    // Sampling a node's transform sets the scene's current take afresh.
+    preparation.RecordCurrentTakes(scene);
     KRudNode* root = scene.GetRootNode();
     if (!root)
         return;
