@@ -1,5 +1,6 @@
 // ColladaXml: the token and list parsers.
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -43,15 +44,48 @@ double TokenNumber(const char* start, const char* end, const char*& next)
     return krudnumbertext::ReadDouble(start, end, next);
 }
 
-// Reads items one after the other until only white space is left, or
-// limit items are read: items already in the array are overwritten, the
-// rest appended. A failed append ends the list.
+// Reads items until only white space is left, or limit items are read:
+// items already in the array are overwritten, the rest appended. A failed
+// append ends the list. The items go straight into the array's slots,
+// readInto(cursor, slots, most) reading up to most of them at a time (fewer
+// only where the text ends): a list is mostly thousands of numbers, and an
+// append of each, which looks the block up again after every store, costs
+// about what reading a short number does. Room is made by doubling, and the
+// slots past the last item read are cut off again.
+template <typename T, typename ReadInto>
+int ParseItems(const char*& cursor, KArrayTemplate<T>& items, ReadInto readInto, int limit = INT_MAX)
+{
+    if (!cursor)
+        return 0;
+    const int held = items.GetCount();
+    T* slots = items.GetArray();
+    int room = held;
+    int count = 0;
+    const char* p = cursor;
+    while (count < limit && *(p = SkipSpace(p))) {
+        if (count == room) {
+            const int grown = room > INT_MAX / 2 ? INT_MAX : std::max(2 * room, 16);
+            if (grown == room || !items.SetCount(grown))
+                break;
+            slots = items.GetArray();
+            room = grown;
+        }
+        count += readInto(p, slots + count, std::min(room, limit) - count);
+    }
+    if (room > held)
+        items.Truncate(std::max(held, count));
+    cursor = p;
+    return count;
+}
+
+// Up to most items read one at a time by read(cursor) into slots, fewer
+// only where the text ends.
 template <typename T, typename Read>
-int ParseItems(const char*& cursor, KArrayTemplate<T>& items, Read read, int limit = INT_MAX)
+int ReadEach(const char*& cursor, T* slots, int most, Read read)
 {
     int count = 0;
-    while (count < limit && cursor && *(cursor = SkipSpace(cursor)) && PutItem(items, count, read(cursor)))
-        ++count;
+    while (count < most && *(cursor = SkipSpace(cursor)))
+        slots[count++] = read(cursor);
     return count;
 }
 
@@ -163,12 +197,19 @@ void ParseMatrix(const char*& cursor, rudDouble44& matrix)
 
 int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit)
 {
-    return ParseItems(cursor, values, ParseListInt, limit);
+    return ParseItems(
+        cursor, values, [](const char*& c, int* slots, int most) { return ReadEach(c, slots, most, ParseListInt); },
+        limit);
 }
 
 int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limit, const char* textEnd)
 {
-    return ParseItems(cursor, values, [textEnd](const char*& c) { return ParseFloat(c, textEnd); }, limit);
+    return ParseItems(
+        cursor, values,
+        [textEnd](const char*& c, double* slots, int most) {
+            return ReadEach(c, slots, most, [textEnd](const char*& t) { return ParseFloat(t, textEnd); });
+        },
+        limit);
 }
 
 int ParseTokenList(const char*& cursor, KArrayTemplate<KString*>& tokens, int limit)
