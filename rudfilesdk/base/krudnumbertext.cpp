@@ -445,6 +445,43 @@ double ReadScaledDouble(const Decimal& pDecimal, const char* pDecimalEnd, const 
     return value;
 }
 
+bool IsRunSpace(char pChar) { return pChar == ' ' || pChar == '\n' || pChar == '\t' || pChar == '\r'; }
+
+// The number at pText in the commonest layout of a run's numbers, a digit
+// and up to seven decimals ("-0.9999989", "1"), followed by white space or
+// the text's end: true with pValue and pNext set, the value ToDoubleExactly
+// gives it. False leaves it to ReadDouble. Every byte up to pText + 16 may
+// be read, and doubles round to the nearest in one operation.
+bool ReadShortDecimal(const char* pText, double& pValue, const char*& pNext) {
+#ifdef KRUD_DIGIT_WORDS
+    static const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const bool negative = *pText == '-';
+    const char* p = pText + negative;
+    const unsigned lead = static_cast<unsigned char>(p[0] - '0');
+    if (lead > 9) return false;
+    int decimals = 0;
+    uint64_t mantissa = lead;
+    if (p[1] == '.') {
+        uint64_t word;
+        memcpy(&word, p + 2, sizeof word);
+        const uint32_t digits = WordDigits(word, decimals);
+        if (decimals == 8) return false;
+        mantissa = mantissa * kScales[decimals] + digits;
+        p += 2 + decimals;
+    } else {
+        ++p;
+    }
+    if (*p != '\0' && !IsRunSpace(*p)) return false;
+    const double value = static_cast<double>(static_cast<int64_t>(mantissa)) / kPowersOfTen[decimals];
+    pValue = negative ? -value : value;
+    pNext = p;
+    return true;
+#else
+    (void)pText, (void)pValue, (void)pNext;
+    return false;
+#endif
+}
+
 }  // namespace
 
 double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
@@ -455,6 +492,30 @@ double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
     if (!ToDoubleExactly(decimal, value)) return ReadScaledDouble(decimal, next, pText, pEnd, pNext);
     pNext = next;
     return value;
+}
+
+size_t ReadDoubles(const char* pText, const char* pEnd, double* pValues, size_t pCount, const char*& pNext) {
+    // Short decimals are divided once, which rounds them as the full
+    // conversion does in this mode only; it cannot change within a run.
+    const bool shortDecimals = FLT_EVAL_METHOD == 0 && RoundsToNearest();
+    const char* p = pText;
+    size_t count = 0;
+    for (; count < pCount; ++count) {
+        while (IsRunSpace(*p)) ++p;
+        const char* next;
+        double value;
+        if (!shortDecimals || pEnd - p < 16 || !ReadShortDecimal(p, value, next)) {
+            const char* digits = p + (*p == '-');
+            if (!IsDigit(*digits) && *digits != '.') break;
+            value = ReadDouble(p, pEnd, next);
+            if (*next != '\0' && !IsRunSpace(*next)) break;
+        }
+        pValues[count] = value;
+        p = next;
+    }
+    while (IsRunSpace(*p)) ++p;
+    pNext = p;
+    return count;
 }
 
 float ReadFloat(const char* pText, const char* pEnd, const char*& pNext) {

@@ -56,6 +56,17 @@ float ReadFloat(const char* pText, const char* pEnd, const char*& pNext);
 int64_t ReadInt64(const char* pText, const char* pEnd, const char*& pNext);
 uint64_t ReadUInt64(const char* pText, const char* pEnd, const char*& pNext);
 
+// Up to pCount numbers separated by white space (spaces, tabs, carriage
+// returns, line feeds), each read as ReadDouble reads it, into pValues:
+// the white space before each is passed over. pText is NUL-terminated and
+// pEnd lies at or past the NUL. Reading stops at the NUL and before a
+// token that is not one number alone: one that starts with no digit, point
+// or '-' before either ("+1", "inf"), or that goes on past its number
+// ("1.0f", "2,"). Returns how many were read, with pNext set past the
+// white space after the last one. For lists of numbers, read in one call
+// rather than one call a number.
+size_t ReadDoubles(const char* pText, const char* pEnd, double* pValues, size_t pCount, const char*& pNext);
+
 // Each writes the value's text at pOut (kMaxNumberText bytes of room, no
 // NUL) and returns its length. Integers in decimal, as "%d" and "%u" would.
 size_t FormatNumber(char* pOut, double pValue);

@@ -146,6 +146,9 @@ void ParseMatrix(const char*& cursor, rudDouble44& matrix);
 int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit = INT_MAX);
 int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limit = INT_MAX,
                    const char* textEnd = nullptr);
+// At most count numbers read by ParseFloat into values; fewer only where
+// the text ends.
+int ParseFloats(const char*& cursor, const char* textEnd, double* values, int count);
 // New strings, owned by the array's holder; a string already in the array
 // takes the new text.
 int ParseTokenList(const char*& cursor, KArrayTemplate<KString*>& tokens, int limit = INT_MAX);

@@ -89,6 +89,25 @@ int ReadEach(const char*& cursor, T* slots, int most, Read read)
     return count;
 }
 
+// The number of the token at cursor, which starts there, as ParseFloat
+// reads it; the cursor moved past the token and the white space after it.
+inline double ReadFloatToken(const char*& cursor, const char* textEnd)
+{
+    const char* start = cursor;
+    const char* end = textEnd;
+    if (!end) {
+        for (end = start; *end && !IsSpace(*end);)
+            ++end;
+    }
+    const char* next = start;
+    const double value = TokenNumber(start, end, next);
+    // The rest of the token ("f" of "1.0f") goes with it.
+    while (*next && !IsSpace(*next))
+        ++next;
+    cursor = SkipSpace(next);
+    return value;
+}
+
 // An item of an integer list, which is mostly indices: a token of up to
 // nine digits (no overflow) ended by a separator or the text's end is read
 // in one pass; every other token, by ParseInt.
@@ -156,19 +175,28 @@ double ParseFloat(const char*& cursor, const char* textEnd)
 {
     if (!cursor)
         return 0.0;
-    const char* start = SkipSpace(cursor);
-    const char* end = textEnd;
-    if (!end) {
-        for (end = start; *end && !IsSpace(*end);)
-            ++end;
+    cursor = SkipSpace(cursor);
+    return ReadFloatToken(cursor, textEnd);
+}
+
+int ParseFloats(const char*& cursor, const char* textEnd, double* values, int count)
+{
+    if (!cursor)
+        return 0;
+    // Runs of plain numbers in one call of the number reader where the
+    // text's end is known; a token it leaves (a sign, a suffix, a word) read
+    // on its own.
+    const char* p = cursor;
+    int read = 0;
+    for (;;) {
+        if (textEnd)
+            read += int(krudnumbertext::ReadDoubles(p, textEnd, values + read, size_t(count - read), p));
+        if (read == count || !*(p = SkipSpace(p)))
+            break;
+        values[read++] = ReadFloatToken(p, textEnd);
     }
-    const char* next = start;
-    const double value = TokenNumber(start, end, next);
-    // The rest of the token ("f" of "1.0f") goes with it.
-    while (*next && !IsSpace(*next))
-        ++next;
-    cursor = SkipSpace(next);
-    return value;
+    cursor = p;
+    return read;
 }
 
 KString NextToken(const char*& cursor)
@@ -206,9 +234,7 @@ int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limi
 {
     return ParseItems(
         cursor, values,
-        [textEnd](const char*& c, double* slots, int most) {
-            return ReadEach(c, slots, most, [textEnd](const char*& t) { return ParseFloat(t, textEnd); });
-        },
+        [textEnd](const char*& c, double* slots, int most) { return ParseFloats(c, textEnd, slots, most); },
         limit);
 }
 
@@ -325,6 +351,17 @@ bool ColladaItemLayout::Place(int component, int64_t position)
         mComponentAt.resize(size_t(position) + 1, -1);
     mComponentAt[size_t(position)] = component;
     mPlaced[size_t(component)] = true;
+    return true;
+}
+
+bool ColladaItemLayout::IsDense() const
+{
+    if (int64_t(mComponentCount) != mStride || GetSpan() != mStride)
+        return false;
+    for (int position = 0; position < mComponentCount; ++position) {
+        if (mComponentAt[size_t(position)] != position)
+            return false;
+    }
     return true;
 }
 

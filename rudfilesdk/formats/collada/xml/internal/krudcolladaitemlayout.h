@@ -9,6 +9,7 @@
 // krudcolladaxml.h take their components from an item's first values; a
 // source's accessor may lay them out otherwise (krudcolladaxmlsources.cpp).
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     bool IsPlaced(int component) const;
 
     int GetComponentCount() const { return mComponentCount; }
+    // Whether an item is its components alone, in order: component k at
+    // position k, and no position passed over.
+    bool IsDense() const;
     int64_t GetStride() const { return mStride; }
     // The component at each position up to the last one placed, -1 for a
     // value passed over; those after it are all passed over.
@@ -120,9 +124,33 @@ int ParseItemList(const char*& cursor, KArrayTemplate<T>& items, const ColladaIt
                   const char* textEnd = nullptr)
 {
     int index = first;
-    return ParseLaidOutItems(
-        cursor, layout, defaults, [textEnd](const char*& c) { return ParseFloat(c, textEnd); },
-        [&](const double* values) { return index - first < limit && PutItem(items, index++, make(values)); });
+    const auto take = [&](const double* values) {
+        return index - first < limit && PutItem(items, index++, make(values));
+    };
+    if (!layout.IsDense())
+        return ParseLaidOutItems(
+            cursor, layout, defaults, [textEnd](const char*& c) { return ParseFloat(c, textEnd); }, take);
+    // The common layout (points, vectors, matrices) reads the numbers of
+    // many items in one run; an item the text ends in keeps the defaults of
+    // the components it lacks.
+    const int span = layout.GetComponentCount();
+    constexpr int kBatchValues = 512;
+    const int itemsPerBatch = std::max(1, kBatchValues / span);
+    std::vector<double> batch(size_t(itemsPerBatch) * size_t(span));
+    int count = 0;
+    while (count < limit && cursor && *cursor) {
+        const int read = ParseFloats(cursor, textEnd, batch.data(), std::min(itemsPerBatch, limit - count) * span);
+        if (read == 0)
+            break;
+        const int items = (read + span - 1) / span;
+        for (int k = read; k < items * span; ++k)
+            batch[size_t(k)] = defaults[size_t(k % span)];
+        for (int item = 0; item < items; ++item, ++count) {
+            if (!take(&batch[size_t(item) * size_t(span)]))
+                return count;
+        }
+    }
+    return count;
 }
 
 // Puts token at index of tokens (PutItem), over the text of a string there
