@@ -400,7 +400,8 @@ bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values)
     if (!source)
         return false;
     const SourceData data(source, {"float_array"}, {"float_array"}, 1);
-    if (data.NamesValues()) {
+    // A single named value an item (a time, a weight) is every value.
+    if (data.NamesValues() && data.GetStride() > 1) {
         SetCount(values, static_cast<int>(data.SizeFor(data.GetCount(), data.GetStride()) * ValuesPerItem(data)));
         const char* const textEnd = data.TextEnd();
         int index = 0;
