@@ -451,7 +451,8 @@ TEST(KRudNumberText, ShortDecimalsReadAsTheCLibraryReadsThem) {
                                       "9007199254740992.5", "123.456e-20", "1.5e+3x", "2E-3",
                                       "1e",      "3e+",      "7.25e-",    "1e0007",   "1e00007",
                                       "0.1000000000000000055511151231257827", "4.35",
-                                      "1234567890123456789", "12345678901234567890"};
+                                      "1234567890123456789", "12345678901234567890",
+                                      "-0.9999989", "0.12345678", "-9.9999999", "7", "-0.", "1.0f"};
     // Pseudo-random texts of up to 19 digits, a point and an exponent.
     XorShift next(0x9E3779B97F4A7C15ull);
     for (int i = 0; i < 20000; ++i) {
@@ -465,6 +466,9 @@ TEST(KRudNumberText, ShortDecimalsReadAsTheCLibraryReadsThem) {
         if (next() % 4 == 0) text += "e" + std::to_string(static_cast<int>(next() % 61) - 30);
         texts.push_back(text);
     }
+    const std::vector<std::string> separators = {" ", "\n", "\t", "\r", "\r\n", " \t "};
+    std::string list;
+    std::vector<double> expectedValues;
     const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
     for (const int mode : modes) {
         ASSERT_EQ(fesetround(mode), 0);
@@ -489,9 +493,60 @@ TEST(KRudNumberText, ShortDecimalsReadAsTheCLibraryReadsThem) {
                 krudnumbertext::ReadDouble(padded.c_str(), padded.c_str() + padded.size(), end);
             EXPECT_TRUE(SameBits(readPadded, expected)) << text << " mode " << mode;
             EXPECT_EQ(end - padded.c_str(), expectedEnd - begin) << text;
+            // A number read whole joins the list below.
+            if (*expectedEnd == '\0') {
+                list += separators[expectedValues.size() % separators.size()] + text;
+                expectedValues.push_back(expected);
+            }
         }
+        // The same numbers as one list, each kind of white space between
+        // them, read in one call: every value as above, the last one ending
+        // at the text's end, with and without readable bytes after the NUL.
+        for (const std::string& listed : {list, list + '\0' + "0.123456 0.123456 1"}) {
+            std::vector<double> values(expectedValues.size() + 1, -1.0);
+            const char* next = nullptr;
+            ASSERT_EQ(krudnumbertext::ReadDoubles(listed.c_str(), listed.c_str() + listed.size() + 1,
+                                                  values.data(), values.size(), next),
+                      expectedValues.size());
+            EXPECT_EQ(next - listed.c_str(), static_cast<ptrdiff_t>(list.size()));
+            for (size_t i = 0; i < expectedValues.size(); ++i)
+                EXPECT_TRUE(SameBits(values[i], expectedValues[i])) << i << " mode " << mode;
+        }
+        list.clear();
+        expectedValues.clear();
     }
     fesetround(FE_TONEAREST);
+}
+
+// A list stops before a token that is not one number alone, and after as
+// many numbers as asked for, the white space after the last one passed.
+TEST(KRudNumberText, ListsStopBeforeATokenThatIsNotOneNumber) {
+    struct Case {
+        const char* text;
+        size_t most;
+        std::vector<double> values;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {" \r\n\t1 -2.5\r\n", 9, {1.0, -2.5}, ""},
+        {"1 2 +1 3", 9, {1.0, 2.0}, "+1 3"},
+        {"0.5 1.0f 2", 9, {0.5}, "1.0f 2"},
+        {"1e 2", 9, {}, "1e 2"},
+        {"3,4", 9, {}, "3,4"},
+        {"-0 inf", 9, {-0.0}, "inf"},
+        {"- 1", 9, {}, "- 1"},
+        {"1 2 3", 2, {1.0, 2.0}, "3"},
+        {"", 9, {}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> values(c.most);
+        const char* next = nullptr;
+        const size_t read =
+            krudnumbertext::ReadDoubles(c.text, c.text + strlen(c.text) + 1, values.data(), c.most, next);
+        ASSERT_EQ(read, c.values.size()) << c.text;
+        for (size_t i = 0; i < read; ++i) EXPECT_TRUE(SameBits(values[i], c.values[i])) << c.text;
+        EXPECT_STREQ(next, c.rest) << c.text;
+    }
 }
 
 // Every form of number, at every power of ten a double reaches: the value

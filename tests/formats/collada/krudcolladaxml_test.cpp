@@ -9,11 +9,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudmatrix.h"
@@ -177,6 +179,83 @@ TEST(ColladaXmlTokens, ListsOverwriteThenAppendAndStopAtTrailingWhiteSpace)
     EXPECT_EQ(X::ParseMatrixList(cursor, matrices), 1);
     EXPECT_EQ(matrices[0][3][3], 1.0);
     EXPECT_EQ(matrices[0][0][3], 0.0);
+}
+
+// Refuses every request of more than a kilobyte while it lives, as a full
+// memory would.
+class KRefusingLargeRequests {
+public:
+    KRefusingLargeRequests() : mPrevious(KSetMemoryHooks({&Malloc, &Calloc, &Realloc, nullptr, nullptr})) {}
+    ~KRefusingLargeRequests() { KSetMemoryHooks(mPrevious); }
+    KRefusingLargeRequests(const KRefusingLargeRequests&) = delete;
+    KRefusingLargeRequests& operator=(const KRefusingLargeRequests&) = delete;
+
+private:
+    static constexpr size_t kMost = 1024;
+    static void* Malloc(size_t size) { return size > kMost ? nullptr : malloc(size); }
+    static void* Calloc(size_t count, size_t size) { return count * size > kMost ? nullptr : calloc(count, size); }
+    static void* Realloc(void* block, size_t size) { return size > kMost ? nullptr : realloc(block, size); }
+    KMemoryHooks mPrevious;
+};
+
+// Lists end with their text (an item it ends in keeps the defaults of the
+// components it lacks), at their source's count, and where the array can
+// grow no more, keeping every item read.
+TEST(ColladaXmlTokens, ListsEndWithTheTextTheCountOrTheMemory)
+{
+    KArrayTemplate<KRudColor> colors;
+    const char* cursor = "1 0 0 1 0.5 0.25 ";
+    EXPECT_EQ(X::ParseColorRGBAList(cursor, colors), 2);
+    ASSERT_EQ(colors.GetCount(), 2);
+    EXPECT_EQ(colors[1].GetRed(), 0.5);
+    EXPECT_EQ(colors[1].GetGreen(), 0.25);
+    EXPECT_EQ(colors[1].GetBlue(), 0.0);
+    EXPECT_EQ(colors[1].GetAlpha(), 1.0);
+
+    KArrayTemplate<KRudVector4> vectors;
+    const KParsed short1(FloatSource("1 2 3 4.5 -5e-1", "2", "3"));
+    EXPECT_TRUE(X::ReadVector3Source(short1.Root(), vectors));
+    ASSERT_EQ(vectors.GetCount(), 2);
+    EXPECT_EQ(vectors[1], KRudVector4(4.5, -0.5, 0.0, 0.0));
+    const KParsed longer(FloatSource("1 2 3 4 5 6 7 8 9", "2", "3"));
+    EXPECT_TRUE(X::ReadVector3Source(longer.Root(), vectors));
+    ASSERT_EQ(vectors.GetCount(), 2);
+    EXPECT_EQ(vectors[1], KRudVector4(4.0, 5.0, 6.0, 0.0));
+    KArrayTemplate<double> times;
+    const KParsed timed("<source><float_array id=\"a\">0 0.04 0.08</float_array><technique_common>"
+                        "<accessor source=\"#a\" count=\"2\"><param name=\"TIME\" type=\"float\"/>"
+                        "</accessor></technique_common></source>");
+    EXPECT_TRUE(X::ReadFloatSource(timed.Root(), times));
+    EXPECT_EQ(std::vector<double>(times.begin(), times.end()), (std::vector<double>{0.0, 0.04}));
+
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += std::to_string(i) + " ";
+    KArrayTemplate<int> integers;
+    KArrayTemplate<double> doubles;
+    KArrayTemplate<KRudVector4> points;
+    int read[3];
+    {
+        KRefusingLargeRequests refusing;
+        const char* integerCursor = text.c_str();
+        read[0] = X::ParseIntList(integerCursor, integers);
+        const char* doubleCursor = text.c_str();
+        read[1] = X::ParseFloatList(doubleCursor, doubles, INT_MAX, text.c_str() + text.size());
+        const char* pointCursor = text.c_str();
+        read[2] = X::ParseVector3List(pointCursor, points);
+    }
+    EXPECT_GT(read[0], 0);
+    EXPECT_LT(read[0], 1000);
+    ASSERT_EQ(integers.GetCount(), read[0]);
+    EXPECT_EQ(integers[read[0] - 1], read[0] - 1);
+    EXPECT_GT(read[1], 0);
+    EXPECT_LT(read[1], 1000);
+    ASSERT_EQ(doubles.GetCount(), read[1]);
+    EXPECT_EQ(doubles[read[1] - 1], read[1] - 1);
+    EXPECT_GT(read[2], 0);
+    EXPECT_LT(read[2], 333);
+    ASSERT_EQ(points.GetCount(), read[2]);
+    EXPECT_EQ(points[read[2] - 1][2], 3.0 * read[2] - 1);
 }
 
 TEST(ColladaXmlElements, AccessAndUrls)
