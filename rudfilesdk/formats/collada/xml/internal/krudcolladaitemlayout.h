@@ -127,26 +127,27 @@ int ParseItemList(const char*& cursor, KArrayTemplate<T>& items, const ColladaIt
     const auto take = [&](const double* values) {
         return index - first < limit && PutItem(items, index++, make(values));
     };
-    if (!layout.IsDense())
+    // The common layout (points, vectors, matrices) reads the numbers of
+    // many items in one run, into room of its own that allocates nothing;
+    // an item the text ends in keeps the defaults of the components it
+    // lacks.
+    constexpr int kBatchValues = 512;
+    const int span = layout.GetComponentCount();
+    if (!layout.IsDense() || span > kBatchValues)
         return ParseLaidOutItems(
             cursor, layout, defaults, [textEnd](const char*& c) { return ParseFloat(c, textEnd); }, take);
-    // The common layout (points, vectors, matrices) reads the numbers of
-    // many items in one run; an item the text ends in keeps the defaults of
-    // the components it lacks.
-    const int span = layout.GetComponentCount();
-    constexpr int kBatchValues = 512;
-    const int itemsPerBatch = std::max(1, kBatchValues / span);
-    std::vector<double> batch(size_t(itemsPerBatch) * size_t(span));
+    const int itemsPerBatch = kBatchValues / span;
+    double batch[kBatchValues];
     int count = 0;
     while (count < limit && cursor && *cursor) {
-        const int read = ParseFloats(cursor, textEnd, batch.data(), std::min(itemsPerBatch, limit - count) * span);
+        const int read = ParseFloats(cursor, textEnd, batch, std::min(itemsPerBatch, limit - count) * span);
         if (read == 0)
             break;
         const int items = (read + span - 1) / span;
         for (int k = read; k < items * span; ++k)
-            batch[size_t(k)] = defaults[size_t(k % span)];
+            batch[k] = defaults[size_t(k % span)];
         for (int item = 0; item < items; ++item, ++count) {
-            if (!take(&batch[size_t(item) * size_t(span)]))
+            if (!take(batch + item * span))
                 return count;
         }
     }
