@@ -49,7 +49,7 @@
 //   such as "-5.96883e-4") with their interpolations, and a body of 5,184
 //   points with normals and a UV a corner, skinned to the joints by two or
 //   three influences a point; 2.2 MB. Timed against assimp as the exporter's
-//   document is. Goal: at most 1.0 x assimp.
+//   document is. Goal: at most 0.9 x assimp.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
