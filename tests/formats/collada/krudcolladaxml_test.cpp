@@ -207,14 +207,13 @@ TEST(ColladaXmlTokens, ListsEndWithTheTextTheCountOrTheMemory)
     const char* cursor = "1 0 0 1 0.5 0.25 ";
     EXPECT_EQ(X::ParseColorRGBAList(cursor, colors), 2);
     ASSERT_EQ(colors.GetCount(), 2);
-    EXPECT_EQ(colors[1].GetRed(), 0.5);
-    EXPECT_EQ(colors[1].GetGreen(), 0.25);
-    EXPECT_EQ(colors[1].GetBlue(), 0.0);
-    EXPECT_EQ(colors[1].GetAlpha(), 1.0);
+    const KRudColor& last = colors[1];
+    EXPECT_EQ((std::vector<double>{last.GetRed(), last.GetGreen(), last.GetBlue(), last.GetAlpha()}),
+              (std::vector<double>{0.5, 0.25, 0.0, 1.0}));
 
     KArrayTemplate<KRudVector4> vectors;
-    const KParsed short1(FloatSource("1 2 3 4.5 -5e-1", "2", "3"));
-    EXPECT_TRUE(X::ReadVector3Source(short1.Root(), vectors));
+    const KParsed endsMidItem(FloatSource("1 2 3 4.5 -5e-1", "2", "3"));
+    EXPECT_TRUE(X::ReadVector3Source(endsMidItem.Root(), vectors));
     ASSERT_EQ(vectors.GetCount(), 2);
     EXPECT_EQ(vectors[1], KRudVector4(4.5, -0.5, 0.0, 0.0));
     const KParsed longer(FloatSource("1 2 3 4 5 6 7 8 9", "2", "3"));
