@@ -433,13 +433,13 @@ void BuildMeshExtras(KRudSdkManager& manager, KRudScene& scene)
     } clusters[] = {{"HipsCluster", "Hips", KRudCluster::eTOTAL1, {{0, 1.0}, {1, 0.5}}},
                     {"SpineCluster", "Spine", KRudCluster::eADDITIVE, {{1, 0.5}, {2, 0.25}, {3, 0.75}}}};
     double shift = 0.0;
-    for (const auto& spec : clusters) {
-        KRudCluster* cluster = KRudCluster::Create(&manager, spec.mName);
-        KRudNode* link = scene.FindNodeByName(spec.mLink);
+    for (const auto& planned : clusters) {
+        KRudCluster* cluster = KRudCluster::Create(&manager, planned.mName);
+        KRudNode* link = scene.FindNodeByName(planned.mLink);
         cluster->SetLink(link);
-        cluster->SetLinkMode(spec.mMode);
-        cluster->SetUserData(KString("Tag"), KString(spec.mName));
-        for (const auto& weight : spec.mWeights)
+        cluster->SetLinkMode(planned.mMode);
+        cluster->SetUserData(KString("Tag"), KString(planned.mName));
+        for (const auto& weight : planned.mWeights)
             cluster->AddControlPointIndex(weight.first, weight.second);
         cluster->SetTransformMatrix(KRudAffineMatrix(KRudVector4(shift, 1, 2), KRudVector4(0, 30, 0), KRudVector4(1, 1, 1)));
         cluster->SetTransformLinkMatrix(
