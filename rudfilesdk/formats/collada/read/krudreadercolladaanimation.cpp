@@ -1,9 +1,12 @@
 // KRudReaderCollada: animations into curves of the current take.
 //
 // A channel names what it drives by text: a node's transform element or a
-// camera's or light's parameter by "<owner>/<sid>[.member]", a morph's
-// weight by "<weights source>(<target index>)". Its sampler gives key
-// times in seconds, values, and optionally interpolations and tangents.
+// camera's or light's parameter by "<owner>/<sid>[.member]" (a member
+// names one component of a translation, scaling or colour: "X", "G" ...),
+// a node's visibility by "<node>/visibility", as this SDK's writer names
+// it, a morph's weight by "<weights source>(<target index>)". Its sampler
+// gives key times in seconds, values, and optionally interpolations and
+// tangents.
 // Each animated component is built in a curve of its own, then copied onto
 // the target property's curve. Keys are taken in ascending time only: a
 // key that does not come after the one before, a time that is not a
@@ -69,6 +72,19 @@ struct SamplerSources {
     bool mHasOutput = false;
     bool mHasInterpolation = false;
 };
+
+// What a channel's member names of a vector whose components are named
+// by the letters (as "XYZ"): the index of one, or all of them when there
+// is no member, or none.
+constexpr int kWholeVector = -1;
+constexpr int kNoComponent = -2;
+int MemberComponent(const KString& member, const char* letters)
+{
+    if (member.IsEmpty())
+        return kWholeVector;
+    const char* letter = member.GetLen() == 1 ? std::strchr(letters, member.Buffer()[0]) : nullptr;
+    return letter ? static_cast<int>(letter - letters) : kNoComponent;
+}
 
 KString Text(int64_t value)
 {
@@ -417,6 +433,8 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
         return true;
     }
 
+    const std::vector<KRudColladaSidTarget>* records = morphs ? nullptr : FindSidTargets(key.Buffer());
+    const KRudColladaSidTarget* record = records && !records->empty() ? &records->front() : nullptr;
     std::vector<CurveTarget> targets;
     bool matrix = false;
     double scale = 1.0;
@@ -432,55 +450,56 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
         }
         // Weights are stored as the file gives them: 1 is the whole shape.
         targets.push_back({geometry, geometry->GetShapeName(index), -1});
+    } else if (!record && member.IsEmpty() && key == nodeId + "/visibility") {
+        // What the SDK's writer gives a node's visibility, which no element
+        // of the node holds.
+        targets.push_back({node, "Visibility", -1});
+    } else if (!record) {
+        Warn(KString("unknown animation channel: ") + KRudQuotedText(key));
+        return true;
     } else {
-        const std::vector<KRudColladaSidTarget>* records = FindSidTargets(key.Buffer());
-        if (!records || records->empty()) {
-            Warn(KString("unknown animation channel: ") + KRudQuotedText(key));
-            return true;
-        }
-        const KRudColladaSidTarget& record = records->front();
-        if (std::strcmp(record.mKind, kComposedStepKind) == 0) {
+        const KString kind(record->mKind);
+        if (kind == kComposedStepKind) {
             Warn(KString("animation channel ") + KRudQuotedText(target) + " drives a transform of node " +
                  KRudQuotedText(node->GetName()) + " whose stack was composed into one matrix: it is left out");
             return true;
-        }
-        const KString kind(record.mKind);
-        const bool vector = kind == "translate" || kind == "scale";
-        if (kind == "matrix") {
+        } else if (kind == "matrix") {
             matrix = true;
             for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
                 for (int component = 0; component < 3; ++component)
                     targets.push_back({node, property, component});
             }
-        } else if (vector || kind == "rotate") {
+        } else if (kind == "translate" || kind == "scale" || kind == "color") {
+            // A member drives one component, none all three. A light's
+            // colour has no alpha.
+            const bool color = kind == "color";
+            KRudObject* object = color ? static_cast<KRudObject*>(node->GetLight()) : node;
             const char* property = kind == "translate" ? "Lcl Translation"
                                    : kind == "scale"   ? "Lcl Scaling"
-                                                       : "Lcl Rotation";
-            int component = -2;
-            if (vector && member.IsEmpty())
-                component = -1;
-            else if (vector && (member == "X" || member == "Y" || member == "Z"))
-                component = member.Buffer()[0] - 'X';
-            else if (!vector && member == "ANGLE")
-                component = record.mComponent;
-            if (component == -2) {
+                                                       : "Color";
+            const int component = MemberComponent(member, color ? "RGB" : "XYZ");
+            if (component == kNoComponent) {
                 Warn(KString("unknown target in animation channel: ") + KRudQuotedText(member));
                 Warn(lost);
                 return true;
             }
-            if (!vector && (component < 0 || component > 2)) {
+            if (component == kWholeVector) {
+                for (int c = 0; c < 3; ++c)
+                    targets.push_back({object, property, c});
+            } else {
+                targets.push_back({object, property, component});
+            }
+        } else if (kind == "rotate") {
+            if (member != "ANGLE") {
+                Warn(KString("unknown target in animation channel: ") + KRudQuotedText(member));
                 Warn(lost);
                 return true;
             }
-            if (component == -1) {
-                for (int c = 0; c < 3; ++c)
-                    targets.push_back({node, property, c});
-            } else {
-                targets.push_back({node, property, component});
+            if (record->mComponent < 0 || record->mComponent > 2) {
+                Warn(lost);
+                return true;
             }
-        } else if (kind == "color") {
-            for (int c = 0; c < 3; ++c)
-                targets.push_back({node->GetLight(), "Color", c});
+            targets.push_back({node, "Lcl Rotation", record->mComponent});
         } else if (kind == "intensity") {
             // Intensities are percentages here.
             targets.push_back({node->GetLight(), "Intensity", -1});

@@ -23,17 +23,25 @@
 // warned, when the frames would be more than kMaxTransformSamples), all
 // "LINEAR", into one channel aimed at its <matrix>. A skinned mesh, which
 // the document places by its skin alone, gets no transform channels.
+//
+// Every other curve of the take (a camera's roll, a constraint's weight,
+// user properties, materials, textures ...) has no place in the document:
+// each object whose animation is left out is named in the warnings, with
+// the properties it loses.
 
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -59,6 +67,31 @@ KFCurve* CurveOf(KRudObject* object, const char* property, const char* channel =
 {
     KRudProperty found = object ? object->FindProperty(property) : KRudProperty();
     return found.IsValid() ? found.GetKFCurveOfCurrentTake(channel) : nullptr;
+}
+
+// Visits every curve of the property's channels in the current take.
+template <class Visit>
+void ForEachCurveOf(KRudProperty property, const Visit& visit)
+{
+    std::vector<const KFCurveNode*> channels;
+    if (const KFCurveNode* top = property.IsValid() ? property.GetKFCurveNode() : nullptr)
+        channels.push_back(top);
+    while (!channels.empty()) {
+        const KFCurveNode* channel = channels.back();
+        channels.pop_back();
+        if (const KFCurve* curve = channel->GetCurve())
+            visit(*curve);
+        for (int i = 0; i < channel->GetCount(); ++i) {
+            if (const KFCurveNode* child = channel->Get(i))
+                channels.push_back(child);
+        }
+    }
+}
+
+// The name as a warning quotes it.
+KString Quoted(const KString& name)
+{
+    return KString("\"") + name + "\"";
 }
 
 int IntegerOf(const KRudObject& object, const char* property)
@@ -123,6 +156,30 @@ void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
             return true;
         },
         [this](KRudNode& each) { mGlobals.Forget(each); });
+    WarnAnimationLeftOut();
+}
+
+void KRudColladaDocumentWriter::WarnAnimationLeftOut()
+{
+    KRudForEachSceneMember(*mScene, [this](KRudObject& object) {
+        KString leftOut;
+        for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
+             property = object.GetNextProperty(property)) {
+            bool written = true;
+            ForEachCurveOf(property, [&](const KFCurve& curve) {
+                written = written && (curve.KeyGetCount() < 2 || mWrittenCurves.count(&curve) > 0);
+            });
+            if (!written)
+                leftOut += (leftOut.IsEmpty() ? " " : ", ") + Quoted(property.GetName());
+        }
+        if (leftOut.IsEmpty())
+            return;
+        KString owner = Quoted(object.GetNameWithNameSpacePrefix());
+        const auto* attribute = KRudCast<KRudNodeAttribute>(&object);
+        if (const KRudNode* node = attribute ? attribute->GetNode() : nullptr)
+            owner += KString(" of node ") + Quoted(node->GetNameWithNameSpacePrefix());
+        Warning(owner + " has animation that Collada files have no place for, left out:" + leftOut);
+    });
 }
 
 void KRudColladaDocumentWriter::ExportOwnAnimation(KRudNode& node)
@@ -184,8 +241,11 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
         // Percentages in the scene, fractions in the document.
         ExportCurveAnimation(animation, CurveOf(attribute, "Intensity"), lib + "-intensity", "",
                              lib + "/intensity", 100.0);
-        ExportCurveAnimation(animation, CurveOf(attribute, "Cone angle"), lib + "-angle", "", lib + "/angle",
-                             1.0);
+        // Only a spot's element has the angle.
+        const auto* light = KRudCast<KRudLight>(attribute);
+        if (light && light->LightType.Get() == KRudLight::eSPOT)
+            ExportCurveAnimation(animation, CurveOf(attribute, "Cone angle"), lib + "-angle", "", lib + "/angle",
+                                 1.0);
         break;
     }
     case KRudNodeAttribute::eCAMERA: {
@@ -212,6 +272,7 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
             ConvertFocalLengthCurve(converted, *focalLength, *camera);
             Warning("Camera Focal Length converted to Field Of View");
             fieldOfView(&converted, "xfov");
+            mWrittenCurves.insert(focalLength);
             break;
         }
         default: fieldOfView(CurveOf(attribute, "FieldOfView"), "xfov"); break;
@@ -330,6 +391,9 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
     AddSamplerAndChannel(sampled, samplerId,
                          {{"INPUT", &inputId}, {"OUTPUT", &outputId}, {"INTERPOLATION", &interpolationId}},
                          name + "/matrix");
+    // The samples carry the node's transform curves.
+    for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"})
+        ForEachCurveOf(node.FindProperty(property), [this](const KFCurve& curve) { mWrittenCurves.insert(&curve); });
 }
 
 void KRudColladaDocumentWriter::ExportCurveAnimation(xmlNode* animation, const KFCurve* curve,
@@ -339,6 +403,7 @@ void KRudColladaDocumentWriter::ExportCurveAnimation(xmlNode* animation, const K
     const int count = curve ? curve->KeyGetCount() : 0;
     if (count < 2)
         return;
+    mWrittenCurves.insert(curve);
     KArrayTemplate<double> times;
     KArrayTemplate<double> values;
     KArrayTemplate<double> inTangents;

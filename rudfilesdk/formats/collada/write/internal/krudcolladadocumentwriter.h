@@ -41,6 +41,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/base/krudvector.h"
@@ -239,8 +240,13 @@ private:
     xmlNode* ExportMorphTarget(const KString& shapeName, KRudMesh& written, const KRudShape* shape);
 
     // --- Animation (krudcolladaanimationwriter.cpp) -------------------------------
-    // The <animation> of every animated node of the subtree.
+    // The <animation> of every animated node of the subtree (the root's),
+    // then the warnings of WarnAnimationLeftOut.
     void ExportAnimation(KRudNode& node);
+    // Names every object of the scene, and each of its properties, whose
+    // animation in the current take (curves of two keys or more) the
+    // document does not hold: one warning an object.
+    void WarnAnimationLeftOut();
     // The node's own <animation>, when it is animated.
     void ExportOwnAnimation(KRudNode& node);
     // The channels of the node into its <animation>.
@@ -303,6 +309,8 @@ private:
     };
     std::unordered_map<const KRudNode*, KInterval> mSubtreeIntervals;
     bool mSampling = false;
+    // The scene's curves the document holds, as channels or in samples.
+    std::unordered_set<const KFCurve*> mWrittenCurves;
 };
 
 }  // namespace rudsdk_20102
