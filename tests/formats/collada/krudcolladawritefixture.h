@@ -210,7 +210,7 @@ protected:
 
     // Writes the scene to path; whether the write and the close succeeded.
     // The writer's last error stays in mWriteError, its text in
-    // mWriteErrorText.
+    // mWriteErrorText, its warnings in mWriteWarnings.
     bool Write(KRudScene* scene, const std::string& path)
     {
         KRudWriterCollada writer(*mManager, 0);
@@ -220,6 +220,9 @@ protected:
         options->Destroy();
         mWriteError = writer.GetError().GetLastErrorID();
         mWriteErrorText = writer.GetError().GetLastErrorString();
+        KString warnings;
+        writer.GetWarnings(warnings);
+        mWriteWarnings = warnings.Buffer();
         return written && closed;
     }
 
@@ -294,7 +297,7 @@ protected:
     // The curve of object's property (of its channel unless null) in the
     // current take, made when missing and given the keys (seconds, value).
     KFCurve* Animate(KRudObject& object, const char* property, const char* channel,
-                     std::initializer_list<std::pair<double, double>> keys,
+                     const std::vector<std::pair<double, double>>& keys,
                      uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR)
     {
         KRudProperty found = object.FindProperty(property);
@@ -303,7 +306,7 @@ protected:
         SetKeys(*curve, keys, interpolation);
         return curve;
     }
-    static void SetKeys(KFCurve& curve, std::initializer_list<std::pair<double, double>> keys,
+    static void SetKeys(KFCurve& curve, const std::vector<std::pair<double, double>>& keys,
                         uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR)
     {
         curve.ReserveKeys(int(keys.size()));
@@ -320,6 +323,7 @@ protected:
 
     int mWriteError = -1;
     std::string mWriteErrorText;
+    std::string mWriteWarnings;
 };
 
 }  // namespace colladatest
