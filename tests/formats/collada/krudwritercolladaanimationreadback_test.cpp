@@ -161,16 +161,22 @@ TEST_F(KColladaAnimationReadBackTest, ANodesVisibilityComesBackWithItsKeys)
 }
 
 // A point light's element has no cone: its cone angle's animation is named,
-// not aimed at an element the document lacks.
-TEST_F(KColladaAnimationReadBackTest, APointLightsConeAngleIsNamedNotWritten)
+// not aimed at an element the document lacks. A spot's hotspot, which has
+// no place, is told of once, with the light.
+TEST_F(KColladaAnimationReadBackTest, LightAnimationWithoutAPlaceIsNamedOnce)
 {
-    KRudLight* bulb = AddLight("Bulb", KRudLight::ePOINT);
-    Animate(*bulb, "Cone angle", nullptr, {{0.0, 30.0}, {1.0, 60.0}});
+    Animate(*AddLight("Bulb", KRudLight::ePOINT), "Cone angle", nullptr, {{0.0, 30.0}, {1.0, 60.0}});
+    Animate(*AddLight("Spot", KRudLight::eSPOT), "HotSpot", nullptr, {{0.0, 10.0}, {1.0, 20.0}});
     KRudScene* read = WriteAndRead(false);
     ASSERT_TRUE(read);
     EXPECT_FALSE(HasMessage("unknown animation channel")) << AllMessages();
     EXPECT_TRUE(WarningNames("Bulb", "Cone angle")) << mWriteWarnings;
     EXPECT_EQ(KeysOf(FindNode(read->GetRootNode(), "Bulb")->GetLight(), "Cone angle"), Keys{});
+    std::istringstream lines(mWriteWarnings);
+    int spotLines = 0;
+    for (std::string line; std::getline(lines, line);)
+        spotLines += line.find("Spot") != std::string::npos;
+    EXPECT_EQ(spotLines, 1) << mWriteWarnings;
 }
 
 // --- The every-kind scene -------------------------------------------------------

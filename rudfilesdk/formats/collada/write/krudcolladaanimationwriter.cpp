@@ -30,12 +30,15 @@
 // the properties it loses.
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstringlist.h"
@@ -69,12 +72,12 @@ KFCurve* CurveOf(KRudObject* object, const char* property, const char* channel =
     return found.IsValid() ? found.GetKFCurveOfCurrentTake(channel) : nullptr;
 }
 
-// Visits every curve of the property's channels in the current take.
+// Visits every curve of the channel and of its descendants.
 template <class Visit>
-void ForEachCurveOf(KRudProperty property, const Visit& visit)
+void ForEachCurve(const KFCurveNode* top, const Visit& visit)
 {
     std::vector<const KFCurveNode*> channels;
-    if (const KFCurveNode* top = property.IsValid() ? property.GetKFCurveNode() : nullptr)
+    if (top)
         channels.push_back(top);
     while (!channels.empty()) {
         const KFCurveNode* channel = channels.back();
@@ -86,6 +89,41 @@ void ForEachCurveOf(KRudProperty property, const Visit& visit)
                 channels.push_back(child);
         }
     }
+}
+
+// The same for the property's channels in the take (the current one for
+// null).
+template <class Visit>
+void ForEachCurveOf(KRudProperty property, const char* take, const Visit& visit)
+{
+    ForEachCurve(property.IsValid() ? property.GetKFCurveNode(false, take) : nullptr, visit);
+}
+
+// Whether the curve is animation (two keys or more) that is not among
+// those written.
+bool IsLeftOut(const KFCurve& curve, const std::unordered_set<const KFCurve*>& written)
+{
+    return curve.KeyGetCount() >= 2 && written.count(&curve) == 0;
+}
+
+// Whether the object's take of that name may hold animation left out: a
+// look over the take's channels at once, which spares most objects a look
+// property by property. A default take is not looked into, as it would be
+// made when it is not yet: it may.
+bool MayLeaveOut(KRudTakeNodeContainer& object, const char* take, const std::unordered_set<const KFCurve*>& written)
+{
+    for (int i = 0; i < object.GetTakeNodeCount(); ++i) {
+        if (std::strcmp(object.GetTakeNodeName(i), take) != 0)
+            continue;
+        if (i == 0)
+            return true;
+        bool leftOut = false;
+        ForEachCurve(object.GetTakeNode(i)->GetKFCurveNode(),
+                     [&](const KFCurve& curve) { leftOut = leftOut || IsLeftOut(curve, written); });
+        if (leftOut)
+            return true;
+    }
+    return false;
 }
 
 // The name as a warning quotes it.
@@ -161,15 +199,18 @@ void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
 
 void KRudColladaDocumentWriter::WarnAnimationLeftOut()
 {
-    KRudForEachSceneMember(*mScene, [this](KRudObject& object) {
+    const KString take(mScene->GetCurrentTakeName());
+    KRudForEachSceneMember(*mScene, [this, &take](KRudObject& object) {
+        auto* container = KRudCast<KRudTakeNodeContainer>(&object);
+        if (!container || !MayLeaveOut(*container, take.Buffer(), mAccountedCurves))
+            return;
         KString leftOut;
         for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
              property = object.GetNextProperty(property)) {
-            bool written = true;
-            ForEachCurveOf(property, [&](const KFCurve& curve) {
-                written = written && (curve.KeyGetCount() < 2 || mWrittenCurves.count(&curve) > 0);
-            });
-            if (!written)
+            bool lost = false;
+            ForEachCurveOf(property, take.Buffer(),
+                           [&](const KFCurve& curve) { lost = lost || IsLeftOut(curve, mAccountedCurves); });
+            if (lost)
                 leftOut += (leftOut.IsEmpty() ? " " : ", ") + Quoted(property.GetName());
         }
         if (leftOut.IsEmpty())
@@ -241,11 +282,14 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
         // Percentages in the scene, fractions in the document.
         ExportCurveAnimation(animation, CurveOf(attribute, "Intensity"), lib + "-intensity", "",
                              lib + "/intensity", 100.0);
-        // Only a spot's element has the angle.
+        // Only a spot's element has the angle. Its hotspot, which has no
+        // place, is warned of with the element.
         const auto* light = KRudCast<KRudLight>(attribute);
-        if (light && light->LightType.Get() == KRudLight::eSPOT)
+        if (light && light->LightType.Get() == KRudLight::eSPOT) {
             ExportCurveAnimation(animation, CurveOf(attribute, "Cone angle"), lib + "-angle", "", lib + "/angle",
                                  1.0);
+            ForEachCurveOf(light->HotSpot, nullptr, [this](const KFCurve& curve) { mAccountedCurves.insert(&curve); });
+        }
         break;
     }
     case KRudNodeAttribute::eCAMERA: {
@@ -272,7 +316,7 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
             ConvertFocalLengthCurve(converted, *focalLength, *camera);
             Warning("Camera Focal Length converted to Field Of View");
             fieldOfView(&converted, "xfov");
-            mWrittenCurves.insert(focalLength);
+            mAccountedCurves.insert(focalLength);
             break;
         }
         default: fieldOfView(CurveOf(attribute, "FieldOfView"), "xfov"); break;
@@ -393,7 +437,8 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
                          name + "/matrix");
     // The samples carry the node's transform curves.
     for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"})
-        ForEachCurveOf(node.FindProperty(property), [this](const KFCurve& curve) { mWrittenCurves.insert(&curve); });
+        ForEachCurveOf(node.FindProperty(property), nullptr,
+                       [this](const KFCurve& curve) { mAccountedCurves.insert(&curve); });
 }
 
 void KRudColladaDocumentWriter::ExportCurveAnimation(xmlNode* animation, const KFCurve* curve,
@@ -403,7 +448,7 @@ void KRudColladaDocumentWriter::ExportCurveAnimation(xmlNode* animation, const K
     const int count = curve ? curve->KeyGetCount() : 0;
     if (count < 2)
         return;
-    mWrittenCurves.insert(curve);
+    mAccountedCurves.insert(curve);
     KArrayTemplate<double> times;
     KArrayTemplate<double> values;
     KArrayTemplate<double> inTangents;

@@ -309,8 +309,9 @@ private:
     };
     std::unordered_map<const KRudNode*, KInterval> mSubtreeIntervals;
     bool mSampling = false;
-    // The scene's curves the document holds, as channels or in samples.
-    std::unordered_set<const KFCurve*> mWrittenCurves;
+    // The scene's curves the document holds, as channels or in samples,
+    // and those a warning of their own tells of (a spot's hotspot).
+    std::unordered_set<const KFCurve*> mAccountedCurves;
 };
 
 }  // namespace rudsdk_20102
