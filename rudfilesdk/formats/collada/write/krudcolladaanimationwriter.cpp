@@ -110,7 +110,8 @@ bool IsLeftOut(const KFCurve& curve, const std::unordered_set<const KFCurve*>& w
 // look over the take's channels at once, which spares most objects a look
 // property by property. A default take is not looked into, as it would be
 // made when it is not yet: it may.
-bool MayLeaveOut(KRudTakeNodeContainer& object, const char* take, const std::unordered_set<const KFCurve*>& written)
+bool MayLeaveOut(KRudTakeNodeContainer& object, const char* take,
+                 const std::unordered_set<const KFCurve*>& written)
 {
     for (int i = 0; i < object.GetTakeNodeCount(); ++i) {
         if (std::strcmp(object.GetTakeNodeName(i), take) != 0)
@@ -288,7 +289,8 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
         if (light && light->LightType.Get() == KRudLight::eSPOT) {
             ExportCurveAnimation(animation, CurveOf(attribute, "Cone angle"), lib + "-angle", "", lib + "/angle",
                                  1.0);
-            ForEachCurveOf(light->HotSpot, nullptr, [this](const KFCurve& curve) { mAccountedCurves.insert(&curve); });
+            ForEachCurveOf(light->HotSpot, nullptr,
+                           [this](const KFCurve& curve) { mAccountedCurves.insert(&curve); });
         }
         break;
     }
@@ -316,6 +318,8 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
             ConvertFocalLengthCurve(converted, *focalLength, *camera);
             Warning("Camera Focal Length converted to Field Of View");
             fieldOfView(&converted, "xfov");
+            // The document holds the focal lengths as angles.
+            mAccountedCurves.erase(&converted);
             mAccountedCurves.insert(focalLength);
             break;
         }
