@@ -301,6 +301,48 @@ TEST_F(KColladaControllerWriteTest, AMorphAloneIsInstancedAndAShapeWithoutNormal
               (std::vector<double>{5, 5, 5, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
 }
 
+TEST_F(KColladaControllerWriteTest, TheShapesOfAMeshWithAGeometricTransformAreMovedByItOnceInEveryFile)
+{
+    KRudNode* node = AddNode("Face");
+    const KRudVector4 geometric(0.1, 0.2, 0.3, 0.0);
+    node->SetGeometricTranslation(KRudNode::eSOURCE_SET, geometric);
+    KRudMesh* mesh = AddQuad(*node, true);
+    std::vector<const KRudShape*> shapes = {AddShape(*mesh, "Open", KRudVector4(-0.5, 0.25, -1.0, 0.0)),
+                                            AddShape(*mesh, "Wide", KRudVector4(0.5, 0.0, 0.0, 0.0))};
+    // What the scene's shapes hold, each point moved once.
+    std::vector<std::vector<double>> expected;
+    std::vector<std::vector<KRudVector4>> points;
+    for (const KRudShape* shape : shapes) {
+        points.emplace_back(shape->GetControlPoints(), shape->GetControlPoints() + shape->GetControlPointsCount());
+        expected.emplace_back();
+        for (const KRudVector4& point : points.back()) {
+            for (int c = 0; c < 3; ++c)
+                expected.back().push_back(point[c] + geometric[c]);
+        }
+    }
+
+    std::vector<std::string> firstFile;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first file" : "second file");
+        XmlDocument document = WriteAndParse();
+        ASSERT_TRUE(document);
+        for (size_t s = 0; s < shapes.size(); ++s) {
+            const std::string written = SourceText(document, std::string(mesh->GetShapeName(int(s))) + "-lib-Position");
+            const std::vector<double> numbers = Numbers(written);
+            ASSERT_EQ(numbers.size(), expected[s].size());
+            for (size_t i = 0; i < numbers.size(); ++i)
+                EXPECT_NEAR(numbers[i], expected[s][i], 1e-12) << "shape " << s << " number " << i;
+            if (pass == 0)
+                firstFile.push_back(written);
+            else
+                EXPECT_EQ(written, firstFile[s]);
+            EXPECT_EQ(std::vector<KRudVector4>(shapes[s]->GetControlPoints(),
+                                               shapes[s]->GetControlPoints() + shapes[s]->GetControlPointsCount()),
+                      points[s]);
+        }
+    }
+}
+
 TEST_F(KColladaControllerWriteTest, ShapesReadBackWithPointsNormalsAndWeights)
 {
     KRudMesh* mesh = BuildSkinnedQuad(true);
