@@ -38,8 +38,8 @@ namespace {
 // enciphered content.
 constexpr size_t kRudKeyBlockSize = 160;
 
-// text with the first occurrence of what, when there is one, replaced by
-// by; with all of them when every.
+// Replaces the first occurrence of what in text by by, or every one when
+// every.
 void Replace(std::string& text, const std::string& what, const std::string& by, bool every)
 {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size())) {
@@ -144,8 +144,8 @@ std::string TestName(const std::string& text)
 std::vector<KWriterRow> WriterRows()
 {
     std::vector<KWriterRow> rows;
-    const KManagerPtr manager = MakeManager();
-    const KRudIOPluginRegistry& registry = *manager->GetIOPluginRegistry();
+    // A registry as every manager makes it.
+    const KRudIOPluginRegistry registry;
     for (int index = 0; index < registry.GetWriterFormatCount(); ++index) {
         const KRudWriterPluginEntry& entry = *registry.GetWriterEntry(index);
         rows.push_back({TestName(entry.mDescription), entry.mExtension, index, 0, entry.mIsRud});
