@@ -194,7 +194,8 @@ protected:
         return written;
     }
 
-    // The file at path but for what the moment of its writing decides.
+    // The file at path but for what the moment of its writing decides; a
+    // format whose files keep it adds its case here.
     std::string Timeless(const std::string& path) const
     {
         if (GetParam().mIsRud)
@@ -221,7 +222,7 @@ TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
     ASSERT_TRUE(Write(path));
     EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>());
     const std::string second = Timeless(path);
-    // Not the texts: a difference of bytes shows as well by its place.
+    // Compared by the place of their first difference: the files are large.
     ASSERT_EQ(first.size(), second.size());
     const auto differs = std::mismatch(first.begin(), first.end(), second.begin());
     EXPECT_EQ(differs.first - first.begin(), first.end() - first.begin())

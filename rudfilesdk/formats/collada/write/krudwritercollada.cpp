@@ -267,9 +267,9 @@ void KRudWriterCollada::RecordPivotBaking(KRudNode& node, KRudScenePreparation& 
                 preparation.RecordCurve(*curve);
         }
     }
-    // The points that take the geometric transform, its shapes' as well
-    // as its own, and the pivot that keeps it: only a node with one has its
-    // points moved.
+    // The points that take the geometric transform (the geometry's and its
+    // shapes', with their normals), and the pivot that keeps it: only a
+    // node with one has its points moved.
     KRudGeometry* geometry = node.GetGeometry();
     if (geometry && pivots->HasGeometricTransform()) {
         preparation.RecordPoints(*geometry);
