@@ -50,6 +50,20 @@ void TransformPoints(KRudVector4* points, int count, const rudDouble44& m)
     for (int i = 0; i < count; ++i) points[i] = Transform(points[i], m, true);
 }
 
+// Turns layer 0's normals of the geometry by rotation.
+void RotateNormals(KRudGeometryBase& geometry, const rudDouble44& rotation)
+{
+    KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
+    geometry.GetNormals(&normals);
+    if (!normals) return;
+    // The count is read before the block is out: a write lock hides it.
+    const int normalCount = normals->GetCount();
+    KRudVector4* block = normals->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+    if (!block) return;
+    for (int i = 0; i < normalCount; ++i) block[i] = Transform(block[i], rotation, false);
+    normals->Release(&block);
+}
+
 }  // namespace
 
 KRudGeometry::KRudGeometry(KRudObjectRegistrar* manager, const char* name)
@@ -265,21 +279,15 @@ void KRudGeometry::ApplyPivot()
     const KRudAffineMatrix& m = *mPivot;
     const int count = GetControlPointsCount();
     TransformPoints(GetControlPoints(), count, m);
-    // A shape may hold fewer points than the geometry it belongs to.
+    const KRudAffineMatrix rotation(KRudVector4(0, 0, 0, 0), m.GetR(), KRudVector4(1, 1, 1, 0));
+    RotateNormals(*this, rotation);
+    // A shape may hold fewer points than the geometry it belongs to. Its
+    // normals turn with the geometry's, as the points of both move alike.
     for (KRudShape* shape : mShapes) {
         const int shapeCount = shape->GetControlPointsCount();
         TransformPoints(shape->GetControlPoints(), shapeCount < count ? shapeCount : count, m);
+        RotateNormals(*shape, rotation);
     }
-    KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
-    GetNormals(&normals);
-    if (!normals) return;
-    const KRudAffineMatrix rotation(KRudVector4(0, 0, 0, 0), m.GetR(), KRudVector4(1, 1, 1, 0));
-    // The count is read before the block is out: a write lock hides it.
-    const int normalCount = normals->GetCount();
-    KRudVector4* block = normals->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
-    if (!block) return;
-    for (int i = 0; i < normalCount; ++i) block[i] = Transform(block[i], rotation, false);
-    normals->Release(&block);
 }
 
 // --- Copies ------------------------------------------------------------------

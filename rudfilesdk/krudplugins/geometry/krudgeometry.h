@@ -89,8 +89,9 @@ public:
     // The pivot (the identity when none) into pivot; returns pivot.
     KRudAffineMatrix& GetPivot(KRudAffineMatrix& pivot) const;
     void SetPivot(const KRudAffineMatrix& pivot);
-    // Transforms the control points, those of every shape and layer 0's
-    // normals by the pivot; the pivot stays. Nothing without a pivot.
+    // Transforms the control points and layer 0's normals, the geometry's
+    // and every shape's, by the pivot; the pivot stays. Nothing without a
+    // pivot.
     void ApplyPivot();
 
     // --- Legacy shape channel names (krudgeometrylegacyshapes.cpp) ---------------

@@ -301,6 +301,55 @@ TEST_F(KColladaControllerWriteTest, AMorphAloneIsInstancedAndAShapeWithoutNormal
               (std::vector<double>{5, 5, 5, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
 }
 
+TEST_F(KColladaControllerWriteTest, TheShapesOfAMeshWithAGeometricTransformAreMovedByItOnceInEveryFile)
+{
+    KRudNode* node = AddNode("Face");
+    // A quarter turn about Z, then (0.1, 0.2, 0.3): (x, y, z) goes to
+    // (0.1 - y, 0.2 + x, 0.3 + z), a direction (x, y, z) to (-y, x, z).
+    node->SetGeometricTranslation(KRudNode::eSOURCE_SET, KRudVector4(0.1, 0.2, 0.3, 0.0));
+    node->SetGeometricRotation(KRudNode::eSOURCE_SET, KRudVector4(0.0, 0.0, 90.0, 0.0));
+    KRudMesh* mesh = AddQuad(*node, true);
+    const std::vector<const KRudShape*> shapes = {AddShape(*mesh, "Open", KRudVector4(-0.5, 0.25, -1.0, 0.0)),
+                                                  AddShape(*mesh, "Wide", KRudVector4(0.5, 0.0, 0.0, 0.0))};
+    // What the scene's shapes hold, each point moved once; their normals
+    // (0, 1, 0) turned once.
+    std::vector<std::vector<KRudVector4>> points;
+    std::vector<std::vector<double>> expected;
+    for (const KRudShape* shape : shapes) {
+        points.emplace_back(shape->GetControlPoints(), shape->GetControlPoints() + shape->GetControlPointsCount());
+        expected.emplace_back();
+        for (const KRudVector4& point : points.back())
+            expected.back().insert(expected.back().end(), {0.1 - point[1], 0.2 + point[0], 0.3 + point[2]});
+    }
+    const std::vector<double> turnedNormals = {-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0};
+    const auto expectNear = [](const std::vector<double>& numbers, const std::vector<double>& wanted) {
+        ASSERT_EQ(numbers.size(), wanted.size());
+        for (size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_NEAR(numbers[i], wanted[i], 1e-12) << "number " << i;
+    };
+
+    std::vector<std::string> firstFile;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first file" : "second file");
+        XmlDocument document = WriteAndParse();
+        ASSERT_TRUE(document);
+        for (size_t s = 0; s < shapes.size(); ++s) {
+            SCOPED_TRACE(mesh->GetShapeName(int(s)));
+            const std::string target = std::string(mesh->GetShapeName(int(s))) + "-lib-";
+            const std::string written = SourceText(document, target + "Position");
+            expectNear(Numbers(written), expected[s]);
+            expectNear(Numbers(SourceText(document, target + "Normal0")), turnedNormals);
+            if (pass == 0)
+                firstFile.push_back(written);
+            else
+                EXPECT_EQ(written, firstFile[s]);
+            EXPECT_EQ(std::vector<KRudVector4>(shapes[s]->GetControlPoints(),
+                                               shapes[s]->GetControlPoints() + shapes[s]->GetControlPointsCount()),
+                      points[s]);
+        }
+    }
+}
+
 TEST_F(KColladaControllerWriteTest, ShapesReadBackWithPointsNormalsAndWeights)
 {
     KRudMesh* mesh = BuildSkinnedQuad(true);

@@ -206,6 +206,8 @@ TEST_F(GeometryBaseTest, ApplyPivotTransformsPointsShapesAndNormals)
     // A shape with fewer points than the geometry: only its own points move.
     KRudShape* shape = KRudShape::Create(mManager, "");
     SetPoints(*shape, {{1, 0, 0}});
+    shape->InitNormals();
+    shape->GetLayer(0)->GetNormals()->GetDirectArray().SetAt(0, KRudVector4(1, 0, 0, 0));
     geometry->AddShape(shape, "short");
 
     geometry->ApplyPivot();  // no pivot: nothing
@@ -224,6 +226,10 @@ TEST_F(GeometryBaseTest, ApplyPivotTransformsPointsShapesAndNormals)
     const KRudVector4 normal = geometry->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(0);
     EXPECT_NEAR(normal[0], 0.0, 1e-12);  // rotated, not translated
     EXPECT_NEAR(normal[1], 1.0, 1e-12);
+    // The shape's normals turn with the geometry's.
+    const KRudVector4 shapeNormal = shape->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(0);
+    EXPECT_NEAR(shapeNormal[0], 0.0, 1e-12);
+    EXPECT_NEAR(shapeNormal[1], 1.0, 1e-12);
     KRudAffineMatrix read;
     EXPECT_FALSE(geometry->GetPivot(read) != pivot);
 }

@@ -14,6 +14,7 @@
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
@@ -266,11 +267,14 @@ void KRudWriterCollada::RecordPivotBaking(KRudNode& node, KRudScenePreparation& 
                 preparation.RecordCurve(*curve);
         }
     }
-    // The points that take the geometric transform, and the pivot that
-    // keeps it: only a node with one has its points moved.
+    // The points that take the geometric transform (the geometry's and its
+    // shapes', with their normals), and the pivot that keeps it: only a
+    // node with one has its points moved.
     KRudGeometry* geometry = node.GetGeometry();
     if (geometry && pivots->HasGeometricTransform()) {
         preparation.RecordPoints(*geometry);
+        for (int s = 0; s < geometry->GetShapeCount(); ++s)
+            preparation.RecordPoints(*geometry->GetShape(s));
         KRudAffineMatrix pivot;
         geometry->GetPivot(pivot);
         preparation.Record([geometry, pivot] { geometry->SetPivot(pivot); });

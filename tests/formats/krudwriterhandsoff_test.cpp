@@ -1,0 +1,236 @@
+// Every writer leaves the scene it writes as it found it: the scene of
+// every object kind, written by each writer the registry offers and by the
+// RUD 5 writer in each of its forms, is described alike before and after
+// the write, and a second write in the same process gives the same file
+// but for what the moment of writing decides (the time stamps). A writer
+// registered later joins the table by its registry row.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rudfilesdk/base/kchainedfile.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudsyntax.h"
+#include "rudfilesdk/formats/rud/write/krudwriterrud.h"
+#include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudiopluginregistry.h"
+#include "rudfilesdk/io/krudstreamoptions.h"
+#include "rudfilesdk/io/krudwriter.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "tests/formats/support/kruddescribescene.h"
+#include "tests/formats/support/krudeverykindscene.h"
+#include "tests/io/io_test_support.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+// The block of an encrypted RUD file that holds its key, just before the
+// enciphered content.
+constexpr size_t kRudKeyBlockSize = 160;
+
+// Replaces the first occurrence of what in text by by, or every one when
+// every.
+void Replace(std::string& text, const std::string& what, const std::string& by, bool every)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size())) {
+        text.replace(at, what.size(), by);
+        if (!every)
+            return;
+    }
+}
+
+// The content of the RUD file at path as its writer put it down, but for
+// the moment of its writing: the time stamp of the header extension (its
+// seven numbers, as binary or as text), the creation time of each section
+// and, in a binary file, the file id and the footer code made from it. An
+// encrypted file's content counts deciphered, without its key block (drawn
+// from the clock) and the check sum of the stored bytes that ends it.
+std::string RudWithoutTimeStamps(const std::string& path)
+{
+    std::string bytes = KScratchFolder::Content(path);
+    KRud rud;
+    KRudFileHeaderInfo header;
+    if (!rud.ProjectOpen(path.c_str(), false, true, &header, true) || !header.mCreationTimeStampPresent) {
+        ADD_FAILURE() << path << " opens with no time stamp";
+        return bytes;
+    }
+    KRudImpl& file = rud.GetImpl();
+    if (file.mEncrypted) {
+        const size_t data = file.mSections[0].mOffset;
+        std::string plain;
+        file.mStream->SetPosition(int64_t(data));
+        char buffer[4096];
+        for (size_t read; (read = file.mStream->Read(buffer, sizeof buffer)) > 0;)
+            plain.append(buffer, read);
+        // The file ends with the check sum of what it stores, key included.
+        EXPECT_EQ(plain.size(), bytes.size() - data - krudsyntax::kCrcTrailerSize) << path << " deciphers short";
+        bytes = bytes.substr(0, data - kRudKeyBlockSize) + plain;
+    }
+    const KRudTimeStamp& stamp = header.mCreationTimeStamp;
+    const std::pair<const char*, int32_t> numbers[] = {
+        {"Year", stamp.mYear},     {"Month", stamp.mMonth},   {"Day", stamp.mDay},
+        {"Hour", stamp.mHour},     {"Minute", stamp.mMinute}, {"Second", stamp.mSecond},
+        {"Millisecond", stamp.mMillisecond}};
+    for (const auto& [name, value] : numbers) {
+        if (file.mBinary) {
+            // The record's name, the value's type and its four bytes.
+            std::string record = char(std::strlen(name)) + std::string(name) + 'I';
+            for (int shift = 0; shift < 32; shift += 8)
+                record += char(uint32_t(value) >> shift);
+            Replace(bytes, record, std::string(name) + " <time>", false);
+        } else {
+            Replace(bytes, std::string(name) + ": " + std::to_string(value), std::string(name) + ": <time>", false);
+        }
+    }
+    Replace(bytes, KRud::FormatCreationTime(stamp).Buffer(), "<time>", true);
+    unsigned char fileId[KRud::kFileIdSize];
+    unsigned char footerCode[KRud::kFileIdSize];
+    KRud::ComputeFileId(stamp, fileId);
+    KRud::ComputeFooterCode(stamp, footerCode);
+    Replace(bytes, std::string(reinterpret_cast<char*>(fileId), sizeof fileId), "<file id>", true);
+    Replace(bytes, std::string(reinterpret_cast<char*>(footerCode), sizeof footerCode), "<footer code>", true);
+    return bytes;
+}
+
+// The content of the Collada file at path without the dates of its asset.
+std::string ColladaWithoutDates(const std::string& path)
+{
+    std::string text = KScratchFolder::Content(path);
+    for (const char* tag : {"<created>", "<modified>"}) {
+        const size_t start = text.find(tag);
+        const size_t end = start == std::string::npos ? start : text.find('<', start + 1);
+        if (end != std::string::npos)
+            text.erase(start, end - start);
+    }
+    return text;
+}
+
+// One row of the table: a registry row, or a form of the RUD 5 writer,
+// which the registry does not list.
+struct KWriterRow {
+    std::string mName;       // for the test's name
+    std::string mExtension;  // of the files written
+    int mRegistryIndex;      // -1 for the RUD 5 writer
+    int mRud5Mode;           // KRudWriterRud::EFileMode
+    bool mIsRud;
+};
+
+void PrintTo(const KWriterRow& row, std::ostream* out) { *out << row.mName; }
+
+// A name gtest takes: the words of text (up to a parenthesis) joined by
+// '_'.
+std::string TestName(const std::string& text)
+{
+    std::string name;
+    for (const char c : text.substr(0, text.find(" ("))) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
+
+std::vector<KWriterRow> WriterRows()
+{
+    std::vector<KWriterRow> rows;
+    // A registry as every manager makes it.
+    const KRudIOPluginRegistry registry;
+    for (int index = 0; index < registry.GetWriterFormatCount(); ++index) {
+        const KRudWriterPluginEntry& entry = *registry.GetWriterEntry(index);
+        rows.push_back({TestName(entry.mDescription), entry.mExtension, index, 0, entry.mIsRud});
+    }
+    for (const auto& [name, mode] : {std::pair<const char*, int>{"RUD_5_binary", KRudWriterRud::eBINARY},
+                                     {"RUD_5_ASCII", KRudWriterRud::eASCII},
+                                     {"RUD_5_encrypted", KRudWriterRud::eENCRYPTED}})
+        rows.push_back({name, "rud", -1, mode, true});
+    return rows;
+}
+
+class KWriterHandsOffTest : public ::testing::TestWithParam<KWriterRow> {
+protected:
+    void SetUp() override
+    {
+        mManager = MakeManager();
+        ASSERT_TRUE(mManager);
+        mScene = CreateEveryKindScene(*mManager);
+        ASSERT_TRUE(mScene);
+    }
+
+    // Writes the scene to path with a new writer of the row, as a program
+    // does; whether the write and the close succeeded.
+    bool Write(const std::string& path)
+    {
+        const KWriterRow& row = GetParam();
+        KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+        std::unique_ptr<KRudWriter> writer;
+        if (row.mRegistryIndex >= 0) {
+            writer.reset(mManager->GetIOPluginRegistry()->CreateWriter(*mManager, *exporter, row.mRegistryIndex));
+        } else {
+            auto rud5 = std::make_unique<KRudWriterRud>(*mManager, *exporter, 0);
+            rud5->SetFileMode(row.mRud5Mode);
+            writer = std::move(rud5);
+        }
+        bool written = false;
+        if (writer) {
+            KRudStreamOptions* options = writer->GetWriteOptions();
+            written = writer->FileCreate(path.c_str()) && writer->Write(mScene, options);
+            written = writer->FileClose() && written;
+            if (options)
+                options->Destroy();
+        }
+        writer.reset();
+        exporter->Destroy();
+        return written;
+    }
+
+    // The file at path but for what the moment of its writing decides; a
+    // format whose files keep it adds its case here.
+    std::string Timeless(const std::string& path) const
+    {
+        if (GetParam().mIsRud)
+            return RudWithoutTimeStamps(path);
+        if (GetParam().mExtension == "dae")
+            return ColladaWithoutDates(path);
+        return KScratchFolder::Content(path);
+    }
+
+    KManagerPtr mManager;
+    KRudScene* mScene = nullptr;
+    KScratchFolder mFolder;
+};
+
+TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
+{
+    // Both writes go to one path: some files name their neighbours.
+    const std::string path = mFolder.Path("scene." + GetParam().mExtension);
+    const std::vector<std::string> before = DescribeScene(*mScene);
+
+    ASSERT_TRUE(Write(path));
+    EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+    const std::string first = Timeless(path);
+    ASSERT_TRUE(Write(path));
+    EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+    const std::string second = Timeless(path);
+    // Compared by the place of their first difference: the files are large.
+    ASSERT_EQ(first.size(), second.size());
+    const auto differs = std::mismatch(first.begin(), first.end(), second.begin());
+    EXPECT_EQ(differs.first - first.begin(), first.end() - first.begin())
+        << "first difference at " << (differs.first - first.begin());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterHandsOffTest, ::testing::ValuesIn(WriterRows()),
+                         [](const ::testing::TestParamInfo<KWriterRow>& row) { return row.param.mName; });
+
+}  // namespace
+}  // namespace rudsdk_20102
