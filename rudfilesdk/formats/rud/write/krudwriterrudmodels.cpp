@@ -599,7 +599,7 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, KBody body)
             break;
         Warn(node, "holds a NURBS surface, written as a NURBS");
         WriteNurb(node, *nurb);
-        nurb->Destroy();
+        KRudGeometryConverter::DestroyCopy(nurb);
         return;
     }
     case KRudNodeAttribute::eCAMERA:

@@ -23,7 +23,7 @@
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
-#include "rudfilesdk/io/krudnearestplace.h"
+#include "rudfilesdk/base/krudnearestplace.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
