@@ -121,6 +121,9 @@ std::unique_ptr<KFCurveNode> KRudWriterRud::TransformChannels(const KRudVector4&
 void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
 {
     mTakeTransforms.clear();
+    // Nodes placed by their own values move by their own curves.
+    if (mPlacements.empty())
+        return;
     KRudScene* scene = root.GetScene();
     double rate = mFrameRate > 0.0 && std::isfinite(mFrameRate)
                       ? mFrameRate
