@@ -9,7 +9,9 @@
 // as the file hangs it, at its world place then (its points moved as for
 // its default place). Linear keys between two such times hold it only
 // where its motion is as plain; where they do not at a frame between
-// them, every frame between them is keyed. A node below one so written
+// them, every frame between them is keyed. The ends of the take count as
+// key times: past its keys a curve goes on as it extrapolates (a cycle, a
+// slope), which keys alone do not. A node below one so written
 // keeps its own curves while they keep it in place, and is written anew
 // the same way when they do not.
 //
@@ -31,6 +33,7 @@
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
@@ -128,8 +131,10 @@ std::unique_ptr<KFCurveNode> KRudWriterRud::TransformChannels(const KRudVector4&
     return transform;
 }
 
-void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
+void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInfo)
 {
+    const char* take = takeInfo.mName.Buffer();
+    const KRudTimeSpan& span = takeInfo.mLocalTimeSpan;
     mTakeTransforms.clear();
     // Nodes placed by their own values move by their own curves.
     if (mPlacements.empty())
@@ -267,6 +272,14 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
         const bool placed = PlacementOf(node) != nullptr;
         if (!placed && !above.mWrittenAnew)
             return below;
+        // Past the keys, up to the ends of the take, curves go on as they
+        // extrapolate.
+        if (!times.empty() && span.mStart < span.mStop) {
+            times.push_back(span.mStart);
+            times.push_back(span.mStop);
+            std::sort(times.begin(), times.end());
+            times.erase(std::unique(times.begin(), times.end()), times.end());
+        }
         if (!placed) {
             // Its own curves, hung from its parent's new ones.
             std::vector<KTime> checked = times;
