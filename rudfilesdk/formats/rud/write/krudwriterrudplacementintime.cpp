@@ -156,6 +156,8 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
                       : scene ? KTime::GetFrameRate(scene->GetGlobalTimeSettings().GetTimeMode()) : 0.0;
     if (!(rate > 0.0))
         rate = KTime::GetFrameRate(KTime::eMODE_DEFAULT);
+    // A frame lasts a tick at least.
+    rate = std::min(rate, double(KTime::kTicksPerSecond));
     // The scene is evaluated in the take.
     KRudVisitNodes(root, [take](KRudNode& node) { node.SetCurrentTakeNodeByName(take); });
 
