@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -158,8 +159,13 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
         rate = KTime::GetFrameRate(KTime::eMODE_DEFAULT);
     // A frame lasts a tick at least.
     rate = std::min(rate, double(KTime::kTicksPerSecond));
-    // The scene is evaluated in the take.
-    KRudVisitNodes(root, [take](KRudNode& node) { node.SetCurrentTakeNodeByName(take); });
+    // The scene is evaluated in the take. A node without it has no
+    // channels in the take to write anew.
+    std::unordered_set<const KRudNode*> inTake;
+    KRudVisitNodes(root, [take, &inTake](KRudNode& node) {
+        if (node.SetCurrentTakeNodeByName(take))
+            inTake.insert(&node);
+    });
 
     // The node's local values in the file at time: its written channels',
     // its placement's, or its own.
@@ -287,7 +293,7 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
         KAbove below{times, above.mExtrapolates || Extrapolates(curves), above.mWrittenAnew,
                      std::make_shared<KFilePlaces>(KFilePlaces{&node, above.mPlaces, {}})};
         const bool placed = PlacementOf(node) != nullptr;
-        if (!placed && !above.mWrittenAnew)
+        if ((!placed && !above.mWrittenAnew) || inTake.count(&node) == 0)
             return below;
         // Past the keys, up to the ends of the take, curves go on as they
         // extrapolate.
