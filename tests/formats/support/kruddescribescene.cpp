@@ -374,8 +374,13 @@ private:
         mIds[&mScene] = "<scene>";
         mIds[mScene.GetRootNode()] = "<root>";
         mIds[mScene.GetDocumentInfo()] = "<info>";
-        for (KRudObject* object : mObjects)
-            ++mKeyCounts[NameKey(*object)];
+        // Those named by their roles do not make the names of others repeat
+        // (a scene read back without its name would otherwise rename the
+        // pose scenes it holds).
+        for (KRudObject* object : mObjects) {
+            if (!mIds.count(object))
+                ++mKeyCounts[NameKey(*object)];
+        }
         std::map<std::string, std::vector<KRudObject*>> byId;
         for (KRudObject* object : mObjects) {
             if (!mIds.count(object))
