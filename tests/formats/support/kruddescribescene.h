@@ -55,6 +55,38 @@ std::vector<std::string> DiffDescriptions(const std::vector<std::string>& expect
                                           const std::vector<std::string>& actual,
                                           double tolerance = 1e-9);
 
+// A difference a test expects between a scene's description and another's
+// (a scene as built and the one read back from a file): one object, by its
+// id as the descriptions name it, and the facts of it that differ in one
+// way.
+struct KRudExpectedDifference {
+    enum EChange {
+        // Facts of the object that did not come back ("- " lines).
+        eLOST,
+        // Facts that came back that the object did not have ("+ " lines).
+        eADDED,
+        // Facts that came back with other values: each lost line of a fact
+        // has an added line of the same fact, and the reverse.
+        eCHANGED,
+    };
+
+    std::string mObject;
+    EChange mChange;
+    // The beginnings of the facts covered, as they follow "object: ". None:
+    // the object is lost or added whole (the other description holds no
+    // line of it), and with it the connections that name it as a source.
+    std::vector<std::string> mFacts;
+};
+
+// The lines of DiffDescriptions(expected, actual, tolerance) that none of
+// differences explains, and those entries of differences that name an
+// object the descriptions leave whole as "unused: " lines, so that a list
+// of expected differences stays as narrow as what it explains.
+std::vector<std::string> UnexpectedDifferences(const std::vector<std::string>& expected,
+                                               const std::vector<std::string>& actual,
+                                               const std::vector<KRudExpectedDifference>& differences,
+                                               double tolerance = 1e-9);
+
 }  // namespace rudsdk_20102
 
 #endif  // TESTS_FORMATS_SUPPORT_KRUDDESCRIBESCENE_H
