@@ -231,6 +231,52 @@ TEST_P(KWriterRud6EveryKind, TheSceneComesBackAsListedAndStaysAsItWas)
                 IsEmpty());
 }
 
+// The expected differences of both every-kind tests excuse what they name
+// only: a lost fact is not excused by an entry for an added one; a changed
+// fact needs both of its lines; an object lost whole is absent from what
+// came back, and takes only its own connections with it; an entry that
+// explains nothing is reported.
+TEST(KRudExpectedDifferences, ExcuseOnlyWhatTheyName)
+{
+    const std::vector<std::string> before = {
+        "<scene>: root source KRudNode 'Sun' @0", "<scene>: root source KRudNull 'Sunny' @0",
+        "KRudNode 'Sun': property 'Size' 'Number' 1 flags 0x0", "KRudNode 'Sun': property 'Look' 'Enum' 1 flags 0x0",
+        "KRudNull 'Sunny': object type 'Null' flags 'Null'"};
+    const std::vector<std::string> after = {
+        "KRudNode 'Sun': property 'Size' 'Number' 2 flags 0x0", "KRudNode 'Sun': property 'Glow' 'Number' 1 flags 0x0",
+        "KRudNull 'Sunny': object type 'Null' flags 'Null'"};
+    const auto unexpected = [&](const std::vector<KRudExpectedDifference>& expected) {
+        return UnexpectedDifferences(before, after, expected);
+    };
+    using ::testing::ElementsAre;
+    using ::testing::UnorderedElementsAre;
+    // Each excused by its own entry.
+    EXPECT_THAT(unexpected({{"KRudNode 'Sun'", E::eCHANGED, {"property 'Size' "}},
+                            {"KRudNode 'Sun'", E::eLOST, {"property 'Look' "}},
+                            {"KRudNode 'Sun'", E::eADDED, {"property 'Glow' "}},
+                            {"<scene>", E::eLOST, {"root source KRudNode 'Sun' ", "root source KRudNull 'Sunny' "}}}),
+                IsEmpty());
+    // Entries of the wrong way, a fact of another object, a whole loss of
+    // an object that came back.
+    EXPECT_THAT(unexpected({{"KRudNode 'Sun'", E::eADDED, {"property 'Look' "}},
+                            {"KRudNode 'Sun'", E::eCHANGED, {"property 'Glow' "}},
+                            {"KRudNull 'Sunny'", E::eLOST, {}},
+                            {"<scene>", E::eLOST, {"root source KRudNode 'Sun' "}}}),
+                UnorderedElementsAre("+ KRudNode 'Sun': property 'Glow' 'Number' 1 flags 0x0",
+                            "+ KRudNode 'Sun': property 'Size' 'Number' 2 flags 0x0",
+                            "- <scene>: root source KRudNull 'Sunny' @0",
+                            "- KRudNode 'Sun': property 'Look' 'Enum' 1 flags 0x0",
+                            "- KRudNode 'Sun': property 'Size' 'Number' 1 flags 0x0",
+                            "unused: KRudNode 'Sun' added 'property 'Look' '",
+                            "unused: KRudNode 'Sun' changed 'property 'Glow' '",
+                            "unused: KRudNull 'Sunny' lost"));
+    // A node lost whole takes the connections from it, not those from an
+    // object whose name begins alike.
+    const std::vector<std::string> whole = UnexpectedDifferences(
+        before, {"KRudNull 'Sunny': object type 'Null' flags 'Null'"}, {{"KRudNode 'Sun'", E::eLOST, {}}});
+    EXPECT_THAT(whole, ElementsAre("- <scene>: root source KRudNull 'Sunny' @0"));
+}
+
 const KEveryKindForm kForms[] = {
     {"Binary", KRudWriterRud6::eBINARY, "", ""},
     {"Ascii", KRudWriterRud6::eASCII, "", ""},
