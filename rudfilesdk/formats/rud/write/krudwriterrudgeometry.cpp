@@ -3,6 +3,7 @@
 // links and shapes the block holds.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -339,16 +340,16 @@ void KRudWriterRud::WriteLinks(KRudNode& node, KRudGeometry& geometry)
         if (!link)
             continue;
         // The cluster's transform takes the points where it took them
-        // before they were moved: it is the mesh's place at binding.
-        if (moved) {
-            const KRudAffineMatrix transform = cluster->GetTransformMatrix();
-            mPreparation.Record([cluster, transform] { cluster->SetTransformMatrix(transform); });
-            cluster->SetTransformMatrix(transform * moved->Inverse());
-        }
+        // before they were moved: it is the mesh's place at binding. It is
+        // worked out for the file; the cluster, the scene's or that of a
+        // copy made for the write, is left as it is.
+        std::optional<KRudAffineMatrix> transform;
+        if (moved)
+            transform = cluster->GetTransformMatrix() * moved->Inverse();
         rud.FieldWriteBegin("Link");
         rud.FieldWriteString(link->GetName());
         rud.FieldWriteBlockBegin();
-        KRudWriteClusterContent(rud, *cluster, true);
+        KRudWriteClusterContent(rud, *cluster, true, transform ? &*transform : nullptr);
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }

@@ -150,6 +150,24 @@ bool KeepsProperty(const KRudObject& object, const char* name)
     return false;
 }
 
+// Whether the settings hold what a new scene's do: the default axis
+// system, no original one, a unit and an original unit of 1 cm.
+bool HasNewSceneAxesAndUnit(const KRudGlobalSettings& settings)
+{
+    const KRudAxisSystem axes = settings.GetAxisSystem();
+    const KRudAxisSystem& plain = KRudAxisSystem::SceneDefault;
+    const auto number = [&settings](const char* name, double fallback) {
+        double value = fallback;
+        settings.FindProperty(name).Get(&value, eRUD_NUMBER);
+        return value;
+    };
+    return axes.mUpAxis == plain.mUpAxis && axes.mUpSign == plain.mUpSign && axes.mFrontAxis == plain.mFrontAxis &&
+           axes.mFrontSign == plain.mFrontSign && axes.mCoorAxis == plain.mCoorAxis &&
+           axes.mCoorSign == plain.mCoorSign && number("OriginalUpAxis", -1.0) == -1.0 &&
+           number("OriginalUpAxisSign", 1.0) == 1.0 && number("UnitScaleFactor", 1.0) == 1.0 &&
+           number("OriginalUnitScaleFactor", 1.0) == 1.0;
+}
+
 }  // namespace
 
 void KRudWriterRud::WarnPropertiesLeftOut(const KRudObject& object, const KRudObject* namedBy)
@@ -272,6 +290,12 @@ void KRudWriterRud::WarnSceneLeftOut(KRudScene& scene)
     }
     if (KRudDocumentInfo* info = scene.GetDocumentInfo())
         WarnPropertiesLeftOut(*info, &scene);
+    // Readers leave a scene's axis system and unit as a new scene has them.
+    if (const KRudGlobalSettings* settings = scene.GetGlobalSettings()) {
+        if (!HasNewSceneAxesAndUnit(*settings))
+            Warn(*settings, "has an axis system or a unit (or original ones) of its own, which RUD 5 files keep "
+                            "neither of: read back Y up, front Z, right-handed, in centimetres");
+    }
 }
 
 void KRudWriterRud::WarnNodeLeftOut(KRudNode& node)

@@ -467,26 +467,10 @@ void KRudWriterRud::WriteDefaultChannels(KRudNode& node)
     // for the write, the node gaining none, with the values of the node's
     // placement.
     const KPlacement* placement = PlacementOf(node);
-    const struct {
-        const char* mProperty;
-        int mLayerType;
-        KRudVector4 mValue;
-    } kTransform[] = {
-        {"Lcl Translation", KFCurveNode::eLAYER_TRANSLATION,
-         placement ? placement->mTranslation : node.GetDefaultTranslation()},
-        {"Lcl Rotation", KFCurveNode::eLAYER_EULER_ROTATION,
-         placement ? placement->mRotation : node.GetDefaultRotation()},
-        {"Lcl Scaling", KFCurveNode::eLAYER_SCALING, placement ? placement->mScaling : node.GetDefaultScaling()}};
-    const std::unique_ptr<KFCurveNode> transform(KFCurveNode::Create("Transform"));
-    for (const auto& channel : kTransform) {
-        KFCurveNode* vector = KFCurveNode::Create(channel.mProperty, KDataTypeFindByName(channel.mProperty),
-                                                  channel.mLayerType);
-        transform->Add(vector);
-        for (int axis = 0; axis < 3; ++axis) {
-            KFCurveNode* component = vector->FindOrCreateChild(kAxisNames[axis], true);
-            component->GetCurve()->SetValue(float(channel.mValue[axis]));
-        }
-    }
+    const std::unique_ptr<KFCurveNode> transform =
+        placement ? TransformChannels(placement->mTranslation, placement->mRotation, placement->mScaling)
+                  : TransformChannels(node.GetDefaultTranslation(), node.GetDefaultRotation(),
+                                      node.GetDefaultScaling());
     const bool legacy = rud.IsLegacyEncoding();
     transform->RudStore(rud, true, true, true, "Channel", true, legacy);
     KRudTakeNode* take = node.GetDefaultTakeNode();
@@ -599,7 +583,7 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, KBody body)
             break;
         Warn(node, "holds a NURBS surface, written as a NURBS");
         WriteNurb(node, *nurb);
-        nurb->Destroy();
+        KRudGeometryConverter::DestroyCopy(nurb);
         return;
     }
     case KRudNodeAttribute::eCAMERA:

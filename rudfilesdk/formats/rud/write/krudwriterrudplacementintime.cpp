@@ -1,0 +1,281 @@
+// KRudWriterRud: where the file places each node while a take plays.
+//
+// A node the file places otherwise than by its own values (PlaceNodes)
+// moves otherwise too: its curves, made for the pivots, offsets, rotation
+// space or inheritance the file does not hold, would take it elsewhere as
+// soon as they play. Its local transform channels are written anew for
+// each take instead: a key at every time a key of its own or of an
+// ancestor's local transform lies, holding the local values that hang it,
+// as the file hangs it, at its world place then (its points moved as for
+// its default place). Linear keys between two such times hold it only
+// where its motion is as plain; where they do not at a frame between
+// them, every frame between them is keyed. A node below one so written
+// keeps its own curves while they keep it in place, and is written anew
+// the same way when they do not.
+//
+// A place with a shear has no translation, rotation and scaling: the
+// nearest ones are written and the node is named in a warning.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/formats/rud/write/internal/krudwriterrudfileplace.h"
+#include "rudfilesdk/formats/rud/write/krudwriterrud.h"
+#include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
+#include "rudfilesdk/objectmodel/kdatatype.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+const char* const kTransformProperties[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+const char* const kAxisNames[] = {"X", "Y", "Z"};
+
+// The curves of the node's local transform in the take, that exist.
+std::vector<KFCurve*> TransformCurves(KRudNode& node, const char* take)
+{
+    std::vector<KFCurve*> curves;
+    for (const char* name : kTransformProperties) {
+        KRudProperty property = node.FindProperty(name);
+        for (int axis = 0; property.IsValid() && axis < 3; ++axis) {
+            if (KFCurve* curve = property.GetKFCurve(kAxisNames[axis], take))
+                curves.push_back(curve);
+        }
+    }
+    return curves;
+}
+
+bool HasTransformChannels(KRudNode& node, const char* take)
+{
+    for (const char* name : kTransformProperties) {
+        KRudProperty property = node.FindProperty(name);
+        if (property.IsValid() && property.GetKFCurveNode(false, take))
+            return true;
+    }
+    return false;
+}
+
+// The times of the curves' keys, sorted, each once.
+std::vector<KTime> KeyTimes(const std::vector<KFCurve*>& curves)
+{
+    std::vector<KTime> times;
+    for (const KFCurve* curve : curves) {
+        for (int k = 0; k < curve->KeyGetCount(); ++k)
+            times.push_back(curve->KeyGetTime(k));
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+// Whether two places differ by more than the single floats of the file's
+// channels account for.
+bool Differ(const KRudAffineMatrix& a, const KRudAffineMatrix& b)
+{
+    double size = 1.0;
+    for (int i = 0; i < 16; ++i)
+        size = std::max(size, std::fabs(b.Data()[i]));
+    return AffineMatrixCompare(a.Data(), b.Data(), 1e-6 * size) != 0;
+}
+
+// A node's local values at sampled times, and the channels they make.
+struct KSamples {
+    std::vector<KTime> mTimes;
+    std::vector<KRudLocalValues> mValues;
+    bool mSheared = false;
+};
+
+}  // namespace
+
+std::unique_ptr<KFCurveNode> KRudWriterRud::TransformChannels(const KRudVector4& translation,
+                                                              const KRudVector4& rotation,
+                                                              const KRudVector4& scaling)
+{
+    const struct {
+        int mLayerType;
+        const KRudVector4& mValue;
+    } kChannels[] = {{KFCurveNode::eLAYER_TRANSLATION, translation},
+                     {KFCurveNode::eLAYER_EULER_ROTATION, rotation},
+                     {KFCurveNode::eLAYER_SCALING, scaling}};
+    std::unique_ptr<KFCurveNode> transform(KFCurveNode::Create("Transform"));
+    for (int c = 0; c < 3; ++c) {
+        const char* name = kTransformProperties[c];
+        KFCurveNode* vector = KFCurveNode::Create(name, KDataTypeFindByName(name), kChannels[c].mLayerType);
+        transform->Add(vector);
+        for (int axis = 0; axis < 3; ++axis)
+            vector->FindOrCreateChild(kAxisNames[axis], true)->GetCurve()->SetValue(float(kChannels[c].mValue[axis]));
+    }
+    return transform;
+}
+
+void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
+{
+    mTakeTransforms.clear();
+    KRudScene* scene = root.GetScene();
+    double rate = mFrameRate > 0.0 && std::isfinite(mFrameRate)
+                      ? mFrameRate
+                      : scene ? KTime::GetFrameRate(scene->GetGlobalTimeSettings().GetTimeMode()) : 0.0;
+    if (!(rate > 0.0))
+        rate = KTime::GetFrameRate(KTime::eMODE_DEFAULT);
+    // The scene is evaluated in the take.
+    KRudVisitNodes(root, [take](KRudNode& node) { node.SetCurrentTakeNodeByName(take); });
+
+    // The node's local values in the file at time: its written channels',
+    // its placement's, or its own.
+    const auto fileValues = [&](KRudNode& node, KTime time) {
+        const auto written = mTakeTransforms.find(&node);
+        if (written != mTakeTransforms.end()) {
+            KRudLocalValues values;
+            KRudVector4* vectors[] = {&values.mTranslation, &values.mRotation, &values.mScaling};
+            for (int c = 0; c < 3; ++c) {
+                for (int axis = 0; axis < 3; ++axis)
+                    (*vectors[c])[axis] = written->second->Get(c)->Get(axis)->GetCurve()->Evaluate(time);
+            }
+            return values;
+        }
+        if (const KPlacement* placement = PlacementOf(node))
+            return KRudLocalValues{placement->mTranslation, placement->mRotation, placement->mScaling};
+        return KRudRounded({node.EvaluateLocalTranslation(time, true), node.EvaluateLocalRotation(time, true),
+                            node.EvaluateLocalScaling(time, true)});
+    };
+    // Where the file has the node at time: hung from the root's origin
+    // through its ancestors.
+    const auto filePlace = [&](KRudNode& node, KTime time) {
+        std::vector<KRudNode*> chain;
+        for (KRudNode* each = &node; each && each != &root; each = each->GetParent())
+            chain.push_back(each);
+        KRudFilePlace place;
+        for (auto each = chain.rbegin(); each != chain.rend(); ++each)
+            place = KRudHangPlace(place, fileValues(**each, time));
+        return place;
+    };
+    // Where the file is to have the node at time, for its points, moved
+    // for its default place, to stay where the scene has them.
+    const auto target = [&](KRudNode& node, KTime time) {
+        const KRudAffineMatrix& world = node.EvaluateGlobalTransform(time);
+        const KPlacement* placement = PlacementOf(node);
+        if (!placement)
+            return world;
+        const KRudAffineMatrix geometric(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
+                                         node.GetGeometricRotation(KRudNode::eSOURCE_SET),
+                                         node.GetGeometricScaling(KRudNode::eSOURCE_SET));
+        return KRudAffineMatrix(world * geometric * placement->mPoints.Inverse());
+    };
+    const auto sample = [&](KRudNode& node, const std::vector<KTime>& times) {
+        KSamples samples;
+        KRudVector4 previous = PlacementOf(node) ? PlacementOf(node)->mRotation : node.GetDefaultRotation();
+        for (const KTime time : times) {
+            bool exact = true;
+            const KRudLocalValues values = KRudLocalValuesFor(filePlace(*node.GetParent(), time), target(node, time),
+                                                              node.GetDefaultTranslation(), exact, &previous);
+            previous = values.mRotation;
+            samples.mTimes.push_back(time);
+            samples.mValues.push_back(KRudRounded(values));
+            samples.mSheared = samples.mSheared || !exact;
+        }
+        return samples;
+    };
+    const auto write = [&](KRudNode& node, const KSamples& samples) {
+        const KRudVector4 defaults[3] = {
+            PlacementOf(node) ? PlacementOf(node)->mTranslation : node.GetDefaultTranslation(),
+            PlacementOf(node) ? PlacementOf(node)->mRotation : node.GetDefaultRotation(),
+            PlacementOf(node) ? PlacementOf(node)->mScaling : node.GetDefaultScaling()};
+        std::unique_ptr<KFCurveNode> transform = TransformChannels(defaults[0], defaults[1], defaults[2]);
+        std::vector<KFCurveKey> keys(samples.mTimes.size());
+        for (int c = 0; c < 3; ++c) {
+            for (int axis = 0; axis < 3; ++axis) {
+                for (size_t s = 0; s < keys.size(); ++s) {
+                    const KRudLocalValues& values = samples.mValues[s];
+                    const KRudVector4* vectors[] = {&values.mTranslation, &values.mRotation, &values.mScaling};
+                    keys[s].Set(samples.mTimes[s], float((*vectors[c])[axis]), eKFCURVE_INTERPOLATION_LINEAR);
+                }
+                if (!keys.empty())
+                    transform->Get(c)->Get(axis)->GetCurve()->KeyReplaceAll(keys.data(), int(keys.size()));
+            }
+        }
+        mTakeTransforms[&node] = std::move(transform);
+    };
+    // The frame times strictly between two times.
+    const auto framesBetween = [rate](KTime start, KTime stop) {
+        std::vector<KTime> frames;
+        const double period = double(KTime::kTicksPerSecond) / rate;
+        for (double frame = std::floor(double(start.Get()) / period) + 1.0;; frame += 1.0) {
+            const KTime time(int64_t(std::llround(frame * period)));
+            if (!(time < stop))
+                break;
+            if (start < time)
+                frames.push_back(time);
+        }
+        return frames;
+    };
+    // Whether the file has the node where the scene has it at each time.
+    const auto holds = [&](KRudNode& node, const std::vector<KTime>& times) {
+        return std::all_of(times.begin(), times.end(), [&](KTime time) {
+            return !Differ(filePlace(node, time).mMatrix, target(node, time));
+        });
+    };
+
+    // Handed to each node: its ancestors' key times, and whether one of
+    // them is written anew.
+    struct KAbove {
+        std::vector<KTime> mKeyTimes;
+        bool mWrittenAnew = false;
+    };
+    KRudVisitNodes(root, KAbove(), [&](KRudNode& node, const KAbove& above) {
+        if (&node == &root)
+            return KAbove{KeyTimes(TransformCurves(node, take)), false};
+        std::vector<KTime> times = KeyTimes(TransformCurves(node, take));
+        times.insert(times.end(), above.mKeyTimes.begin(), above.mKeyTimes.end());
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        KAbove below{times, above.mWrittenAnew};
+        const bool placed = PlacementOf(node) != nullptr;
+        if (!placed && !above.mWrittenAnew)
+            return below;
+        if (!placed) {
+            // Its own curves, hung from its parent's new ones.
+            std::vector<KTime> checked = times;
+            for (size_t i = 1; i < times.size(); ++i) {
+                const std::vector<KTime> frames = framesBetween(times[i - 1], times[i]);
+                checked.insert(checked.end(), frames.begin(), frames.end());
+            }
+            if (holds(node, checked))
+                return below;
+        } else if (times.empty() && !HasTransformChannels(node, take)) {
+            return below;
+        }
+        KSamples samples = sample(node, times);
+        write(node, samples);
+        // Every frame between two keys that linear keys do not hold there.
+        std::vector<KTime> refined;
+        for (size_t i = 0; i < times.size(); ++i) {
+            refined.push_back(times[i]);
+            if (i + 1 == times.size())
+                break;
+            const std::vector<KTime> frames = framesBetween(times[i], times[i + 1]);
+            if (!holds(node, frames))
+                refined.insert(refined.end(), frames.begin(), frames.end());
+        }
+        if (refined.size() > times.size()) {
+            samples = sample(node, refined);
+            write(node, samples);
+        }
+        if (samples.mSheared && mShearWarned.insert(&node).second)
+            Warn(node, "is sheared at times while it plays, which the format cannot hold: written at its nearest "
+                       "translation, rotation and scaling there");
+        below.mWrittenAnew = true;
+        return below;
+    });
+}
+
+}  // namespace rudsdk_20102
