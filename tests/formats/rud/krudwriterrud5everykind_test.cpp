@@ -48,16 +48,12 @@ struct KEveryKindForm {
     const char* mVersion;
 };
 
-// The forms of the file an expected difference comes in.
-enum EForms { eEVERY_FORM, ePLAIN_FORMS, ePIVOT_FORM };
-
 // A difference the writer's warnings name: one warning line quotes every
 // name of mWarned (the object's own name, between the quotes of its id,
 // when there is none).
 struct KWarnedDifference {
     KRudExpectedDifference mDifference;
     std::vector<const char*> mWarned = {};
-    EForms mForms = eEVERY_FORM;
 };
 
 // Named in the writer's warnings.
@@ -209,8 +205,16 @@ const KWarnedDifference kWarned[] = {
     {{"KRudShape 'DentShape'", E::eCHANGED, {"control points ", "layer 0 normals direct "}}, {"Ship"}},
     {{"KRudCluster 'HipsCluster'", E::eCHANGED, {"cluster transform "}}, {"Ship"}},
     {{"KRudCluster 'SpineCluster'", E::eCHANGED, {"cluster transform "}}, {"Ship"}},
-    // With its pivots converted, its animation is resampled.
-    {{"KRudNode 'Ship'", E::eCHANGED, {"take 'Walk' curve 'Lcl "}}, {}, ePIVOT_FORM},
+    // Its animation keyed anew, in every channel of its transform.
+    {{"KRudNode 'Ship'", E::eCHANGED,
+      {"take 'Walk' curve 'Lcl Translation' 'T/X' ", "take 'Walk' curve 'Lcl Rotation' 'R/Z' ",
+       "take 'Run' curve 'Lcl Translation' 'T/X' ", "take 'Run' curve 'Lcl Rotation' 'R/Z' "}}},
+    {{"KRudNode 'Ship'", E::eADDED,
+      {"take 'Walk' curve 'Lcl Translation' 'T/Y' ", "take 'Walk' curve 'Lcl Translation' 'T/Z' ",
+       "take 'Walk' curve 'Lcl Rotation' 'R/X' ", "take 'Walk' curve 'Lcl Rotation' 'R/Y' ",
+       "take 'Walk' curve 'Lcl Scaling' ", "take 'Run' curve 'Lcl Translation' 'T/Y' ",
+       "take 'Run' curve 'Lcl Translation' 'T/Z' ", "take 'Run' curve 'Lcl Rotation' 'R/X' ",
+       "take 'Run' curve 'Lcl Rotation' 'R/Y' ", "take 'Run' curve 'Lcl Scaling' "}}},
     // Characters keep neither their links' parent rotation offsets and
     // rotation spaces nor their control sets' use-axis flags and second
     // auxiliary effectors; readers give their control sets plugs of their
@@ -281,12 +285,6 @@ const KRudExpectedDifference kFileForms[] = {
     {"<info>", E::eCHANGED, {"property 'SrcDocumentUrl' "}},
 };
 
-bool InForm(EForms forms, const KEveryKindForm& form)
-{
-    const bool pivots = std::string(form.mVersion) == kPivotVersion;
-    return forms == eEVERY_FORM || (forms == ePIVOT_FORM) == pivots;
-}
-
 // The name between the first quotes of an object's id.
 std::string NameOf(const std::string& id)
 {
@@ -294,29 +292,25 @@ std::string NameOf(const std::string& id)
     return open == std::string::npos ? id : id.substr(open + 1, id.find('\'', open + 1) - open - 1);
 }
 
-// The names each warned difference of the form needs in one warning line.
-std::vector<std::vector<std::string>> WarnedNames(const KEveryKindForm& form)
+// The names each warned difference needs in one warning line.
+std::vector<std::vector<std::string>> WarnedNames()
 {
     std::vector<std::vector<std::string>> names;
     for (const KWarnedDifference& warned : kWarned) {
-        if (InForm(warned.mForms, form)) {
-            names.emplace_back(warned.mWarned.begin(), warned.mWarned.end());
-            if (names.back().empty())
-                names.back().push_back(NameOf(warned.mDifference.mObject));
-        }
+        names.emplace_back(warned.mWarned.begin(), warned.mWarned.end());
+        if (names.back().empty())
+            names.back().push_back(NameOf(warned.mDifference.mObject));
     }
     for (const auto& [name, readBack] : kUserProperties)
         names.push_back({"Sun", name});
     return names;
 }
 
-std::vector<KRudExpectedDifference> ExpectedDifferences(const KEveryKindForm& form)
+std::vector<KRudExpectedDifference> ExpectedDifferences()
 {
     std::vector<KRudExpectedDifference> expected;
-    for (const KWarnedDifference& warned : kWarned) {
-        if (InForm(warned.mForms, form))
-            expected.push_back(warned.mDifference);
-    }
+    for (const KWarnedDifference& warned : kWarned)
+        expected.push_back(warned.mDifference);
     for (const auto& [name, readBack] : kUserProperties) {
         const std::string before = std::string("property '") + name + "' ";
         const std::string after = std::string("property '") + readBack + "' ";
@@ -358,14 +352,16 @@ std::vector<std::string> Unwarned(const std::vector<std::vector<std::string>>& n
 
 // Facts the format keeps exactly, whatever the warnings say: a mesh's
 // polygons and layer 0's diffuse UVs and vertex colours, NURBS and patch
-// grids, skin clusters, poses and the take infos; in the plain forms also
-// the nodes' transform curves. Points are compared in the world (a node
-// the format cannot place keeps its points there, not in its own space).
+// grids, skin clusters, poses, the take infos and the transform curves of
+// every node but the one the writer re-places (kReplaced). Points are
+// compared in the world (a node the format cannot place keeps its points
+// there, not in its own space).
 const std::regex kExact(
     R"(^(KRudMesh '[^']*': (polygons|layer 0 (uv 'DiffuseColor' (direct|index|resolved)|vertex colors))|)"
     R"(KRud(Nurb|Patch) '[^']*': (knots|multiplicity|nurbs order|patch)|)"
-    R"(KRudCluster '[^']*': cluster (weights|indices)|KRudPose |<scene>: take))");
-const std::regex kTransformCurves(R"(^KRudNode '[^']*': take '[^']*' curve 'Lcl )");
+    R"(KRudCluster '[^']*': cluster (weights|indices)|KRudPose |<scene>: take|)"
+    R"(KRudNode '[^']*': take '[^']*' curve 'Lcl ))");
+const char kReplaced[] = "KRudNode 'Ship'";
 
 class KWriterRud5EveryKind : public KWriterRud5Fixture,
                              public ::testing::WithParamInterface<KEveryKindForm> {
@@ -423,7 +419,7 @@ protected:
 // The differences in facts the format keeps exactly, of objects both
 // descriptions describe.
 std::vector<std::string> KeptFactsDiffering(const std::vector<std::string>& before,
-                                            const std::vector<std::string>& after, bool plain)
+                                            const std::vector<std::string>& after)
 {
     const auto objects = [](const std::vector<std::string>& lines) {
         std::set<std::string> found;
@@ -436,16 +432,14 @@ std::vector<std::string> KeptFactsDiffering(const std::vector<std::string>& befo
     for (const std::string& line : DiffDescriptions(before, after, 1e-6)) {
         const std::string fact = line.substr(2);
         const std::string object = fact.substr(0, fact.find(": "));
-        if (first.count(object) && second.count(object) &&
-            (std::regex_search(fact, kExact) || (plain && std::regex_search(fact, kTransformCurves))))
+        if (first.count(object) && second.count(object) && object != kReplaced && std::regex_search(fact, kExact))
             differing.push_back(line);
     }
     return differing;
 }
 
 // The world place of every control point of the node's geometry: through
-// its geometric transform, then its default global one (a node placed
-// anew keeps its keys as they are, which its warning says).
+// its geometric transform, then its default global one.
 std::vector<KRudVector4> WorldPoints(KRudNode& node)
 {
     const KRudAffineMatrix geometric(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
@@ -474,15 +468,15 @@ TEST_P(KWriterRud5EveryKind, ComesBackOrIsNamedInTheWarnings)
     const std::string path = Path((std::string("everykind_") + form.mName + ".rud").c_str());
     ASSERT_TRUE(WriteRud5(path, form.mMode, form.mVersion)) << mWriteErrorText;
     EXPECT_THAT(DiffDescriptions(before, DescribeScene(*mSource), 0.0), IsEmpty());
-    EXPECT_THAT(Unwarned(WarnedNames(form), mWriteWarnings), IsEmpty()) << mWriteWarnings;
+    EXPECT_THAT(Unwarned(WarnedNames(), mWriteWarnings), IsEmpty()) << mWriteWarnings;
 
     if (form.mPassword)
         KRudIOSettings::GetInstance()->SetKStringProp(kRudImportPassword, KString(form.mPassword));
     ASSERT_TRUE(Import(path)) << mImportError;
     NameAsTheSource();
     const std::vector<std::string> after = DescribeScene(*mScene);
-    EXPECT_THAT(UnexpectedDifferences(before, after, ExpectedDifferences(form), 1e-6), IsEmpty()) << mWriteWarnings;
-    EXPECT_THAT(KeptFactsDiffering(before, after, std::string(form.mVersion) != kPivotVersion), IsEmpty());
+    EXPECT_THAT(UnexpectedDifferences(before, after, ExpectedDifferences(), 1e-6), IsEmpty()) << mWriteWarnings;
+    EXPECT_THAT(KeptFactsDiffering(before, after), IsEmpty());
 
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(mSource); ++i) {
         KRudNode& source = *KRudObject::GetSrcObject<KRudNode>(mSource, i);
