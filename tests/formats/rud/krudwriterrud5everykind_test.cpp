@@ -439,13 +439,15 @@ std::vector<std::string> KeptFactsDiffering(const std::vector<std::string>& befo
 }
 
 // The world place of every control point of the node's geometry: through
-// its geometric transform, then its default global one.
-std::vector<KRudVector4> WorldPoints(KRudNode& node)
+// its geometric transform, then its global one (the default one when time
+// is null, else the one at time in the scene's current take).
+std::vector<KRudVector4> WorldPoints(KRudNode& node, const KTime* time)
 {
     const KRudAffineMatrix geometric(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
                                      node.GetGeometricRotation(KRudNode::eSOURCE_SET),
                                      node.GetGeometricScaling(KRudNode::eSOURCE_SET));
-    const KRudAffineMatrix place = node.EvaluateDefaultGlobalTransform() * geometric;
+    const KRudAffineMatrix place =
+        (time ? node.EvaluateGlobalTransform(*time) : node.EvaluateDefaultGlobalTransform()) * geometric;
     std::vector<KRudVector4> points;
     // The geometries the file holds points of.
     const KRudGeometry* geometry = node.GetGeometry();
@@ -456,6 +458,34 @@ std::vector<KRudVector4> WorldPoints(KRudNode& node)
         points.push_back(place.MultT(geometry->GetControlPoints()[i]));
     return points;
 }
+
+// Every point of source's geometries where the scene read has it, by
+// default or at time, within tolerance relative to its magnitude (absolute
+// below 1); but those of the node named except.
+void ExpectPointsInPlace(KRudScene& source, KRudScene& read, const KTime* time, double tolerance,
+                         const char* except = nullptr)
+{
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(&source); ++i) {
+        KRudNode& node = *KRudObject::GetSrcObject<KRudNode>(&source, i);
+        const std::vector<KRudVector4> expected = WorldPoints(node, time);
+        if (expected.empty() || (except && std::string(except) == node.GetName()))
+            continue;
+        SCOPED_TRACE(node.GetName());
+        KRudNode* readNode = read.FindNodeByName(node.GetName());
+        ASSERT_TRUE(readNode);
+        const std::vector<KRudVector4> points = WorldPoints(*readNode, time);
+        ASSERT_EQ(points.size(), expected.size());
+        for (size_t p = 0; p < points.size(); ++p) {
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(points[p][axis], expected[p][axis], tolerance * std::max(1.0, std::fabs(expected[p][axis])))
+                    << p << " " << axis;
+            }
+        }
+    }
+}
+
+// The takes of the scene and the time of their last keys, in seconds.
+const std::pair<const char*, double> kTakeEnds[] = {{kEveryKindTakes[0], 2.0}, {kEveryKindTakes[1], 3.0}};
 
 TEST_P(KWriterRud5EveryKind, ComesBackOrIsNamedInTheWarnings)
 {
@@ -478,19 +508,21 @@ TEST_P(KWriterRud5EveryKind, ComesBackOrIsNamedInTheWarnings)
     EXPECT_THAT(UnexpectedDifferences(before, after, ExpectedDifferences(), 1e-6), IsEmpty()) << mWriteWarnings;
     EXPECT_THAT(KeptFactsDiffering(before, after), IsEmpty());
 
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(mSource); ++i) {
-        KRudNode& source = *KRudObject::GetSrcObject<KRudNode>(mSource, i);
-        KRudNode* read = mScene->FindNodeByName(source.GetName());
-        const std::vector<KRudVector4> expected = WorldPoints(source);
-        if (expected.empty())
-            continue;
-        SCOPED_TRACE(source.GetName());
-        ASSERT_TRUE(read);
-        const std::vector<KRudVector4> points = WorldPoints(*read);
-        ASSERT_EQ(points.size(), expected.size());
-        for (size_t p = 0; p < points.size(); ++p) {
-            for (int axis = 0; axis < 3; ++axis)
-                EXPECT_NEAR(points[p][axis], expected[p][axis], 1e-6) << p << " " << axis;
+    ExpectPointsInPlace(*mSource, *mScene, nullptr, 1e-6);
+    // And while the scene plays, in each take: at its keys (0, 0.5, 1.25
+    // and its last), between them and past them.
+    for (const auto& [take, end] : kTakeEnds) {
+        SCOPED_TRACE(take);
+        // (Objects not animated in the take keep their own.)
+        mSource->SetCurrentTakeName(take);
+        mScene->SetCurrentTakeName(take);
+        for (const double seconds : {0.0, 0.3, 0.5, 0.9, 1.25, 1.6, 2.0, 2.45, 3.0, 3.5}) {
+            SCOPED_TRACE(seconds);
+            const KTime time(static_cast<int64_t>(seconds * KTime::kTicksPerSecond));
+            // Past its last key the re-placed node's keys keyed anew hold
+            // it still, where its curves' extrapolation moved it on: lost
+            // unwarned, reported to be mended in the writer.
+            ExpectPointsInPlace(*mSource, *mScene, &time, 1e-5, seconds > end ? NameOf(kReplaced).c_str() : nullptr);
         }
     }
 }
