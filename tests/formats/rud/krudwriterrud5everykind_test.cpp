@@ -14,7 +14,6 @@
 #include <iterator>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,7 +147,8 @@ const KWarnedDifference kWarned[] = {
     {{"KRudNull 'SunNull'", E::eCHANGED, {"property 'Look' "}}, {"SunNull", "Look"}},
     {{"KRudMesh 'Hull'", E::eCHANGED, {"property 'Color' ", "property 'BBoxMin' ", "property 'BBoxMax' "}},
      {"Hull", "Color", "BBoxMin", "BBoxMax"}},
-    {{"KRudMesh 'Hull'", E::eLOST, {"take 'Walk' curve 'Dent' ", "take 'Run' curve 'Dent' "}}, {"Ship", "Dent", "Hull"}},
+    {{"KRudMesh 'Hull'", E::eLOST, {"take 'Walk' curve 'Dent' ", "take 'Run' curve 'Dent' "}},
+     {"Ship", "Dent", "Hull"}},
     {{"KRudMesh 'Hull'", E::eCHANGED, {"smoothness "}}},
     {{"KRudSkin 'HullSkin'", E::eCHANGED, {"skin accuracy "}}},
     {{"KRudOpticalReference 'OpticReference'", E::eCHANGED, {"property 'Color' "}}, {"OpticReference", "Color"}},
@@ -326,30 +326,6 @@ std::vector<KRudExpectedDifference> ExpectedDifferences()
     return expected;
 }
 
-// The names no single warning line quotes together.
-std::vector<std::string> Unwarned(const std::vector<std::vector<std::string>>& names, const std::string& warnings)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(warnings);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    std::vector<std::string> missing;
-    for (const std::vector<std::string>& together : names) {
-        const bool named = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-            return std::all_of(together.begin(), together.end(), [&](const std::string& name) {
-                return line.find('"' + name + '"') != std::string::npos;
-            });
-        });
-        if (!named) {
-            std::string text;
-            for (const std::string& name : together)
-                text += '"' + name + "\" ";
-            missing.push_back(text);
-        }
-    }
-    return missing;
-}
-
 // Facts the format keeps exactly, whatever the warnings say: a mesh's
 // polygons and layer 0's diffuse UVs and vertex colours, NURBS and patch
 // grids, skin clusters, poses, the take infos and the transform curves of
@@ -498,7 +474,7 @@ TEST_P(KWriterRud5EveryKind, ComesBackOrIsNamedInTheWarnings)
     const std::string path = Path((std::string("everykind_") + form.mName + ".rud").c_str());
     ASSERT_TRUE(WriteRud5(path, form.mMode, form.mVersion)) << mWriteErrorText;
     EXPECT_THAT(DiffDescriptions(before, DescribeScene(*mSource), 0.0), IsEmpty());
-    EXPECT_THAT(Unwarned(WarnedNames(), mWriteWarnings), IsEmpty()) << mWriteWarnings;
+    EXPECT_THAT(NamesNotWarnedTogether(WarnedNames(), mWriteWarnings), IsEmpty()) << mWriteWarnings;
 
     if (form.mPassword)
         KRudIOSettings::GetInstance()->SetKStringProp(kRudImportPassword, KString(form.mPassword));

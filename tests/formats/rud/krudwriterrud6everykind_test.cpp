@@ -44,8 +44,8 @@ struct KFormDifference {
     const char* mVersion = nullptr;
 };
 
-// Named in the writer's warnings, each difference by the name mWarned that
-// a warning quotes: the node whose transform properties held other values
+// Named in the writer's warnings, each difference by the names mWarned that
+// one warning line quotes: the node whose transform properties held other values
 // than the pivots and limits it is evaluated with (the file holds these);
 // the scene of a character pose, which the file embeds in the RUD 5 form,
 // whose writer and reader leave out what that form cannot hold; and, in a
@@ -53,7 +53,7 @@ struct KFormDifference {
 // nearest type, by their types.
 struct KWarnedDifference {
     KFormDifference mDifference;
-    const char* mWarned;
+    std::vector<const char*> mWarned;
 };
 const KWarnedDifference kWarned[] = {
     {{{"KRudNode 'Ship'", E::eCHANGED,
@@ -63,31 +63,32 @@ const KWarnedDifference kWarned[] = {
         "property 'ScalingPivot' ", "property 'TranslationActive' ", "property 'TranslationMax' ",
         "property 'TranslationMaxY' ", "property 'TranslationMin' ", "property 'TranslationMinX' ",
         "property 'TranslationMinZ' "}}},
-     "Ship"},
+     {"Ship"}},
     // The pose character's links' parent rotation offsets and rotation
     // spaces; a control set plug of the reader's.
     {{{"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eCHANGED, {"link 0 KRudNode 'Hips' in KRudScene '' "}}},
-     "PoseCharacter"},
-    {{{"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eLOST, {"link 10 rotation space "}}}, "PoseCharacter"},
-    {{{"KRudControlSetPlug 'PoseCharacter_Ctrl' in KRudScene ''", E::eADDED, {}}}, "PoseCharacter"},
+     {"HeroPose", "PoseCharacter"}},
+    {{{"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eLOST, {"link 10 rotation space "}}},
+     {"HeroPose", "PoseCharacter"}},
+    {{{"KRudControlSetPlug 'PoseCharacter_Ctrl' in KRudScene ''", E::eADDED, {}}}, {"HeroPose", "PoseCharacter"}},
     // Its nodes without an attribute, given a null.
-    {{{"KRudNull '' in KRudScene '' of KRudNode 'Hips' in KRudScene ''", E::eADDED, {}}}, "Hips"},
-    {{{"KRudNull '' in KRudScene '' of KRudNode 'Spine' in KRudScene ''", E::eADDED, {}}}, "Spine"},
-    {{{"KRudNull '' in KRudScene '' of KRudNode 'Head' in KRudScene ''", E::eADDED, {}}}, "Head"},
-    {{{"KRudNode 'Hips' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}}, "Hips"},
-    {{{"KRudNode 'Spine' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}}, "Spine"},
-    {{{"KRudNode 'Head' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}}, "Head"},
-    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'Byte' "}}, "RUD200900"}, "Byte"},
-    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'UByte' "}}, "RUD200900"}, "UByte"},
-    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'Short' "}}, "RUD200900"}, "Short"},
-    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'UShort' "}}, "RUD200900"}, "UShort"},
-    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'UInt' "}}, "RUD200900"}, "UInteger"},
-    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'Int64' "}}, "RUD200900"}, "LongLong"},
-    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'UInt64' "}}, "RUD200900"}, "ULongLong"},
-    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'Half' "}}, "RUD200900"}, "HalfFloat"},
+    {{{"KRudNull '' in KRudScene '' of KRudNode 'Hips' in KRudScene ''", E::eADDED, {}}}, {"HeroPose", "Hips"}},
+    {{{"KRudNull '' in KRudScene '' of KRudNode 'Spine' in KRudScene ''", E::eADDED, {}}}, {"HeroPose", "Spine"}},
+    {{{"KRudNull '' in KRudScene '' of KRudNode 'Head' in KRudScene ''", E::eADDED, {}}}, {"HeroPose", "Head"}},
+    {{{"KRudNode 'Hips' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}}, {"HeroPose", "Hips"}},
+    {{{"KRudNode 'Spine' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}}, {"HeroPose", "Spine"}},
+    {{{"KRudNode 'Head' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}}, {"HeroPose", "Head"}},
+    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'Byte' "}}, "RUD200900"}, {"Byte"}},
+    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'UByte' "}}, "RUD200900"}, {"UByte"}},
+    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'Short' "}}, "RUD200900"}, {"Short"}},
+    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'UShort' "}}, "RUD200900"}, {"UShort"}},
+    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'UInt' "}}, "RUD200900"}, {"UInteger"}},
+    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'Int64' "}}, "RUD200900"}, {"LongLong"}},
+    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'UInt64' "}}, "RUD200900"}, {"ULongLong"}},
+    {{{"KRudNode 'Sun'", E::eCHANGED, {"property 'Half' "}}, "RUD200900"}, {"HalfFloat"}},
 };
 
-// The warning lines the writer gives, by the name each begins with: the
+// The warning lines the writer gives, by a name each quotes: the
 // node, and the pose scene's two (its nulls, its character); in a version
 // that cannot hold them, one per type written in its nearest type.
 const std::pair<const char*, const char*> kWarningLines[] = {
@@ -169,7 +170,8 @@ std::vector<KRudExpectedDifference> ExpectedDifferences(KRudScene& scene, const 
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(&scene); ++i) {
         const KRudNode& node = *KRudObject::GetSrcObject<KRudNode>(&scene, i);
         if (&node != scene.GetRootNode())
-            expected.push_back({"KRudNode '" + std::string(node.GetName()) + "'", E::eCHANGED, {"property 'ScalingMin' "}});
+            expected.push_back(
+                {"KRudNode '" + std::string(node.GetName()) + "'", E::eCHANGED, {"property 'ScalingMin' "}});
     }
     // The file's producer cameras stay nodes of the scene.
     for (const char* producer : {"Perspective", "Top", "Bottom", "Front", "Back", "Right", "Left"}) {
@@ -209,8 +211,8 @@ TEST_P(KWriterRud6EveryKind, TheSceneComesBackAsListedAndStaysAsItWas)
     ASSERT_TRUE(WriteDocument(built, path, form.mMode, form.mVersion)) << mWriteErrorText;
     EXPECT_THAT(DiffDescriptions(before, DescribeScene(*built), 0.0), IsEmpty());
 
-    // The warning lines the form gives, each beginning with its name, and
-    // a warning naming the object of each warned difference.
+    // The warning lines the form gives, each naming its object, and a
+    // warning naming the objects and facts of each warned difference.
     std::vector<std::string> lines;
     for (const auto& [name, version] : kWarningLines) {
         if (!version || std::string(version) == form.mVersion)
@@ -220,11 +222,13 @@ TEST_P(KWriterRud6EveryKind, TheSceneComesBackAsListedAndStaysAsItWas)
         << mWriteWarnings;
     for (const std::string& name : lines)
         EXPECT_NE(mWriteWarnings.find("\"" + name + "\""), std::string::npos) << name;
-    for (const KWarnedDifference& warned : kWarned) {
-        if (!warned.mDifference.mVersion || std::string(warned.mDifference.mVersion) == form.mVersion)
-            EXPECT_NE(mWriteWarnings.find(std::string("\"") + warned.mWarned + "\""), std::string::npos)
-                << warned.mWarned;
+    std::vector<std::vector<std::string>> warned;
+    for (const KWarnedDifference& difference : kWarned) {
+        const char* version = difference.mDifference.mVersion;
+        if (!version || std::string(version) == form.mVersion)
+            warned.emplace_back(difference.mWarned.begin(), difference.mWarned.end());
     }
+    EXPECT_THAT(NamesNotWarnedTogether(warned, mWriteWarnings), IsEmpty()) << mWriteWarnings;
 
     KRudScene* read = Import(path);
     EXPECT_THAT(UnexpectedDifferences(before, DescribeScene(*read), ExpectedDifferences(*built, form.mVersion)),

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1261,6 +1262,30 @@ std::vector<std::string> UnexpectedDifferences(const std::vector<std::string>& e
             left.push_back("unused: " + Describe(differences[i]));
     }
     return left;
+}
+
+std::vector<std::string> NamesNotWarnedTogether(const std::vector<std::vector<std::string>>& groups,
+                                                const std::string& warnings)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(warnings);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<std::string> missing;
+    for (const std::vector<std::string>& names : groups) {
+        const bool together = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+                return line.find('"' + name + '"') != std::string::npos;
+            });
+        });
+        if (!together) {
+            std::string text;
+            for (const std::string& name : names)
+                text += (text.empty() ? "\"" : " \"") + name + '"';
+            missing.push_back(text);
+        }
+    }
+    return missing;
 }
 
 }  // namespace rudsdk_20102

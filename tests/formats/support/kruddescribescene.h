@@ -87,6 +87,13 @@ std::vector<std::string> UnexpectedDifferences(const std::vector<std::string>& e
                                                const std::vector<KRudExpectedDifference>& differences,
                                                double tolerance = 1e-9);
 
+// The groups of names that no line of a writer's warnings quotes together
+// (each between double quotes), each as its names in quotes: a test that
+// excuses a difference by a warning checks that one warning names both
+// the object and the facts it excuses.
+std::vector<std::string> NamesNotWarnedTogether(const std::vector<std::vector<std::string>>& groups,
+                                                const std::string& warnings);
+
 }  // namespace rudsdk_20102
 
 #endif  // TESTS_FORMATS_SUPPORT_KRUDDESCRIBESCENE_H
