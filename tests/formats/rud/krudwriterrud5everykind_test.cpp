@@ -225,15 +225,16 @@ const KWarnedDifference kWarned[] = {
     // The scene of a character pose, written as RUD 5 pose scenes are: its
     // character as characters are, its nodes without an attribute with a
     // null.
-    {{"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eCHANGED, {"link 0 "}}, {"PoseCharacter"}},
-    {{"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eLOST, {"link 10 rotation space "}}, {"PoseCharacter"}},
-    {{"KRudControlSetPlug 'PoseCharacter_Ctrl' in KRudScene ''", E::eADDED, {}}, {"PoseCharacter"}},
-    {{"KRudNull '' in KRudScene '' of KRudNode 'Hips' in KRudScene ''", E::eADDED, {}}, {"Hips"}},
-    {{"KRudNode 'Hips' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}, {"Hips"}},
-    {{"KRudNull '' in KRudScene '' of KRudNode 'Spine' in KRudScene ''", E::eADDED, {}}, {"Spine"}},
-    {{"KRudNode 'Spine' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}, {"Spine"}},
-    {{"KRudNull '' in KRudScene '' of KRudNode 'Head' in KRudScene ''", E::eADDED, {}}, {"Head"}},
-    {{"KRudNode 'Head' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}, {"Head"}},
+    {{"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eCHANGED, {"link 0 "}}, {"HeroPose", "PoseCharacter"}},
+    {{"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eLOST, {"link 10 rotation space "}},
+     {"HeroPose", "PoseCharacter"}},
+    {{"KRudControlSetPlug 'PoseCharacter_Ctrl' in KRudScene ''", E::eADDED, {}}, {"HeroPose", "PoseCharacter"}},
+    {{"KRudNull '' in KRudScene '' of KRudNode 'Hips' in KRudScene ''", E::eADDED, {}}, {"HeroPose", "Hips"}},
+    {{"KRudNode 'Hips' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}, {"HeroPose", "Hips"}},
+    {{"KRudNull '' in KRudScene '' of KRudNode 'Spine' in KRudScene ''", E::eADDED, {}}, {"HeroPose", "Spine"}},
+    {{"KRudNode 'Spine' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}, {"HeroPose", "Spine"}},
+    {{"KRudNull '' in KRudScene '' of KRudNode 'Head' in KRudScene ''", E::eADDED, {}}, {"HeroPose", "Head"}},
+    {{"KRudNode 'Head' in KRudScene ''", E::eCHANGED, {"property 'DefaultAttributeIndex' "}}, {"HeroPose", "Head"}},
 };
 
 // The user properties of "Sun" and the names they come back with: named
@@ -256,7 +257,7 @@ const std::pair<const char*, const char*> kUserProperties[] = {
 // Lost without a warning, each reported to be mended in the writer; until
 // it is, excused here by name.
 const KRudExpectedDifference kUnwarned[] = {
-    // The integer parameter is written as 0 and read back as its default.
+    // The integer parameter comes back as its default.
     {"KRudCharacter 'Hero'", E::eCHANGED, {"property 'PullIterationCount' "}},
     {"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eCHANGED, {"property 'PullIterationCount' "}},
     // An object property of the mesh and its connection, left out.
