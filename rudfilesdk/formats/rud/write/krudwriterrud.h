@@ -224,6 +224,13 @@ private:
     // defaults, that the file does not keep; by the name of namedBy when
     // given (an object without a name of its own).
     void WarnPropertiesLeftOut(const KRudObject& object, const KRudObject* namedBy = nullptr);
+    // A user property's name as the file gives it: without a trailing
+    // " (<type>)" of the types that readers append.
+    static KString UserPropertyName(const KString& name);
+    // Whether readers give the user property back under its own name (they
+    // append " (<type>)" to the file's name, but for vectors); its channels
+    // keep their names, and come back on it only then.
+    static bool ReadBackUnderItsName(const KRudProperty& property);
     // Whether the file keeps a camera's property of that name, or a
     // character's property (its parameter table's).
     static bool KeepsCameraProperty(const char* name);

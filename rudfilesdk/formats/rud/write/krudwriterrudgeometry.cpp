@@ -141,6 +141,30 @@ std::vector<KRudVector4> FileNormals(KRudLayerElementNormal& normals, const KRud
     return perCorner;
 }
 
+// Whether a polygon-group element gives each polygon of the mesh the group
+// the mesh itself gives it, which the file holds in its stead.
+bool GroupsAsTheMesh(KRudLayerElement& element, const KRudMesh& mesh)
+{
+    auto& groups = static_cast<KRudLayerElementPolygonGroup&>(element);
+    if (groups.GetMappingMode() != KRudLayerElement::eBY_POLYGON)
+        return false;
+    KRudLayerElementArrayTemplate<int>& direct = groups.GetDirectArray();
+    KRudLayerElementArrayTemplate<int>& indices = groups.GetIndexArray();
+    const int reference = groups.GetReferenceMode();
+    for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+        int group = -1;
+        if (reference == KRudLayerElement::eDIRECT)
+            group = ItemOr(direct, p, -1);
+        else if (reference == KRudLayerElement::eINDEX)
+            group = ItemOr(indices, p, -1);
+        else
+            group = ItemOr(direct, ItemOr(indices, p, -1), -1);
+        if (group != mesh.GetPolygonGroup(p))
+            return false;
+    }
+    return true;
+}
+
 // field: u and v of every UV.
 void WriteUVPairs(KRud& rud, const char* field, KRudLayerElementArrayTemplate<KRudVector2>& uvs)
 {
@@ -579,11 +603,13 @@ void KRudWriterRud::WarnLayersLeftOut(KRudNode& node, KRudGeometry& geometry)
             else if (type == KRudLayerElement::eMATERIAL)
                 kept = l == 0;
             else if (type == KRudLayerElement::ePOLYGON_GROUP)
-                kept = mesh && l == 0;
+                kept = mesh && l == 0 && GroupsAsTheMesh(*element, *mesh);
             else if (type == KRudLayerElement::eVERTEX_COLOR)
                 kept = element == colors && ColorsFit(*colors, *mesh);
             if (!kept)
                 add(kElementNames[type - 1], l);
+            else if (!element->GetName().IsEmpty())
+                add((std::string("the name of the ") + kElementNames[type - 1]).c_str(), l);
         }
         KRudLayerElementTexture* textures = DiffuseTextures(layer);
         const bool texturesKept = textures && TexturesFit(*textures, geometry);

@@ -177,8 +177,11 @@ void KRudWriterRud::WarnPropertiesLeftOut(const KRudObject& object, const KRudOb
     for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
          property = object.GetNextProperty(property)) {
         const KString name = property.GetName();
-        // User properties have warnings of their own.
-        if (property.GetFlag(eFLAG_USER_DEFINED) || !property.IsValueModified())
+        // A node's user properties have warnings of their own; the file
+        // keeps no other object's. Another property is named when it holds
+        // a value of its own or objects.
+        const bool user = property.GetFlag(eFLAG_USER_DEFINED);
+        if (user ? node != nullptr : !property.IsValueModified() && property.GetSrcObjectCount() == 0)
             continue;
         const bool kept = node                                   ? KeepsNodeProperty(*node, name.Buffer())
                           : object.Is(KRudCamera::ClassId)      ? KeepsCameraProperty(name.Buffer())
@@ -308,6 +311,11 @@ void KRudWriterRud::WarnNodeLeftOut(KRudNode& node)
     const auto* skeleton = KRudCast<KRudSkeleton>(attribute);
     if (skeleton && skeleton->GetSkeletonType() == KRudSkeleton::eEFFECTOR)
         Warn(node, "holds a skeleton effector, written as a skeleton root");
+    // The file lists the cameras a switcher switches between by the
+    // cameras themselves; readers give the switcher no names.
+    const auto* switcher = KRudCast<KRudCameraSwitcher>(attribute);
+    if (switcher && switcher->GetCameraNameCount() > 0)
+        Warn(*switcher, "has its list of camera names left out, which RUD 5 files do not keep");
     for (int i = 0; i < node.GetNodeAttributeCount(); ++i) {
         KRudNodeAttribute* each = node.GetNodeAttributeByIndex(i);
         if (!each)
@@ -339,6 +347,16 @@ void KRudWriterRud::WarnUserPropertiesLeftOut(KRudNode& node)
         Warn(node, ("has user properties that come back as RUD 5 files keep them: named with their type, "
                     "animatable, with values of booleans, integers, numbers and vectors only:" + names)
                        .c_str());
+    // The animation of one that comes back under another name is lost.
+    std::string lost;
+    for (const std::string& name : AnimatedProperties(node)) {
+        const KRudProperty property = node.FindProperty(name.c_str());
+        if (property.GetFlag(eFLAG_USER_DEFINED) && !ReadBackUnderItsName(property))
+            lost += (lost.empty() ? " \"" : ", \"") + name + '"';
+    }
+    if (!lost.empty())
+        Warn(node, ("has the animation of user properties left out, which readers name otherwise than their "
+                    "channels:" + lost).c_str());
 }
 
 void KRudWriterRud::WarnMaterialLeftOut(const KRudSurfaceMaterial& material)

@@ -78,19 +78,6 @@ const char* WordOf(int value, const char* const (&words)[N], const char* fallbac
     return value >= 1 && value <= int(N) && words[value - 1] ? words[value - 1] : fallback;
 }
 
-// A user property's name without a trailing " (<type>)" of the types that
-// files append.
-KString UserPropertyName(const KString& name)
-{
-    for (const char* type : {"Bool", "Number", "Color", "Integer", "Vector"}) {
-        const KString suffix = KString(" (") + type + ")";
-        const int length = int(name.GetLen()) - int(suffix.GetLen());
-        if (length >= 0 && name.MidToEnd(length) == suffix)
-            return name.Left(length);
-    }
-    return name;
-}
-
 bool IsUserProperty(const KRudProperty& property) { return property.GetFlag(eFLAG_USER_DEFINED); }
 
 bool AnyAxisAnimated(KRudTakeNodeContainer& object, const char* channel)
@@ -200,6 +187,25 @@ void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
 }
 
 }  // namespace
+
+KString KRudWriterRud::UserPropertyName(const KString& name)
+{
+    for (const char* type : {"Bool", "Number", "Color", "Integer", "Vector"}) {
+        const KString suffix = KString(" (") + type + ")";
+        const int length = int(name.GetLen()) - int(suffix.GetLen());
+        if (length >= 0 && name.MidToEnd(length) == suffix)
+            return name.Left(length);
+    }
+    return name;
+}
+
+bool KRudWriterRud::ReadBackUnderItsName(const KRudProperty& property)
+{
+    const KString name = property.GetName();
+    const char* type = property.GetPropertyDataType().GetName();
+    const KString read = UserPropertyName(name);
+    return KString(type).CompareNoCase("Vector") == 0 ? read == name : read + " (" + type + ")" == name;
+}
 
 bool KRudWriterRud::KeepsCameraProperty(const char* name)
 {
