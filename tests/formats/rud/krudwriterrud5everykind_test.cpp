@@ -147,6 +147,9 @@ const KWarnedDifference kWarned[] = {
     {{"KRudNull 'SunNull'", E::eCHANGED, {"property 'Look' "}}, {"SunNull", "Look"}},
     {{"KRudMesh 'Hull'", E::eCHANGED, {"property 'Color' ", "property 'BBoxMin' ", "property 'BBoxMax' "}},
      {"Hull", "Color", "BBoxMin", "BBoxMax"}},
+    {{"KRudMesh 'Hull'", E::eLOST, {"property 'Probe' "}}, {"Hull", "Probe"}},
+    {{"KRudNode 'Sun'", E::eLOST, {"take 'Walk' curve 'Double' ", "take 'Run' curve 'Double' "}}, {"Sun", "Double"}},
+    {{"KRudCameraSwitcher 'CameraSwitcher'", E::eCHANGED, {"camera names "}}},
     {{"KRudMesh 'Hull'", E::eLOST, {"take 'Walk' curve 'Dent' ", "take 'Run' curve 'Dent' "}},
      {"Ship", "Dent", "Hull"}},
     {{"KRudMesh 'Hull'", E::eCHANGED, {"smoothness "}}},
@@ -172,7 +175,9 @@ const KWarnedDifference kWarned[] = {
     {{"KRudSkeleton 'SpineBone'", E::eLOST, {"take 'Walk' curve 'Size' ", "take 'Run' curve 'Size' "}},
      {"Spine", "Size", "SpineBone"}},
     {{"KRudSkeleton 'HeadBone'", E::eCHANGED, {"skeleton type "}}, {"Head"}},
-    // Layer elements RUD 5 files do not keep.
+    // Layer elements RUD 5 files do not keep: the normals' name, polygon
+    // groups other than the polygons' own.
+    {{"KRudMesh 'Hull'", E::eCHANGED, {"layer 0 normals name ", "layer 0 polygon groups index "}}, {"Ship"}},
     {{"KRudMesh 'Hull'", E::eLOST,
       {"layer 0 binormals ", "layer 0 tangents ", "layer 0 smoothing ", "layer 0 vertex crease ",
        "layer 0 edge crease ", "layer 0 user data ", "layer 0 visibility ", "layer 0 uv 'Bump' ",
@@ -254,25 +259,6 @@ const std::pair<const char*, const char*> kUserProperties[] = {
     {"Vector4", "Vector4 (Vector4)"},
 };
 
-// Lost without a warning, each reported to be mended in the writer; until
-// it is, excused here by name.
-const KRudExpectedDifference kUnwarned[] = {
-    // The integer parameter comes back as its default.
-    {"KRudCharacter 'Hero'", E::eCHANGED, {"property 'PullIterationCount' "}},
-    {"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eCHANGED, {"property 'PullIterationCount' "}},
-    // An object property of the mesh and its connection, left out.
-    {"KRudMesh 'Hull'", E::eLOST, {"property 'Probe' "}},
-    // The name of the normals' layer element.
-    {"KRudMesh 'Hull'", E::eCHANGED, {"layer 0 normals name "}},
-    // The polygon groups' layer element comes back as the polygons' own
-    // groups.
-    {"KRudMesh 'Hull'", E::eCHANGED, {"layer 0 polygon groups index "}},
-    // The animation of a user property.
-    {"KRudNode 'Sun'", E::eLOST, {"take 'Walk' curve 'Double' ", "take 'Run' curve 'Double' "}},
-    // A camera switcher's camera names.
-    {"KRudCameraSwitcher 'CameraSwitcher'", E::eCHANGED, {"camera names "}},
-};
-
 // The forms the file and its readers give.
 const KRudExpectedDifference kFileForms[] = {
     // A node's materials come back in the order the file lists them, the
@@ -322,7 +308,6 @@ std::vector<KRudExpectedDifference> ExpectedDifferences()
             expected.push_back({"KRudNode 'Sun'", E::eADDED, {after}});
         }
     }
-    expected.insert(expected.end(), std::begin(kUnwarned), std::end(kUnwarned));
     expected.insert(expected.end(), std::begin(kFileForms), std::end(kFileForms));
     return expected;
 }

@@ -1,10 +1,10 @@
 // The scene of every object kind written in every form of the RUD 6
 // writer and read back through the importer. No write changes the scene
 // it writes. What comes back is the scene as built but for the differences
-// listed below, each with its cause: what the writer names in its warnings,
-// what the file holds in the form the format gives it, what the readers add
-// by their rules, and what the RUD 5 form of a character pose's scene still
-// loses.
+// listed below, each with its cause: what the writer names in its warnings
+// (among them what the RUD 5 form of a character pose's scene loses), what
+// the file holds in the form the format gives it, and what the readers add
+// by their rules.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -98,14 +98,6 @@ const std::pair<const char*, const char*> kWarningLines[] = {
     {"ULongLong", "RUD200900"}, {"HalfFloat", "RUD200900"},
 };
 
-// Lost without a warning, left to mend: the pose character's parameter
-// "PullIterationCount", an integer, which the RUD 5 form's parameter table
-// writes as 0 and its reader does not set, so that it reads back as its
-// default.
-const KFormDifference kUnwarned[] = {
-    {{"KRudCharacter 'PoseCharacter' in KRudScene ''", E::eCHANGED, {"property 'PullIterationCount' "}}},
-};
-
 // The forms the file gives them.
 const KFormDifference kFileForms[] = {
     // Materials carry their colours also in the older properties that
@@ -162,7 +154,6 @@ std::vector<KRudExpectedDifference> ExpectedDifferences(KRudScene& scene, const 
     };
     for (const KWarnedDifference& warned : kWarned)
         add(warned.mDifference);
-    std::for_each(std::begin(kUnwarned), std::end(kUnwarned), add);
     std::for_each(std::begin(kFileForms), std::end(kFileForms), add);
     std::for_each(std::begin(kReaderRules), std::end(kReaderRules), add);
     // The scaling limits' records begin at a minimum of (1, 1, 1), where
