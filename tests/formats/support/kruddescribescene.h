@@ -2,7 +2,9 @@
 #define TESTS_FORMATS_SUPPORT_KRUDDESCRIBESCENE_H
 
 // Test helper: a canonical description of everything a scene holds that a
-// file could keep, one fact a line, and a diff of two descriptions.
+// file could keep, one fact a line, a diff of two descriptions, and the
+// differences of a diff that a test's list of expected ones leaves
+// unexplained.
 //
 // The description serves two checks: a scene before and after a write
 // (nothing may change) and a scene as built against the one read back
@@ -79,9 +81,9 @@ struct KRudExpectedDifference {
 };
 
 // The lines of DiffDescriptions(expected, actual, tolerance) that none of
-// differences explains, and those entries of differences that name an
-// object the descriptions leave whole as "unused: " lines, so that a list
-// of expected differences stays as narrow as what it explains.
+// differences explains, then, as "unused: " lines, the entries that explain
+// none of them, so that a list of expected differences stays as narrow as
+// what it explains.
 std::vector<std::string> UnexpectedDifferences(const std::vector<std::string>& expected,
                                                const std::vector<std::string>& actual,
                                                const std::vector<KRudExpectedDifference>& differences,
