@@ -272,6 +272,36 @@ TEST_P(KWriterRud5Placed, AnimatedNodesHoldTheirWorldTransform)
     }
 }
 
+// How many warning lines name the object.
+int LinesNaming(const std::string& warnings, const std::string& name)
+{
+    int lines = 0;
+    for (size_t at = warnings.find('"' + name + '"'); at != std::string::npos;
+         at = warnings.find('"' + name + '"', at + 1))
+        lines += at == 0 || warnings[at - 1] == '\n';
+    return lines;
+}
+
+// A child that takes its parent's scaling with its own rotation, under a
+// parent scaled unevenly, turned while it plays: sheared at those times,
+// which the file cannot hold; it is named for it once more than for its
+// place alone.
+TEST_P(KWriterRud5Placed, AShearWhileItPlaysIsNamed)
+{
+    KRudNode* body = AddNode(mManager, mSource->GetRootNode(), "Body");
+    body->SetDefaultScaling(KRudVector4(1.0, 2.0, 1.0));
+    KRudNode* head = AddNode(mManager, body, "Head");
+    head->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RSRS);
+    ASSERT_TRUE(WriteRud5(Path("still.rud"), KRudWriterRud::eBINARY, GetParam())) << mWriteErrorText;
+    const int still = LinesNaming(mWriteWarnings, "Head");
+    EXPECT_GE(still, 1) << mWriteWarnings;
+
+    ASSERT_TRUE(Animate(*head, "Lcl Rotation", nullptr, "Z", {{0.0, 0.0f}, {1.0, 45.0f}}));
+    ASSERT_TRUE(WriteRud5(Path("turning.rud"), KRudWriterRud::eBINARY, GetParam())) << mWriteErrorText;
+    EXPECT_EQ(LinesNaming(mWriteWarnings, "Head"), still + 1) << mWriteWarnings;
+    EXPECT_EQ(LinesNaming(mWriteWarnings, "Body"), 0) << mWriteWarnings;
+}
+
 // A scene of another axis system and unit: named once in the warnings.
 TEST_P(KWriterRud5Placed, AnotherAxisSystemIsNamed)
 {

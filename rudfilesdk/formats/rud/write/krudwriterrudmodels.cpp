@@ -32,7 +32,6 @@
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
-#include "rudfilesdk/objectmodel/kdatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"

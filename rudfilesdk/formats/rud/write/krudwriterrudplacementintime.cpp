@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -88,6 +89,15 @@ bool Differ(const KRudAffineMatrix& a, const KRudAffineMatrix& b)
     return AffineMatrixCompare(a.Data(), b.Data(), 1e-6 * size) != 0;
 }
 
+// The places the file gives a node at the times asked for, each worked
+// out once from its parent's while the nodes below it are written; the
+// root's (no node) at the origin.
+struct KFilePlaces {
+    KRudNode* mNode = nullptr;
+    std::shared_ptr<KFilePlaces> mParent;
+    std::unordered_map<int64_t, KRudFilePlace> mAt;
+};
+
 // A node's local values at sampled times, and the channels they make.
 struct KSamples {
     std::vector<KTime> mTimes;
@@ -121,6 +131,9 @@ std::unique_ptr<KFCurveNode> KRudWriterRud::TransformChannels(const KRudVector4&
 void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
 {
     mTakeTransforms.clear();
+    // Nodes placed by their own values move by their own curves.
+    if (mPlacements.empty())
+        return;
     KRudScene* scene = root.GetScene();
     double rate = mFrameRate > 0.0 && std::isfinite(mFrameRate)
                       ? mFrameRate
@@ -148,15 +161,23 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
         return KRudRounded({node.EvaluateLocalTranslation(time, true), node.EvaluateLocalRotation(time, true),
                             node.EvaluateLocalScaling(time, true)});
     };
-    // Where the file has the node at time: hung from the root's origin
-    // through its ancestors.
-    const auto filePlace = [&](KRudNode& node, KTime time) {
-        std::vector<KRudNode*> chain;
-        for (KRudNode* each = &node; each && each != &root; each = each->GetParent())
-            chain.push_back(each);
+    // Where the file has a node written already at time: hung from the
+    // root's origin through its ancestors.
+    const auto placeOf = [&](KFilePlaces& places, KTime time) {
+        std::vector<KFilePlaces*> unknown;
         KRudFilePlace place;
-        for (auto each = chain.rbegin(); each != chain.rend(); ++each)
-            place = KRudHangPlace(place, fileValues(**each, time));
+        for (KFilePlaces* each = &places; each->mNode; each = each->mParent.get()) {
+            const auto known = each->mAt.find(time.Get());
+            if (known != each->mAt.end()) {
+                place = known->second;
+                break;
+            }
+            unknown.push_back(each);
+        }
+        for (auto each = unknown.rbegin(); each != unknown.rend(); ++each) {
+            place = KRudHangPlace(place, fileValues(*(*each)->mNode, time));
+            (*each)->mAt.emplace(time.Get(), place);
+        }
         return place;
     };
     // Where the file is to have the node at time, for its points, moved
@@ -171,12 +192,12 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
                                          node.GetGeometricScaling(KRudNode::eSOURCE_SET));
         return KRudAffineMatrix(world * geometric * placement->mPoints.Inverse());
     };
-    const auto sample = [&](KRudNode& node, const std::vector<KTime>& times) {
+    const auto sample = [&](KRudNode& node, KFilePlaces& parent, const std::vector<KTime>& times) {
         KSamples samples;
         KRudVector4 previous = PlacementOf(node) ? PlacementOf(node)->mRotation : node.GetDefaultRotation();
         for (const KTime time : times) {
             bool exact = true;
-            const KRudLocalValues values = KRudLocalValuesFor(filePlace(*node.GetParent(), time), target(node, time),
+            const KRudLocalValues values = KRudLocalValuesFor(placeOf(parent, time), target(node, time),
                                                               node.GetDefaultTranslation(), exact, &previous);
             previous = values.mRotation;
             samples.mTimes.push_back(time);
@@ -219,26 +240,30 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
         return frames;
     };
     // Whether the file has the node where the scene has it at each time.
-    const auto holds = [&](KRudNode& node, const std::vector<KTime>& times) {
+    const auto holds = [&](KRudNode& node, KFilePlaces& parent, const std::vector<KTime>& times) {
         return std::all_of(times.begin(), times.end(), [&](KTime time) {
-            return !Differ(filePlace(node, time).mMatrix, target(node, time));
+            const KRudFilePlace place = KRudHangPlace(placeOf(parent, time), fileValues(node, time));
+            return !Differ(place.mMatrix, target(node, time));
         });
     };
 
-    // Handed to each node: its ancestors' key times, and whether one of
-    // them is written anew.
+    // Handed to each node: its ancestors' key times, whether one of them
+    // is written anew, and its parent's places.
     struct KAbove {
         std::vector<KTime> mKeyTimes;
         bool mWrittenAnew = false;
+        std::shared_ptr<KFilePlaces> mPlaces;
     };
     KRudVisitNodes(root, KAbove(), [&](KRudNode& node, const KAbove& above) {
         if (&node == &root)
-            return KAbove{KeyTimes(TransformCurves(node, take)), false};
+            return KAbove{KeyTimes(TransformCurves(node, take)), false, std::make_shared<KFilePlaces>()};
         std::vector<KTime> times = KeyTimes(TransformCurves(node, take));
         times.insert(times.end(), above.mKeyTimes.begin(), above.mKeyTimes.end());
         std::sort(times.begin(), times.end());
         times.erase(std::unique(times.begin(), times.end()), times.end());
-        KAbove below{times, above.mWrittenAnew};
+        KFilePlaces& parent = *above.mPlaces;
+        // Its places are known once its channels are.
+        KAbove below{times, above.mWrittenAnew, std::make_shared<KFilePlaces>(KFilePlaces{&node, above.mPlaces, {}})};
         const bool placed = PlacementOf(node) != nullptr;
         if (!placed && !above.mWrittenAnew)
             return below;
@@ -249,12 +274,12 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
                 const std::vector<KTime> frames = framesBetween(times[i - 1], times[i]);
                 checked.insert(checked.end(), frames.begin(), frames.end());
             }
-            if (holds(node, checked))
+            if (holds(node, parent, checked))
                 return below;
         } else if (times.empty() && !HasTransformChannels(node, take)) {
             return below;
         }
-        KSamples samples = sample(node, times);
+        KSamples samples = sample(node, parent, times);
         write(node, samples);
         // Every frame between two keys that linear keys do not hold there.
         std::vector<KTime> refined;
@@ -263,11 +288,11 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
             if (i + 1 == times.size())
                 break;
             const std::vector<KTime> frames = framesBetween(times[i], times[i + 1]);
-            if (!holds(node, frames))
+            if (!holds(node, parent, frames))
                 refined.insert(refined.end(), frames.begin(), frames.end());
         }
         if (refined.size() > times.size()) {
-            samples = sample(node, refined);
+            samples = sample(node, parent, refined);
             write(node, samples);
         }
         if (samples.mSheared && mShearWarned.insert(&node).second)
