@@ -129,6 +129,9 @@ TEST_P(KWriterRud5PivotVersion, TheSceneComesBackAsItWas)
     // and a clash (a light named like its node) is encoded.
     surface->SetName("");
     mSource->FindNodeByName("Lamp")->GetNodeAttribute()->SetName("Lamp");
+    // A flag of the surface's node, which a node given another attribute
+    // would lose.
+    shell->SetMultiLayer(true);
     const KRudAffineMatrix shipPlace = ship->EvaluateGlobalTransform(KTime(KTime::kTicksPerSecond));
     const std::vector<std::string> described = DescribeScene(*mSource);
     const std::vector<std::string> untold = Untold(*mSource);

@@ -13,6 +13,7 @@
 
 #include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbssurface.h"
@@ -218,9 +219,9 @@ TEST_P(KWriterRud5Placed, SkinnedSurfacesKeepTheirClusters)
 // its rotation and translation keyed at different times; a parent scaled
 // unevenly, its scaling keyed; below it a child that ignores its parent's
 // scaling, keyed later; below that a plain node with no keys. Read back,
-// each stands where the scene has it at every key time and at frames
-// between; the scene's own transforms, default and timed, stay as they
-// were.
+// each stands where the scene has it at every key time, at frames between
+// and past the keys, up to the end of the take; the scene's own
+// transforms, default and timed, stay as they were.
 TEST_P(KWriterRud5Placed, AnimatedNodesHoldTheirWorldTransform)
 {
     KRudNode* root = mSource->GetRootNode();
@@ -244,10 +245,22 @@ TEST_P(KWriterRud5Placed, AnimatedNodesHoldTheirWorldTransform)
     KRudNode* hat = AddNode(mManager, head, "Hat");
     hat->SetDefaultTranslation(KRudVector4(0.0, 0.5, 0.0));
 
+    // The arm's turn repeats past its last key, up to the end of the take.
+    KFCurve* turn = arm->FindProperty("Lcl Rotation").GetKFCurve("Z", nullptr);
+    turn->SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_REPETITION);
+    turn->SetPostExtrapolationCount(-1);
+    KRudTakeInfo take;
+    take.mName = mSource->GetCurrentTakeName();
+    take.mLocalTimeSpan = {Seconds(0.0), Seconds(3.0)};
+    take.mReferenceTimeSpan = take.mLocalTimeSpan;
+    ASSERT_TRUE(mSource->SetTakeInfo(take));
+
     KRudNode* const nodes[] = {arm, body, head, hat};
-    // Every key time, and frames of the scene's 30 per second between.
+    // Every key time, frames of the scene's 30 per second between, and
+    // past the last key.
     const std::vector<KTime> times = {Seconds(0.0), Seconds(0.2), Seconds(0.5), Seconds(0.7), Seconds(1.0),
-                                      Seconds(1.3), Seconds(1.5), Seconds(1.8), Seconds(2.0)};
+                                      Seconds(1.3), Seconds(1.5), Seconds(1.8), Seconds(2.0), Seconds(2.4),
+                                      Seconds(3.0)};
     std::vector<std::vector<KRudAffineMatrix>> timed;
     std::vector<KRudAffineMatrix> defaults;
     for (KRudNode* node : nodes) {

@@ -73,6 +73,7 @@ class KRudNode;
 class KRudNurb;
 class KRudPatch;
 class KRudSurfaceMaterial;
+class KRudTakeInfo;
 class KRudTakeNodeContainer;
 class KRudTexture;
 
@@ -194,8 +195,9 @@ private:
     // mTakeTransforms for the take: the local transform channels of each
     // node PlaceNodes placed, and of each node below one whose own curves
     // would not keep it in place, keyed so that its world transform holds
-    // while the take plays. The scene's nodes are left in the take.
-    void PlaceNodesInTake(KRudNode& root, const char* take);
+    // while the take plays, from its start to its stop. The scene's nodes
+    // are left in the take.
+    void PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& take);
     // A "Transform" channel of the three local transform channels, holding
     // the values.
     static std::unique_ptr<KFCurveNode> TransformChannels(const KRudVector4& translation,

@@ -9,7 +9,9 @@
 // as the file hangs it, at its world place then (its points moved as for
 // its default place). Linear keys between two such times hold it only
 // where its motion is as plain; where they do not at a frame between
-// them, every frame between them is keyed. A node below one so written
+// them, every frame between them is keyed. Where a curve goes on past its
+// keys as it extrapolates (a cycle, a slope), which keys alone do not, the
+// ends of the take count as key times too. A node below one so written
 // keeps its own curves while they keep it in place, and is written anew
 // the same way when they do not.
 //
@@ -31,6 +33,7 @@
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
@@ -77,6 +80,17 @@ std::vector<KTime> KeyTimes(const std::vector<KFCurve*>& curves)
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     return times;
+}
+
+// Whether a curve goes on past its keys otherwise than by holding its end
+// keys.
+bool Extrapolates(const std::vector<KFCurve*>& curves)
+{
+    return std::any_of(curves.begin(), curves.end(), [](const KFCurve* curve) {
+        const auto moves = [](int type, int count) { return type != eKFCURVE_EXTRAPOLATION_CONST && count != 0; };
+        return curve->KeyGetCount() > 1 && (moves(curve->GetPreExtrapolation(), curve->GetPreExtrapolationCount()) ||
+                                            moves(curve->GetPostExtrapolation(), curve->GetPostExtrapolationCount()));
+    });
 }
 
 // Whether two places differ by more than the single floats of the file's
@@ -128,8 +142,10 @@ std::unique_ptr<KFCurveNode> KRudWriterRud::TransformChannels(const KRudVector4&
     return transform;
 }
 
-void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
+void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInfo)
 {
+    const char* take = takeInfo.mName.Buffer();
+    const KRudTimeSpan& span = takeInfo.mLocalTimeSpan;
     mTakeTransforms.clear();
     // Nodes placed by their own values move by their own curves.
     if (mPlacements.empty())
@@ -140,6 +156,8 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
                       : scene ? KTime::GetFrameRate(scene->GetGlobalTimeSettings().GetTimeMode()) : 0.0;
     if (!(rate > 0.0))
         rate = KTime::GetFrameRate(KTime::eMODE_DEFAULT);
+    // A frame lasts a tick at least.
+    rate = std::min(rate, double(KTime::kTicksPerSecond));
     // The scene is evaluated in the take.
     KRudVisitNodes(root, [take](KRudNode& node) { node.SetCurrentTakeNodeByName(take); });
 
@@ -247,26 +265,38 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const char* take)
         });
     };
 
-    // Handed to each node: its ancestors' key times, whether one of them
-    // is written anew, and its parent's places.
+    // Handed to each node: its ancestors' key times, whether one of their
+    // curves extrapolates, whether one of them is written anew, and its
+    // parent's places.
     struct KAbove {
         std::vector<KTime> mKeyTimes;
+        bool mExtrapolates = false;
         bool mWrittenAnew = false;
         std::shared_ptr<KFilePlaces> mPlaces;
     };
     KRudVisitNodes(root, KAbove(), [&](KRudNode& node, const KAbove& above) {
+        const std::vector<KFCurve*> curves = TransformCurves(node, take);
         if (&node == &root)
-            return KAbove{KeyTimes(TransformCurves(node, take)), false, std::make_shared<KFilePlaces>()};
-        std::vector<KTime> times = KeyTimes(TransformCurves(node, take));
+            return KAbove{KeyTimes(curves), Extrapolates(curves), false, std::make_shared<KFilePlaces>()};
+        std::vector<KTime> times = KeyTimes(curves);
         times.insert(times.end(), above.mKeyTimes.begin(), above.mKeyTimes.end());
         std::sort(times.begin(), times.end());
         times.erase(std::unique(times.begin(), times.end()), times.end());
         KFilePlaces& parent = *above.mPlaces;
         // Its places are known once its channels are.
-        KAbove below{times, above.mWrittenAnew, std::make_shared<KFilePlaces>(KFilePlaces{&node, above.mPlaces, {}})};
+        KAbove below{times, above.mExtrapolates || Extrapolates(curves), above.mWrittenAnew,
+                     std::make_shared<KFilePlaces>(KFilePlaces{&node, above.mPlaces, {}})};
         const bool placed = PlacementOf(node) != nullptr;
         if (!placed && !above.mWrittenAnew)
             return below;
+        // Past the keys, up to the ends of the take, curves go on as they
+        // extrapolate.
+        if (below.mExtrapolates && !times.empty() && span.mStart < span.mStop) {
+            times.push_back(span.mStart);
+            times.push_back(span.mStop);
+            std::sort(times.begin(), times.end());
+            times.erase(std::unique(times.begin(), times.end()), times.end());
+        }
         if (!placed) {
             // Its own curves, hung from its parent's new ones.
             std::vector<KTime> checked = times;

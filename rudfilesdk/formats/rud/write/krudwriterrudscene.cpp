@@ -294,7 +294,7 @@ void KRudWriterRud::WriteTakes(KRudScene& scene)
         if (KRudNode* switcher = KRudCameraSwitcherNode(&scene))
             WriteTakeBlock(*switcher, "Model", take.mName);
         KRudNode& root = *scene.GetRootNode();
-        PlaceNodesInTake(root, take.mName.Buffer());
+        PlaceNodesInTake(root, take);
         KRudVisitNodes(root, [&](KRudNode& node) {
             if (&node != &root)
                 WriteTakeBlock(node, "Model", take.mName);
