@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvenode.h"
-#include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
@@ -28,8 +26,6 @@
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
-#include "rudfilesdk/objectmodel/krudconnectionpoint.h"
-#include "rudfilesdk/objectmodel/krudobjectregistrar.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
@@ -364,199 +360,6 @@ private:
     std::vector<KString> mTexts;
 };
 
-// The place of the object's take named take; -1 when it has none.
-int TakeIndex(KRudTakeNodeContainer& object, const char* take)
-{
-    for (int i = 0; i < object.GetTakeNodeCount(); ++i) {
-        if (std::strcmp(object.GetTakeNodeName(i), take) == 0)
-            return i;
-    }
-    return -1;
-}
-
-// visit(channel) for channel and every channel below it, parents first.
-template <class Visit>
-void ForEachChannel(KFCurveNode& channel, Visit visit)
-{
-    std::vector<KFCurveNode*> open{&channel};
-    while (!open.empty()) {
-        KFCurveNode* next = open.back();
-        open.pop_back();
-        visit(*next);
-        for (int i = next->GetCount() - 1; i >= 0; --i) {
-            if (KFCurveNode* child = next->Get(i))
-                open.push_back(child);
-        }
-    }
-}
-
-// An object's animation in one take, and its undoing (RecordChannels).
-class KTakeChannels {
-public:
-    KTakeChannels(KRudTakeNodeContainer& object, const char* take, std::initializer_list<const char*> properties)
-        : mObject(object), mTake(take), mCurrent(object.GetCurrentTakeNodeIndex())
-    {
-        const int index = TakeIndex(object, take);
-        KRudTakeNode* takeNode = index >= 0 ? object.GetTakeNode(index) : nullptr;
-        if (takeNode)
-            ForEachChannel(*takeNode->GetKFCurveNode(), [this](KFCurveNode& channel) { mChannels.insert(&channel); });
-        for (const char* name : properties) {
-            KRudProperty property = object.FindProperty(name);
-            if (!property.IsValid())
-                continue;
-            mAnimated.emplace_back(property, property.GetFlag(eFLAG_ANIMATED));
-            KFCurveNode* channel = takeNode ? property.GetKFCurveNode(false, take) : nullptr;
-            if (!channel)
-                continue;
-            ForEachChannel(*channel, [this](KFCurveNode& each) {
-                mRotationOrders.emplace_back(&each, each.GetRotationOrder());
-                if (KFCurve* curve = each.GetCurve()) {
-                    std::unique_ptr<KFCurve> copy(KFCurve::Create());
-                    copy->CopyFrom(*curve);
-                    mCurves.emplace_back(curve, std::move(copy));
-                }
-            });
-        }
-        mHadTake = takeNode != nullptr;
-    }
-
-    void Restore()
-    {
-        const int index = TakeIndex(mObject, mTake.Buffer());
-        if (!mHadTake) {
-            // The default take, at 0, is never made.
-            if (index > 0)
-                mObject.RemoveTakeNode(index);
-        } else if (KRudTakeNode* takeNode = index >= 0 ? mObject.GetTakeNode(index) : nullptr) {
-            for (const auto& [curve, copy] : mCurves)
-                curve->CopyFrom(*copy);
-            for (const auto& [channel, order] : mRotationOrders)
-                channel->SetRotationOrder(order);
-            RemoveChannelsMade(*takeNode->GetKFCurveNode());
-        }
-        if (mObject.GetCurrentTakeNodeIndex() != mCurrent)
-            mObject.SetCurrentTakeNodeByIndex(mCurrent);
-        for (auto& [property, animated] : mAnimated) {
-            if (property.GetFlag(eFLAG_ANIMATED) != animated)
-                property.ModifyFlag(eFLAG_ANIMATED, animated);
-        }
-    }
-
-private:
-    // Every channel below root that was not there is deleted, with the
-    // channels below it.
-    void RemoveChannelsMade(KFCurveNode& root)
-    {
-        std::vector<KFCurveNode*> open{&root};
-        while (!open.empty()) {
-            KFCurveNode* next = open.back();
-            open.pop_back();
-            for (int i = next->GetCount() - 1; i >= 0; --i) {
-                KFCurveNode* child = next->Get(i);
-                if (mChannels.count(child))
-                    open.push_back(child);
-                else
-                    next->Delete(i);
-            }
-        }
-    }
-
-    KRudTakeNodeContainer& mObject;
-    KString mTake;
-    int mCurrent;
-    bool mHadTake = false;
-    std::unordered_set<const KFCurveNode*> mChannels;
-    std::vector<std::pair<KFCurve*, std::unique_ptr<KFCurve>>> mCurves;
-    std::vector<std::pair<KFCurveNode*, int>> mRotationOrders;
-    std::vector<std::pair<KRudProperty, bool>> mAnimated;
-};
-
-// A connection of a property: the property at its other end and its type.
-struct KConnectionEnd {
-    KRudProperty mProperty;
-    uint8_t mType;
-};
-
-// The connections of one property, each list in its order.
-struct KPropertyConnections {
-    KRudProperty mProperty;
-    std::vector<KConnectionEnd> mSources;
-    std::vector<KConnectionEnd> mDestinations;
-};
-
-// Those of every property of an object (Detach).
-using KObjectConnections = std::vector<KPropertyConnections>;
-
-// How often end is among the first count ends of list.
-int CountOf(const std::vector<KConnectionEnd>& list, size_t count, const KRudProperty& end)
-{
-    return int(std::count_if(list.begin(), list.begin() + count,
-                             [&end](const KConnectionEnd& each) { return each.mProperty == end; }));
-}
-
-// How often other is connected to property, as a source or as a
-// destination.
-int ConnectedCount(const KRudProperty& property, const KRudProperty& other, bool source)
-{
-    const KRudConnectionPoint* point = KRudConnectionPointOf(property.GetHandle());
-    const int count = !point ? 0 : source ? point->GetSrcCount() : point->GetDstCount();
-    int found = 0;
-    for (int i = 0; i < count; ++i)
-        found += (source ? property.GetSrcProperty(i) : property.GetDstProperty(i)) == other ? 1 : 0;
-    return found;
-}
-
-// Every connection of the object's properties, kept, then undone as the
-// destinations undo them (a node lets go of its attribute so).
-KObjectConnections DisconnectAll(KRudObject& object)
-{
-    KObjectConnections kept;
-    const KRudProperty root(object.GetRootProperty());
-    const auto keep = [&kept](const KRudProperty& property) {
-        const KRudConnectionPoint* point = KRudConnectionPointOf(property.GetHandle());
-        if (!point || point->GetSrcCount() + point->GetDstCount() == 0)
-            return;
-        KPropertyConnections connections{property, {}, {}};
-        for (int i = 0; i < point->GetSrcCount(); ++i)
-            connections.mSources.push_back({property.GetSrcProperty(i), point->GetSrcType(i)});
-        for (int i = 0; i < point->GetDstCount(); ++i)
-            connections.mDestinations.push_back({property.GetDstProperty(i), point->GetDstType(i)});
-        kept.push_back(std::move(connections));
-    };
-    keep(root);
-    for (KRudProperty property = root.GetFirstDescendent(); property.IsValid(); property = root.GetNextDescendent(property))
-        keep(property);
-    for (KPropertyConnections& connections : kept) {
-        for (const KConnectionEnd& source : connections.mSources)
-            connections.mProperty.DisconnectSrcProperty(source.mProperty);
-        for (KConnectionEnd& destination : connections.mDestinations)
-            destination.mProperty.DisconnectSrcProperty(connections.mProperty);
-    }
-    return kept;
-}
-
-// The connections kept made again, each list in its order, as the
-// destinations make them. One made already (the document that a member's
-// node brings it into, a source that its destination made again) is not
-// made twice.
-void Reconnect(KObjectConnections& kept)
-{
-    for (KPropertyConnections& connections : kept) {
-        KRudProperty& property = connections.mProperty;
-        const std::vector<KConnectionEnd>& sources = connections.mSources;
-        for (size_t i = 0; i < sources.size(); ++i) {
-            if (ConnectedCount(property, sources[i].mProperty, true) <= CountOf(sources, i, sources[i].mProperty))
-                property.ConnectSrcProperty(sources[i].mProperty, sources[i].mType);
-        }
-        std::vector<KConnectionEnd>& destinations = connections.mDestinations;
-        for (size_t i = 0; i < destinations.size(); ++i) {
-            if (ConnectedCount(property, destinations[i].mProperty, false) <=
-                CountOf(destinations, i, destinations[i].mProperty))
-                destinations[i].mProperty.ConnectSrcProperty(property, destinations[i].mType);
-        }
-    }
-}
-
 }  // namespace
 
 KRudScenePreparation::KRudScenePreparation() = default;
@@ -640,15 +443,6 @@ void KRudScenePreparation::RecordCurve(KFCurve& curve)
     std::shared_ptr<KFCurve> copy(KFCurve::Create());
     copy->CopyFrom(curve);
     mUndo.push_back([&curve, copy] { curve.CopyFrom(*copy); });
-}
-
-void KRudScenePreparation::RecordChannels(KRudTakeNodeContainer& object, const char* take,
-                                          std::initializer_list<const char*> properties)
-{
-    if (!take)
-        return;
-    auto channels = std::make_shared<KTakeChannels>(object, take, properties);
-    mUndo.push_back([channels] { channels->Restore(); });
 }
 
 void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
@@ -740,33 +534,6 @@ void KRudScenePreparation::RecordLayerConnections(KRudScene& scene)
             if (!document->IsMember(object))
                 document->AddMember(object);
         }
-    });
-}
-
-void KRudScenePreparation::Detach(KRudObject& object)
-{
-    // The object, then each object it takes along before those that one
-    // takes along.
-    std::vector<KRudObject*> taken{&object};
-    KRudObjectRegistrar* registrar = object.GetObjectRegistrar();
-    for (size_t next = 0; registrar && next < taken.size(); ++next) {
-        KRudObject* destination = taken[next];
-        const KRudProperty root(destination->GetRootProperty());
-        for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
-            KRudObject* source = root.GetSrcObject(i);
-            if (std::find(taken.begin(), taken.end(), source) == taken.end() &&
-                registrar->ShouldDestroySource(destination, source, false, false))
-                taken.push_back(source);
-        }
-    }
-    // Taken out last first: each is made again before what it takes along,
-    // so that it lists its sources in their order.
-    std::vector<KObjectConnections> kept;
-    for (auto each = taken.rbegin(); each != taken.rend(); ++each)
-        kept.push_back(DisconnectAll(**each));
-    mUndo.push_back([kept = std::move(kept)]() mutable {
-        for (auto each = kept.rbegin(); each != kept.rend(); ++each)
-            Reconnect(*each);
     });
 }
 

@@ -23,7 +23,6 @@
 // step of its own is recorded with Record, as an undo function.
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -35,7 +34,6 @@ class KRudObject;
 class KRudProperty;
 class KRudScene;
 class KRudSdkManager;
-class KRudTakeNodeContainer;
 
 class KRudScenePreparation {
 public:
@@ -67,14 +65,6 @@ public:
     void RecordProperties(KRudObject& object);
     // The curve's keys and settings.
     void RecordCurve(KFCurve& curve);
-    // The object's animation in the take named take, before the channels
-    // of the properties named change: whether the object has the take and
-    // which of its takes is current, which channels the take holds (one
-    // made later is removed again), the curves below the properties'
-    // channels with their rotation orders, and whether each property is
-    // animated.
-    void RecordChannels(KRudTakeNodeContainer& object, const char* take,
-                        std::initializer_list<const char*> properties);
     // Which take is current for each take-node container of the scene:
     // setting the scene's current take again, as an evaluation of it
     // needs, moves every member to it, those that had another too.
@@ -100,14 +90,6 @@ public:
     // would destroy, are taken off their layers until Restore: no writer
     // writes them.
     void RecordLayerConnections(KRudScene& scene);
-    // Takes the object out of the scene as destroying it would, but alive:
-    // every connection of its properties, as a source and as a
-    // destination, is undone now, and so are those of the sources its
-    // destruction takes along (a geometry's deformers, a skin's clusters
-    // ...). The restore makes each again, every object's own lists in
-    // their order; the objects at the other ends list it after their other
-    // connections.
-    void Detach(KRudObject& object);
     // A step of the writer's own.
     void Record(std::function<void()> undo);
 

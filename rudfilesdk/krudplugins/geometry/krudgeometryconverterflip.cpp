@@ -141,6 +141,15 @@ KRudNurbsSurface* KRudGeometryConverter::FlipNurbsSurface(KRudNurbsSurface* surf
     return MakeFlipped(mManager, surface, surface ? surface->GetName() : "", swapUV, swapClusters);
 }
 
+void KRudGeometryConverter::DestroyCopy(KRudGeometry* copy)
+{
+    if (!copy) return;
+    for (int s = copy->GetShapeCount() - 1; s >= 0; --s) {
+        if (KRudShape* shape = copy->GetShape(s)) shape->Destroy();
+    }
+    copy->Destroy();
+}
+
 void KRudGeometryConverter::CopyNurbsSurfaceToNurb(KRudNurb* nurb, KRudNurbsSurface* surface)
 {
     if (!nurb || !surface) return;
@@ -170,7 +179,7 @@ KRudNurb* KRudGeometryConverter::ConvertNurbsSurfaceToNurb(KRudNurbsSurface* sur
         CopyNurbsSurfaceToNurb(nurb, surface);
     } else if (KRudNurbsSurface* flipped = FlipNurbsSurface(surface, true, true)) {
         CopyNurbsSurfaceToNurb(nurb, flipped);
-        flipped->Destroy(false, false);
+        DestroyCopy(flipped);
     }
     SetControlPointsWToOne(nurb);
     return nurb;

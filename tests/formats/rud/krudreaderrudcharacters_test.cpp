@@ -1,6 +1,7 @@
 // Characters, constraints, poses, gobos, takes and connections of RUD 5
 // files in both encodings, and the same scene in RUD 6, in every form.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -263,6 +264,44 @@ TEST_F(KReaderRud5CharactersTest, UnnamedLegacyCharactersAreNumberedAndBadInputs
     EXPECT_EQ(character(1)->GetInputObject(), character(2));
     EXPECT_EQ(character(2)->GetInputObject(), nullptr);
     EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudControlSetPlug>(mScene), 0);
+}
+
+// Parameters of integer and enum properties take whole values; one past
+// an int's range, or no number, gives 0.
+TEST_F(KReaderRud5CharactersTest, WholeParametersTakeWholeValuesInRange)
+{
+    const struct {
+        double mPull;
+        double mPosture;
+        int mExpectedPull;
+        int mExpectedPosture;
+    } kCases[] = {{7.0, 1.0, 7, 1}, {1e300, -1e300, 0, 0}, {std::nan(""), 3e9, 0, 0}};
+    for (const auto& each : kCases) {
+        ASSERT_TRUE(Read([&](KRud& rud) {
+            Labelled(rud, "CHARACTER", "Hero", [&](KRud& c) {
+                Block(c, "FILTERSET", [&](KRud& f) {
+                    Block(f, "PARAM", [&](KRud& p) {
+                        p.FieldWriteNamedString("NAME", "PullIterationCount");
+                        p.FieldWriteNamedDouble("VALUE0", each.mPull);
+                    });
+                    Block(f, "PARAM", [&](KRud& p) {
+                        p.FieldWriteNamedString("NAME", "Posture");
+                        p.FieldWriteNamedDouble("VALUE0", each.mPosture);
+                    });
+                });
+            });
+        }));
+        // The character read last.
+        const int count = KRudObject::GetSrcObjectCount<KRudCharacter>(mScene);
+        ASSERT_GE(count, 1);
+        const KRudCharacter& hero = *KRudObject::GetSrcObject<KRudCharacter>(mScene, count - 1);
+        int pull = -1;
+        int posture = -1;
+        hero.FindProperty("PullIterationCount").Get(&pull, eRUD_INTEGER);
+        hero.FindProperty("Posture").Get(&posture, eRUD_INTEGER);
+        EXPECT_EQ(pull, each.mExpectedPull) << each.mPull;
+        EXPECT_EQ(posture, each.mExpectedPosture) << each.mPosture;
+    }
 }
 
 TEST_F(KReaderRud5CharactersTest, ConstraintsOffLeavesNone)

@@ -303,6 +303,9 @@ TEST_P(KWriterRud5RoundTrip, ACharacterWithLinksAndAControlSetComesBack)
     effector.mNode = handle;
     effector.mTActive = true;
     ASSERT_TRUE(controls.SetEffector(0, effector));
+    // A parameter of an integer property.
+    const int pulls = 7;
+    ASSERT_TRUE(hero->FindProperty("PullIterationCount").Set(&pulls, eRUD_INTEGER));
     RoundTrip();
 
     KRudCharacter* read = nullptr;
@@ -316,6 +319,9 @@ TEST_P(KWriterRud5RoundTrip, ACharacterWithLinksAndAControlSetComesBack)
     ASSERT_TRUE(read->GetCharacterLink(hipsId, &readHips));
     EXPECT_EQ(readHips.mNode, Read("Hips"));
     EXPECT_EQ(readHips.mOffsetT[1], 2.0);
+    int readPulls = 0;
+    read->FindProperty("PullIterationCount").Get(&readPulls, eRUD_INTEGER);
+    EXPECT_EQ(readPulls, pulls);
     const KRudControlSet& readControls = read->GetControlSet();
     EXPECT_EQ(readControls.GetType(), KRudControlSet::eFK_IK);
     EXPECT_TRUE(readControls.GetLockTransform());

@@ -1,8 +1,9 @@
 // The RUD 5 writer's version name "RUD53_DR55": the file holds the scene
 // with its pivots converted and NURBS in place of NURBS surfaces, while the
-// caller's scene comes back as it was: after the write, after a write that
-// failed part way, and after the PostprocessScene of a caller that
-// brackets its write with PreprocessScene.
+// caller's scene, of which only the names change for the write, comes back
+// as it was: after the write, after a write that failed part way, and
+// after the PostprocessScene of a caller that brackets its write with
+// PreprocessScene.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,9 +89,10 @@ protected:
         KRudStreamOptions* options = writer.GetWriteOptions();
         EXPECT_TRUE(writer.FileCreate(path.c_str()));
         KRudNode* shell = mSource->FindNodeByName("Shell");
+        KRudNodeAttribute* lamp = mSource->FindNodeByName("Lamp")->GetNodeAttribute();
         if (write.mBracketed) {
             writer.PreprocessScene(mSource);
-            EXPECT_TRUE(shell->GetNurb()) << "prepared before the write";
+            EXPECT_STRNE(lamp->GetName(), "Lamp") << "the name clash is encoded before the write";
         }
         rlimit previous{};
         getrlimit(RLIMIT_FSIZE, &previous);
@@ -104,7 +106,8 @@ protected:
         setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, handler);
         if (write.mBracketed) {
-            EXPECT_TRUE(shell->GetNurb()) << "the write inside the bracket gave the scene back early";
+            EXPECT_STRNE(lamp->GetName(), "Lamp") << "the write inside the bracket gave the scene back early";
+            EXPECT_FALSE(shell->GetNurb()) << "the surface is converted for the file, not in the scene";
             EXPECT_TRUE(writer.PostprocessScene(mSource));
         }
         const bool closed = writer.FileClose();
@@ -126,6 +129,9 @@ TEST_P(KWriterRud5PivotVersion, TheSceneComesBackAsItWas)
     // and a clash (a light named like its node) is encoded.
     surface->SetName("");
     mSource->FindNodeByName("Lamp")->GetNodeAttribute()->SetName("Lamp");
+    // A flag of the surface's node, which a node given another attribute
+    // would lose.
+    shell->SetMultiLayer(true);
     const KRudAffineMatrix shipPlace = ship->EvaluateGlobalTransform(KTime(KTime::kTicksPerSecond));
     const std::vector<std::string> described = DescribeScene(*mSource);
     const std::vector<std::string> untold = Untold(*mSource);

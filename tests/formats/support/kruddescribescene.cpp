@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -374,8 +375,13 @@ private:
         mIds[&mScene] = "<scene>";
         mIds[mScene.GetRootNode()] = "<root>";
         mIds[mScene.GetDocumentInfo()] = "<info>";
-        for (KRudObject* object : mObjects)
-            ++mKeyCounts[NameKey(*object)];
+        // Those named by their roles do not make the names of others repeat
+        // (a scene read back without its name would otherwise rename the
+        // pose scenes it holds).
+        for (KRudObject* object : mObjects) {
+            if (!mIds.count(object))
+                ++mKeyCounts[NameKey(*object)];
+        }
         std::map<std::string, std::vector<KRudObject*>> byId;
         for (KRudObject* object : mObjects) {
             if (!mIds.count(object))
@@ -1091,6 +1097,55 @@ bool Close(const KSplitLine& a, const KSplitLine& b, double tolerance)
     return true;
 }
 
+// A line of a description split at the end of its object's id (the first
+// ": " outside quotes).
+struct KFactLine {
+    std::string mObject;
+    std::string mFact;
+};
+
+KFactLine SplitFact(const std::string& line)
+{
+    bool quoted = false;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        if (quoted && line[i] == '\\')
+            ++i;
+        else if (line[i] == '\'')
+            quoted = !quoted;
+        else if (!quoted && line[i] == ':' && line[i + 1] == ' ')
+            return {line.substr(0, i), line.substr(i + 2)};
+    }
+    return {line, std::string()};
+}
+
+// Whether the fact is a connection whose source is object itself (not an
+// object whose id merely begins alike).
+bool NamesAsSource(const std::string& fact, const std::string& object)
+{
+    const std::string source = " source " + object;
+    for (size_t at = fact.find(source); at != std::string::npos; at = fact.find(source, at + 1)) {
+        const std::string rest = fact.substr(at + source.size());
+        if (rest.empty() || rest.compare(0, 2, " @") == 0 || rest.compare(0, 5, " root") == 0 ||
+            rest.compare(0, 10, " property ") == 0)
+            return true;
+    }
+    return false;
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+std::string Describe(const KRudExpectedDifference& difference)
+{
+    static const char* const kChanges[] = {"lost", "added", "changed"};
+    std::string text = difference.mObject + " " + kChanges[difference.mChange];
+    for (const std::string& fact : difference.mFacts)
+        text += " '" + fact + "'";
+    return text;
+}
+
 }  // namespace
 
 std::vector<std::string> DescribeScene(KRudScene& scene)
@@ -1140,6 +1195,97 @@ std::vector<std::string> DiffDescriptions(const std::vector<std::string>& expect
     for (const auto& entry : diff)
         lines.push_back(std::string(1, entry.second) + " " + entry.first);
     return lines;
+}
+
+std::vector<std::string> UnexpectedDifferences(const std::vector<std::string>& expected,
+                                               const std::vector<std::string>& actual,
+                                               const std::vector<KRudExpectedDifference>& differences,
+                                               double tolerance)
+{
+    using E = KRudExpectedDifference;
+    // The objects each description describes, and the facts of each object
+    // on each side of the diff.
+    const auto objects = [](const std::vector<std::string>& lines) {
+        std::set<std::string> found;
+        for (const std::string& line : lines)
+            found.insert(SplitFact(line).mObject);
+        return found;
+    };
+    const std::set<std::string> before = objects(expected), after = objects(actual);
+    const std::vector<std::string> diff = DiffDescriptions(expected, actual, tolerance);
+    std::map<std::pair<std::string, char>, std::vector<std::string>> factsBySide;
+    for (const std::string& line : diff) {
+        const KFactLine fact = SplitFact(line.substr(2));
+        factsBySide[{fact.mObject, line[0]}].push_back(fact.mFact);
+    }
+    const auto sideHas = [&](const std::string& object, char sign, const std::string& start) {
+        const auto found = factsBySide.find({object, sign});
+        return found != factsBySide.end() && std::any_of(found->second.begin(), found->second.end(),
+                                                         [&](const std::string& f) { return StartsWith(f, start); });
+    };
+
+    const auto explains = [&](const E& difference, char sign, const KFactLine& line) {
+        if (difference.mChange != E::eCHANGED && sign != (difference.mChange == E::eLOST ? '-' : '+'))
+            return false;
+        if (difference.mFacts.empty()) {
+            // Whole: absent from the other side, its lines and the
+            // connections from it.
+            const std::set<std::string>& other = difference.mChange == E::eLOST ? after : before;
+            if (difference.mChange == E::eCHANGED || other.count(difference.mObject))
+                return false;
+            return line.mObject == difference.mObject || NamesAsSource(line.mFact, difference.mObject);
+        }
+        if (line.mObject != difference.mObject)
+            return false;
+        for (const std::string& start : difference.mFacts) {
+            if (StartsWith(line.mFact, start) &&
+                (difference.mChange != E::eCHANGED || sideHas(line.mObject, sign == '-' ? '+' : '-', start)))
+                return true;
+        }
+        return false;
+    };
+
+    std::vector<std::string> left;
+    std::vector<bool> used(differences.size(), false);
+    for (const std::string& line : diff) {
+        const KFactLine fact = SplitFact(line.substr(2));
+        bool explained = false;
+        for (size_t i = 0; i < differences.size(); ++i) {
+            if (explains(differences[i], line[0], fact))
+                explained = used[i] = true;
+        }
+        if (!explained)
+            left.push_back(line);
+    }
+    for (size_t i = 0; i < differences.size(); ++i) {
+        if (!used[i])
+            left.push_back("unused: " + Describe(differences[i]));
+    }
+    return left;
+}
+
+std::vector<std::string> NamesNotWarnedTogether(const std::vector<std::vector<std::string>>& groups,
+                                                const std::string& warnings)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(warnings);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<std::string> missing;
+    for (const std::vector<std::string>& names : groups) {
+        const bool together = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+                return line.find('"' + name + '"') != std::string::npos;
+            });
+        });
+        if (!together) {
+            std::string text;
+            for (const std::string& name : names)
+                text += (text.empty() ? "\"" : " \"") + name + '"';
+            missing.push_back(text);
+        }
+    }
+    return missing;
 }
 
 }  // namespace rudsdk_20102

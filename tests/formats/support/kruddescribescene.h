@@ -2,7 +2,9 @@
 #define TESTS_FORMATS_SUPPORT_KRUDDESCRIBESCENE_H
 
 // Test helper: a canonical description of everything a scene holds that a
-// file could keep, one fact a line, and a diff of two descriptions.
+// file could keep, one fact a line, a diff of two descriptions, and the
+// differences of a diff that a test's list of expected ones leaves
+// unexplained.
 //
 // The description serves two checks: a scene before and after a write
 // (nothing may change) and a scene as built against the one read back
@@ -54,6 +56,45 @@ std::vector<std::string> DescribeScene(KRudScene& scene);
 std::vector<std::string> DiffDescriptions(const std::vector<std::string>& expected,
                                           const std::vector<std::string>& actual,
                                           double tolerance = 1e-9);
+
+// A difference a test expects between a scene's description and another's
+// (a scene as built and the one read back from a file): one object, by its
+// id as the descriptions name it, and the facts of it that differ in one
+// way.
+struct KRudExpectedDifference {
+    enum EChange {
+        // Facts of the object that did not come back ("- " lines).
+        eLOST,
+        // Facts that came back that the object did not have ("+ " lines).
+        eADDED,
+        // Facts that came back with other values: each lost line of a fact
+        // has an added line of the same fact, and the reverse.
+        eCHANGED,
+    };
+
+    std::string mObject;
+    EChange mChange;
+    // The beginnings of the facts covered, as they follow "object: ". None:
+    // the object is lost or added whole (the other description holds no
+    // line of it), and with it the connections that name it as a source.
+    std::vector<std::string> mFacts;
+};
+
+// The lines of DiffDescriptions(expected, actual, tolerance) that none of
+// differences explains, then, as "unused: " lines, the entries that explain
+// none of them, so that a list of expected differences stays as narrow as
+// what it explains.
+std::vector<std::string> UnexpectedDifferences(const std::vector<std::string>& expected,
+                                               const std::vector<std::string>& actual,
+                                               const std::vector<KRudExpectedDifference>& differences,
+                                               double tolerance = 1e-9);
+
+// The groups of names that no line of a writer's warnings quotes together
+// (each between double quotes), each as its names in quotes: a test that
+// excuses a difference by a warning checks that one warning names both
+// the object and the facts it excuses.
+std::vector<std::string> NamesNotWarnedTogether(const std::vector<std::vector<std::string>>& groups,
+                                                const std::string& warnings);
 
 }  // namespace rudsdk_20102
 

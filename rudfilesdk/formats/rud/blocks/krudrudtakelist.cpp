@@ -134,7 +134,7 @@ KRudNode* KRudCameraSwitcherNode(KRudScene* scene)
 }
 
 void KRudWriteObjectChannels(KRud& rud, KRudObject& object, const char* take, bool defaultsOnly,
-                             bool legacy)
+                             bool legacy, KFCurveNode* transformGiven)
 {
     const auto store = [&](KFCurveNode* curveNode) {
         curveNode->RudStore(rud, defaultsOnly, true, true, "Channel", true, legacy);
@@ -143,7 +143,10 @@ void KRudWriteObjectChannels(KRud& rud, KRudObject& object, const char* take, bo
     bool anyTransform = false;
     for (int i = 0; i < 3; ++i) {
         KRudProperty property = object.FindProperty(kTransformProperties[i]);
-        transform[i] = property.IsValid() ? property.GetKFCurveNode(false, take) : nullptr;
+        if (transformGiven)
+            transform[i] = i < transformGiven->GetCount() ? transformGiven->Get(i) : nullptr;
+        else
+            transform[i] = property.IsValid() ? property.GetKFCurveNode(false, take) : nullptr;
         anyTransform = anyTransform || transform[i];
     }
     if (anyTransform) {

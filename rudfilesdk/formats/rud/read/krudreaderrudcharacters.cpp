@@ -2,6 +2,7 @@
 // their links, filter sets and control sets, bind, rest and character
 // poses, and light gobos.
 
+#include <climits>
 #include <vector>
 
 #include "rudfilesdk/base/krud.h"
@@ -173,9 +174,11 @@ void KRudReaderRud::SetFilterSetParameter(KRudCharacter& character,
         bool set = true;
         if (type == eRUD_NUMBER) {
             valueProperty.Set(&value, eRUD_NUMBER);
-        } else if (type == eRUD_ENUM) {
-            const int index = static_cast<int>(value);
-            valueProperty.Set(&index, eRUD_ENUM);
+        } else if (type == eRUD_ENUM || type == eRUD_INTEGER) {
+            // A value out of an int's range, or no number, is not one.
+            const bool inRange = value >= double(INT_MIN) && value <= double(INT_MAX);
+            const int whole = inRange ? static_cast<int>(value) : 0;
+            valueProperty.Set(&whole, type == eRUD_ENUM ? eRUD_ENUM : eRUD_INTEGER);
         } else if (type == eRUD_VECTOR && info.mComponentIndex >= 0 && info.mComponentIndex < 3) {
             rudDouble3 vector;
             valueProperty.Get(&vector, eRUD_VECTOR);

@@ -203,6 +203,8 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     mWriteOptions = nullptr;
     RestoreShapeChannels(*scene.GetRootNode());
     mPlacements.clear();
+    mTakeTransforms.clear();
+    mShearWarned.clear();
     mTexturesWarned.clear();
     mPreparation.End();
     mScene = nullptr;

@@ -26,7 +26,8 @@
 // the warnings: a node placed by offsets, pivots, a rotation space, a
 // geometric transform, an inheritance of its parent's scaling or limits a
 // reader would read otherwise, by the nearest translation, rotation and
-// scaling (its points moved to stay in place); a material's textures in
+// scaling (its points moved to stay in place, its animation keyed anew to
+// keep it in place while it plays); a material's textures in
 // its geometry's layers; a stereo camera as a camera; a NURBS surface as a
 // NURBS; an attribute the format has no type for as a null; every object
 // of a class it has no block for, every property, name and animation of a
@@ -37,16 +38,19 @@
 // private file that takes the target's place only when the Write before it
 // succeeded and the close stored every byte. A write leaves the scene as
 // it was, after a failure too: what the file needs changed (names, media
-// names, textures in layers and, with the version name "RUD53_DR55",
-// pivots converted, NURBS surfaces replaced by NURBS and name clashes
-// encoded) is recorded in the writer's preparation and given back when the
-// write ends.
+// names, textures in layers and, with the version name "RUD53_DR55", name
+// clashes encoded) is recorded in the writer's preparation and given back
+// when the write ends; what the file holds otherwise than the scene
+// (places, keys, cluster transforms, NURBS for NURBS surfaces) is worked
+// out for the file, the scene's objects left as they are.
 
 #include <array>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
@@ -55,7 +59,6 @@
 
 namespace rudsdk_20102 {
 
-class KFCurveNode;
 class KRudCamera;
 class KRudCharacter;
 class KRudCharacterPose;
@@ -70,6 +73,7 @@ class KRudNode;
 class KRudNurb;
 class KRudPatch;
 class KRudSurfaceMaterial;
+class KRudTakeInfo;
 class KRudTakeNodeContainer;
 class KRudTexture;
 
@@ -84,7 +88,9 @@ public:
 
     void SetFileMode(int mode) { mFileMode = mode; }
     int GetFileMode() const { return mFileMode; }
-    // The frame rate of the pivot conversion of "RUD53_DR55"; 0 at first.
+    // The frames per second at which the animation of a node the file
+    // places otherwise is keyed where its keys alone would not hold it
+    // (krudwriterrudplacementintime.cpp); 0 at first, for the scene's.
     void SetFrameRate(double frameRate) { mFrameRate = frameRate; }
 
     // Creates the field file at fileName (relative to the current
@@ -106,9 +112,7 @@ public:
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
     // Begins the scene's preparation, which the writes up to the matching
     // PostprocessScene add to; the outermost one prepares, with
-    // "RUD53_DR55": curve nodes of the local transform made, pivots
-    // converted to the destination set, NURBS surfaces replaced by NURBS
-    // and name clashes encoded. False.
+    // "RUD53_DR55": name clashes encoded. False.
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the last gives the scene back as it was.
     // Whether the version name is "RUD53_DR55".
@@ -163,8 +167,7 @@ private:
     bool FieldFileFailed() const;
 
     // --- The version name "RUD53_DR55" (krudwriterrudpivotversion.cpp) ----
-    // The scene as such files hold it, each change recorded in
-    // mPreparation.
+    // The names as such files hold them, recorded in mPreparation.
     void PrepareForPivotVersion(KRudScene& scene);
 
     // --- Scene sections (krudwriterrudscene.cpp) ---------------------------
@@ -187,6 +190,18 @@ private:
     const KPlacement* PlacementOf(const KRudNode& node) const;
     // What moves the points of the node's attribute; null for nothing.
     const KRudAffineMatrix* PointsMove(const KRudNode& node) const;
+
+    // --- Placement in time (krudwriterrudplacementintime.cpp) --------------
+    // mTakeTransforms for the take: the local transform channels of each
+    // node PlaceNodes placed, and of each node below one whose own curves
+    // would not keep it in place, keyed so that its world transform holds
+    // while the take plays, from its start to its stop. The scene's nodes
+    // are left in the take.
+    void PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& take);
+    // A "Transform" channel of the three local transform channels, holding
+    // the values.
+    static std::unique_ptr<KFCurveNode> TransformChannels(const KRudVector4& translation,
+                                                          const KRudVector4& rotation, const KRudVector4& scaling);
 
     // --- What the format leaves out (krudwriterrudleftout.cpp) -------------
     // Names in the warnings the scene's objects of classes the file has no
@@ -211,6 +226,13 @@ private:
     // defaults, that the file does not keep; by the name of namedBy when
     // given (an object without a name of its own).
     void WarnPropertiesLeftOut(const KRudObject& object, const KRudObject* namedBy = nullptr);
+    // A user property's name as the file gives it: without a trailing
+    // " (<type>)" of the types that readers append.
+    static KString UserPropertyName(const KString& name);
+    // Whether readers give the user property back under its own name (they
+    // append " (<type>)" to the file's name, but for vectors); its channels
+    // keep their names, and come back on it only then.
+    static bool ReadBackUnderItsName(const KRudProperty& property);
     // Whether the file keeps a camera's property of that name, or a
     // character's property (its parameter table's).
     static bool KeepsCameraProperty(const char* name);
@@ -277,6 +299,10 @@ private:
     std::unordered_map<const KRudTexture*, KTextureFlags> mTextureAnimationFlags;
     std::unordered_map<const KRudSurfaceMaterial*, KMaterialFlags> mMaterialAnimationFlags;
     std::unordered_map<const KRudNode*, KPlacement> mPlacements;
+    // The local transform channels written anew in the take under way.
+    std::unordered_map<const KRudNode*, std::unique_ptr<KFCurveNode>> mTakeTransforms;
+    // The nodes named for a shear while they play, each once per write.
+    std::unordered_set<const KRudNode*> mShearWarned;
     // The textures of the geometry under way, as its "Texture" blocks list
     // them: its layers name them by their place here.
     std::vector<const KRudTexture*> mModelTextures;

@@ -138,10 +138,11 @@ void WriteParameter(KRud& rud, const KRudCharacter& character, int index)
         case eRUD_NUMBER:
             valueProperty.Get(&value, eRUD_NUMBER);
             break;
-        case eRUD_ENUM: {
-            int enumValue = 0;
-            valueProperty.Get(&enumValue, eRUD_INTEGER);
-            value = enumValue;
+        case eRUD_ENUM:
+        case eRUD_INTEGER: {
+            int whole = 0;
+            valueProperty.Get(&whole, eRUD_INTEGER);
+            value = whole;
             break;
         }
         case eRUD_VECTOR: {

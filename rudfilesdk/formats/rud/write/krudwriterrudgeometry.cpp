@@ -3,6 +3,7 @@
 // links and shapes the block holds.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,30 @@ std::vector<KRudVector4> FileNormals(KRudLayerElementNormal& normals, const KRud
         }
     }
     return perCorner;
+}
+
+// Whether a polygon-group element gives each polygon of the mesh the group
+// the mesh itself gives it, which the file holds in its stead.
+bool GroupsAsTheMesh(KRudLayerElement& element, const KRudMesh& mesh)
+{
+    auto& groups = static_cast<KRudLayerElementPolygonGroup&>(element);
+    if (groups.GetMappingMode() != KRudLayerElement::eBY_POLYGON)
+        return false;
+    KRudLayerElementArrayTemplate<int>& direct = groups.GetDirectArray();
+    KRudLayerElementArrayTemplate<int>& indices = groups.GetIndexArray();
+    const int reference = groups.GetReferenceMode();
+    for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+        int group = -1;
+        if (reference == KRudLayerElement::eDIRECT)
+            group = ItemOr(direct, p, -1);
+        else if (reference == KRudLayerElement::eINDEX)
+            group = ItemOr(indices, p, -1);
+        else
+            group = ItemOr(direct, ItemOr(indices, p, -1), -1);
+        if (group != mesh.GetPolygonGroup(p))
+            return false;
+    }
+    return true;
 }
 
 // field: u and v of every UV.
@@ -339,16 +364,16 @@ void KRudWriterRud::WriteLinks(KRudNode& node, KRudGeometry& geometry)
         if (!link)
             continue;
         // The cluster's transform takes the points where it took them
-        // before they were moved: it is the mesh's place at binding.
-        if (moved) {
-            const KRudAffineMatrix transform = cluster->GetTransformMatrix();
-            mPreparation.Record([cluster, transform] { cluster->SetTransformMatrix(transform); });
-            cluster->SetTransformMatrix(transform * moved->Inverse());
-        }
+        // before they were moved: it is the mesh's place at binding. It is
+        // worked out for the file; the cluster, the scene's or that of a
+        // copy made for the write, is left as it is.
+        std::optional<KRudAffineMatrix> transform;
+        if (moved)
+            transform = cluster->GetTransformMatrix() * moved->Inverse();
         rud.FieldWriteBegin("Link");
         rud.FieldWriteString(link->GetName());
         rud.FieldWriteBlockBegin();
-        KRudWriteClusterContent(rud, *cluster, true);
+        KRudWriteClusterContent(rud, *cluster, true, transform ? &*transform : nullptr);
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }
@@ -578,11 +603,13 @@ void KRudWriterRud::WarnLayersLeftOut(KRudNode& node, KRudGeometry& geometry)
             else if (type == KRudLayerElement::eMATERIAL)
                 kept = l == 0;
             else if (type == KRudLayerElement::ePOLYGON_GROUP)
-                kept = mesh && l == 0;
+                kept = mesh && l == 0 && GroupsAsTheMesh(*element, *mesh);
             else if (type == KRudLayerElement::eVERTEX_COLOR)
                 kept = element == colors && ColorsFit(*colors, *mesh);
             if (!kept)
                 add(kElementNames[type - 1], l);
+            else if (!element->GetName().IsEmpty())
+                add((std::string("the name of the ") + kElementNames[type - 1]).c_str(), l);
         }
         KRudLayerElementTexture* textures = DiffuseTextures(layer);
         const bool texturesKept = textures && TexturesFit(*textures, geometry);

@@ -150,6 +150,24 @@ bool KeepsProperty(const KRudObject& object, const char* name)
     return false;
 }
 
+// Whether the settings hold what a new scene's do: the default axis
+// system, no original one, a unit and an original unit of 1 cm.
+bool HasNewSceneAxesAndUnit(const KRudGlobalSettings& settings)
+{
+    const KRudAxisSystem axes = settings.GetAxisSystem();
+    const KRudAxisSystem& plain = KRudAxisSystem::SceneDefault;
+    const auto number = [&settings](const char* name, double fallback) {
+        double value = fallback;
+        settings.FindProperty(name).Get(&value, eRUD_NUMBER);
+        return value;
+    };
+    return axes.mUpAxis == plain.mUpAxis && axes.mUpSign == plain.mUpSign && axes.mFrontAxis == plain.mFrontAxis &&
+           axes.mFrontSign == plain.mFrontSign && axes.mCoorAxis == plain.mCoorAxis &&
+           axes.mCoorSign == plain.mCoorSign && number("OriginalUpAxis", -1.0) == -1.0 &&
+           number("OriginalUpAxisSign", 1.0) == 1.0 && number("UnitScaleFactor", 1.0) == 1.0 &&
+           number("OriginalUnitScaleFactor", 1.0) == 1.0;
+}
+
 }  // namespace
 
 void KRudWriterRud::WarnPropertiesLeftOut(const KRudObject& object, const KRudObject* namedBy)
@@ -159,8 +177,11 @@ void KRudWriterRud::WarnPropertiesLeftOut(const KRudObject& object, const KRudOb
     for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
          property = object.GetNextProperty(property)) {
         const KString name = property.GetName();
-        // User properties have warnings of their own.
-        if (property.GetFlag(eFLAG_USER_DEFINED) || !property.IsValueModified())
+        // A node's user properties have warnings of their own; the file
+        // keeps no other object's. Another property is named when it holds
+        // a value of its own or objects.
+        const bool user = property.GetFlag(eFLAG_USER_DEFINED);
+        if (user ? node != nullptr : !property.IsValueModified() && property.GetSrcObjectCount() == 0)
             continue;
         const bool kept = node                                   ? KeepsNodeProperty(*node, name.Buffer())
                           : object.Is(KRudCamera::ClassId)      ? KeepsCameraProperty(name.Buffer())
@@ -272,6 +293,12 @@ void KRudWriterRud::WarnSceneLeftOut(KRudScene& scene)
     }
     if (KRudDocumentInfo* info = scene.GetDocumentInfo())
         WarnPropertiesLeftOut(*info, &scene);
+    // Readers leave a scene's axis system and unit as a new scene has them.
+    if (const KRudGlobalSettings* settings = scene.GetGlobalSettings()) {
+        if (!HasNewSceneAxesAndUnit(*settings))
+            Warn(*settings, "has an axis system or a unit (or original ones) of its own, which RUD 5 files keep "
+                            "neither of: read back Y up, front Z, right-handed, in centimetres");
+    }
 }
 
 void KRudWriterRud::WarnNodeLeftOut(KRudNode& node)
@@ -284,6 +311,11 @@ void KRudWriterRud::WarnNodeLeftOut(KRudNode& node)
     const auto* skeleton = KRudCast<KRudSkeleton>(attribute);
     if (skeleton && skeleton->GetSkeletonType() == KRudSkeleton::eEFFECTOR)
         Warn(node, "holds a skeleton effector, written as a skeleton root");
+    // The file lists the cameras a switcher switches between by the
+    // cameras themselves; readers give the switcher no names.
+    const auto* switcher = KRudCast<KRudCameraSwitcher>(attribute);
+    if (switcher && switcher->GetCameraNameCount() > 0)
+        Warn(*switcher, "has its list of camera names left out, which RUD 5 files do not keep");
     for (int i = 0; i < node.GetNodeAttributeCount(); ++i) {
         KRudNodeAttribute* each = node.GetNodeAttributeByIndex(i);
         if (!each)
@@ -315,6 +347,16 @@ void KRudWriterRud::WarnUserPropertiesLeftOut(KRudNode& node)
         Warn(node, ("has user properties that come back as RUD 5 files keep them: named with their type, "
                     "animatable, with values of booleans, integers, numbers and vectors only:" + names)
                        .c_str());
+    // The animation of one that comes back under another name is lost.
+    std::string lost;
+    for (const std::string& name : AnimatedProperties(node)) {
+        const KRudProperty property = node.FindProperty(name.c_str());
+        if (property.GetFlag(eFLAG_USER_DEFINED) && !ReadBackUnderItsName(property))
+            lost += (lost.empty() ? " \"" : ", \"") + name + '"';
+    }
+    if (!lost.empty())
+        Warn(node, ("has the animation of user properties left out, which readers name otherwise than their "
+                    "channels:" + lost).c_str());
 }
 
 void KRudWriterRud::WarnMaterialLeftOut(const KRudSurfaceMaterial& material)

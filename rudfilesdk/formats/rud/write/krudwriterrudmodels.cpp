@@ -32,7 +32,6 @@
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
-#include "rudfilesdk/objectmodel/kdatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
@@ -76,19 +75,6 @@ template <size_t N>
 const char* WordOf(int value, const char* const (&words)[N], const char* fallback)
 {
     return value >= 1 && value <= int(N) && words[value - 1] ? words[value - 1] : fallback;
-}
-
-// A user property's name without a trailing " (<type>)" of the types that
-// files append.
-KString UserPropertyName(const KString& name)
-{
-    for (const char* type : {"Bool", "Number", "Color", "Integer", "Vector"}) {
-        const KString suffix = KString(" (") + type + ")";
-        const int length = int(name.GetLen()) - int(suffix.GetLen());
-        if (length >= 0 && name.MidToEnd(length) == suffix)
-            return name.Left(length);
-    }
-    return name;
 }
 
 bool IsUserProperty(const KRudProperty& property) { return property.GetFlag(eFLAG_USER_DEFINED); }
@@ -200,6 +186,25 @@ void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
 }
 
 }  // namespace
+
+KString KRudWriterRud::UserPropertyName(const KString& name)
+{
+    for (const char* type : {"Bool", "Number", "Color", "Integer", "Vector"}) {
+        const KString suffix = KString(" (") + type + ")";
+        const int length = int(name.GetLen()) - int(suffix.GetLen());
+        if (length >= 0 && name.MidToEnd(length) == suffix)
+            return name.Left(length);
+    }
+    return name;
+}
+
+bool KRudWriterRud::ReadBackUnderItsName(const KRudProperty& property)
+{
+    const KString name = property.GetName();
+    const char* type = property.GetPropertyDataType().GetName();
+    const KString read = UserPropertyName(name);
+    return KString(type).CompareNoCase("Vector") == 0 ? read == name : read + " (" + type + ")" == name;
+}
 
 bool KRudWriterRud::KeepsCameraProperty(const char* name)
 {
@@ -467,26 +472,10 @@ void KRudWriterRud::WriteDefaultChannels(KRudNode& node)
     // for the write, the node gaining none, with the values of the node's
     // placement.
     const KPlacement* placement = PlacementOf(node);
-    const struct {
-        const char* mProperty;
-        int mLayerType;
-        KRudVector4 mValue;
-    } kTransform[] = {
-        {"Lcl Translation", KFCurveNode::eLAYER_TRANSLATION,
-         placement ? placement->mTranslation : node.GetDefaultTranslation()},
-        {"Lcl Rotation", KFCurveNode::eLAYER_EULER_ROTATION,
-         placement ? placement->mRotation : node.GetDefaultRotation()},
-        {"Lcl Scaling", KFCurveNode::eLAYER_SCALING, placement ? placement->mScaling : node.GetDefaultScaling()}};
-    const std::unique_ptr<KFCurveNode> transform(KFCurveNode::Create("Transform"));
-    for (const auto& channel : kTransform) {
-        KFCurveNode* vector = KFCurveNode::Create(channel.mProperty, KDataTypeFindByName(channel.mProperty),
-                                                  channel.mLayerType);
-        transform->Add(vector);
-        for (int axis = 0; axis < 3; ++axis) {
-            KFCurveNode* component = vector->FindOrCreateChild(kAxisNames[axis], true);
-            component->GetCurve()->SetValue(float(channel.mValue[axis]));
-        }
-    }
+    const std::unique_ptr<KFCurveNode> transform =
+        placement ? TransformChannels(placement->mTranslation, placement->mRotation, placement->mScaling)
+                  : TransformChannels(node.GetDefaultTranslation(), node.GetDefaultRotation(),
+                                      node.GetDefaultScaling());
     const bool legacy = rud.IsLegacyEncoding();
     transform->RudStore(rud, true, true, true, "Channel", true, legacy);
     KRudTakeNode* take = node.GetDefaultTakeNode();
@@ -599,7 +588,7 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, KBody body)
             break;
         Warn(node, "holds a NURBS surface, written as a NURBS");
         WriteNurb(node, *nurb);
-        nurb->Destroy();
+        KRudGeometryConverter::DestroyCopy(nurb);
         return;
     }
     case KRudNodeAttribute::eCAMERA:

@@ -21,9 +21,8 @@
 #include <cmath>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
-#include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/formats/rud/write/internal/krudwriterrudfileplace.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
-#include "rudfilesdk/io/krudnearestplace.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -33,39 +32,7 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// The parts of a place the file hangs children from: its rotation and
-// scaling taken apart, and the whole matrix.
-struct KFilePlace {
-    std::array<double, 16> mRotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    KRudVector4 mScaling{1.0, 1.0, 1.0, 0.0};
-    KRudAffineMatrix mMatrix;
-    // The scene has the node here; when not (a shear), its children are
-    // placed anew.
-    bool mExact = true;
-};
-
 bool IsZero(const KRudVector4& v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
-
-KRudVector4 Rounded(const KRudVector4& v)
-{
-    return KRudVector4(float(v[0]), float(v[1]), float(v[2]), 0.0);
-}
-
-// Where a node of the local values hangs from parent, as the file's
-// reader evaluates it.
-KFilePlace Hang(const KFilePlace& parent, const KRudVector4& translation, const KRudVector4& rotation,
-                const KRudVector4& scaling)
-{
-    KFilePlace place;
-    double local[16];
-    EulerXYZToRotationMatrix(local, rotation[0], rotation[1], rotation[2]);
-    RotationMatrixMultiply(place.mRotation.data(), parent.mRotation.data(), local);
-    for (int axis = 0; axis < 3; ++axis)
-        place.mScaling[axis] = parent.mScaling[axis] * scaling[axis];
-    const KRudVector4 origin = parent.mMatrix.MultT(translation);
-    MatrixFromScaledRotation(place.mMatrix.Data(), origin.Data(), place.mRotation.data(), place.mScaling.Data());
-    return place;
-}
 
 // What of node's transform the file does not hold and that places it
 // elsewhere.
@@ -119,11 +86,11 @@ bool LimitsKept(KRudNode& node)
 void KRudWriterRud::PlaceNodes(KRudNode& root)
 {
     mPlacements.clear();
-    KRudVisitNodes(root, KFilePlace(), [&](KRudNode& node, const KFilePlace& parent) {
+    KRudVisitNodes(root, KRudFilePlace(), [&](KRudNode& node, const KRudFilePlace& parent) {
         if (&node == &root) {
             // The reader's root stands at the origin: a root placed
             // elsewhere has the nodes below it placed anew.
-            KFilePlace origin;
+            KRudFilePlace origin;
             origin.mExact = AffineMatrixCompare(node.EvaluateDefaultGlobalTransform().Data(),
                                                 origin.mMatrix.Data(), 1e-12) == 0;
             return origin;
@@ -133,43 +100,30 @@ void KRudWriterRud::PlaceNodes(KRudNode& root)
         const bool limitsKept = LimitsKept(node);
         const bool beyond = PlacedBeyondTheFile(node) || !limitsKept;
         if (!beyond && parent.mExact) {
-            return Hang(parent, Rounded(node.EvaluateDefaultLocalTranslation(true)),
-                        Rounded(node.EvaluateDefaultLocalRotation(true)),
-                        Rounded(node.EvaluateDefaultLocalScaling(true)));
+            return KRudHangPlace(parent, KRudRounded({node.EvaluateDefaultLocalTranslation(true),
+                                                      node.EvaluateDefaultLocalRotation(true),
+                                                      node.EvaluateDefaultLocalScaling(true)}));
         }
-        // The local values that hang the node where the scene has it: its
-        // global place split, taken into its parent's file place.
-        const KRudPlaceParts global = KRudSplitPlace(node.EvaluateDefaultGlobalTransform());
-        double local[16];
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                double sum = 0.0;
-                for (int k = 0; k < 3; ++k)
-                    sum += global.mRotation[4 * row + k] * parent.mRotation[4 * column + k];
-                local[4 * row + column] = sum;
-            }
-        }
+        // The local values that hang the node where the scene has it.
+        bool exact = true;
+        const KRudLocalValues local = KRudRounded(KRudLocalValuesFor(
+            parent, node.EvaluateDefaultGlobalTransform(), node.GetDefaultTranslation(), exact));
+        KRudFilePlace place = KRudHangPlace(parent, local);
+        place.mExact = exact;
         KPlacement placement;
+        placement.mTranslation = local.mTranslation;
+        placement.mRotation = local.mRotation;
+        placement.mScaling = local.mScaling;
         placement.mLimitsLeftOut = !limitsKept;
-        RotationMatrixToEulerXYZ(placement.mRotation.Data(), local);
-        placement.mRotation = Rounded(placement.mRotation);
-        for (int axis = 0; axis < 3; ++axis) {
-            const double above = parent.mScaling[axis];
-            placement.mScaling[axis] = above != 0.0 ? global.mScaling[axis] / above : global.mScaling[axis];
-        }
-        placement.mScaling = Rounded(placement.mScaling);
-        const bool invertible = std::fabs(KRudDeterminant33(parent.mMatrix.Data())) > 1e-12;
-        placement.mTranslation = Rounded(invertible ? parent.mMatrix.Inverse().MultT(global.mTranslation)
-                                                    : node.GetDefaultTranslation());
-        KFilePlace place = Hang(parent, placement.mTranslation, placement.mRotation, placement.mScaling);
-        place.mExact = global.mExact;
         placement.mPoints = place.mMatrix.Inverse() * KRudWriterMesh::WorldTransform(node);
         mPlacements[&node] = placement;
         Warn(node, beyond ? "is placed by what the format does not hold (offsets, pivots, a rotation space, a "
                             "geometric transform, an inheritance type or limits): written at its nearest "
-                            "translation, rotation and scaling without limits, its points moved to stay in place"
+                            "translation, rotation and scaling without limits, its points moved and its "
+                            "animation keyed anew to stay in place"
                           : "hangs from a place the format cannot give its parent: written at its nearest "
-                            "translation, rotation and scaling, its points moved to stay in place");
+                            "translation, rotation and scaling, its points moved and its animation keyed anew "
+                            "to stay in place");
         return place;
     });
 }

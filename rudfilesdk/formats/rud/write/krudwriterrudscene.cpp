@@ -294,6 +294,7 @@ void KRudWriterRud::WriteTakes(KRudScene& scene)
         if (KRudNode* switcher = KRudCameraSwitcherNode(&scene))
             WriteTakeBlock(*switcher, "Model", take.mName);
         KRudNode& root = *scene.GetRootNode();
+        PlaceNodesInTake(root, take);
         KRudVisitNodes(root, [&](KRudNode& node) {
             if (&node != &root)
                 WriteTakeBlock(node, "Model", take.mName);
@@ -322,8 +323,11 @@ void KRudWriterRud::WriteTakeBlock(KRudTakeNodeContainer& object, const char* ki
     std::optional<KShininessScale> shininess;
     if (object.Is(KRudSurfaceMaterial::ClassId))
         shininess.emplace(ShininessCurve(object, take, tree));
+    // A node the file places otherwise moves by channels written anew.
+    const auto written = mTakeTransforms.find(KRudCast<KRudNode>(&object));
+    KFCurveNode* transform = written != mTakeTransforms.end() ? written->second.get() : nullptr;
     if (takeNode)
-        KRudWriteObjectChannels(rud, object, take.Buffer(), false, rud.IsLegacyEncoding());
+        KRudWriteObjectChannels(rud, object, take.Buffer(), false, rud.IsLegacyEncoding(), transform);
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
 }

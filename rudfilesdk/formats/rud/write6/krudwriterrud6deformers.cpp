@@ -42,7 +42,8 @@ KString ModelName(const KRudObject& object)
 
 }  // namespace
 
-void KRudWriteClusterContent(KRud& rud, const KRudCluster& cluster, bool labelAssociateModel)
+void KRudWriteClusterContent(KRud& rud, const KRudCluster& cluster, bool labelAssociateModel,
+                             const KRudAffineMatrix* transform)
 {
     if (const char* mode = KRudLinkModeWord(cluster.GetLinkMode()))
         rud.FieldWriteNamedString("Mode", mode);
@@ -62,7 +63,7 @@ void KRudWriteClusterContent(KRud& rud, const KRudCluster& cluster, bool labelAs
         rud.FieldWriteDouble(weights[i]);
     rud.FieldWriteEnd();
     const KRudAffineMatrix linkInverse = cluster.GetTransformLinkMatrix().Inverse();
-    WriteMatrix(rud, "Transform", linkInverse * cluster.GetTransformMatrix());
+    WriteMatrix(rud, "Transform", linkInverse * (transform ? *transform : cluster.GetTransformMatrix()));
     WriteMatrix(rud, "TransformLink", cluster.GetTransformLinkMatrix());
     if (const KRudNode* associate = cluster.GetAssociateModel()) {
         rud.FieldWriteBegin("AssociateModel");

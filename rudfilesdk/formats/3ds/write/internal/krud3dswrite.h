@@ -15,7 +15,7 @@
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsprim.h"
 #include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
-#include "rudfilesdk/io/krudnearestplace.h"
+#include "rudfilesdk/base/krudnearestplace.h"
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodeglobalsamples.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 

@@ -7,6 +7,7 @@
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudAffineMatrix;
 class KRudCache;
 class KRudCluster;
 class KRudPropertyBlockReader;
@@ -34,8 +35,12 @@ void KRudReadCache(KRud& rud, KRudPropertyBlockReader& properties, KRudCache& ca
 void KRudReadClusterContent(KRud& rud, KRudCluster& cluster, KString& associateModelName);
 
 // What KRudReadClusterContent reads, into the block under way; with
-// labelAssociateModel the "AssociateModel" field names the model.
-void KRudWriteClusterContent(KRud& rud, const KRudCluster& cluster, bool labelAssociateModel);
+// labelAssociateModel the "AssociateModel" field names the model. The
+// cluster's transform is written as transform when given (a writer that
+// moves the points of the cluster's geometry writes the transform that
+// follows them, the cluster itself left alone).
+void KRudWriteClusterContent(KRud& rud, const KRudCluster& cluster, bool labelAssociateModel,
+                             const KRudAffineMatrix* transform = nullptr);
 
 // The link mode that a "Mode" word names in any case ("Additive",
 // "Total1"), else current; the word of a link mode, null for one without

@@ -133,7 +133,8 @@ void KRudWriteSurfaceGrid(KRud& rud, const Surface& surface, const char* orderFi
 }
 
 // The flipped copy the geometry converter makes of a NURBS (surface) whose
-// write flags ask for one, destroyed with this; else the geometry itself.
+// write flags ask for one, destroyed with this (its skin, clusters and
+// shapes too); else the geometry itself.
 template <class Surface>
 class KRudWrittenSurface {
 public:
@@ -150,11 +151,7 @@ public:
         if (mFlipped)
             mSurface = mFlipped;
     }
-    ~KRudWrittenSurface()
-    {
-        if (mFlipped)
-            mFlipped->Destroy();
-    }
+    ~KRudWrittenSurface() { KRudGeometryConverter::DestroyCopy(mFlipped); }
     KRudWrittenSurface(const KRudWrittenSurface&) = delete;
     KRudWrittenSurface& operator=(const KRudWrittenSurface&) = delete;
     Surface& Get() const { return *mSurface; }

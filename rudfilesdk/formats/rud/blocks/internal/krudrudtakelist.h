@@ -10,6 +10,7 @@
 
 namespace rudsdk_20102 {
 
+class KFCurveNode;
 class KRud;
 class KRudDocument;
 class KRudObject;
@@ -48,9 +49,10 @@ void KRudWriteTakes(KRud& rud, KRudDocument& document, KRudScene* scene, KRudObj
 // the curve nodes of the local translation, rotation and scaling that exist
 // ("T", "R", "S"), then the curve node of every other property that has
 // one; only their default values with defaultsOnly, in the legacy form with
-// legacy.
+// legacy. With transform (a "Transform" curve node whose children are the
+// three), those are written in place of the object's own.
 void KRudWriteObjectChannels(KRud& rud, KRudObject& object, const char* take, bool defaultsOnly,
-                             bool legacy);
+                             bool legacy, KFCurveNode* transform = nullptr);
 
 }  // namespace rudsdk_20102
 

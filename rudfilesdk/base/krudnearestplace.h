@@ -1,17 +1,15 @@
-#ifndef RUDFILESDK_IO_KRUDNEARESTPLACE_H
-#define RUDFILESDK_IO_KRUDNEARESTPLACE_H
+#ifndef RUDFILESDK_BASE_KRUDNEARESTPLACE_H
+#define RUDFILESDK_BASE_KRUDNEARESTPLACE_H
 
-// KRudPlaceParts: a place (an affine matrix, points as rows) as the
-// translation, rotation and scaling that formats store a node's place in:
-// a point is scaled along the axes, turned, then moved.
+// KRudPlaceParts: a place (an affine matrix, points as rows) as a
+// translation, a rotation and a scaling along the axes: a point is scaled
+// along the axes, turned, then moved. Formats that store a place only so
+// need the parts of any matrix, whatever made it.
 //
-// The scene places a node by more than that (offsets, pivots, pre- and
-// post-rotation, an inheritance of its parent's scaling that may shear it);
-// a writer whose format holds only the three parts splits the node's whole
-// place. A place with a shear has no exact split: it keeps the nearest one,
-// the scaling of each axis by its length and the rotation nearest to the
-// axes so scaled, and says it is not exact. A mirroring place keeps a
-// proper rotation and turns the sign of the axis that points most against
+// A place with a shear has no exact split: it keeps the nearest one, the
+// scaling of each axis by its length and the rotation nearest to the axes
+// so scaled, and says it is not exact. A mirroring place keeps a proper
+// rotation and turns the sign of the axis that points most against
 // itself.
 
 #include <array>
@@ -43,4 +41,4 @@ double KRudDeterminant33(const double* m);
 
 }  // namespace rudsdk_20102
 
-#endif  // RUDFILESDK_IO_KRUDNEARESTPLACE_H
+#endif  // RUDFILESDK_BASE_KRUDNEARESTPLACE_H

@@ -1,4 +1,4 @@
-#include "rudfilesdk/io/krudnearestplace.h"
+#include "rudfilesdk/base/krudnearestplace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,55 @@
+// Internal header of the RUD 5 writer: a node's place as an RUD 5 reader
+// evaluates it, and the local values that give a node a place.
+//
+// A reader hangs a model from its parent by the parent's rotation and
+// scaling taken apart: the model's scaling multiplies its parent's axis by
+// axis and its rotation turns after its parent's, so a place in the file
+// never shears. The writer works out what each node's values give (its
+// default ones, and its animated ones at each time) in the same way, so
+// that the points it moves and the keys it writes make up for what the
+// file cannot hold.
+#ifndef RUDFILESDK_FORMATS_RUD_WRITE_INTERNAL_KRUDWRITERRUDFILEPLACE_H
+#define RUDFILESDK_FORMATS_RUD_WRITE_INTERNAL_KRUDWRITERRUDFILEPLACE_H
+
+#include <array>
+
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudvector.h"
+
+namespace rudsdk_20102 {
+
+// A place in the file: its rotation and scaling, which children hang from,
+// and the whole matrix. The origin by default.
+struct KRudFilePlace {
+    std::array<double, 16> mRotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    KRudVector4 mScaling{1.0, 1.0, 1.0, 0.0};
+    KRudAffineMatrix mMatrix;
+    // The place is the one asked for; not when that one has a shear.
+    bool mExact = true;
+};
+
+// A model's local translation, rotation (Euler XYZ, degrees) and scaling.
+struct KRudLocalValues {
+    KRudVector4 mTranslation;
+    KRudVector4 mRotation;
+    KRudVector4 mScaling{1.0, 1.0, 1.0, 0.0};
+};
+
+// Where a model of the local values hangs from parent.
+KRudFilePlace KRudHangPlace(const KRudFilePlace& parent, const KRudLocalValues& local);
+
+// The local values that hang a model from parent at target, or at its
+// nearest place when target has a shear (exact then false). The rotation
+// is the Euler XYZ solution nearest to near when given (no turn of 360
+// degrees between two keys). A parent that keeps nothing of its axes
+// gives the translation fallback.
+KRudLocalValues KRudLocalValuesFor(const KRudFilePlace& parent, const KRudAffineMatrix& target,
+                                   const KRudVector4& fallback, bool& exact,
+                                   const KRudVector4* near = nullptr);
+
+// The values as single floats, as the file's channels hold them.
+KRudLocalValues KRudRounded(const KRudLocalValues& values);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_FORMATS_RUD_WRITE_INTERNAL_KRUDWRITERRUDFILEPLACE_H

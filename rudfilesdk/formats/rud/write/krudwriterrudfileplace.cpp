@@ -1,0 +1,89 @@
+// Places as an RUD 5 reader evaluates them (internal/krudwriterrudfileplace.h).
+
+#include "rudfilesdk/formats/rud/write/internal/krudwriterrudfileplace.h"
+
+#include <cmath>
+
+#include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/krudnearestplace.h"
+#include "rudfilesdk/base/krudrotation.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+KRudVector4 Rounded(const KRudVector4& v) { return KRudVector4(float(v[0]), float(v[1]), float(v[2]), 0.0); }
+
+double Distance(const KRudVector4& a, const KRudVector4& b)
+{
+    return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
+}
+
+// Each angle moved by whole turns to lie nearest to near's.
+KRudVector4 Unrolled(KRudVector4 angles, const KRudVector4& near)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        angles[axis] += 360.0 * std::round((near[axis] - angles[axis]) / 360.0);
+    return angles;
+}
+
+// The Euler XYZ angles of rotation nearest to near: those found, or the
+// other solution of the same rotation (the first and last angle turned by
+// half a turn, the middle one mirrored), each unrolled.
+KRudVector4 NearestAngles(const KRudVector4& found, const KRudVector4& near)
+{
+    const KRudVector4 first = Unrolled(found, near);
+    const KRudVector4 other =
+        Unrolled(KRudVector4(found[0] + 180.0, 180.0 - found[1], found[2] + 180.0, 0.0), near);
+    return Distance(other, near) < Distance(first, near) ? other : first;
+}
+
+}  // namespace
+
+KRudFilePlace KRudHangPlace(const KRudFilePlace& parent, const KRudLocalValues& local)
+{
+    KRudFilePlace place;
+    double rotation[16];
+    EulerXYZToRotationMatrix(rotation, local.mRotation[0], local.mRotation[1], local.mRotation[2]);
+    RotationMatrixMultiply(place.mRotation.data(), parent.mRotation.data(), rotation);
+    for (int axis = 0; axis < 3; ++axis)
+        place.mScaling[axis] = parent.mScaling[axis] * local.mScaling[axis];
+    const KRudVector4 origin = parent.mMatrix.MultT(local.mTranslation);
+    MatrixFromScaledRotation(place.mMatrix.Data(), origin.Data(), place.mRotation.data(), place.mScaling.Data());
+    return place;
+}
+
+KRudLocalValues KRudLocalValuesFor(const KRudFilePlace& parent, const KRudAffineMatrix& target,
+                                   const KRudVector4& fallback, bool& exact, const KRudVector4* near)
+{
+    // The target split, its rotation and scaling taken into the parent's.
+    const KRudPlaceParts global = KRudSplitPlace(target);
+    exact = global.mExact;
+    double rotation[16];
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            double sum = 0.0;
+            for (int k = 0; k < 3; ++k)
+                sum += global.mRotation[4 * row + k] * parent.mRotation[4 * column + k];
+            rotation[4 * row + column] = sum;
+        }
+    }
+    KRudLocalValues local;
+    RotationMatrixToEulerXYZ(local.mRotation.Data(), rotation);
+    if (near)
+        local.mRotation = NearestAngles(local.mRotation, *near);
+    for (int axis = 0; axis < 3; ++axis) {
+        const double above = parent.mScaling[axis];
+        local.mScaling[axis] = above != 0.0 ? global.mScaling[axis] / above : global.mScaling[axis];
+    }
+    const bool invertible = std::fabs(KRudDeterminant33(parent.mMatrix.Data())) > 1e-12;
+    local.mTranslation = invertible ? parent.mMatrix.Inverse().MultT(global.mTranslation) : fallback;
+    return local;
+}
+
+KRudLocalValues KRudRounded(const KRudLocalValues& values)
+{
+    return {Rounded(values.mTranslation), Rounded(values.mRotation), Rounded(values.mScaling)};
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,46 @@
+// The RUD 5 writer's places as readers evaluate them: the local values
+// found for a place hang a model there from any parent, whichever of the
+// Euler solutions of its rotation lies nearest to the angles asked for.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "rudfilesdk/formats/rud/write/internal/krudwriterrudfileplace.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+TEST(KRudWriterRudFilePlace, LocalValuesHangTheModelAtTheTargetNearTheAnglesAsked)
+{
+    KRudFilePlace parent = KRudHangPlace(KRudFilePlace(), {KRudVector4(1.0, -2.0, 0.5), KRudVector4(10.0, 20.0, 30.0),
+                                                           KRudVector4(1.5, 0.5, 2.0)});
+    const struct {
+        KRudVector4 mRotation;
+        KRudVector4 mNear;
+    } kCases[] = {
+        // Past half a turn, near the angles a previous key went to.
+        {KRudVector4(0.0, 0.0, 170.0), KRudVector4(0.0, 0.0, 200.0)},
+        {KRudVector4(0.0, 0.0, -170.0), KRudVector4(0.0, 0.0, -540.0)},
+        // The other solution: the first and last angles turned by half a
+        // turn, the middle one mirrored.
+        {KRudVector4(30.0, 80.0, -20.0), KRudVector4(210.0, 100.0, 160.0)},
+        {KRudVector4(-45.0, 10.0, 60.0), KRudVector4(0.0, 0.0, 0.0)},
+    };
+    for (const auto& each : kCases) {
+        const KRudAffineMatrix turned(KRudVector4(3.0, 1.0, -1.0), each.mRotation, KRudVector4(2.0, 1.0, 1.0));
+        bool exact = false;
+        const KRudLocalValues local = KRudLocalValuesFor(parent, turned, KRudVector4(), exact, &each.mNear);
+        EXPECT_TRUE(exact);
+        const KRudAffineMatrix hung = KRudHangPlace(parent, local).mMatrix;
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column)
+                EXPECT_NEAR(hung[row][column], turned[row][column], 1e-9) << row << column;
+        }
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_LE(std::fabs(local.mRotation[axis] - each.mNear[axis]), 180.0) << axis;
+    }
+}
+
+}  // namespace
+}  // namespace rudsdk_20102
