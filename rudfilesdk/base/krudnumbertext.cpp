@@ -175,40 +175,61 @@ KRUD_RUN_STEP bool ReadDecimal(const char* pText, const char* pEnd, Decimal& pDe
     // none of them is the NUL, and the byte at pEnd is one when it ends a
     // number.
     const bool negative = *pText == '-';
-    const char* p = pText + negative;
+    const char* const integer = pText + negative;
+    const char* p = integer;
     uint64_t mantissa = 0;
     bool exact = true;
-    ptrdiff_t fractionDigits = 0;
-#ifdef KRUD_DIGIT_WORDS
-    // Most numbers have one digit before the point and up to eight after
-    // it: the digit and a word of decimals, then any decimals after them.
-    if (IsDigit(p[0]) && p[1] == '.' && pEnd - p >= 10) {
-        uint64_t word;
-        memcpy(&word, p + 2, sizeof word);
-        int count;
-        const uint32_t digits = WordDigits(word, count);
-        mantissa = static_cast<unsigned>(p[0] - '0') * kScales[count] + digits;
-        p += 2 + count;
-        if (count == 8) p = ReadDigits(p, pEnd, mantissa, exact);
-        fractionDigits = p - (pText + negative + 2);
-    } else
-#endif
-    {
+    // Most numbers have one digit before the point: it is taken alone.
+    if (IsDigit(p[0]) && !IsDigit(p[1])) {
+        mantissa = static_cast<unsigned>(p[0] - '0');
+        ++p;
+        // A digit alone, as many are in a run ("0 1 0"), ends here.
+        if (*p == ' ') {
+            pDecimal = {mantissa, 0, negative};
+            pNext = p;
+            return true;
+        }
+    } else {
         p = ReadDigits(p, pEnd, mantissa, exact);
-        const bool point = *p == '.';
-        const char* const fraction = p + point;
-        if (point) p = ReadDigits(fraction, pEnd, mantissa, exact);
-        fractionDigits = p - fraction;
-        // No digit at all.
-        if (p == pText + negative + point) return false;
     }
-    // Past 64 bits, or so many decimals that the exponent cannot count them.
-    if (!exact || fractionDigits > INT32_MAX / 2) return false;
-    int exponent = -static_cast<int>(fractionDigits);
-    const char mark = static_cast<char>(*p | 0x20);
-    if (mark == 'e' && !ReadExponent(p, pEnd, exponent)) return false;
-    // A hexadecimal number starts as "0x".
-    if (mark == 'x') return false;
+    const bool point = *p == '.';
+    const char* const fraction = p + point;
+    if (point) {
+#ifdef KRUD_DIGIT_WORDS
+        // Mostly up to eight decimals: a word of them, any more after it.
+        if (pEnd - fraction >= 8 && mantissa < 100000000000ull) {
+            uint64_t word;
+            memcpy(&word, fraction, sizeof word);
+            int count;
+            const uint32_t digits = WordDigits(word, count);
+            mantissa = mantissa * kScales[count] + digits;
+            p = fraction + count;
+            // Decimals that end at a space end the number.
+            if (*p == ' ' && exact) {
+                pDecimal = {mantissa, -count, negative};
+                pNext = p;
+                return true;
+            }
+            if (count == 8) p = ReadDigits(p, pEnd, mantissa, exact);
+        } else
+#endif
+        {
+            p = ReadDigits(fraction, pEnd, mantissa, exact);
+        }
+        // So many decimals that the exponent cannot count them.
+        if (p - fraction > INT32_MAX / 2) return false;
+    }
+    // Past 64 bits, or no digit at all (none before the point and none
+    // after it).
+    if (!exact || p == integer + point) return false;
+    int exponent = -static_cast<int>(p - fraction);
+    // Most numbers end at a space; others may go on with an exponent, or
+    // be hexadecimal ("0x1p3").
+    if (*p != ' ') {
+        const char mark = static_cast<char>(*p | 0x20);
+        if (mark == 'e' && !ReadExponent(p, pEnd, exponent)) return false;
+        if (mark == 'x') return false;
+    }
     pDecimal = {mantissa, exponent, negative};
     pNext = p;
     return true;
@@ -369,7 +390,7 @@ KRUD_RUN_STEP bool ToDouble(const Decimal& pDecimal, bool pQuick, double& pValue
     constexpr uint64_t kMaxExactInteger = uint64_t(1) << 53;
     if (!pQuick) return false;
     const int exponent = pDecimal.mExponent;
-    if (pDecimal.mMantissa <= kMaxExactInteger && exponent >= -22 && exponent <= 22) {
+    if (pDecimal.mMantissa <= kMaxExactInteger && static_cast<unsigned>(exponent + 22) <= 44) {
         // Below 2^53: converted as signed, in one instruction.
         const double exact = static_cast<double>(static_cast<int64_t>(pDecimal.mMantissa));
         const double value = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];

@@ -619,7 +619,7 @@ TEST(KRudNumberText, ExportersNumbersWithLeadingZerosReadAsTheCLibraryReadsThem)
             if (alone) EXPECT_TRUE(SameBits(pair[1], expected)) << whole;
             EXPECT_EQ(end, alone ? owned.data() + whole.size() : owned.data() + 4) << whole;
 
-            const std::string broken = "0.5 " + text.substr(0, cut) + "x" + text.substr(cut) + " 1";
+            const std::string broken = "0.5 " + text.substr(0, cut) + "," + text.substr(cut) + " 1";
             ASSERT_EQ(krudnumbertext::ReadDoubles(broken.c_str(), broken.c_str() + broken.size() + 1, pair, 2, end),
                       1u)
                 << broken;
