@@ -65,8 +65,8 @@ T ReadByCLibrary(const char* pText, const char*& pNext, Convert pConvert) {
 bool IsDigit(char pChar) { return static_cast<unsigned char>(pChar - '0') < 10; }
 
 // Whether doubles round to the nearest (1 + x and 1 - x, for x far below
-// their precision, then both give 1). In another mode short decimals are
-// left to the full conversion, so that they read as they always did.
+// their precision, then both give 1). In another mode every number is left
+// to the full conversion, so that it reads as it always did.
 bool RoundsToNearest() {
     static volatile float sTiny = FLT_MIN;
     const float tiny = sTiny;
@@ -129,8 +129,9 @@ KRUD_RUN_STEP const char* ReadDigits(const char* pText, const char* pEnd, uint64
     }
 #endif
     for (; pText < pEnd && IsDigit(*pText); ++pText) {
-        exact = exact && !__builtin_mul_overflow(value, 10u, &value);
-        exact = exact && !__builtin_add_overflow(value, static_cast<unsigned>(*pText - '0'), &value);
+        const unsigned digit = static_cast<unsigned>(*pText - '0');
+        exact = exact && value <= (UINT64_MAX - digit) / 10;
+        value = value * 10 + digit;
     }
     pValue = value;
     pExact = exact;
@@ -421,21 +422,15 @@ double ReadByFullConversion(const char* pText, const char* pEnd, const char*& pN
     });
 }
 
-// The number at pText read in one pass where its decimal takes the quick
-// conversion (pQuick as ToDouble takes it), else by the full conversion.
-KRUD_RUN_STEP double ReadNumber(const char* pText, const char* pEnd, bool pQuick, const char*& pNext) {
-    Decimal decimal;
-    double value;
-    if (ReadDecimal(pText, pEnd, decimal, pNext) && ToDouble(decimal, pQuick, value)) return value;
-    return ReadByFullConversion(pText, pEnd, pNext);
-}
-
 bool IsRunSpace(char pChar) { return pChar == ' ' || pChar == '\n' || pChar == '\t' || pChar == '\r'; }
 
 }  // namespace
 
 double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
-    return ReadNumber(pText, pEnd, QuickConversionRounds(), pNext);
+    Decimal decimal;
+    double value;
+    if (ReadDecimal(pText, pEnd, decimal, pNext) && ToDouble(decimal, QuickConversionRounds(), value)) return value;
+    return ReadByFullConversion(pText, pEnd, pNext);
 }
 
 size_t ReadDoubles(const char* pText, const char* pEnd, double* pValues, size_t pCount, const char*& pNext) {
