@@ -292,6 +292,25 @@ void AppendExported(std::string& text, double value)
     text += ' ';
 }
 
+// The opening of a document as the exporters write it, up to its asset.
+const char* const kExportedHead =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
+        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n";
+
+// The unit normal of the triangle of points a, b and c (three values each),
+// appended as the exporters write numbers.
+void AppendFaceNormal(std::string& text, const double* a, const double* b, const double* c)
+{
+    const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double f[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (double value : n)
+        AppendExported(text, value / length);
+}
+
 // A source of count points or normals with its X, Y, Z params.
 void AddExportedSource(std::string& text, const std::string& id, const std::string& numbers, int count)
 {
@@ -335,16 +354,8 @@ bool WriteColladaExportedFile(const std::string& path)
                 const int p = y * kExportedSide + x;
                 const int pair[2][3] = {{p, p + 1, p + kExportedSide + 1}, {p, p + kExportedSide + 1, p + kExportedSide}};
                 for (const auto& triangle : pair) {
-                    const double* a = &points[size_t(triangle[0]) * 3];
-                    const double* b = &points[size_t(triangle[1]) * 3];
-                    const double* c = &points[size_t(triangle[2]) * 3];
-                    const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-                    const double f[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-                    const double n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2],
-                                         e[0] * f[1] - e[1] * f[0]};
-                    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-                    for (double value : n)
-                        AppendExported(normals, value / length);
+                    AppendFaceNormal(normals, &points[size_t(triangle[0]) * 3], &points[size_t(triangle[1]) * 3],
+                                     &points[size_t(triangle[2]) * 3]);
                     for (int corner : triangle)
                         corners += std::to_string(corner) + ' ' + std::to_string(triangles) + ' ';
                     ++triangles;
@@ -368,11 +379,7 @@ bool WriteColladaExportedFile(const std::string& path)
                  "        </instance_geometry>\n      </node>\n";
     }
     const std::string text =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
-        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n"
-        "  <library_effects>\n" + effects + "  </library_effects>\n"
+        std::string(kExportedHead) + "  <library_effects>\n" + effects + "  </library_effects>\n"
         "  <library_materials>\n" + materials + "  </library_materials>\n"
         "  <library_geometries>\n" + geometries + "  </library_geometries>\n"
         "  <library_visual_scenes>\n    <visual_scene id=\"Scene\" name=\"Scene\">\n" + nodes +
@@ -612,11 +619,7 @@ bool WriteColladaExportedCharacterFile(const std::string& path)
         skeleton += "</node>\n";
 
     std::string text =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
-        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n"
-        "  <library_effects>\n    <effect id=\"Skin-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">"
+        std::string(kExportedHead) + "  <library_effects>\n    <effect id=\"Skin-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">"
         "\n          <phong>\n            <diffuse>\n              <color sid=\"diffuse\">0.8 0.5 0.4 1</color>\n"
         "            </diffuse>\n          </phong>\n        </technique>\n      </profile_COMMON>\n    </effect>\n"
         "  </library_effects>\n  <library_materials>\n    <material id=\"Skin-material\" name=\"Skin\">\n"
@@ -690,15 +693,8 @@ bool WriteColladaExportedPartFile(const std::string& path)
     for (int y = 0; y + 1 < kPartSide; ++y)
         for (int x = 0; x + 1 < kPartSide; ++x, ++quads) {
             const int p = y * kPartSide + x;
-            const double* a = &points[size_t(p) * 3];
-            const double* b = &points[size_t(p + 1) * 3];
-            const double* c = &points[size_t(p + kPartSide) * 3];
-            const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            const double f[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-            const double n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
-            const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            for (double value : n)
-                AppendExported(normals, value / length);
+            AppendFaceNormal(normals, &points[size_t(p) * 3], &points[size_t(p + 1) * 3],
+                             &points[size_t(p + kPartSide) * 3]);
             const int pair[2][3] = {{p, p + 1, p + kPartSide + 1}, {p, p + kPartSide + 1, p + kPartSide}};
             for (const auto& triangle : pair) {
                 vcount += "3 ";
@@ -708,11 +704,7 @@ bool WriteColladaExportedPartFile(const std::string& path)
             }
         }
     std::string text =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
-        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n"
-        "  <library_geometries>\n    <geometry id=\"Part-mesh\" name=\"Part\">\n      <mesh>\n";
+        std::string(kExportedHead) + "  <library_geometries>\n    <geometry id=\"Part-mesh\" name=\"Part\">\n      <mesh>\n";
     AddExportedSource(text, "Part-mesh-positions", positions, kPartSide * kPartSide);
     AddExportedSource(text, "Part-mesh-normals", normals, quads);
     text += "        <vertices id=\"Part-mesh-vertices\">\n          <input semantic=\"POSITION\" "
