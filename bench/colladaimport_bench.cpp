@@ -54,7 +54,7 @@
 //   <polylist> of 39,762 triangles (<vcount> of threes, VERTEX at offset 0
 //   and NORMAL at offset 1), 20,164 points and 19,881 normals whose
 //   numbers have 7 significant digits and leading zeros ("-0.00848478",
-//   "0.07257992", "-0.004412114"), every count given; 2.4 MB. Timed against
+//   "0.07257992", "-0.004412114"), every count given; 2.7 MB. Timed against
 //   assimp and against the floor as the exporter's document is, both
 //   medians of the rounds' ratios printed. Goal: at most 1.0 x assimp.
 
