@@ -619,7 +619,8 @@ bool WriteColladaExportedCharacterFile(const std::string& path)
         skeleton += "</node>\n";
 
     std::string text =
-        std::string(kExportedHead) + "  <library_effects>\n    <effect id=\"Skin-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">"
+        std::string(kExportedHead) +
+        "  <library_effects>\n    <effect id=\"Skin-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">"
         "\n          <phong>\n            <diffuse>\n              <color sid=\"diffuse\">0.8 0.5 0.4 1</color>\n"
         "            </diffuse>\n          </phong>\n        </technique>\n      </profile_COMMON>\n    </effect>\n"
         "  </library_effects>\n  <library_materials>\n    <material id=\"Skin-material\" name=\"Skin\">\n"
@@ -704,7 +705,8 @@ bool WriteColladaExportedPartFile(const std::string& path)
             }
         }
     std::string text =
-        std::string(kExportedHead) + "  <library_geometries>\n    <geometry id=\"Part-mesh\" name=\"Part\">\n      <mesh>\n";
+        std::string(kExportedHead) +
+        "  <library_geometries>\n    <geometry id=\"Part-mesh\" name=\"Part\">\n      <mesh>\n";
     AddExportedSource(text, "Part-mesh-positions", positions, kPartSide * kPartSide);
     AddExportedSource(text, "Part-mesh-normals", normals, quads);
     text += "        <vertices id=\"Part-mesh-vertices\">\n          <input semantic=\"POSITION\" "

@@ -313,7 +313,8 @@ private:
         const size_t added = static_cast<size_t>(length);
         if (mTextLength + added > mTextCapacity) {
             // Half as much again: a large text grows where it stands.
-            size_t capacity = mTextCapacity > 0 ? mTextCapacity : std::clamp<size_t>(mLastKeptLength, 256, kMostFirstRoom);
+            size_t capacity =
+                mTextCapacity > 0 ? mTextCapacity : std::clamp<size_t>(mLastKeptLength, 256, kMostFirstRoom);
             while (capacity < mTextLength + added && capacity <= SIZE_MAX / 4)
                 capacity += capacity / 2;
             if (capacity < mTextLength + added) {

@@ -114,11 +114,11 @@ bool PutItem(KArrayTemplate<T>& items, int index, const T& item)
     return items.Add(item) >= 0;
 }
 
-// Puts the items made by make(components) at index of items on: over the
-// items there, which the array's slots take in place, else appended
-// (PutItem). A source sizes its array from its count first, so appends
-// are rare: a list the count understates. Items are taken while take()
-// says so; false when one cannot be appended.
+// Puts the items made by make(components) at index of items on, one after
+// another: into the slots the array holds, in place (a source sizes its
+// array from its count first), and appended past them (PutItem), which
+// only a list whose count understates it needs. Put is false when an item
+// cannot be appended.
 template <typename T, typename Make>
 class ItemPutter {
 public:
