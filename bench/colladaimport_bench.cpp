@@ -50,6 +50,13 @@
 //   points with normals and a UV a corner, skinned to the joints by two or
 //   three influences a point; 2.2 MB. Timed against assimp as the exporter's
 //   document is. Goal: at most 0.9 x assimp.
+// - A machine part laid out as the same tools export a static mesh: a
+//   <polylist> of 39,762 triangles (<vcount> of threes, VERTEX at offset 0
+//   and NORMAL at offset 1), 20,164 points and 19,881 normals whose
+//   numbers have 7 significant digits and leading zeros ("-0.00848478",
+//   "0.07257992", "-0.004412114"), every count given; 2.7 MB. Timed against
+//   assimp and against the floor as the exporter's document is, both
+//   medians of the rounds' ratios printed. Goal: at most 1.0 x assimp.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -285,6 +292,25 @@ void AppendExported(std::string& text, double value)
     text += ' ';
 }
 
+// The opening of a document as the exporters write it, up to its asset.
+const char* const kExportedHead =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
+        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n";
+
+// The unit normal of the triangle of points a, b and c (three values each),
+// appended as the exporters write numbers.
+void AppendFaceNormal(std::string& text, const double* a, const double* b, const double* c)
+{
+    const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double f[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (double value : n)
+        AppendExported(text, value / length);
+}
+
 // A source of count points or normals with its X, Y, Z params.
 void AddExportedSource(std::string& text, const std::string& id, const std::string& numbers, int count)
 {
@@ -328,16 +354,8 @@ bool WriteColladaExportedFile(const std::string& path)
                 const int p = y * kExportedSide + x;
                 const int pair[2][3] = {{p, p + 1, p + kExportedSide + 1}, {p, p + kExportedSide + 1, p + kExportedSide}};
                 for (const auto& triangle : pair) {
-                    const double* a = &points[size_t(triangle[0]) * 3];
-                    const double* b = &points[size_t(triangle[1]) * 3];
-                    const double* c = &points[size_t(triangle[2]) * 3];
-                    const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-                    const double f[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-                    const double n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2],
-                                         e[0] * f[1] - e[1] * f[0]};
-                    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-                    for (double value : n)
-                        AppendExported(normals, value / length);
+                    AppendFaceNormal(normals, &points[size_t(triangle[0]) * 3], &points[size_t(triangle[1]) * 3],
+                                     &points[size_t(triangle[2]) * 3]);
                     for (int corner : triangle)
                         corners += std::to_string(corner) + ' ' + std::to_string(triangles) + ' ';
                     ++triangles;
@@ -361,11 +379,7 @@ bool WriteColladaExportedFile(const std::string& path)
                  "        </instance_geometry>\n      </node>\n";
     }
     const std::string text =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
-        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n"
-        "  <library_effects>\n" + effects + "  </library_effects>\n"
+        std::string(kExportedHead) + "  <library_effects>\n" + effects + "  </library_effects>\n"
         "  <library_materials>\n" + materials + "  </library_materials>\n"
         "  <library_geometries>\n" + geometries + "  </library_geometries>\n"
         "  <library_visual_scenes>\n    <visual_scene id=\"Scene\" name=\"Scene\">\n" + nodes +
@@ -605,10 +619,7 @@ bool WriteColladaExportedCharacterFile(const std::string& path)
         skeleton += "</node>\n";
 
     std::string text =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
-        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n"
+        std::string(kExportedHead) +
         "  <library_effects>\n    <effect id=\"Skin-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">"
         "\n          <phong>\n            <diffuse>\n              <color sid=\"diffuse\">0.8 0.5 0.4 1</color>\n"
         "            </diffuse>\n          </phong>\n        </technique>\n      </profile_COMMON>\n    </effect>\n"
@@ -658,6 +669,77 @@ bool WriteColladaExportedCharacterFile(const std::string& path)
             "      </node>\n    </visual_scene>\n  </library_visual_scenes>\n"
             "  <scene>\n    <instance_visual_scene url=\"#Scene\"/>\n  </scene>\n</COLLADA>\n";
     return WriteText(path, text);
+}
+
+// The exported part: a grid of kPartSide x kPartSide points, a curved
+// sheet a few tenths of a metre across, in triangles that share the normal
+// of their quad.
+constexpr int kPartSide = 142;
+
+bool WriteColladaExportedPartFile(const std::string& path)
+{
+    std::string positions, normals, vcount, corners;
+    std::vector<double> points;
+    for (int y = 0; y < kPartSide; ++y)
+        for (int x = 0; x < kPartSide; ++x) {
+            const double u = 0.00293 * (x - kPartSide / 2) + 0.000173 * std::sin(1.7 * y + 0.31 * x);
+            const double v = 0.00271 * (y - kPartSide / 2) + 0.000191 * std::cos(1.3 * x + 0.23 * y);
+            for (double value : {u, v, 0.0213 * std::sin(31.0 * u) * std::cos(23.0 * v) - 0.00417}) {
+                points.push_back(value);
+                AppendExported(positions, value);
+            }
+        }
+    int triangles = 0;
+    int quads = 0;
+    for (int y = 0; y + 1 < kPartSide; ++y)
+        for (int x = 0; x + 1 < kPartSide; ++x, ++quads) {
+            const int p = y * kPartSide + x;
+            AppendFaceNormal(normals, &points[size_t(p) * 3], &points[size_t(p + 1) * 3],
+                             &points[size_t(p + kPartSide) * 3]);
+            const int pair[2][3] = {{p, p + 1, p + kPartSide + 1}, {p, p + kPartSide + 1, p + kPartSide}};
+            for (const auto& triangle : pair) {
+                vcount += "3 ";
+                for (int corner : triangle)
+                    corners += std::to_string(corner) + ' ' + std::to_string(quads) + ' ';
+                ++triangles;
+            }
+        }
+    std::string text =
+        std::string(kExportedHead) +
+        "  <library_geometries>\n    <geometry id=\"Part-mesh\" name=\"Part\">\n      <mesh>\n";
+    AddExportedSource(text, "Part-mesh-positions", positions, kPartSide * kPartSide);
+    AddExportedSource(text, "Part-mesh-normals", normals, quads);
+    text += "        <vertices id=\"Part-mesh-vertices\">\n          <input semantic=\"POSITION\" "
+            "source=\"#Part-mesh-positions\"/>\n        </vertices>\n"
+            "        <polylist count=\"" + std::to_string(triangles) + "\">\n"
+            "          <input semantic=\"VERTEX\" source=\"#Part-mesh-vertices\" offset=\"0\"/>\n"
+            "          <input semantic=\"NORMAL\" source=\"#Part-mesh-normals\" offset=\"1\"/>\n"
+            "          <vcount>" + vcount + "</vcount>\n          <p>" + corners +
+            "</p>\n        </polylist>\n      </mesh>\n    </geometry>\n  </library_geometries>\n"
+            "  <library_visual_scenes>\n    <visual_scene id=\"Scene\" name=\"Scene\">\n"
+            "      <node id=\"Part\" name=\"Part\" type=\"NODE\">\n"
+            "        <matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>\n"
+            "        <instance_geometry url=\"#Part-mesh\" name=\"Part\"/>\n      </node>\n"
+            "    </visual_scene>\n  </library_visual_scenes>\n"
+            "  <scene>\n    <instance_visual_scene url=\"#Scene\"/>\n  </scene>\n</COLLADA>\n";
+    return WriteText(path, text);
+}
+
+// Whether the exported part was read whole: every triangle with a normal
+// at each corner.
+bool CheckExportedPart(KRudSdkManager* manager, const std::string& path)
+{
+    KRudScene* scene = Import(manager, path);
+    KRudNode* node = scene->FindNodeByName("Part");
+    KRudMesh* mesh = node ? node->GetMesh() : nullptr;
+    const int triangles = 2 * (kPartSide - 1) * (kPartSide - 1);
+    const bool read = mesh && mesh->GetPolygonCount() == triangles && mesh->GetLayer(0) &&
+                      mesh->GetLayer(0)->GetNormals() &&
+                      mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetCount() == 3 * triangles;
+    if (!read)
+        std::fprintf(stderr, "the exported part was not read whole\n");
+    scene->Destroy();
+    return read;
 }
 
 // Whether the exported character was read whole: every joint's cluster and
@@ -919,31 +1001,51 @@ Times BestTimes(KRudSdkManager* manager, const std::string& path, int runs)
     return {import.mNs, floor.mNs, assimp.mNs};
 }
 
-// A document read by the SDK and by assimp in turn, one read each a round:
-// the median of the rounds' ratios and their range.
-void CompareWithAssimp(KRudSdkManager* manager, const char* name, const std::string& path, int rounds)
+// The middle of the values, sorted in place.
+double Median(std::vector<double>& values)
 {
-    std::vector<double> ratios;
-    bench::Best import, assimp;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A document read by the SDK and by assimp in turn, one read each a round,
+// and with the floor the floor's parse too: the median of the rounds'
+// ratios and their range.
+void CompareWithAssimp(KRudSdkManager* manager, const char* name, const std::string& path, int rounds,
+                       bool withFloor = false)
+{
+    std::vector<double> ratios, floorRatios;
+    bench::Best import, assimp, floor;
     for (int round = 0; round < rounds; ++round) {
-        // Either goes first in every other round.
-        double sdk = 0.0, peer = 0.0;
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn + round) % 2 == 0)
-                sdk = BestImport(manager, path, 1);
-            else
-                peer = bench::AssimpReadNs(path);
+        // Each goes first in turn.
+        const int reads = withFloor ? 3 : 2;
+        double sdk = 0.0, peer = 0.0, parse = 0.0;
+        auto parseFile = [&] { bench::Escape(ParseFile(path)); };
+        for (int turn = 0; turn < reads; ++turn) {
+            switch ((turn + round) % reads) {
+            case 0: sdk = BestImport(manager, path, 1); break;
+            case 1: peer = bench::AssimpReadNs(path); break;
+            default: parse = bench::NsPerOp(1, parseFile); break;
+            }
         }
         if (peer == 0.0)
             return;
         import.Take(sdk);
         assimp.Take(peer);
         ratios.push_back(sdk / peer);
+        if (withFloor) {
+            floor.Take(parse);
+            floorRatios.push_back(sdk / parse);
+        }
     }
-    std::sort(ratios.begin(), ratios.end());
+    const double median = Median(ratios);
     std::printf("%-34s %9.3f ms   assimp %8.3f ms   / assimp: median %5.2f of %d rounds (%.2f to %.2f)\n",
-                name, import.mNs / 1e6, assimp.mNs / 1e6,
-                ratios[ratios.size() / 2], rounds, ratios.front(), ratios.back());
+                name, import.mNs / 1e6, assimp.mNs / 1e6, median, rounds, ratios.front(), ratios.back());
+    if (withFloor) {
+        const double floorMedian = Median(floorRatios);
+        std::printf("%-34s %9.3f ms   floor  %8.3f ms   / floor:  median %5.2f of %d rounds (%.2f to %.2f)\n", "",
+                    import.mNs / 1e6, floor.mNs / 1e6, floorMedian, rounds, floorRatios.front(), floorRatios.back());
+    }
 }
 
 bool CheckNodes(KRudSdkManager* manager, const std::string& path)
@@ -1051,16 +1153,20 @@ RUD_BENCHMARK("colladaimport")
     KRudSdkManager* manager = KRudSdkManager::Create();
     const std::string exportedPath = stem + "_exported.dae";
     const std::string exportedCharacterPath = stem + "_exported_character.dae";
-    if (!WriteColladaExportedFile(exportedPath) || !WriteColladaExportedCharacterFile(exportedCharacterPath)) {
+    const std::string exportedPartPath = stem + "_exported_part.dae";
+    if (!WriteColladaExportedFile(exportedPath) || !WriteColladaExportedCharacterFile(exportedCharacterPath) ||
+        !WriteColladaExportedPartFile(exportedPartPath)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
-    if (!CheckExportedCharacter(manager, exportedCharacterPath))
+    if (!CheckExportedCharacter(manager, exportedCharacterPath) || !CheckExportedPart(manager, exportedPartPath))
         return 1;
     CompareWithAssimp(manager, "import: exporter's layout, 8 meshes", exportedPath, 31);
     CompareWithAssimp(manager, "import: exported skinned character", exportedCharacterPath, 31);
+    CompareWithAssimp(manager, "import: exported part, 40k polylist", exportedPartPath, 31, true);
     std::remove(exportedPath.c_str());
     std::remove(exportedCharacterPath.c_str());
+    std::remove(exportedPartPath.c_str());
     const std::string nodesPath = stem + "_nodes.dae";
     const std::string nodesRudPath = stem + "_nodes.rud";
     const std::string trianglesPath = stem + "_triangles.dae";

@@ -13,6 +13,13 @@ namespace krudnumbertext {
 
 namespace {
 
+// The steps of a run's numbers, inlined into the loop that reads them.
+#if defined(__GNUC__)
+#define KRUD_RUN_STEP __attribute__((always_inline)) inline
+#else
+#define KRUD_RUN_STEP inline
+#endif
+
 // The C library's conversions need a locale; this one is never installed
 // anywhere, only handed to them. Null only when the library cannot make one.
 locale_t CLocale() {
@@ -58,8 +65,8 @@ T ReadByCLibrary(const char* pText, const char*& pNext, Convert pConvert) {
 bool IsDigit(char pChar) { return static_cast<unsigned char>(pChar - '0') < 10; }
 
 // Whether doubles round to the nearest (1 + x and 1 - x, for x far below
-// their precision, then both give 1). In another mode short decimals are
-// left to the full conversion, so that they read as they always did.
+// their precision, then both give 1). In another mode every number is left
+// to the full conversion, so that it reads as it always did.
 bool RoundsToNearest() {
     static volatile float sTiny = FLT_MIN;
     const float tiny = sTiny;
@@ -73,7 +80,7 @@ constexpr uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 100000
 // The decimal digits that start the eight bytes of word (the first byte
 // lowest): pCount is set to how many there are, up to the first byte that
 // is no digit (8 when all are), and their value is returned.
-__attribute__((always_inline)) inline uint32_t WordDigits(uint64_t pWord, int& pCount) {
+KRUD_RUN_STEP uint32_t WordDigits(uint64_t pWord, int& pCount) {
     constexpr uint64_t kZeros = 0x3030303030303030ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
     // A byte below '0' or above '9' sets its high bit in one of the two; a
@@ -95,21 +102,39 @@ __attribute__((always_inline)) inline uint32_t WordDigits(uint64_t pWord, int& p
 #endif
 
 // Reads a run of decimal digits at pText into pValue (times ten for each),
-// eight bytes at a time where they may be read, and returns its end. The
-// digits' value wraps past 64 bits; callers count the digits.
-const char* ReadDigits(const char* pText, const char* pEnd, uint64_t& pValue) {
+// eight bytes at a time where they may be read, and returns its end.
+// pExact turns false when the value passes 64 bits, where it wraps.
+KRUD_RUN_STEP const char* ReadDigits(const char* pText, const char* pEnd, uint64_t& pValue, bool& pExact) {
+    uint64_t value = pValue;
+    bool exact = pExact;
 #ifdef KRUD_DIGIT_WORDS
     while (pEnd - pText >= 8) {
         uint64_t word;
         memcpy(&word, pText, sizeof word);
         int count;
         const uint32_t digits = WordDigits(word, count);
-        pValue = pValue * kScales[count] + digits;
+        // Below 10^11 no word of digits can carry the value past 64 bits.
+        if (value < 100000000000ull) {
+            value = value * kScales[count] + digits;
+        } else {
+            exact = exact && !__builtin_mul_overflow(value, kScales[count], &value);
+            exact = exact && !__builtin_add_overflow(value, digits, &value);
+        }
         pText += count;
-        if (count < 8) return pText;
+        if (count < 8) {
+            pValue = value;
+            pExact = exact;
+            return pText;
+        }
     }
 #endif
-    for (; pText < pEnd && IsDigit(*pText); ++pText) pValue = pValue * 10 + static_cast<unsigned>(*pText - '0');
+    for (; pText < pEnd && IsDigit(*pText); ++pText) {
+        const unsigned digit = static_cast<unsigned>(*pText - '0');
+        exact = exact && value <= (UINT64_MAX - digit) / 10;
+        value = value * 10 + digit;
+    }
+    pValue = value;
+    pExact = exact;
     return pText;
 }
 
@@ -140,103 +165,72 @@ bool ReadExponent(const char*& pText, const char* pEnd, int& pExponent) {
     return true;
 }
 
-bool IsExponentMark(char pChar) { return (pChar | 0x20) == 'e'; }
-
-// The decimal at pText in the commonest layout, read a word at a time: up
-// to seven digits before an optional point, decimals in words of eight
-// while they fill them, and an exponent. True with pDecimal and pNext set;
-// false leaves the text to ReadDecimal (eight digits or more before the
-// point, a mantissa past 64 bits, too few readable bytes for the words, a
-// hexadecimal number).
-bool ReadDecimalWords(const char* pText, const char* pEnd, Decimal& pDecimal, const char*& pNext) {
-#ifdef KRUD_DIGIT_WORDS
-    // Decimals of more words than these are rare: ReadDecimal takes them.
-    constexpr int kMostDecimalWords = 3;
+// The decimal at pText in any layout, read in one pass ("-12.5", ".25",
+// "1.", "3e-5", "-0.00848478", "0.000001234567890123456"): true with
+// pDecimal and pNext set when its digits make a mantissa below 2^64, as
+// any of up to 19 digits past the leading zeros do; false leaves the text
+// to the full conversion (a longer mantissa, an exponent of five digits or
+// more, a hexadecimal number, no digit at all).
+KRUD_RUN_STEP bool ReadDecimal(const char* pText, const char* pEnd, Decimal& pDecimal, const char*& pNext) {
+    // Every byte up to the one after the last digit or point is readable:
+    // none of them is the NUL, and the byte at pEnd is one when it ends a
+    // number.
     const bool negative = *pText == '-';
-    const char* p = pText + negative;
-    // The first two words lie within the readable bytes: the point is at
-    // most at p + 7 and its word ends by p + 16. So does the byte after
-    // either word's digits, where they stop short of eight.
-    if (pEnd - p < 16) return false;
-    uint64_t word;
-    int count = 1;
-    uint64_t mantissa = static_cast<unsigned char>(p[0] - '0');
-    // Most numbers have one digit before the point.
-    if (mantissa > 9 || IsDigit(p[1])) {
-        memcpy(&word, p, sizeof word);
-        mantissa = WordDigits(word, count);
-        if (count == 0 || count == 8) return false;
-    }
-    p += count;
-    int decimals = 0;
-    if (*p == '.') {
-        // Seven digits and eight more cannot pass 64 bits; a third word
-        // and more may.
-        memcpy(&word, ++p, sizeof word);
-        const uint32_t digits = WordDigits(word, decimals);
-        mantissa = mantissa * kScales[decimals] + digits;
-        p += decimals;
-        for (int words = 1, more = decimals; more == 8; ++words) {
-            if (words == kMostDecimalWords || pEnd - p < 8) return false;
-            memcpy(&word, p, sizeof word);
-            const uint32_t digits = WordDigits(word, more);
-            if (__builtin_mul_overflow(mantissa, kScales[more], &mantissa) ||
-                __builtin_add_overflow(mantissa, digits, &mantissa))
-                return false;
-            p += more;
-            decimals += more;
-        }
-    } else if ((*p | 0x20) == 'x') {
-        // A hexadecimal number ("0x1p3") is read further on.
-        return false;
-    }
-    int exponent = -decimals;
-    if (IsExponentMark(*p) && !ReadExponent(p, pEnd, exponent)) return false;
-    pDecimal = {mantissa, exponent, negative};
-    pNext = p;
-    return true;
-#else
-    (void)pText, (void)pEnd, (void)pDecimal, (void)pNext;
-    return false;
-#endif
-}
-
-// The decimal at pText in any layout ("-12.5", ".25", "1.", "3e-5",
-// "0.000001234567890123456"): true with pDecimal and pNext set when its
-// digits past the leading zeros make a mantissa below 2^64; false leaves
-// the text to the full conversion.
-bool ReadDecimal(const char* pText, const char* pEnd, Decimal& pDecimal, const char*& pNext) {
-    // At most 19 digits: no overflow of 64 bits.
-    constexpr ptrdiff_t kMostDigits = 19;
-    const char* p = pText;
-    const bool negative = p < pEnd && *p == '-';
-    p += negative;
+    const char* const integer = pText + negative;
+    const char* p = integer;
     uint64_t mantissa = 0;
-    const char* digits = p;
-    // Leading zeros add nothing to the mantissa: they are not counted.
-    while (p < pEnd && *p == '0') ++p;
-    const char* significant = p;
-    p = ReadDigits(p, pEnd, mantissa);
-    bool anyDigit = p > digits;
-    ptrdiff_t significantCount = p - significant;
-    ptrdiff_t fractionDigits = 0;
-    if (p < pEnd && *p == '.') {
-        const char* fraction = ++p;
-        if (mantissa == 0) {
-            while (p < pEnd && *p == '0') ++p;
+    bool exact = true;
+    // Most numbers have one digit before the point: it is taken alone.
+    if (IsDigit(p[0]) && !IsDigit(p[1])) {
+        mantissa = static_cast<unsigned>(p[0] - '0');
+        ++p;
+        // A digit alone, as many are in a run ("0 1 0"), ends here.
+        if (*p == ' ') {
+            pDecimal = {mantissa, 0, negative};
+            pNext = p;
+            return true;
         }
-        const char* fractionSignificant = p;
-        p = ReadDigits(p, pEnd, mantissa);
-        fractionDigits = p - fraction;
-        significantCount += p - fractionSignificant;
-        anyDigit = anyDigit || p > fraction;
+    } else {
+        p = ReadDigits(p, pEnd, mantissa, exact);
     }
-    if (!anyDigit || significantCount > kMostDigits) return false;
-    int exponent = -static_cast<int>(fractionDigits);
-    if (fractionDigits > INT32_MAX / 2 || (p < pEnd && IsExponentMark(*p) && !ReadExponent(p, pEnd, exponent)))
-        return false;
-    // A hexadecimal number starts as "0x".
-    if (p < pEnd && (*p | 0x20) == 'x') return false;
+    const bool point = *p == '.';
+    const char* const fraction = p + point;
+    if (point) {
+#ifdef KRUD_DIGIT_WORDS
+        // Mostly up to eight decimals: a word of them, any more after it.
+        if (pEnd - fraction >= 8 && mantissa < 100000000000ull) {
+            uint64_t word;
+            memcpy(&word, fraction, sizeof word);
+            int count;
+            const uint32_t digits = WordDigits(word, count);
+            mantissa = mantissa * kScales[count] + digits;
+            p = fraction + count;
+            // Decimals that end at a space end the number.
+            if (*p == ' ' && exact) {
+                pDecimal = {mantissa, -count, negative};
+                pNext = p;
+                return true;
+            }
+            if (count == 8) p = ReadDigits(p, pEnd, mantissa, exact);
+        } else
+#endif
+        {
+            p = ReadDigits(fraction, pEnd, mantissa, exact);
+        }
+        // So many decimals that the exponent cannot count them.
+        if (p - fraction > INT32_MAX / 2) return false;
+    }
+    // Past 64 bits, or no digit at all (none before the point and none
+    // after it).
+    if (!exact || p == integer + point) return false;
+    int exponent = -static_cast<int>(p - fraction);
+    // Most numbers end at a space; others may go on with an exponent, or
+    // be hexadecimal ("0x1p3").
+    if (*p != ' ') {
+        const char mark = static_cast<char>(*p | 0x20);
+        if (mark == 'e' && !ReadExponent(p, pEnd, exponent)) return false;
+        if (mark == 'x') return false;
+    }
     pDecimal = {mantissa, exponent, negative};
     pNext = p;
     return true;
@@ -379,34 +373,31 @@ bool ScaleByPowerOfTen(const Decimal& pDecimal, double& pValue) {
 }
 #endif
 
-// The double nearest the decimal by one multiplication or division: true
-// with pValue set for a mantissa up to 2^53 and a power of ten up to 10^22,
-// both exact doubles, whose product or quotient is then rounded once to the
-// nearest, as the full conversion rounds it. False leaves the decimal to
-// ToDouble (and the text to the full conversion in a rounding mode other
-// than to the nearest, or with arithmetic in a wider format, which would
-// round twice).
-bool ToDoubleExactly(const Decimal& pDecimal, double& pValue) {
+// Whether the quick conversions below round as the full conversion does:
+// doubles round to the nearest, in one operation (arithmetic in a wider
+// format would round twice). Otherwise every text is left to the full
+// conversion, so that it reads as it always did in that mode.
+bool QuickConversionRounds() { return FLT_EVAL_METHOD == 0 && RoundsToNearest(); }
+
+// The double nearest the decimal, as the full conversion rounds it, where
+// pQuick (QuickConversionRounds) allows: true with pValue set; false leaves
+// the text to the full conversion. A mantissa up to 2^53 with a power of
+// ten up to 10^22, both exact doubles, takes one multiplication or
+// division, rounded once; any other, the leading bits of the power.
+KRUD_RUN_STEP bool ToDouble(const Decimal& pDecimal, bool pQuick, double& pValue) {
     static const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr uint64_t kMaxExactInteger = uint64_t(1) << 53;
+    if (!pQuick) return false;
     const int exponent = pDecimal.mExponent;
-    if (FLT_EVAL_METHOD != 0 || pDecimal.mMantissa > kMaxExactInteger || exponent < -22 || exponent > 22 ||
-        !RoundsToNearest())
-        return false;
-    // Below 2^53: converted as signed, in one instruction.
-    const double exact = static_cast<double>(static_cast<int64_t>(pDecimal.mMantissa));
-    const double value = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];
-    pValue = pDecimal.mNegative ? -value : value;
-    return true;
-}
-
-// The double nearest the decimal, as the full conversion rounds it: true
-// with pValue set; false leaves the text to it.
-bool ToDouble(const Decimal& pDecimal, double& pValue) {
-    if (ToDoubleExactly(pDecimal, pValue)) return true;
-    if (FLT_EVAL_METHOD != 0 || !RoundsToNearest()) return false;
+    if (pDecimal.mMantissa <= kMaxExactInteger && static_cast<unsigned>(exponent + 22) <= 44) {
+        // Below 2^53: converted as signed, in one instruction.
+        const double exact = static_cast<double>(static_cast<int64_t>(pDecimal.mMantissa));
+        const double value = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];
+        pValue = pDecimal.mNegative ? -value : value;
+        return true;
+    }
     if (pDecimal.mMantissa == 0) {
         pValue = pDecimal.mNegative ? -0.0 : 0.0;
         return true;
@@ -418,98 +409,46 @@ bool ToDouble(const Decimal& pDecimal, double& pValue) {
 #endif
 }
 
-// ReadDouble past the word-at-a-time layout, apart so that the common read
-// saves no registers for it.
+// The full conversion of the number at pText: from_chars where it reads
+// as the C library would, else the C library's.
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-double ReadOtherDouble(const char* pText, const char* pEnd, const char*& pNext) {
+double ReadByFullConversion(const char* pText, const char* pEnd, const char*& pNext) {
     double value;
-    Decimal decimal;
-    if (ReadDecimal(pText, pEnd, decimal, pNext) && ToDouble(decimal, value)) return value;
     if (ReadAsFromChars(pText, pEnd, value, pNext)) return value;
     return ReadByCLibrary<double>(pText, pNext, [](const char* t, char** e, locale_t c) {
         return strtod_l(t, e, c);
     });
 }
 
-// ReadDouble of a decimal read in words that one operation does not give.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-double ReadScaledDouble(const Decimal& pDecimal, const char* pDecimalEnd, const char* pText, const char* pEnd,
-                        const char*& pNext) {
-    double value;
-    if (!ToDouble(pDecimal, value)) return ReadOtherDouble(pText, pEnd, pNext);
-    pNext = pDecimalEnd;
-    return value;
-}
-
 bool IsRunSpace(char pChar) { return pChar == ' ' || pChar == '\n' || pChar == '\t' || pChar == '\r'; }
-
-// The number at pText in the commonest layout of a run's numbers, a digit
-// and up to seven decimals ("-0.9999989", "1"), followed by white space or
-// the text's end: true with pValue and pNext set, the value ToDoubleExactly
-// gives it. False leaves it to ReadDouble. Every byte up to pText + 16 may
-// be read, and doubles round to the nearest in one operation.
-bool ReadShortDecimal(const char* pText, double& pValue, const char*& pNext) {
-#ifdef KRUD_DIGIT_WORDS
-    static const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    const bool negative = *pText == '-';
-    const char* p = pText + negative;
-    const unsigned lead = static_cast<unsigned char>(p[0] - '0');
-    if (lead > 9) return false;
-    int decimals = 0;
-    uint64_t mantissa = lead;
-    if (p[1] == '.') {
-        uint64_t word;
-        memcpy(&word, p + 2, sizeof word);
-        const uint32_t digits = WordDigits(word, decimals);
-        if (decimals == 8) return false;
-        mantissa = mantissa * kScales[decimals] + digits;
-        p += 2 + decimals;
-    } else {
-        ++p;
-    }
-    if (*p != '\0' && !IsRunSpace(*p)) return false;
-    const double value = static_cast<double>(static_cast<int64_t>(mantissa)) / kPowersOfTen[decimals];
-    pValue = negative ? -value : value;
-    pNext = p;
-    return true;
-#else
-    (void)pText, (void)pValue, (void)pNext;
-    return false;
-#endif
-}
 
 }  // namespace
 
 double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
-    double value;
     Decimal decimal;
-    const char* next;
-    if (!ReadDecimalWords(pText, pEnd, decimal, next)) return ReadOtherDouble(pText, pEnd, pNext);
-    if (!ToDoubleExactly(decimal, value)) return ReadScaledDouble(decimal, next, pText, pEnd, pNext);
-    pNext = next;
-    return value;
+    double value;
+    if (ReadDecimal(pText, pEnd, decimal, pNext) && ToDouble(decimal, QuickConversionRounds(), value)) return value;
+    return ReadByFullConversion(pText, pEnd, pNext);
 }
 
 size_t ReadDoubles(const char* pText, const char* pEnd, double* pValues, size_t pCount, const char*& pNext) {
-    // Short decimals are divided once, which rounds them as the full
-    // conversion does in this mode only; it cannot change within a run.
-    const bool shortDecimals = FLT_EVAL_METHOD == 0 && RoundsToNearest();
+    // The rounding mode cannot change within a run: it is asked once.
+    const bool quick = QuickConversionRounds();
     const char* p = pText;
     size_t count = 0;
     for (; count < pCount; ++count) {
         while (IsRunSpace(*p)) ++p;
         const char* next;
+        Decimal decimal;
         double value;
-        if (!shortDecimals || pEnd - p < 16 || !ReadShortDecimal(p, value, next)) {
+        if (!ReadDecimal(p, pEnd, decimal, next) || !ToDouble(decimal, quick, value)) {
             const char* digits = p + (*p == '-');
             if (!IsDigit(*digits) && *digits != '.') break;
-            value = ReadDouble(p, pEnd, next);
-            if (*next != '\0' && !IsRunSpace(*next)) break;
+            value = ReadByFullConversion(p, pEnd, next);
         }
+        if (*next != '\0' && !IsRunSpace(*next)) break;
         pValues[count] = value;
         p = next;
     }

@@ -549,6 +549,85 @@ TEST(KRudNumberText, ListsStopBeforeATokenThatIsNotOneNumber) {
     }
 }
 
+// Numbers as modelling tools export them: a sign or none, leading zeros
+// before and after the point, 8 to 19 significant digits, sometimes an
+// exponent ("-0.00848478", "0.0000000012345678901234567"). Each reads as
+// the C library reads it, alone and in a run; a run's text that ends, or
+// breaks off, in the middle of such a number stops there as the C library
+// would, the byte after the text never read (the text has a block of its
+// own, exactly as long).
+TEST(KRudNumberText, ExportersNumbersWithLeadingZerosReadAsTheCLibraryReadsThem) {
+    std::vector<std::string> texts = {"-0.00848478", "-0.004412114", "0.07257992", "-0.3567994",
+                                      "0.000000001234567890123456789", "-00012.345678901", "0.0000000000000000001",
+                                      "000000000000000000000000000000001.5", "-0.9999999999999999999",
+                                      "0.00000000000000000000000000000000000000001234567890123456789e-280"};
+    XorShift next(0x5851F42D4C957F2Dull);
+    for (int significant = 8; significant <= 19; ++significant) {
+        for (int i = 0; i < 400; ++i) {
+            std::string text = next() % 2 ? "-" : "";
+            const int leading = static_cast<int>(next() % 8);
+            const int before = static_cast<int>(next() % 3);  // digits before the point
+            std::string digits = std::string(1, static_cast<char>('1' + next() % 9));
+            for (int d = 1; d < significant; ++d) digits += static_cast<char>('0' + next() % 10);
+            if (before == 0)
+                text += "0." + std::string(size_t(leading), '0') + digits;
+            else
+                text += std::string(size_t(leading), '0') + digits.substr(0, size_t(before)) + "." +
+                        digits.substr(size_t(before));
+            if (next() % 4 == 0) text += (next() % 2 ? "e-" : "E+") + std::to_string(next() % 40);
+            texts.push_back(text);
+        }
+    }
+    std::string list;
+    std::vector<double> expectedValues;
+    for (const std::string& text : texts) {
+        const char* begin = text.c_str();
+        char* expectedEnd = nullptr;
+        const double expected = strtod(begin, &expectedEnd);
+        ASSERT_EQ(*expectedEnd, '\0') << text;
+        const char* end = nullptr;
+        const double read = krudnumbertext::ReadDouble(begin, begin + text.size() + 1, end);
+        EXPECT_TRUE(SameBits(read, expected)) << text << ": " << Hex(read) << " for " << Hex(expected);
+        EXPECT_EQ(end, expectedEnd) << text;
+        list += (list.empty() ? "" : " ") + text;
+        expectedValues.push_back(expected);
+    }
+    std::vector<double> values(expectedValues.size());
+    const char* listEnd = nullptr;
+    ASSERT_EQ(krudnumbertext::ReadDoubles(list.c_str(), list.c_str() + list.size() + 1, values.data(),
+                                          values.size(), listEnd),
+              values.size());
+    EXPECT_EQ(listEnd, list.c_str() + list.size());
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_TRUE(SameBits(values[i], expectedValues[i])) << texts[i];
+
+    // Runs of two numbers cut after each character of the second, or with
+    // a character no number holds written there.
+    for (size_t t = 0; t < texts.size(); t += 7) {
+        const std::string& text = texts[t];
+        for (size_t cut = 1; cut < text.size(); ++cut) {
+            const std::string whole = "0.5 " + text.substr(0, cut);
+            std::vector<char> owned(whole.begin(), whole.end());
+            owned.push_back('\0');
+            char* expectedEnd = nullptr;
+            const double expected = strtod(owned.data() + 4, &expectedEnd);
+            const bool alone = *expectedEnd == '\0' && expectedEnd > owned.data() + 4;
+            double pair[2] = {};
+            const char* end = nullptr;
+            ASSERT_EQ(krudnumbertext::ReadDoubles(owned.data(), owned.data() + owned.size(), pair, 2, end),
+                      alone ? 2u : 1u)
+                << whole;
+            if (alone) EXPECT_TRUE(SameBits(pair[1], expected)) << whole;
+            EXPECT_EQ(end, alone ? owned.data() + whole.size() : owned.data() + 4) << whole;
+
+            const std::string broken = "0.5 " + text.substr(0, cut) + "," + text.substr(cut) + " 1";
+            ASSERT_EQ(krudnumbertext::ReadDoubles(broken.c_str(), broken.c_str() + broken.size() + 1, pair, 2, end),
+                      1u)
+                << broken;
+            EXPECT_EQ(end, broken.c_str() + 4) << broken;
+        }
+    }
+}
+
 // Every form of number, at every power of ten a double reaches: the value
 // and end are the C library's, bit for bit. Mantissas of up to 19 digits
 // take the quick road however they are scaled; the rest, and values past

@@ -21,12 +21,11 @@ namespace {
 
 // The bytes of a block of nodes and short texts.
 constexpr size_t kBlockBytes = 64 * 1024 - 64;
-// Texts up to this length are copied into the blocks; a longer one up to
-// kGatheredText into a block of its own, so that the buffer it was
-// gathered in, grown once, serves the texts after it; a longer one yet
-// keeps the buffer, which the next text then starts anew.
+// Texts up to this length are copied into the blocks; a longer one keeps
+// the buffer it was gathered in, and the next text starts a buffer of its
+// own with room for one as long, up to kMostFirstRoom (KeepGathered).
 constexpr size_t kShortText = 1024;
-constexpr size_t kGatheredText = size_t(1) << 20;
+constexpr size_t kMostFirstRoom = size_t(1) << 20;
 constexpr size_t kAlignment = alignof(xmlNode);
 
 // What an attribute value decodes to: the parser hands a value that it
@@ -314,7 +313,8 @@ private:
         const size_t added = static_cast<size_t>(length);
         if (mTextLength + added > mTextCapacity) {
             // Half as much again: a large text grows where it stands.
-            size_t capacity = mTextCapacity > 0 ? mTextCapacity : 256;
+            size_t capacity =
+                mTextCapacity > 0 ? mTextCapacity : std::clamp<size_t>(mLastKeptLength, 256, kMostFirstRoom);
             while (capacity < mTextLength + added && capacity <= SIZE_MAX / 4)
                 capacity += capacity / 2;
             if (capacity < mTextLength + added) {
@@ -350,29 +350,29 @@ private:
             if (!content)
                 return;
             std::memcpy(content, mText + 1, length + 1);
-        } else if (length <= kGatheredText) {
-            auto* block = static_cast<Tree::Block*>(xmlMalloc(sizeof(Tree::Block) + length + 1));
-            if (!block) {
-                Fail();
-                return;
-            }
-            content = reinterpret_cast<char*>(block + 1);
-            std::memcpy(content, mText + 1, length + 1);
-            block->mNext = mTree.mBlocks;
-            mTree.mBlocks = block;
         } else {
-            // Cut to the text: the growth left up to half as much again
-            // unused.
-            if (void* cut = xmlRealloc(mText, sizeof(Tree::Block) + length + 1))
-                mText = static_cast<Tree::Block*>(cut);
-            content = reinterpret_cast<char*>(mText + 1);
-            mText->mNext = mTree.mBlocks;
-            mTree.mBlocks = mText;
-            mText = nullptr;
-            mTextCapacity = 0;
+            content = KeepGathered(length);
         }
         node->content = reinterpret_cast<xmlChar*>(content);
         Append(node);
+    }
+
+    // The buffer of the text gathered, length long, becomes a block of the
+    // tree, cut to the text: the growth left up to half as much again
+    // unused. Texts of an element kind mostly come one after another of
+    // about the same length (the arrays of a mesh, the keys of each
+    // animation), so the next buffer starts with room for this one.
+    char* KeepGathered(size_t length)
+    {
+        if (void* cut = xmlRealloc(mText, sizeof(Tree::Block) + length + 1))
+            mText = static_cast<Tree::Block*>(cut);
+        char* content = reinterpret_cast<char*>(mText + 1);
+        mText->mNext = mTree.mBlocks;
+        mTree.mBlocks = mText;
+        mText = nullptr;
+        mTextCapacity = 0;
+        mLastKeptLength = length;
+        return content;
     }
 
     xmlParserCtxt& mParser;
@@ -393,6 +393,8 @@ private:
     Tree::Block* mText = nullptr;
     size_t mTextLength = 0;
     size_t mTextCapacity = 0;
+    // The length of the last text that kept its buffer.
+    size_t mLastKeptLength = 0;
     bool mFailed = false;
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "rudfilesdk/base/internal/krudnumbertext.h"
@@ -50,8 +51,10 @@ double TokenNumber(const char* start, const char* end, const char*& next)
 // readInto(cursor, slots, most) reading up to most of them at a time (fewer
 // only where the text ends): a list is mostly thousands of numbers, and an
 // append of each, which looks the block up again after every store, costs
-// about what reading a short number does. Room is made by doubling, and the
-// slots past the last item read are cut off again.
+// about what reading a short number does. A limit given is the count the
+// list announces: room is made for it at once, as far as the text can hold
+// items (a character and a separator each); without one, room is made by
+// doubling. The slots past the last item read are cut off again.
 template <typename T, typename ReadInto>
 int ParseItems(const char*& cursor, KArrayTemplate<T>& items, ReadInto readInto, int limit = INT_MAX)
 {
@@ -64,7 +67,11 @@ int ParseItems(const char*& cursor, KArrayTemplate<T>& items, ReadInto readInto,
     const char* p = cursor;
     while (count < limit && *(p = SkipSpace(p))) {
         if (count == room) {
-            const int grown = room > INT_MAX / 2 ? INT_MAX : std::max(2 * room, 16);
+            int grown = room > INT_MAX / 2 ? INT_MAX : std::max(2 * room, 16);
+            if (limit < INT_MAX) {
+                const size_t wanted = size_t(limit - count);
+                grown = count + int(std::min(wanted, (strnlen(p, 2 * wanted) + 1) / 2));
+            }
             if (grown == room || !items.SetCount(grown))
                 break;
             slots = items.GetArray();

@@ -404,10 +404,10 @@ bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values)
     if (data.NamesValues() && data.GetStride() > 1) {
         SetCount(values, static_cast<int>(data.SizeFor(data.GetCount(), data.GetStride()) * ValuesPerItem(data)));
         const char* const textEnd = data.TextEnd();
-        int index = 0;
+        ItemPutter<double, double (*)(const double*)> putter(values, 0, [](const double* value) { return *value; });
         return ReadNamedValues<double>(
             data, [textEnd](const char*& c) { return ParseFloat(c, textEnd); },
-            [&](double value) { return PutItem(values, index++, value); });
+            [&](double value) { return putter.Put(&value); });
     }
     const int64_t stride = data.GetStride();
     SetCount(values, static_cast<int>(data.SizeFor(data.GetCount(), stride) * stride));

@@ -114,19 +114,53 @@ bool PutItem(KArrayTemplate<T>& items, int index, const T& item)
     return items.Add(item) >= 0;
 }
 
+// Puts the items made by make(components) at index of items on, one after
+// another: into the slots the array holds, in place (a source sizes its
+// array from its count first), and appended past them (PutItem), which
+// only a list whose count understates it needs. Put is false when an item
+// cannot be appended.
+template <typename T, typename Make>
+class ItemPutter {
+public:
+    ItemPutter(KArrayTemplate<T>& items, int index, Make make)
+        : mItems(items), mSlots(items.GetArray()), mHeld(items.GetCount()), mIndex(index), mMake(make)
+    {
+    }
+
+    int GetIndex() const { return mIndex; }
+
+    bool Put(const double* values)
+    {
+        if (mIndex < mHeld) {
+            mSlots[mIndex++] = mMake(values);
+            return true;
+        }
+        if (!PutItem(mItems, mIndex++, mMake(values)))
+            return false;
+        mSlots = mItems.GetArray();
+        mHeld = mItems.GetCount();
+        return true;
+    }
+
+private:
+    KArrayTemplate<T>& mItems;
+    T* mSlots;
+    int mHeld;
+    int mIndex;
+    Make mMake;
+};
+
 // At most limit items made by make(components) from numbers, put over the
 // items of the array from index first on and appended after them
-// (PutItem); textEnd as ParseFloat takes it. Returns the number of items
-// read.
+// (ItemPutter); textEnd as ParseFloat takes it. Returns the number of
+// items read.
 template <typename T, typename Make>
 int ParseItemList(const char*& cursor, KArrayTemplate<T>& items, const ColladaItemLayout& layout,
                   const std::vector<double>& defaults, int first, Make make, int limit = INT_MAX,
                   const char* textEnd = nullptr)
 {
-    int index = first;
-    const auto take = [&](const double* values) {
-        return index - first < limit && PutItem(items, index++, make(values));
-    };
+    ItemPutter<T, Make> putter(items, first, make);
+    const auto take = [&](const double* values) { return putter.GetIndex() - first < limit && putter.Put(values); };
     // The common layout (points, vectors, matrices) reads the numbers of
     // many items in one run, into room of its own that allocates nothing;
     // an item the text ends in keeps the defaults of the components it
@@ -147,7 +181,7 @@ int ParseItemList(const char*& cursor, KArrayTemplate<T>& items, const ColladaIt
         for (int k = read; k < items * span; ++k)
             batch[k] = defaults[size_t(k % span)];
         for (int item = 0; item < items; ++item, ++count) {
-            if (!take(batch + item * span))
+            if (!putter.Put(batch + item * span))
                 return count;
         }
     }
