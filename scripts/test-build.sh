@@ -45,7 +45,7 @@ fuzz_one() {
   [ -d "fuzz/corpus/${name%%_*}" ] && seeds=("fuzz/corpus/${name%%_*}")
   if TMPDIR="$PWD/$scratch" "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$build/$name-" "$work" "${seeds[@]}" > "$log" 2>&1; then
-    echo "fuzz $name: $(fuzz_runs "$log") runs in $seconds s, $(fuzz_coverage "$log")"
+    echo "fuzz $name: $(grep -Eo '[0-9]+ runs in [0-9]+ second' "$log" | tail -1)s, $(fuzz_coverage "$log")"
     return 0
   fi
   # The report's opening says what failed (for an out-of-memory stop, the
