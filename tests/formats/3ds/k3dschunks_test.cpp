@@ -317,6 +317,23 @@ TEST_F(Chunks3dsTest, ExtraDataKeepsOnlyItsOwnChunksWithinItsEntry)
     EXPECT_EQ(WriteChunk(Find(database->mTop, XDATA_ENTRY)), entry);
 }
 
+TEST_F(Chunks3dsTest, AnExtraDataEntryReadsAsItsOwnBytesSayWhateverFollowsIt)
+{
+    // The entry's last two bytes begin a header that does not fit in it.
+    // Followed by a cleared chunk, which is not written, it stands last in
+    // the written file: it must load there as it loaded before.
+    const std::string entry =
+        Chunk(XDATA_ENTRY, Chunk(XDATA_APPNAME, Bytes().Text("APP")) + Bytes().Word(XDATA_STRING).Str());
+    Load(Chunk(M3DMAGIC, entry + Chunk(NULL_CHUNK)));
+    ASSERT_TRUE(Errors().empty());
+    const std::string written = Write(mDatabase);
+    ASSERT_TRUE(Errors().empty());
+    Load(written);
+    ASSERT_TRUE(Errors().empty());
+    EXPECT_EQ(Shape(Find(mDatabase->mTop, XDATA_ENTRY)), "XDATA_ENTRY(XDATA_APPNAME)");
+    EXPECT_EQ(WriteChunk(Find(mDatabase->mTop, XDATA_ENTRY)), entry);
+}
+
 TEST_F(Chunks3dsTest, ALoadReportsTheChunkOfATagADepthFirstWalkFindsFirst)
 {
     // A keyframer inside the mesh section comes before the top's own, and

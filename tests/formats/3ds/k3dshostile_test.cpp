@@ -60,6 +60,15 @@ TEST_F(Hostile3dsTest, DamagedFilesFailClearlyAndKeepTheirWholeChunks)
          DL_EXCLUDE, ERR_READING_FILE, "M3DMAGIC(DL_EXCLUDE)"},
         {"ValueShorterThanItsLayout", Chunk(M3DMAGIC, Chunk(CAM_RANGES, Bytes().Float(1)) + object), CAM_RANGES,
          ERR_INVALID_CHUNK, "M3DMAGIC(CAM_RANGES NAMED_OBJECT)"},
+        // An entry's record is its whole body: one reaching past its
+        // parent would take bytes out of the parent that its chunks, read
+        // within the parent, never showed.
+        {"ExtraDataEntryRunningPastTheTopChunk",
+         ChunkWithLength(M3DMAGIC, 8) + ChunkWithLength(XDATA_ENTRY, 8, "\x41\x80"), NULL_CHUNK,
+         ERR_INVALID_CHUNK, "M3DMAGIC"},
+        {"ExtraDataEntryRunningPastItsSection",
+         Chunk(M3DMAGIC, ChunkWithLength(XDATA_SECTION, 8) + Chunk(XDATA_ENTRY, Chunk(XDATA_VOID)) + object),
+         NULL_CHUNK, ERR_INVALID_CHUNK, "M3DMAGIC(XDATA_SECTION)"},
         {"OwnDataShorterThanItsLayout", Chunk(M3DMAGIC, Chunk(COLOR_F, Bytes().Float(1)) + object), NULL_CHUNK,
          ERR_INVALID_CHUNK, "M3DMAGIC(COLOR_F)"},
     };

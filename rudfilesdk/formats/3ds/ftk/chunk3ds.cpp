@@ -217,6 +217,11 @@ void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t l
             PushError3ds(ERR_INVALID_CHUNK);
             break;
         }
+        // An extra-data entry is read from its own bytes only, the ones its
+        // record holds and a write gives back: a header that does not fit
+        // in it ends it, as any chunk standing there would.
+        if (extraData && position + kHeaderSize > end)
+            break;
         if (position + kHeaderSize > file->mSize) {
             PushError3ds(ERR_READING_FILE);
             break;
@@ -247,6 +252,13 @@ void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t l
                 position += kHeaderSize;
                 continue;
             }
+        } else if (tag == XDATA_ENTRY && position + length > end) {
+            // An entry's record is its whole body, children included, but
+            // its chunks would be read within the parent only: written back
+            // inside its parent, the bytes it carried out of it would be
+            // read as its chunks too.
+            PushError3ds(ERR_INVALID_CHUNK);
+            break;
         }
         Chunk3ds* child = NewChunk(static_cast<ChunkTag3ds>(tag));
         if (!child)

@@ -100,14 +100,16 @@ void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy);
 // moves past the chunk's own data, then reads child headers, each child's
 // children in turn, up to the chunk's end. A child that runs past its
 // parent is kept as it stands, its own children read within the parent
-// only. Children of XDATA_ENTRY are kept only when they are extra-data
-// chunks that end within their parent. A
-// length below 6 and nesting deeper than kMaxChunkDepth3ds are
-// ERR_INVALID_CHUNK; any failure adds ERR_READING_DATABASE per level. The
-// chunks read whole before a failure stay in the tree. With found, it
-// receives the first chunk read with the tag, the one a depth first walk
-// of the chunk's subtree below it finds first (null for none), so that a
-// load finds a section without walking the tree again.
+// only; an XDATA_ENTRY, whose record is its whole body, children included,
+// that does so is ERR_INVALID_CHUNK. Children of XDATA_ENTRY are kept only
+// when they are extra-data chunks that end within their parent; a header
+// that does not fit in the entry ends it. A length below 6 and nesting
+// deeper than kMaxChunkDepth3ds are ERR_INVALID_CHUNK too; any failure
+// adds ERR_READING_DATABASE per level. The chunks read whole before a
+// failure stay in the tree. With found, it receives the first chunk read
+// with the tag, the one a depth first walk of the chunk's subtree below it
+// finds first (null for none), so that a load finds a section without
+// walking the tree again.
 void ReadChildren3ds(Chunk3ds* chunk, ChunkTag3ds tag = NULL_CHUNK, Chunk3ds** found = nullptr);
 constexpr int kMaxChunkDepth3ds = 64;
 
