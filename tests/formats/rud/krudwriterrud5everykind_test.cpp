@@ -446,8 +446,9 @@ void ExpectPointsInPlace(KRudScene& source, KRudScene& read, const KTime* time, 
     }
 }
 
-// The takes of the scene and the time of their last keys, in seconds.
-const std::pair<const char*, double> kTakeEnds[] = {{kEveryKindTakes[0], 2.0}, {kEveryKindTakes[1], 3.0}};
+// The takes of the scene and the ends of their local time spans, in
+// seconds.
+const std::pair<const char*, double> kTakeEnds[] = {{kEveryKindTakes[0], 3.0}, {kEveryKindTakes[1], 4.0}};
 
 TEST_P(KWriterRud5EveryKind, ComesBackOrIsNamedInTheWarnings)
 {
@@ -471,19 +472,19 @@ TEST_P(KWriterRud5EveryKind, ComesBackOrIsNamedInTheWarnings)
     EXPECT_THAT(KeptFactsDiffering(before, after), IsEmpty());
 
     ExpectPointsInPlace(*mSource, *mScene, nullptr, 1e-6);
-    // And while the scene plays, in each take: at its keys (0, 0.5, 1.25
-    // and its last), between them and past them.
+    // And while the scene plays, in each take, at frames (the scene's 50
+    // a second): at its keys (0, 0.5, 1.25 and 2 or 3 seconds), between
+    // them and past them.
     for (const auto& [take, end] : kTakeEnds) {
         SCOPED_TRACE(take);
         // (Objects not animated in the take keep their own.)
         mSource->SetCurrentTakeName(take);
         mScene->SetCurrentTakeName(take);
-        for (const double seconds : {0.0, 0.3, 0.5, 0.9, 1.25, 1.6, 2.0, 2.45, 3.0, 3.5}) {
+        for (const double seconds : {0.0, 0.3, 0.5, 0.9, 1.25, 1.6, 2.0, 2.4, 3.0, 3.5}) {
             SCOPED_TRACE(seconds);
             const KTime time(static_cast<int64_t>(seconds * KTime::kTicksPerSecond));
-            // Past its last key the re-placed node's keys keyed anew hold
-            // it still, where its curves' extrapolation moved it on: lost
-            // unwarned, reported to be mended in the writer.
+            // The node the writer re-places is keyed anew to the end of the
+            // take's span, and holds its last key past it.
             ExpectPointsInPlace(*mSource, *mScene, &time, 1e-5, seconds > end ? NameOf(kReplaced).c_str() : nullptr);
         }
     }
