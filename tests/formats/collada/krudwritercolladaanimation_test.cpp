@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -290,6 +292,72 @@ TEST_F(KColladaAnimationWriteTest, AnimatedHierarchiesReadBackFrameByFrame)
                     ASSERT_NEAR(global.Data()[k], node.second[frame].Data()[k], 1e-4)
                         << node.first << " frame " << frame << " element " << k;
             }
+        }
+    }
+}
+
+// A file keyed at 24 frames a second, from its first frame to its 40th,
+// written at 30: its span is no whole number of periods and most keys lie
+// between samples. Every node is where the scene has it at each key and at
+// the span's end, whether it is placed by its values alone or by pivots
+// that the single matrices bake.
+TEST_F(KColladaAnimationWriteTest, SampledMatricesHoldEveryKeyAndTheEndOfTheSpan)
+{
+    std::vector<double> keyTimes;
+    for (int frame = 1; frame <= 40; ++frame)
+        keyTimes.push_back(frame / 24.0);
+    // Keys of a curve that turns at every key: no straight line through
+    // samples between them meets it.
+    const auto keys = [&](double scale, double phase) {
+        std::vector<std::pair<double, double>> values;
+        for (size_t k = 0; k < keyTimes.size(); ++k)
+            values.emplace_back(keyTimes[k], scale * std::sin(3.0 * keyTimes[k] + phase) + (k % 2 ? 0.1 : 0.0) * scale);
+        return values;
+    };
+    KRudNode* hips = AddNode("Hips");
+    Animate(*hips, "Lcl Translation", "X", keys(4.0, 0.0), eKFCURVE_INTERPOLATION_CUBIC);
+    Animate(*hips, "Lcl Rotation", "Y", keys(60.0, 1.0), eKFCURVE_INTERPOLATION_CUBIC);
+    KRudNode* leg = AddNode("Leg", hips);
+    leg->SetDefaultTranslation(KRudVector4(0.0, -2.0, 0.0, 0.0));
+    Animate(*leg, "Lcl Rotation", "X", keys(45.0, 2.0), eKFCURVE_INTERPOLATION_CUBIC);
+    KRudNode* foot = AddNode("Foot", leg);
+    foot->SetDefaultTranslation(KRudVector4(0.0, -2.0, 0.5, 0.0));
+    foot->SetRotationActive(true);
+    foot->SetPreRotation(KRudNode::eSOURCE_SET, KRudVector4(0.0, 0.0, 30.0, 0.0));
+    foot->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(0.0, 0.25, 0.0, 0.0));
+    Animate(*foot, "Lcl Rotation", "Z", keys(30.0, 3.0), eKFCURVE_INTERPOLATION_CUBIC);
+    // Scaled unevenly at the end of the chain only: the document's matrices
+    // hold no shear.
+    std::vector<std::pair<double, double>> scaling = keys(0.2, 0.5);
+    for (auto& key : scaling)
+        key.second += 1.0;
+    Animate(*foot, "Lcl Scaling", "Y", scaling);
+
+    std::vector<KTime> times;
+    for (double seconds : keyTimes)
+        times.push_back(Seconds(seconds));
+    const char* const names[] = {"Hips", "Leg", "Foot"};
+    std::map<std::string, std::vector<KRudAffineMatrix>> expected;
+    for (const char* name : names) {
+        for (const KTime& time : times)
+            expected[name].push_back(FindNode(mScene->GetRootNode(), name)->EvaluateGlobalTransform(time));
+    }
+    const std::string path = Path("keyed.dae");
+    ASSERT_TRUE(Write(mScene, path));
+    KRudScene* read = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(path, read));
+    for (const char* name : names) {
+        KRudNode* readNode = FindNode(read->GetRootNode(), name);
+        ASSERT_TRUE(readNode) << name;
+        for (size_t k = 0; k < times.size(); ++k) {
+            const KRudAffineMatrix& want = expected[name][k];
+            const KRudAffineMatrix got = readNode->EvaluateGlobalTransform(times[k]);
+            double size = 1.0;
+            for (int e = 0; e < 16; ++e)
+                size = std::max(size, std::fabs(want.Data()[e]));
+            for (int e = 0; e < 16; ++e)
+                ASSERT_NEAR(got.Data()[e], want.Data()[e], 1e-5 * size)
+                    << name << " at " << keyTimes[k] << " s, element " << e;
         }
     }
 }

@@ -19,9 +19,12 @@
 // weights are fractions already.
 //
 // With single matrices the node's local transform is sampled instead, one
-// matrix a frame period from its first key to its last (a longer period,
-// warned, when the frames would be more than kMaxTransformSamples), all
-// "LINEAR", into one channel aimed at its <matrix>. A skinned mesh, which
+// matrix a frame period from its first key to its last, and at the last
+// and each key between that the frames step over, so that the document
+// holds the node where the scene has it at its keys and at the end (a
+// longer period, warned, when the samples would be more than
+// kMaxTransformSamples), all "LINEAR", into one channel aimed at its
+// <matrix>. A skinned mesh, which
 // the document places by its skin alone, gets no transform channels.
 //
 // Every other curve of the take (a camera's roll, a constraint's weight,
@@ -178,6 +181,52 @@ KString IntText(int value)
     KString text;
     text.AppendInt(value);
     return text;
+}
+
+// The times of the keys of the node's transform curves in the current
+// take that lie strictly between start and stop, in order, each once.
+std::vector<KTime> TransformKeyTimes(KRudNode& node, KTime start, KTime stop)
+{
+    std::vector<KTime> times;
+    for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+        for (const char* axis : kAxes) {
+            const KFCurve* curve = CurveOf(&node, property, axis);
+            for (int k = 0; curve && k < curve->KeyGetCount(); ++k) {
+                const KTime time = curve->KeyGetTime(k);
+                if (start < time && time < stop)
+                    times.push_back(time);
+            }
+        }
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+// start, start + step ... while before stop, then stop itself, with the
+// keys (strictly between start and stop, in order) among them, each time
+// once: the samples pass by no key and reach the end even when the span
+// is no whole number of steps. Offsets from start are unsigned, where
+// stop - start always fits.
+std::vector<KTime> SampleTimes(KTime start, KTime stop, uint64_t step, const std::vector<KTime>& keys)
+{
+    const uint64_t first = uint64_t(start.Get());
+    const uint64_t span = uint64_t(stop.Get()) - first;
+    const uint64_t frames = span / step + 1;
+    std::vector<KTime> times;
+    times.reserve(size_t(frames) + keys.size() + 1);
+    const auto add = [&times](KTime time) {
+        if (times.empty() || times.back() < time)
+            times.push_back(time);
+    };
+    auto key = keys.begin();
+    for (uint64_t k = 0; k <= frames; ++k) {
+        const KTime frame = k < frames ? KTime(int64_t(first + k * step)) : stop;
+        for (; key != keys.end() && *key < frame; ++key)
+            add(*key);
+        add(frame);
+    }
+    return times;
 }
 
 }  // namespace
@@ -395,29 +444,35 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
         period.SetSecondDouble(1.0 / 30.0);
 
     const KString& name = NodeId(node);
+    std::vector<KTime> keys = TransformKeyTimes(node, start, stop);
     // The interval may span the whole range of times: it is measured
-    // unsigned, where stop - start always fits, and so is every sample's
-    // distance from start, which stays within it.
+    // unsigned, where stop - start always fits.
     const uint64_t span = uint64_t(stop.Get()) - uint64_t(start.Get());
     uint64_t step = uint64_t(period.Get());
-    uint64_t count = span / step + 1;
-    if (count > uint64_t(kMaxTransformSamples)) {
-        step = span / uint64_t(kMaxTransformSamples - 1) + 1;
-        count = span / step + 1;
+    // Frames, the end and the keys, of which some may share a time.
+    constexpr uint64_t kMost = uint64_t(kMaxTransformSamples);
+    if (span / step + 2 + keys.size() > kMost) {
+        // Frames give way first; keys too, when they alone would take more
+        // than half the samples.
+        const bool keysLeftOut = keys.size() > kMost / 2;
+        if (keysLeftOut)
+            keys.clear();
+        const uint64_t frames = kMost - 1 - keys.size();
+        step = std::max(step, span / (frames - 1) + 1);
         char seconds[krudnumbertext::kMaxNumberText];
         const KTime wide(static_cast<int64_t>(step));
         Warning(KString("The transform animation of node ") + name + " is sampled every " +
                 KString(seconds, int(krudnumbertext::FormatNumber(seconds, wide.GetSecondDouble()))) +
-                " seconds rather than every frame: one sample a frame would make more than " +
-                IntText(kMaxTransformSamples) + ".");
+                " seconds rather than every frame" + (keysLeftOut ? " and not at its keys" : "") +
+                ": one sample a frame and one a key would make more than " + IntText(kMaxTransformSamples) + ".");
     }
+    const std::vector<KTime> sampleTimes = SampleTimes(start, stop, step, keys);
 
     KArrayTemplate<double> times;
     KStringList interpolations;
     KArrayTemplate<KRudMatrix> matrices;
     KRudNode* parent = node.GetParent();
-    for (uint64_t k = 0; k < count; ++k) {
-        const KTime time(int64_t(uint64_t(start.Get()) + k * step));
+    for (const KTime& time : sampleTimes) {
         // The parent first: the node is then evaluated from it.
         const KRudAffineMatrix above = parent ? mGlobals.Global(*parent, time) : KRudAffineMatrix();
         KRudAffineMatrix local = mGlobals.Global(node, time);

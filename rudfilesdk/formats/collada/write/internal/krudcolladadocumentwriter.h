@@ -254,9 +254,11 @@ private:
     // The id of the camera or light element of the node named name in its
     // library.
     KString AttributeElementId(ELibrary library, const KString& name) const;
-    // The node's local transform sampled from the first key to the last,
-    // one matrix a frame period, or, warned, at most kMaxTransformSamples
-    // at a longer period.
+    // The node's local transform sampled from the first key to the last of
+    // its subtree, one matrix a frame period, at the last and at each of
+    // its own keys between; warned, at most kMaxTransformSamples, at a
+    // longer period and, when its keys would take more than half of them,
+    // not at its keys.
     void ExportSampledTransform(xmlNode* animation, KRudNode& node);
     // Before the first node's transform is sampled: the take set afresh
     // in node's scene, and the animation interval of the subtree of each
