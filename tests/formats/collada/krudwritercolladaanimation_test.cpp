@@ -201,8 +201,8 @@ TEST_F(KColladaAnimationWriteTest, SamplingReachesTheEndsOfTimeAndStopsAtItsCap)
         size_t mMost;
     };
     const Case cases[] = {
-        // Two seconds before the last time: every frame, the last one
-        // within a frame of the end.
+        // Two seconds before the last time: every frame, the last one at
+        // the end.
         {kLast - twoSeconds, kLast, 61, 61},
         // The whole range: about as many samples as the cap allows, evenly.
         {-kLast, kLast, kCap - 1, kCap},
@@ -220,11 +220,60 @@ TEST_F(KColladaAnimationWriteTest, SamplingReachesTheEndsOfTimeAndStopsAtItsCap)
         ASSERT_GE(times.size(), c.mFewest);
         ASSERT_LE(times.size(), c.mMost);
         EXPECT_DOUBLE_EQ(times.front(), KTime(c.mStart).GetSecondDouble());
-        EXPECT_LE(times.back(), KTime(c.mStop).GetSecondDouble());
-        const double step = times[1] - times[0];
-        EXPECT_GT(times.back() + step, KTime(c.mStop).GetSecondDouble());
+        EXPECT_DOUBLE_EQ(times.back(), KTime(c.mStop).GetSecondDouble());
         EXPECT_EQ(HasMessage("is sampled every"), c.mMost == kCap) << AllMessages();
     }
+}
+
+// The sample times alone, for spans and keys whose documents would take
+// long to write: from the start to the end, no key and no frame stepped
+// over, within the cap.
+TEST_F(KColladaAnimationWriteTest, SampleTimesReachTheEndAndEveryKeyWithinTheCap)
+{
+    constexpr size_t kCap = KRudColladaDocumentWriter::kMaxTransformSamples;
+    const KTime frame = Seconds(1.0 / 30.0);
+    struct Case {
+        const char* mWhat;
+        double mStart;
+        double mStop;
+        // Keys at mFirstKey + k x mKeySpacing, k below mKeys.
+        size_t mKeys;
+        double mFirstKey;
+        double mKeySpacing;
+        bool mWidened;
+        bool mKeysLeftOut;
+    };
+    const Case cases[] = {
+        {"24 frames a second, 30 written", 1.0 / 24, 40.0 / 24, 38, 2.0 / 24, 1.0 / 24, false, false},
+        {"a whole number of frames", 0.0, 1.0, 0, 0.0, 0.0, false, false},
+        {"frames give way to keys", 0.0, 4000.0, 20000, 0.01, 0.2, true, false},
+        {"too many keys", 0.0, 4000.0, 60000, 0.001, 1.0 / 60.0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        std::vector<KTime> keys;
+        for (size_t k = 0; k < c.mKeys; ++k)
+            keys.push_back(Seconds(c.mFirstKey + double(k) * c.mKeySpacing));
+        const KTime start = Seconds(c.mStart);
+        const KTime stop = Seconds(c.mStop);
+        const auto samples = KRudColladaDocumentWriter::TransformSampleTimes(start, stop, frame, keys);
+        const std::vector<KTime>& times = samples.mTimes;
+        ASSERT_FALSE(times.empty());
+        EXPECT_EQ(times.front(), start);
+        EXPECT_EQ(times.back(), stop);
+        EXPECT_LE(times.size(), kCap);
+        EXPECT_EQ(samples.mStep != frame, c.mWidened);
+        EXPECT_EQ(samples.mKeysLeftOut, c.mKeysLeftOut);
+        for (size_t i = 1; i < times.size(); ++i) {
+            ASSERT_LT(times[i - 1], times[i]) << i;
+            ASSERT_LE((times[i] - times[i - 1]).Get(), samples.mStep.Get()) << i;
+        }
+        if (!c.mKeysLeftOut)
+            EXPECT_TRUE(std::includes(times.begin(), times.end(), keys.begin(), keys.end()));
+        if (c.mWidened)
+            EXPECT_GE(times.size(), kCap - 2);
+    }
+    EXPECT_TRUE(KRudColladaDocumentWriter::TransformSampleTimes(Seconds(1.0), Seconds(0.5), frame, {}).mTimes.empty());
 }
 
 TEST_F(KColladaAnimationWriteTest, AnimatedShapeWeightsAreFractionsAimedAtTheMorphWeights)

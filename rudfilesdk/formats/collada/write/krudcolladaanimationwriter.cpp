@@ -203,32 +203,6 @@ std::vector<KTime> TransformKeyTimes(KRudNode& node, KTime start, KTime stop)
     return times;
 }
 
-// start, start + step ... while before stop, then stop itself, with the
-// keys (strictly between start and stop, in order) among them, each time
-// once: the samples pass by no key and reach the end even when the span
-// is no whole number of steps. Offsets from start are unsigned, where
-// stop - start always fits.
-std::vector<KTime> SampleTimes(KTime start, KTime stop, uint64_t step, const std::vector<KTime>& keys)
-{
-    const uint64_t first = uint64_t(start.Get());
-    const uint64_t span = uint64_t(stop.Get()) - first;
-    const uint64_t frames = span / step + 1;
-    std::vector<KTime> times;
-    times.reserve(size_t(frames) + keys.size() + 1);
-    const auto add = [&times](KTime time) {
-        if (times.empty() || times.back() < time)
-            times.push_back(time);
-    };
-    auto key = keys.begin();
-    for (uint64_t k = 0; k <= frames; ++k) {
-        const KTime frame = k < frames ? KTime(int64_t(first + k * step)) : stop;
-        for (; key != keys.end() && *key < frame; ++key)
-            add(*key);
-        add(frame);
-    }
-    return times;
-}
-
 }  // namespace
 
 void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
@@ -444,35 +418,20 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
         period.SetSecondDouble(1.0 / 30.0);
 
     const KString& name = NodeId(node);
-    std::vector<KTime> keys = TransformKeyTimes(node, start, stop);
-    // The interval may span the whole range of times: it is measured
-    // unsigned, where stop - start always fits.
-    const uint64_t span = uint64_t(stop.Get()) - uint64_t(start.Get());
-    uint64_t step = uint64_t(period.Get());
-    // Frames, the end and the keys, of which some may share a time.
-    constexpr uint64_t kMost = uint64_t(kMaxTransformSamples);
-    if (span / step + 2 + keys.size() > kMost) {
-        // Frames give way first; keys too, when they alone would take more
-        // than half the samples.
-        const bool keysLeftOut = keys.size() > kMost / 2;
-        if (keysLeftOut)
-            keys.clear();
-        const uint64_t frames = kMost - 1 - keys.size();
-        step = std::max(step, span / (frames - 1) + 1);
+    const KSampleTimes samples = TransformSampleTimes(start, stop, period, TransformKeyTimes(node, start, stop));
+    if (samples.mStep != period || samples.mKeysLeftOut) {
         char seconds[krudnumbertext::kMaxNumberText];
-        const KTime wide(static_cast<int64_t>(step));
         Warning(KString("The transform animation of node ") + name + " is sampled every " +
-                KString(seconds, int(krudnumbertext::FormatNumber(seconds, wide.GetSecondDouble()))) +
-                " seconds rather than every frame" + (keysLeftOut ? " and not at its keys" : "") +
+                KString(seconds, int(krudnumbertext::FormatNumber(seconds, samples.mStep.GetSecondDouble()))) +
+                " seconds rather than every frame" + (samples.mKeysLeftOut ? " and not at its keys" : "") +
                 ": one sample a frame and one a key would make more than " + IntText(kMaxTransformSamples) + ".");
     }
-    const std::vector<KTime> sampleTimes = SampleTimes(start, stop, step, keys);
 
     KArrayTemplate<double> times;
     KStringList interpolations;
     KArrayTemplate<KRudMatrix> matrices;
     KRudNode* parent = node.GetParent();
-    for (const KTime& time : sampleTimes) {
+    for (const KTime& time : samples.mTimes) {
         // The parent first: the node is then evaluated from it.
         const KRudAffineMatrix above = parent ? mGlobals.Global(*parent, time) : KRudAffineMatrix();
         KRudAffineMatrix local = mGlobals.Global(node, time);
@@ -498,6 +457,49 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
     for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"})
         ForEachCurveOf(node.FindProperty(property), nullptr,
                        [this](const KFCurve& curve) { mAccountedCurves.insert(&curve); });
+}
+
+KRudColladaDocumentWriter::KSampleTimes KRudColladaDocumentWriter::TransformSampleTimes(KTime start, KTime stop,
+                                                                                     KTime period,
+                                                                                     std::vector<KTime> keys)
+{
+    KSampleTimes samples{{}, period, false};
+    if (stop < start || period.Get() <= 0)
+        return samples;
+    // The span may be the whole range of times: offsets from start are
+    // unsigned, where stop - start always fits.
+    const uint64_t first = uint64_t(start.Get());
+    const uint64_t span = uint64_t(stop.Get()) - first;
+    uint64_t step = uint64_t(period.Get());
+    // Frames, the end and the keys, of which some may share a time.
+    constexpr uint64_t kMost = uint64_t(kMaxTransformSamples);
+    if (span / step + 2 + keys.size() > kMost) {
+        // Frames give way first; keys too, when they alone would take more
+        // than half the samples.
+        samples.mKeysLeftOut = keys.size() > kMost / 2;
+        if (samples.mKeysLeftOut)
+            keys.clear();
+        const uint64_t frames = kMost - 1 - keys.size();
+        step = std::max(step, span / (frames - 1) + 1);
+        samples.mStep = KTime(static_cast<int64_t>(step));
+    }
+    const uint64_t frames = span / step + 1;
+    std::vector<KTime>& times = samples.mTimes;
+    times.reserve(size_t(frames) + keys.size() + 1);
+    const auto add = [&times](KTime time) {
+        if (times.empty() || times.back() < time)
+            times.push_back(time);
+    };
+    auto key = keys.begin();
+    for (uint64_t k = 0; k <= frames; ++k) {
+        const KTime frame = k < frames ? KTime(int64_t(first + k * step)) : stop;
+        for (; key != keys.end() && *key < frame; ++key) {
+            if (start < *key)
+                add(*key);
+        }
+        add(frame);
+    }
+    return samples;
 }
 
 void KRudColladaDocumentWriter::ExportCurveAnimation(xmlNode* animation, const KFCurve* curve,
