@@ -360,6 +360,29 @@ private:
     std::vector<KString> mTexts;
 };
 
+// An object's name and its name space, which renaming sets apart from the
+// name (the text before a symbol): both are given back, or a name given
+// back would be cut at a name space it never had.
+class KRecordedName {
+public:
+    explicit KRecordedName(const KRudObject& object)
+        : mName(object.GetName()), mNameSpace(object.GetNameSpaceOnly())
+    {
+    }
+
+    void Restore(KRudObject& object) const
+    {
+        if (!(mName == object.GetName()))
+            object.SetName(mName.Buffer());
+        if (!(mNameSpace == object.GetNameSpaceOnly()))
+            object.SetNameSpace(mNameSpace);
+    }
+
+private:
+    KString mName;
+    KString mNameSpace;
+};
+
 }  // namespace
 
 KRudScenePreparation::KRudScenePreparation() = default;
@@ -384,10 +407,7 @@ bool KRudScenePreparation::End()
 
 void KRudScenePreparation::RecordName(KRudObject& object)
 {
-    mUndo.push_back([&object, name = KString(object.GetName())] {
-        if (!(name == object.GetName()))
-            object.SetName(name.Buffer());
-    });
+    mUndo.push_back([&object, name = KRecordedName(object)] { name.Restore(object); });
 }
 
 void KRudScenePreparation::RecordCurrentTakes(KRudScene& scene)
@@ -407,16 +427,12 @@ void KRudScenePreparation::RecordCurrentTakes(KRudScene& scene)
 
 void KRudScenePreparation::RecordNames(KRudScene& scene)
 {
-    std::vector<std::pair<KRudObject*, KString>> names;
-    KRudForEachSceneMember(scene, [&names](KRudObject& object) {
-        names.emplace_back(&object, KString(object.GetName()));
-    });
-    names.emplace_back(&scene, KString(scene.GetName()));
+    std::vector<std::pair<KRudObject*, KRecordedName>> names;
+    KRudForEachSceneMember(scene, [&names](KRudObject& object) { names.emplace_back(&object, KRecordedName(object)); });
+    names.emplace_back(&scene, KRecordedName(scene));
     mUndo.push_back([names = std::move(names)] {
-        for (const auto& [object, name] : names) {
-            if (!(name == object->GetName()))
-                object->SetName(name.Buffer());
-        }
+        for (const auto& [object, name] : names)
+            name.Restore(*object);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
 #include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudgeometrydeformation.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
@@ -435,6 +437,102 @@ TEST_F(KColladaControllerWriteTest, AMorphReadsBackAsOneMeshNodeWithItsShapesNam
     });
     EXPECT_EQ(peerHeights, std::vector<float>(peerHeights.size(), 0.0f));
     EXPECT_FALSE(peerHeights.empty());
+}
+
+// Skeletons whose joints have no names, as some files' have: each joint
+// is written under a name of its own, every list of names holds as many as
+// it counts, and the skin reads back bound to the same joints, its points
+// deformed where they were. The scene keeps its empty names.
+TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
+{
+    KRudNode* hip = AddJoint("", KRudVector4(0.0, 1.0, 0.0, 0.0));
+    KRudNode* knee = AddJoint("", KRudVector4(0.0, -0.5, 0.0, 0.0), hip);
+    KRudNode* ankle = AddJoint("Ankle", KRudVector4(0.5, 0.0, 0.25, 0.0), knee);
+    KRudNode* toe = AddJoint("", KRudVector4(0.25, 0.0, 0.0, 0.0), ankle);
+    KRudNode* node = AddNode("Skin");
+    node->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0, 0.0));
+    KRudMesh* mesh = AddQuad(*node, false);
+    const KRudAffineMatrix bindShape = node->EvaluateGlobalTransform(KTime(0));
+    KRudSkin* skin = AddSkin(*mesh);
+    AddCluster(*skin, hip, {{0, 1.0}}, bindShape);
+    AddCluster(*skin, knee, {{1, 0.5}, {2, 1.0}}, bindShape);
+    AddCluster(*skin, ankle, {{1, 0.5}}, bindShape);
+    AddCluster(*skin, toe, {{3, 1.0}}, bindShape);
+    // A joint of another scene, whose name the renaming of this one does
+    // not clean: read back, a node stands in for it at its bind transform.
+    KRudNode* outside = KRudNode::CreateInScene(KRudScene::Create(mManager, "Other"), "out side");
+    outside->SetDefaultTranslation(KRudVector4(0.0, 3.0, 0.0, 0.0));
+    AddCluster(*skin, outside, {{3, 0.5}}, bindShape);
+    // Posed away from the bind pose: joints bound wrongly, or stood in for
+    // at their bind transforms, move the points elsewhere.
+    knee->SetDefaultRotation(KRudVector4(0.0, 0.0, 40.0, 0.0));
+    toe->SetDefaultRotation(KRudVector4(20.0, 0.0, 0.0, 0.0));
+    const auto worldPoints = [](KRudNode& skinned) {
+        const KRudMesh& geometry = *skinned.GetMesh();
+        std::vector<KRudVector4> points(geometry.GetControlPoints(),
+                                        geometry.GetControlPoints() + geometry.GetControlPointsCount());
+        const KRudAffineMatrix global = ComputeDefaultGlobalMatrix(skinned);
+        ApplySkin(global, geometry, points.data(), int(points.size()));
+        for (KRudVector4& point : points)
+            point = global.MultT(point);
+        return points;
+    };
+    const std::vector<KRudVector4> expected = worldPoints(*node);
+
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
+        SetSwitches(true, singleMatrix);
+        const std::string path = Path("unnamed.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        for (const KRudNode* joint : {hip, knee, toe})
+            EXPECT_STREQ(joint->GetName(), "");
+
+        XmlDocument document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+        ASSERT_TRUE(document);
+        std::vector<std::string> nodeNames;
+        std::vector<xmlNode*> elements{Root(document)};
+        while (!elements.empty()) {
+            xmlNode* element = elements.back();
+            elements.pop_back();
+            const std::vector<xmlNode*> children = Children(element);
+            elements.insert(elements.end(), children.begin(), children.end());
+            if (Name(element) == "node")
+                nodeNames.push_back(Attribute(element, "name"));
+            if (Name(element) == "Name_array" || Name(element) == "IDREF_array")
+                EXPECT_EQ(Attribute(element, "count"), std::to_string(Words(Text(element)).size()))
+                    << Attribute(element, "id");
+        }
+        EXPECT_EQ(std::count(nodeNames.begin(), nodeNames.end(), std::string()), 0);
+        std::sort(nodeNames.begin(), nodeNames.end());
+        EXPECT_EQ(std::adjacent_find(nodeNames.begin(), nodeNames.end()), nodeNames.end());
+        EXPECT_EQ(Words(SourceText(document, "SkinController-Joints")).size(), 5u);
+
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+        KRudNode* readNode = FindNode(read->GetRootNode(), "Skin");
+        ASSERT_TRUE(readNode && readNode->GetMesh());
+        const auto* readSkin =
+            static_cast<const KRudSkin*>(readNode->GetMesh()->GetDeformerOfType(0, KRudDeformer::eSKIN));
+        ASSERT_TRUE(readSkin);
+        ASSERT_EQ(readSkin->GetClusterCount(), 5);
+        // Each joint of the scene found in the visual scene: the joints'
+        // chain as it was.
+        KRudNode* readJoints[4];
+        for (int c = 0; c < 4; ++c) {
+            readJoints[c] = readSkin->GetCluster(c)->GetLink();
+            ASSERT_TRUE(readJoints[c]) << c;
+            if (c > 0)
+                EXPECT_EQ(readJoints[c]->GetParent(), readJoints[c - 1]) << c;
+        }
+        EXPECT_EQ(readJoints[0]->GetParent(), read->GetRootNode());
+        EXPECT_STREQ(readJoints[2]->GetName(), "Ankle");
+        const std::vector<KRudVector4> points = worldPoints(*readNode);
+        ASSERT_EQ(points.size(), expected.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(points[i][axis], expected[i][axis], 1e-5) << "point " << i << " axis " << axis;
+        }
+    }
 }
 
 TEST_F(KColladaControllerWriteTest, TheSchemaAcceptsSkinnedMorphedAndAnimatedScenes)

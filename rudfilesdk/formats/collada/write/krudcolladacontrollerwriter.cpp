@@ -15,9 +15,10 @@
 //         <vertex_weights count="points">    per control point: how many
 //           <vcount> <v>                     influences, then joint and weight
 //
-// The clusters of all the mesh's skins make one joint list, in skin order;
-// a cluster without a link node has no joint and is left out, with one
-// warning. Each control point lists every influence, a point no cluster
+// The clusters of all the mesh's skins make one joint list, in skin order,
+// each joint named by its node's id (one of the document's names, never
+// empty, so that the list holds as many names as it counts); a cluster
+// without a link node has no joint and is left out, with one warning. Each control point lists every influence, a point no cluster
 // reaches listing none, so that the n-th entry of <vcount> is always point
 // n. Influences on points the mesh does not have are left out.
 //
@@ -33,6 +34,7 @@
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladatextbuffer.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/krudrenamingstrategy.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
@@ -40,6 +42,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
@@ -100,6 +103,20 @@ void GatherInfluences(const std::vector<const KRudCluster*>& joints, int pointCo
 
 }  // namespace
 
+KString KRudColladaDocumentWriter::OutsideJointId(const KRudNode& link)
+{
+    // Cleaned as the scene's names are for the document, which did not
+    // reach this node.
+    KRudRenamingStrategy strategy(false);
+    strategy.SetOutNameSpaceSymbol("_");
+    strategy.SetPrefixLeadingDigit(true);
+    strategy.SetNameUnnamed(true);
+    strategy.SetClashMode(KRudRenamingStrategy::eEXACT_CLASHES);
+    KName name(link.GetNameWithNameSpacePrefix().Buffer());
+    strategy.Rename(name);
+    return TakeId(name.GetCurrentName());
+}
+
 int KRudColladaDocumentWriter::SkinClusterCount(const KRudGeometry& geometry)
 {
     int count = 0;
@@ -146,9 +163,8 @@ KString KRudColladaDocumentWriter::ExportSkin(KRudNode& node, KRudGeometry& geom
                 warned = true;
                 continue;
             }
-            // A link outside the written tree keeps its own name.
             const auto written = mNodeIds.find(link);
-            const KString linkId = written != mNodeIds.end() ? written->second : link->GetNameWithNameSpacePrefix();
+            const KString linkId = written != mNodeIds.end() ? written->second : OutsideJointId(*link);
             if (cluster->GetLinkMode() == KRudCluster::eADDITIVE) {
                 Warning(KString("link ") + linkId + "'s mode is not supported. It will be treated as mode eTOTAL1.");
                 warned = true;

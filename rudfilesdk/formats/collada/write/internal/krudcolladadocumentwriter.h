@@ -246,6 +246,9 @@ private:
                               const KString& geometryId);
     // The controller's id.
     KString ExportSkin(KRudNode& node, KRudGeometry& geometry, const KString& sourceId);
+    // A new id for a joint whose node is not in the document (a reader
+    // finds it in no node): its name cleaned as the scene's are.
+    KString OutsideJointId(const KRudNode& link);
     // Its id; the shapes weigh what the channels of node's geometry hold.
     KString ExportMorph(KRudNode& node, KRudGeometry& geometry, KRudMesh& written, const KString& geometryId);
     // The geometry of written moved to the shape, in its library, named
