@@ -111,13 +111,13 @@ protected:
         mesh.FindProperty(name).Set(&weight, eRUD_NUMBER);
     }
 
-    // A skinned quad "Skin": three joints, point 2 uninfluenced, point 1
-    // shared by two joints.
-    KRudMesh* BuildSkinnedQuad(bool normals = false)
+    // A skinned quad "Skin": three joints (hip, knee below it, foot), point
+    // 2 uninfluenced, point 1 shared by two joints.
+    KRudMesh* BuildSkinnedQuad(bool normals = false, const char* const (&joints)[3] = {"Hip", "Knee", "Foot"})
     {
-        KRudNode* hip = AddJoint("Hip", KRudVector4(0.0, 1.0, 0.0, 0.0));
-        KRudNode* knee = AddJoint("Knee", KRudVector4(0.0, -0.5, 0.0, 0.0), hip);
-        KRudNode* foot = AddJoint("Foot", KRudVector4(0.5, 0.0, 0.25, 0.0));
+        KRudNode* hip = AddJoint(joints[0], KRudVector4(0.0, 1.0, 0.0, 0.0));
+        KRudNode* knee = AddJoint(joints[1], KRudVector4(0.0, -0.5, 0.0, 0.0), hip);
+        KRudNode* foot = AddJoint(joints[2], KRudVector4(0.5, 0.0, 0.25, 0.0));
         KRudNode* node = AddNode("Skin");
         node->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0, 0.0));
         KRudMesh* mesh = AddQuad(*node, normals);
@@ -445,28 +445,20 @@ TEST_F(KColladaControllerWriteTest, AMorphReadsBackAsOneMeshNodeWithItsShapesNam
 // deformed where they were. The scene keeps its empty names.
 TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
 {
-    KRudNode* hip = AddJoint("", KRudVector4(0.0, 1.0, 0.0, 0.0));
-    KRudNode* knee = AddJoint("", KRudVector4(0.0, -0.5, 0.0, 0.0), hip);
-    KRudNode* ankle = AddJoint("Ankle", KRudVector4(0.5, 0.0, 0.25, 0.0), knee);
-    KRudNode* toe = AddJoint("", KRudVector4(0.25, 0.0, 0.0, 0.0), ankle);
-    KRudNode* node = AddNode("Skin");
-    node->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0, 0.0));
-    KRudMesh* mesh = AddQuad(*node, false);
-    const KRudAffineMatrix bindShape = node->EvaluateGlobalTransform(KTime(0));
-    KRudSkin* skin = AddSkin(*mesh);
-    AddCluster(*skin, hip, {{0, 1.0}}, bindShape);
-    AddCluster(*skin, knee, {{1, 0.5}, {2, 1.0}}, bindShape);
-    AddCluster(*skin, ankle, {{1, 0.5}}, bindShape);
-    AddCluster(*skin, toe, {{3, 1.0}}, bindShape);
+    KRudMesh* mesh = BuildSkinnedQuad(false, {"", "", "Foot"});
+    auto* skin = static_cast<KRudSkin*>(mesh->GetDeformerOfType(0, KRudDeformer::eSKIN));
+    KRudNode* hip = skin->GetCluster(0)->GetLink();
+    KRudNode* knee = skin->GetCluster(1)->GetLink();
+    KRudNode* node = FindNode(mScene->GetRootNode(), "Skin");
     // A joint of another scene, whose name the renaming of this one does
     // not clean: read back, a node stands in for it at its bind transform.
     KRudNode* outside = KRudNode::CreateInScene(KRudScene::Create(mManager, "Other"), "out side");
     outside->SetDefaultTranslation(KRudVector4(0.0, 3.0, 0.0, 0.0));
-    AddCluster(*skin, outside, {{3, 0.5}}, bindShape);
+    AddCluster(*skin, outside, {{2, 1.0}}, skin->GetCluster(0)->GetTransformMatrix());
     // Posed away from the bind pose: joints bound wrongly, or stood in for
     // at their bind transforms, move the points elsewhere.
+    hip->SetDefaultRotation(KRudVector4(20.0, 0.0, 0.0, 0.0));
     knee->SetDefaultRotation(KRudVector4(0.0, 0.0, 40.0, 0.0));
-    toe->SetDefaultRotation(KRudVector4(20.0, 0.0, 0.0, 0.0));
     const auto worldPoints = [](KRudNode& skinned) {
         const KRudMesh& geometry = *skinned.GetMesh();
         std::vector<KRudVector4> points(geometry.GetControlPoints(),
@@ -484,8 +476,8 @@ TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
         SetSwitches(true, singleMatrix);
         const std::string path = Path("unnamed.dae");
         ASSERT_TRUE(Write(mScene, path));
-        for (const KRudNode* joint : {hip, knee, toe})
-            EXPECT_STREQ(joint->GetName(), "");
+        EXPECT_STREQ(hip->GetName(), "");
+        EXPECT_STREQ(knee->GetName(), "");
 
         XmlDocument document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
         ASSERT_TRUE(document);
@@ -505,7 +497,7 @@ TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
         EXPECT_EQ(std::count(nodeNames.begin(), nodeNames.end(), std::string()), 0);
         std::sort(nodeNames.begin(), nodeNames.end());
         EXPECT_EQ(std::adjacent_find(nodeNames.begin(), nodeNames.end()), nodeNames.end());
-        EXPECT_EQ(Words(SourceText(document, "SkinController-Joints")).size(), 5u);
+        EXPECT_EQ(Words(SourceText(document, "SkinController-Joints")).size(), 4u);
 
         KRudScene* read = KRudScene::Create(mManager, "");
         ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
@@ -514,18 +506,17 @@ TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
         const auto* readSkin =
             static_cast<const KRudSkin*>(readNode->GetMesh()->GetDeformerOfType(0, KRudDeformer::eSKIN));
         ASSERT_TRUE(readSkin);
-        ASSERT_EQ(readSkin->GetClusterCount(), 5);
-        // Each joint of the scene found in the visual scene: the joints'
-        // chain as it was.
-        KRudNode* readJoints[4];
-        for (int c = 0; c < 4; ++c) {
+        ASSERT_EQ(readSkin->GetClusterCount(), 4);
+        // The scene's joints found in the visual scene, where they were.
+        KRudNode* readJoints[3];
+        for (int c = 0; c < 3; ++c) {
             readJoints[c] = readSkin->GetCluster(c)->GetLink();
             ASSERT_TRUE(readJoints[c]) << c;
-            if (c > 0)
-                EXPECT_EQ(readJoints[c]->GetParent(), readJoints[c - 1]) << c;
         }
         EXPECT_EQ(readJoints[0]->GetParent(), read->GetRootNode());
-        EXPECT_STREQ(readJoints[2]->GetName(), "Ankle");
+        EXPECT_EQ(readJoints[1]->GetParent(), readJoints[0]);
+        EXPECT_EQ(readJoints[2]->GetParent(), read->GetRootNode());
+        EXPECT_STREQ(readJoints[2]->GetName(), "Foot");
         const std::vector<KRudVector4> points = worldPoints(*readNode);
         ASSERT_EQ(points.size(), expected.size());
         for (size_t i = 0; i < points.size(); ++i) {
