@@ -24,8 +24,8 @@
 // holds the node where the scene has it at its keys and at the end (a
 // longer period, warned, when the samples would be more than
 // kMaxTransformSamples), all "LINEAR", into one channel aimed at its
-// <matrix>. A skinned mesh, which
-// the document places by its skin alone, gets no transform channels.
+// <matrix>. A skinned mesh, which the document places by its skin alone,
+// gets no transform channels.
 //
 // Every other curve of the take (a camera's roll, a constraint's weight,
 // user properties, materials, textures ...) has no place in the document:

@@ -18,9 +18,10 @@
 // The clusters of all the mesh's skins make one joint list, in skin order,
 // each joint named by its node's id (one of the document's names, never
 // empty, so that the list holds as many names as it counts); a cluster
-// without a link node has no joint and is left out, with one warning. Each control point lists every influence, a point no cluster
-// reaches listing none, so that the n-th entry of <vcount> is always point
-// n. Influences on points the mesh does not have are left out.
+// without a link node has no joint and is left out, with one warning.
+// Each control point lists every influence, a point no cluster reaches
+// listing none, so that the n-th entry of <vcount> is always point n.
+// Influences on points the mesh does not have are left out.
 //
 // Each shape becomes a target geometry of its own, named after the shape:
 // the written mesh with the shape's points (and its normals, when it has
