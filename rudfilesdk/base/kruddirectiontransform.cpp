@@ -38,15 +38,14 @@ KRudVector4 UnitThrough(const double* m, const KRudVector4& direction)
 KRudDirectionTransform::KRudDirectionTransform(const KRudAffineMatrix& place)
 {
     Matrix44Copy(mLinear, place.Data());
-    Matrix44Copy(mNormal, place.Data());
-    Matrix33Cofactors(mNormal, mNormal);
+    DivideByLargest(mLinear);
+    Matrix33Cofactors(mNormal, mLinear);
     // The cofactors of a mirror are the inverse transpose turned round.
     if (!RotationMatrixDeterminantPositive(mLinear)) {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 mNormal[4 * r + c] = -mNormal[4 * r + c];
     }
-    DivideByLargest(mLinear);
     DivideByLargest(mNormal);
 }
 
