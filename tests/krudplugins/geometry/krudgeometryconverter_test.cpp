@@ -14,8 +14,8 @@
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
-#include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "tests/krudplugins/geometry/krudgeometrytestsupport.h"
+#include "tests/objectmodel/krudliveobjects.h"
 
 using namespace rudsdk_20102;
 
@@ -302,15 +302,6 @@ protected:
         ASSERT_NE(curve, nullptr);
         curve->KeySet(curve->KeyAddAtTime(KTime(0)), KTime(0), value);
     }
-    // Every object alive, of every class.
-    static int LiveObjects()
-    {
-        int live = 0;
-        for (KRudClassId id = KRudClassRegistry::GetNextClassId(KRudClassId()); id.IsValid();
-             id = KRudClassRegistry::GetNextClassId(id))
-            live += id.GetInstanceCount();
-        return live;
-    }
     // The scene's members that are shapes, as often as they are members.
     static std::vector<KRudObject*> SceneShapes(KRudScene& scene)
     {
@@ -374,10 +365,10 @@ TEST_F(TriangulateInPlaceTest, ConvertingInPlaceLeavesNoShapeBehind)
         }
         ASSERT_TRUE(scene->AddMember(node));
         ASSERT_EQ(SceneShapes(*scene).size(), 4u);
-        const int live = LiveObjects();
+        const int live = KRudLiveObjectCount();
 
         for (int round = 0; round < 200; ++round) ASSERT_TRUE(conversion.mConvert(node)) << round;
-        EXPECT_EQ(LiveObjects(), live);
+        EXPECT_EQ(KRudLiveObjectCount(), live);
         // The new geometry's shapes are the scene's, each once.
         std::vector<KRudObject*> held;
         for (int s = 0; s < node->GetMesh()->GetShapeCount(); ++s) held.push_back(node->GetMesh()->GetShape(s));
