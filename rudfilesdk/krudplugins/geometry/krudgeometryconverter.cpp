@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 
+#include <algorithm>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -68,20 +68,19 @@ bool KRudGeometryConverter::TriangulateInPlace(KRudNode* node)
 void KRudGeometryConverter::DestroyReplacedGeometry(KRudGeometry& old)
 {
     if (KRudProperty(old.GetRootProperty()).GetDstObjectCountOfClass(KRudNode::ClassId) > 0) return;
-    std::vector<KRudShape*> shapes;
-    for (int s = 0; s < old.GetShapeCount(); ++s) shapes.push_back(old.GetShape(s));
+    std::vector<KRudShape*> unlisted;
+    for (int s = 0; s < old.GetShapeCount(); ++s) unlisted.push_back(old.GetShape(s));
     old.Destroy(false, false);
-    if (shapes.empty()) return;
-    std::unordered_set<const KRudShape*> listed;
-    for (int n = 0; n < KRudSdkManager::GetNodeCount(mManager); ++n) {
+    for (int n = 0; !unlisted.empty() && n < KRudSdkManager::GetNodeCount(mManager); ++n) {
         const auto* node = KRudCast<KRudNode>(KRudSdkManager::GetNode(mManager, n));
         for (int a = 0; node && a < node->GetNodeAttributeCount(); ++a) {
             const auto* geometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a));
-            for (int s = 0; geometry && s < geometry->GetShapeCount(); ++s) listed.insert(geometry->GetShape(s));
+            for (int s = 0; geometry && s < geometry->GetShapeCount(); ++s)
+                unlisted.erase(std::remove(unlisted.begin(), unlisted.end(), geometry->GetShape(s)), unlisted.end());
         }
     }
-    for (KRudShape* shape : shapes) {
-        if (shape && listed.count(shape) == 0) shape->Destroy();
+    for (KRudShape* shape : unlisted) {
+        if (shape) shape->Destroy();
     }
 }
 
