@@ -449,29 +449,25 @@ void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
 {
     const int count = geometry.GetControlPointsCount();
     std::vector<KRudVector4> points(geometry.GetControlPoints(), geometry.GetControlPoints() + count);
-    // The normals as one block each way: a mesh holds millions of them.
-    std::vector<KRudVector4> normals;
-    KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
-    if (geometry.GetNormals(&normalArray) && normalArray) {
-        const int normalCount = normalArray->GetCount();
-        if (KRudVector4* items = normalCount > 0 ? normalArray->GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr) {
-            normals.assign(items, items + normalCount);
-            normalArray->Release(&items);
+    // The directions as one block each way: a mesh holds millions of them.
+    std::vector<std::pair<KRudLayerElementArrayTemplate<KRudVector4>*, std::vector<KRudVector4>>> directions;
+    for (int l = 0; l < geometry.GetLayerCount(); ++l) {
+        const KRudLayer* layer = geometry.GetLayer(l);
+        if (!layer)
+            continue;
+        for (KRudLayerElementTemplate<KRudVector4>* element :
+             {static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetNormals()),
+              static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetTangents()),
+              static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetBinormals())}) {
+            if (element)
+                directions.emplace_back(&element->GetDirectArray(), ItemsOf(element->GetDirectArray()));
         }
     }
-    mUndo.push_back([&geometry, points = std::move(points), normals = std::move(normals)] {
+    mUndo.push_back([&geometry, points = std::move(points), directions = std::move(directions)] {
         geometry.InitControlPoints(static_cast<int>(points.size()));
-        KRudVector4* target = geometry.GetControlPoints();
-        for (size_t i = 0; i < points.size(); ++i)
-            target[i] = points[i];
-        KRudLayerElementArrayTemplate<KRudVector4>* restored = nullptr;
-        if (geometry.GetNormals(&restored) && restored) {
-            restored->SetCount(static_cast<int>(normals.size()));
-            if (KRudVector4* items = normals.empty() ? nullptr : restored->GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
-                std::copy(normals.begin(), normals.end(), items);
-                restored->Release(&items);
-            }
-        }
+        std::copy(points.begin(), points.end(), geometry.GetControlPoints());
+        for (const auto& [array, items] : directions)
+            KRudSetLayerElementItems(*array, items.data(), static_cast<int>(items.size()));
     });
 }
 

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kruddirectiontransform.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
@@ -63,7 +64,8 @@ public:
 
 private:
     KRudAffineMatrix mMatrix;
-    bool mIdentity = true;
+    KRudDirectionTransform mDirections;
+    bool mIdentity;
 };
 
 // field: x, y, z of every control point through the pivot, followed with
