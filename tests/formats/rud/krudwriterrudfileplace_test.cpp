@@ -29,9 +29,10 @@ TEST(KRudWriterRudFilePlace, LocalValuesHangTheModelAtTheTargetNearTheAnglesAske
     };
     for (const auto& each : kCases) {
         const KRudAffineMatrix turned(KRudVector4(3.0, 1.0, -1.0), each.mRotation, KRudVector4(2.0, 1.0, 1.0));
-        bool exact = false;
-        const KRudLocalValues local = KRudLocalValuesFor(parent, turned, KRudVector4(), exact, &each.mNear);
-        EXPECT_TRUE(exact);
+        KRudLocalFit fit;
+        const KRudLocalValues local = KRudLocalValuesFor(parent, turned, KRudVector4(), fit, &each.mNear);
+        EXPECT_TRUE(fit.mExact);
+        EXPECT_FALSE(fit.mVanished);
         const KRudAffineMatrix hung = KRudHangPlace(parent, local).mMatrix;
         for (int row = 0; row < 4; ++row) {
             for (int column = 0; column < 4; ++column)
