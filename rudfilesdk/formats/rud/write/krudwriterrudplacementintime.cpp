@@ -517,7 +517,8 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
                                               placement->mPoints.Inverse());
             // Its own curves, or the values it holds, while they keep it in
             // place; else channels written anew.
-            if (moves && ((!placement || held) ? !holdsThroughout(node, times) : true)) {
+            const bool playsAsItIs = !placement || held;
+            if (moves && (!playsAsItIs || !holdsThroughout(node, times))) {
                 bool sheared = false;
                 level.mChannels = write(node, keysFor(node, times, sheared));
                 level.mPlays = KLevel::KPlays::eCHANNELS;
