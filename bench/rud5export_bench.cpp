@@ -127,9 +127,11 @@ bool CompareWrites(KRudSdkManager& manager, const char* name, KRudScene& measure
     bench::Best best;
     bench::Best bestFloor;
     bool written = true;
+    auto write = [&] { written = ExportRud5(manager, measured, path, 1) && written; };
+    auto writeFloor = [&] { written = ExportRud5(manager, floor, path, 1) && written; };
     for (int run = 0; run < 3; ++run) {
-        best.Take(bench::NsPerOp(1, [&] { written = ExportRud5(manager, measured, path, 1) && written; }));
-        bestFloor.Take(bench::NsPerOp(1, [&] { written = ExportRud5(manager, floor, path, 1) && written; }));
+        best.Take(bench::NsPerOp(1, write));
+        bestFloor.Take(bench::NsPerOp(1, writeFloor));
     }
     bench::PrintMs(name, best.mNs, bestFloor.mNs);
     std::remove(path.c_str());
