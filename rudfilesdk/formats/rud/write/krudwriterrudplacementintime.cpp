@@ -256,8 +256,26 @@ public:
         mScene.Forget(*level.mNode);
     }
 
-    // The node's global transform in the scene at time.
-    KRudAffineMatrix Scene(KRudNode& node, KTime time) { return mScene.Global(node, time); }
+    // Room for the places of the node on top at count times.
+    void Reserve(size_t count)
+    {
+        mLevels.back().mPlaces.reserve(count);
+        if (mLevels.back().mNode->GetChildCount() > 0)
+            mScene.Reserve(*mLevels.back().mNode, count);
+    }
+    // Keeps the place of the node on top at time, where its values then
+    // hang it.
+    void Hang(KTime time, const KRudLocalValues& values)
+    {
+        mLevels.back().mPlaces.emplace(time.Get(), KRudHangPlace(File(Parent(), time), values));
+    }
+
+    // The node's global transform in the scene at time, kept for its
+    // children when it has any.
+    KRudAffineMatrix Scene(KRudNode& node, KTime time)
+    {
+        return node.GetChildCount() > 0 ? mScene.Global(node, time) : mScene.Evaluate(node, time);
+    }
     // The file's place of the level's node at time.
     KRudFilePlace File(const KLevel& level, KTime time);
     // The values the file gives the level's node at time.
@@ -413,6 +431,7 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
             return key;
         };
         std::vector<KKey> atTimes;
+        atTimes.reserve(times.size());
         KRudVector4 near = placement ? placement->mRotation : node.GetDefaultRotation();
         for (const KTime time : times) {
             atTimes.push_back(keyAt(time, near));
@@ -425,6 +444,7 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
             key->mValues.mRotation = shows->mValues.mRotation;
 
         std::vector<KKey> keys;
+        keys.reserve(atTimes.size());
         const auto split = [&](const KKey& a, const KKey& b, auto& self) -> void {
             const bool holds = frames.HoldBetween(a.mTime, b.mTime, [&](KTime time) {
                 const KRudFilePlace place = KRudHangPlace(places.File(places.Parent(), time), Between(a, b, time));
@@ -510,6 +530,7 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
             }
             if (times.empty())
                 times.push_back(span.mStart);
+            places.Reserve(times.size());
             if (placement)
                 pointsBack = KRudAffineMatrix(KRudAffineMatrix(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
                                                                node.GetGeometricRotation(KRudNode::eSOURCE_SET),
@@ -517,19 +538,22 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
                                               placement->mPoints.Inverse());
             // Its own curves, or the values it holds, while they keep it in
             // place; else channels written anew.
+            // Its places at its key times, which its children ask for
+            // first, are worked out while its parent's are kept: from the
+            // keys when it has them.
             const bool playsAsItIs = !placement || held;
             if (moves && (!playsAsItIs || !holdsThroughout(node, times))) {
                 bool sheared = false;
-                level.mChannels = write(node, keysFor(node, times, sheared));
+                const std::vector<KKey> keys = keysFor(node, times, sheared);
+                level.mChannels = write(node, keys);
                 level.mPlays = KLevel::KPlays::eCHANNELS;
                 below.mWrittenAnew = true;
                 if (sheared && mShearWarned.insert(&node).second)
                     Warn(node, "is sheared at times while it plays, which the format cannot hold: written at its "
                                "nearest translation, rotation and scaling there");
-            }
-            // Its places at its key times, which its children ask for
-            // first, worked out while its parent's are kept.
-            if (node.GetChildCount() > 0) {
+                for (size_t k = 0; node.GetChildCount() > 0 && k < keys.size(); ++k)
+                    places.Hang(keys[k].mTime, keys[k].mValues);
+            } else if (node.GetChildCount() > 0) {
                 for (const KTime time : times) {
                     places.Scene(node, time);
                     places.File(level, time);
