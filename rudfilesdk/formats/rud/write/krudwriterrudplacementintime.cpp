@@ -219,7 +219,10 @@ KRudLocalValues Between(const KKey& a, const KKey& b, KTime time)
 struct KLevel {
     enum class KPlays { eHELD, eOWN, eCHANNELS };
 
-    KRudNode* mNode = nullptr;
+    // By its own curves until told otherwise.
+    explicit KLevel(KRudNode& node) : mNode(&node) {}
+
+    KRudNode* mNode;
     KPlays mPlays = KPlays::eOWN;
     // The values it holds throughout the take (eHELD).
     KRudLocalValues mHeld;
@@ -234,12 +237,11 @@ struct KLevel {
 class KTimedPlaces {
 public:
     // The root's level: at the origin of the file.
-    explicit KTimedPlaces(KRudNode& root) { mLevels.push_back({&root}); }
+    explicit KTimedPlaces(KRudNode& root) { mLevels.emplace_back(root); }
 
     KLevel& Enter(KRudNode& node)
     {
-        mLevels.push_back({&node});
-        return mLevels.back();
+        return mLevels.emplace_back(node);
     }
     void Leave()
     {
