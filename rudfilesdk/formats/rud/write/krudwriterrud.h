@@ -195,8 +195,9 @@ private:
     // mTakeTransforms for the take: the local transform channels of each
     // node PlaceNodes placed, and of each node below one whose own curves
     // would not keep it in place, keyed so that its world transform holds
-    // while the take plays, from its start to its stop. The scene's nodes
-    // are left in the take.
+    // while the take plays, from its start to its stop; a node without a
+    // take node of the take among them. The take's blocks are written
+    // after it. The scene's nodes are left in the take.
     void PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& take);
     // A "Transform" channel of the three local transform channels, holding
     // the values.
