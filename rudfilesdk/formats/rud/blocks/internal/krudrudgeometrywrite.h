@@ -53,11 +53,6 @@ public:
     {
         return mIdentity ? point : mMatrix.MultT(point);
     }
-    // A direction through the pivot's linear part.
-    KRudVector4 ApplyToDirection(const KRudVector4& direction) const
-    {
-        return mIdentity ? direction : KRudVector4(mMatrix.MultT(direction)) - mMatrix.GetT();
-    }
     // A normal through the inverse transpose of the linear part, which
     // keeps it upright on a surface scaled unevenly; its length kept.
     KRudVector4 ApplyToNormal(const KRudVector4& normal) const;
