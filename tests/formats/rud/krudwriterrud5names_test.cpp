@@ -30,6 +30,7 @@ namespace {
 using ::testing::IsEmpty;
 
 constexpr char kTake[] = "Move";
+constexpr int kChainLength = 30;
 const KTime kInTake(kSecond);
 
 // Where a node is: the names from the root down to it, and its world
@@ -125,21 +126,23 @@ protected:
 
     // A dummy that holds, as instanced objects are named, the cubes
     // "Cube.01" to "Cube.04" and a part in a name space, scaled as a file
-    // in inches is; the last cube of it.
+    // in inches is.
     KRudNode* AddDummy(const KRudVector4& at, double turn)
     {
         KRudNode* dummy = Add(mSource->GetRootNode(), "Dummy", KRudNull::Create(mManager, ""), at);
         dummy->SetDefaultScaling(KRudVector4(2.54, 2.54, 2.54));
         dummy->SetDefaultRotation(KRudVector4(0.0, 0.0, turn));
-        KRudNode* cube = nullptr;
+        double x = 1.0;
         for (const char* name : {"Cube.01", "Cube.02", "Cube.03", "Cube.04", "ns:Bolt"}) {
-            cube = Add(dummy, name, KRudMesh::Create(mManager, ""), KRudVector4(cube ? 2.0 : 1.0, 0.5, 0.0));
-            static_cast<KRudMesh*>(cube->GetNodeAttribute())->InitControlPoints(3);
+            KRudMesh* mesh = KRudMesh::Create(mManager, "");
+            mesh->InitControlPoints(3);
+            Add(dummy, name, mesh, KRudVector4(x++, 0.5, 0.0));
         }
         return dummy;
     }
 
-    // An unnamed skeleton root holding "Hip", which holds "Knee".
+    // An unnamed skeleton root holding "Hip", which holds "Knee", which
+    // holds a chain of unnamed joints.
     KRudNode* AddSkeleton(const KRudVector4& at, double turn)
     {
         const auto joint = [this](KRudSkeleton::ESkeletonType type) {
@@ -150,19 +153,22 @@ protected:
         KRudNode* root = Add(mSource->GetRootNode(), "", joint(KRudSkeleton::eROOT), at);
         root->SetDefaultRotation(KRudVector4(0.0, turn, 0.0));
         KRudNode* hip = Add(root, "Hip", joint(KRudSkeleton::eLIMB_NODE), KRudVector4(0.0, 10.0, 0.0));
-        Add(hip, "Knee", joint(KRudSkeleton::eLIMB_NODE), KRudVector4(0.0, 10.0, 2.0));
+        KRudNode* chain = Add(hip, "Knee", joint(KRudSkeleton::eLIMB_NODE), KRudVector4(0.0, 10.0, 2.0));
+        for (int i = 0; i < kChainLength; ++i)
+            chain = Add(chain, "", joint(KRudSkeleton::eLIMB_NODE), KRudVector4(0.0, 1.0, 0.5));
         return root;
     }
 
-    // Two dummies and two skeletons alike; of each pair the second is the
-    // one the skin, the target, the pose, the character and the take name.
+    // Two dummies and two skeletons alike, the second skeleton far off; of
+    // each pair the second is the one the skin, the target, the pose, the
+    // character and the take name.
     // A node, its mesh and its material share the name "Steel".
     void BuildScene()
     {
         AddDummy(KRudVector4(100.0, 0.0, 0.0), 0.0);
         KRudNode* dummy = AddDummy(KRudVector4(-100.0, 0.0, 0.0), 90.0);
         AddSkeleton(KRudVector4(0.0, 0.0, 0.0), 0.0);
-        KRudNode* root = AddSkeleton(KRudVector4(50.0, 0.0, 0.0), 45.0);
+        KRudNode* root = AddSkeleton(KRudVector4(50000.0, 0.0, 0.0), 45.0);
         KRudNode* hip = root->GetChild(0);
         KRudNode* knee = hip->GetChild(0);
 

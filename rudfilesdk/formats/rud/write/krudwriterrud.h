@@ -37,7 +37,7 @@
 // The file names the objects it connects, so each is written under a name
 // no other one has: an empty name, or one met before, is followed by
 // "_ncl1_" and a number, which readers of RUD files take off again; the
-// objects so renamed whose names the file holds are named in a warning
+// names so changed that the file holds are named in a warning
 // (krudwriterrudnames.cpp). The version name "RUD53_DR55" changes nothing
 // in the file: every file holds the scene as files of that name do, its
 // pivots converted and its names unique.
@@ -175,8 +175,8 @@ private:
 
     // --- Names (krudwriterrudnames.cpp) ------------------------------------
     // Gives every object of the scene a name no other one has, recorded in
-    // mPreparation, and names in the warnings those so renamed whose names
-    // the file holds.
+    // mPreparation, and names in the warnings the names so changed that the
+    // file holds.
     void NameForFile(KRudScene& scene);
     // The object's name in the scene: the one it had before NameForFile.
     const char* SceneName(const KRudObject& object) const;
@@ -231,8 +231,8 @@ private:
     // A warning line of the object's scene name and the text.
     void Warn(const KRudObject& object, const char* text);
     // A warning line of the count of objects, what of them, and their first
-    // scene names, each with its name in the file when withFileNames.
-    void WarnClass(const char* what, const std::vector<const KRudObject*>& objects, bool withFileNames = false);
+    // scene names.
+    void WarnClass(const char* what, const std::vector<const KRudObject*>& objects);
     // Names in the warnings the properties of object, off their class's
     // defaults, that the file does not keep; by the name of namedBy when
     // given (an object without a name of its own).

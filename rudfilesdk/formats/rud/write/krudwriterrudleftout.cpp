@@ -206,7 +206,7 @@ void KRudWriterRud::Warn(const KRudObject& object, const char* text)
     mWarnings += '\n';
 }
 
-void KRudWriterRud::WarnClass(const char* what, const std::vector<const KRudObject*>& objects, bool withFileNames)
+void KRudWriterRud::WarnClass(const char* what, const std::vector<const KRudObject*>& objects)
 {
     if (objects.empty())
         return;
@@ -218,11 +218,6 @@ void KRudWriterRud::WarnClass(const char* what, const std::vector<const KRudObje
         mWarnings += i == 0 ? " \"" : ", \"";
         mWarnings += SceneName(*objects[i]);
         mWarnings += '"';
-        if (withFileNames) {
-            mWarnings += " as \"";
-            mWarnings += objects[i]->GetName();
-            mWarnings += '"';
-        }
     }
     mWarnings += objects.size() > size_t(kNamesShown) ? " ...\n" : "\n";
 }

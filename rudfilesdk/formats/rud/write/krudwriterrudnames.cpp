@@ -12,6 +12,9 @@
 
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
@@ -56,17 +59,19 @@ void KRudWriterRud::NameForFile(KRudScene& scene)
     strategy.EncodeName(empty);
     strategy.EncodeScene(&scene);
 
-    std::vector<const KRudObject*> renamed;
+    // One object of each name renamed, in the order the names come.
+    std::vector<const KRudObject*> names;
+    std::unordered_set<std::string> listed;
     for (auto& [object, name] : named) {
         if (name == object->GetName())
             continue;
-        if (HoldsName(scene, *object))
-            renamed.push_back(object);
+        if (HoldsName(scene, *object) && listed.insert(name.Buffer()).second)
+            names.push_back(object);
         mSceneNames.emplace(object, std::move(name));
     }
-    WarnClass("objects are written under names of their own, as the file holds a name once only and none empty "
-              "(readers of RUD files give the names back)",
-              renamed, true);
+    WarnClass("names are written otherwise for the objects that share them or have none: followed by _ncl1_ and "
+              "a number, which readers of RUD files take off",
+              names);
 }
 
 const char* KRudWriterRud::SceneName(const KRudObject& object) const
