@@ -407,15 +407,25 @@ void KRudScenePreparation::RecordCurrentTakes(KRudScene& scene)
 
 void KRudScenePreparation::RecordNames(KRudScene& scene)
 {
-    std::vector<std::pair<KRudObject*, KString>> names;
-    KRudForEachSceneMember(scene, [&names](KRudObject& object) {
-        names.emplace_back(&object, KString(object.GetName()));
-    });
-    names.emplace_back(&scene, KString(scene.GetName()));
+    // The renamers give an object the name space its new name starts with,
+    // which is given back with the name.
+    struct KNamed {
+        KRudObject* mObject;
+        KString mName;
+        KString mNameSpace;
+    };
+    std::vector<KNamed> names;
+    const auto record = [&names](KRudObject& object) {
+        names.push_back({&object, KString(object.GetName()), object.GetNameSpaceOnly()});
+    };
+    KRudForEachSceneMember(scene, record);
+    record(scene);
     mUndo.push_back([names = std::move(names)] {
-        for (const auto& [object, name] : names) {
-            if (!(name == object->GetName()))
-                object->SetName(name.Buffer());
+        for (const KNamed& named : names) {
+            if (!(named.mName == named.mObject->GetName()))
+                named.mObject->SetName(named.mName.Buffer());
+            if (!(named.mNameSpace == named.mObject->GetNameSpaceOnly()))
+                named.mObject->SetNameSpace(named.mNameSpace);
         }
     });
 }

@@ -54,7 +54,8 @@ public:
 
     // Each records the current state of what it names, to be given back by
     // Restore.
-    // The object's name, and that of every object of the scene.
+    // The object's name; the name and name space of every object of the
+    // scene.
     void RecordName(KRudObject& object);
     void RecordNames(KRudScene& scene);
     // The property's value (numbers, vectors, matrices, enums, texts):

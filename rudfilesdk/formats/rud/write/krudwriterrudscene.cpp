@@ -251,7 +251,7 @@ void KRudWriterRud::WriteSwitcher(KRudScene& scene)
     rud.FieldWriteBegin("CameraIndexName");
     for (const auto& [node, camera] : cameras) {
         // A camera without a name is listed by its node's.
-        if (*camera->GetName() == '\0') {
+        if (*SceneName(*camera) == '\0') {
             mPreparation.RecordName(*camera);
             camera->SetName(node->GetName());
         }
