@@ -282,4 +282,17 @@ bool RotationMatrixDeterminantPositive(const double* a)
     return Determinant33(a) >= 0.0;
 }
 
+void Matrix33Cofactors(double* out, const double* a)
+{
+    double result[9];
+    for (int r = 0; r < 3; ++r) {
+        const double* u = a + 4 * ((r + 1) % 3);
+        const double* v = a + 4 * ((r + 2) % 3);
+        result[3 * r] = u[1] * v[2] - u[2] * v[1];
+        result[3 * r + 1] = u[2] * v[0] - u[0] * v[2];
+        result[3 * r + 2] = u[0] * v[1] - u[1] * v[0];
+    }
+    Store33(out, result);
+}
+
 } // namespace rudsdk_20102

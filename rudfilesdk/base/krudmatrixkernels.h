@@ -73,6 +73,10 @@ void RotationMatrixTranspose(double* out, const double* a);
 void RotationMatrixTransposeMultiply(double* out, const double* a, const double* b);
 // True when the determinant of a's 3 x 3 part is >= 0.
 bool RotationMatrixDeterminantPositive(const double* a);
+// 3 x 3 part := the cofactors of a's 3 x 3 part, row r the cross product
+// of rows r + 1 and r + 2 (modulo 3): the inverse transpose times the
+// determinant, which a singular part has too; out may be a.
+void Matrix33Cofactors(double* out, const double* a);
 
 } // namespace rudsdk_20102
 

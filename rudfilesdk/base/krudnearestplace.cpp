@@ -35,10 +35,8 @@ void NearestRotation(double* out, const double* m)
         const double det = KRudDeterminant33(r);
         if (!(std::fabs(det) > 1e-300))
             break;
-        double cofactor[16] = {};
-        Cross(cofactor, r + 4, r + 8);
-        Cross(cofactor + 4, r + 8, r);
-        Cross(cofactor + 8, r, r + 4);
+        double cofactor[16];
+        Matrix33Cofactors(cofactor, r);
         double change = 0.0;
         for (int row = 0; row < 3; ++row)
             for (int c = 0; c < 3; ++c) {

@@ -124,12 +124,16 @@ bool RestoreCaseClash(KString& text)
 bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingClash* exact, char symbol)
 {
     if (exact) {
-        ++exact->mCount;
-        // Put together in one copy, which the record takes over.
+        // Put together in one copy, which the record takes over. A number
+        // an earlier object's own name already ends in is passed over: the
+        // names encoded must all differ.
         char suffix[32];
         KString numbered;
-        numbered.ConcatCopy(static_cast<size_t>(exact->mLength), exact->mName,
-                            NumberClashSuffix(suffix, exact->mCount), suffix);
+        do {
+            ++exact->mCount;
+            numbered.ConcatCopy(static_cast<size_t>(exact->mLength), exact->mName,
+                                NumberClashSuffix(suffix, exact->mCount), suffix);
+        } while (table.HasExact(numbered));
         name.SetCurrentName(std::move(numbered));
     }
     const KString& current = name.GetCurrentName();

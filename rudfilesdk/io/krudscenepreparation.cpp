@@ -360,29 +360,6 @@ private:
     std::vector<KString> mTexts;
 };
 
-// An object's name and its name space, which renaming sets apart from the
-// name (the text before a symbol): both are given back, or a name given
-// back would be cut at a name space it never had.
-class KRecordedName {
-public:
-    explicit KRecordedName(const KRudObject& object)
-        : mName(object.GetName()), mNameSpace(object.GetNameSpaceOnly())
-    {
-    }
-
-    void Restore(KRudObject& object) const
-    {
-        if (!(mName == object.GetName()))
-            object.SetName(mName.Buffer());
-        if (!(mNameSpace == object.GetNameSpaceOnly()))
-            object.SetNameSpace(mNameSpace);
-    }
-
-private:
-    KString mName;
-    KString mNameSpace;
-};
-
 }  // namespace
 
 KRudScenePreparation::KRudScenePreparation() = default;
@@ -407,7 +384,10 @@ bool KRudScenePreparation::End()
 
 void KRudScenePreparation::RecordName(KRudObject& object)
 {
-    mUndo.push_back([&object, name = KRecordedName(object)] { name.Restore(object); });
+    mUndo.push_back([&object, name = KString(object.GetName())] {
+        if (!(name == object.GetName()))
+            object.SetName(name.Buffer());
+    });
 }
 
 void KRudScenePreparation::RecordCurrentTakes(KRudScene& scene)
@@ -427,12 +407,26 @@ void KRudScenePreparation::RecordCurrentTakes(KRudScene& scene)
 
 void KRudScenePreparation::RecordNames(KRudScene& scene)
 {
-    std::vector<std::pair<KRudObject*, KRecordedName>> names;
-    KRudForEachSceneMember(scene, [&names](KRudObject& object) { names.emplace_back(&object, KRecordedName(object)); });
-    names.emplace_back(&scene, KRecordedName(scene));
+    // The renamers give an object the name space its new name starts with,
+    // which is given back with the name.
+    struct KNamed {
+        KRudObject* mObject;
+        KString mName;
+        KString mNameSpace;
+    };
+    std::vector<KNamed> names;
+    const auto record = [&names](KRudObject& object) {
+        names.push_back({&object, KString(object.GetName()), object.GetNameSpaceOnly()});
+    };
+    KRudForEachSceneMember(scene, record);
+    record(scene);
     mUndo.push_back([names = std::move(names)] {
-        for (const auto& [object, name] : names)
-            name.Restore(*object);
+        for (const KNamed& named : names) {
+            if (!(named.mName == named.mObject->GetName()))
+                named.mObject->SetName(named.mName.Buffer());
+            if (!(named.mNameSpace == named.mObject->GetNameSpaceOnly()))
+                named.mObject->SetNameSpace(named.mNameSpace);
+        }
     });
 }
 
@@ -465,29 +459,25 @@ void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
 {
     const int count = geometry.GetControlPointsCount();
     std::vector<KRudVector4> points(geometry.GetControlPoints(), geometry.GetControlPoints() + count);
-    // The normals as one block each way: a mesh holds millions of them.
-    std::vector<KRudVector4> normals;
-    KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
-    if (geometry.GetNormals(&normalArray) && normalArray) {
-        const int normalCount = normalArray->GetCount();
-        if (KRudVector4* items = normalCount > 0 ? normalArray->GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr) {
-            normals.assign(items, items + normalCount);
-            normalArray->Release(&items);
+    // The directions as one block each way: a mesh holds millions of them.
+    std::vector<std::pair<KRudLayerElementArrayTemplate<KRudVector4>*, std::vector<KRudVector4>>> directions;
+    for (int l = 0; l < geometry.GetLayerCount(); ++l) {
+        const KRudLayer* layer = geometry.GetLayer(l);
+        if (!layer)
+            continue;
+        for (KRudLayerElementTemplate<KRudVector4>* element :
+             {static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetNormals()),
+              static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetTangents()),
+              static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetBinormals())}) {
+            if (element)
+                directions.emplace_back(&element->GetDirectArray(), ItemsOf(element->GetDirectArray()));
         }
     }
-    mUndo.push_back([&geometry, points = std::move(points), normals = std::move(normals)] {
+    mUndo.push_back([&geometry, points = std::move(points), directions = std::move(directions)] {
         geometry.InitControlPoints(static_cast<int>(points.size()));
-        KRudVector4* target = geometry.GetControlPoints();
-        for (size_t i = 0; i < points.size(); ++i)
-            target[i] = points[i];
-        KRudLayerElementArrayTemplate<KRudVector4>* restored = nullptr;
-        if (geometry.GetNormals(&restored) && restored) {
-            restored->SetCount(static_cast<int>(normals.size()));
-            if (KRudVector4* items = normals.empty() ? nullptr : restored->GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
-                std::copy(normals.begin(), normals.end(), items);
-                restored->Release(&items);
-            }
-        }
+        std::copy(points.begin(), points.end(), geometry.GetControlPoints());
+        for (const auto& [array, items] : directions)
+            KRudSetLayerElementItems(*array, items.data(), static_cast<int>(items.size()));
     });
 }
 

@@ -54,7 +54,7 @@ public:
 
     // Each records the current state of what it names, to be given back by
     // Restore.
-    // The object's name and name space, and those of every object of the
+    // The object's name; the name and name space of every object of the
     // scene.
     void RecordName(KRudObject& object);
     void RecordNames(KRudScene& scene);
@@ -70,7 +70,8 @@ public:
     // setting the scene's current take again, as an evaluation of it
     // needs, moves every member to it, those that had another too.
     void RecordCurrentTakes(KRudScene& scene);
-    // The geometry's control points and layer 0's normals.
+    // The geometry's control points and the directions that move with
+    // them: the normals, tangents and binormals of every layer.
     void RecordPoints(KRudGeometryBase& geometry);
     // Where the scene's textures are (the texture layer converter moves
     // them one way or the other): the textures connected to every

@@ -85,6 +85,10 @@ TEST(MatrixKernels, ReferenceValues)
         {"RotationMatrixTransposeMultiply",
          [](double* out) { RotationMatrixTransposeMultiply(out, kA.data(), kB.data()); },
          {2, 3, 9, kU, 7, 3, 4, kU, 2, 7, 2, kU, kU, kU, kU, kU}},
+        // Each row is orthogonal to the other two rows of kA, and its dot
+        // product with its own is the determinant, 25.
+        {"Matrix33Cofactors", [](double* out) { Matrix33Cofactors(out, kA.data()); },
+         {1, 12, -4, kU, -2, 1, 8, kU, 6, -3, 1, kU, kU, kU, kU, kU}},
     };
     for (const KernelCase& test : cases) {
         SCOPED_TRACE(test.name);

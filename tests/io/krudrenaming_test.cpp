@@ -80,6 +80,8 @@ TEST(KRudRenamingStrategyTest, EncodesAndDecodesClashes)
 
     const EncodingCase cases[] = {
         {"three equal names", {"Box", "Box", "Box"}, {"Box", "Box_ncl1_1", "Box_ncl1_2"}, {"Box", "Box", "Box"}},
+        {"a number taken by a name before", {"Box_ncl1_1", "Box", "Box"}, {"Box_ncl1_1", "Box", "Box_ncl1_2"},
+         {"Box", "Box", "Box"}},
         {"upper then lower", {"Box", "box"}, {"Box", "Box_ncl2_ul1"}, {"Box", "box"}},
         {"lower then upper", {"abc", "ABC"}, {"abc", "abc_ncl2_lu7"}, {"abc", "ABC"}},
         {"clash at character 33", {clash33, clash33Upper}, {clash33, clash33 + "_ncl2_lu1"},

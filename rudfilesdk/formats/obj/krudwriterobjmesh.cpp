@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "rudfilesdk/base/kruddirectiontransform.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -29,17 +30,6 @@ void PutNumbers(KRudFileOutput& output, const char* keyword, const double* value
         output.PutNumber(values[i]);
     }
     output.Put('\n');
-}
-
-// A normal n carried into world space by the inverse of the global
-// transform (rows as in KRudAffineMatrix), normalised.
-KRudVector4 WorldNormal(const KRudAffineMatrix& inverse, const KRudVector4& n)
-{
-    KRudVector4 world(0, 0, 0, 0);
-    for (int j = 0; j < 3; ++j)
-        world[j] = n[0] * inverse[j][0] + n[1] * inverse[j][1] + n[2] * inverse[j][2];
-    world.Normalize();
-    return world;
 }
 
 // The item of element chosen for a whole mesh (AllSame): the element's
@@ -155,7 +145,8 @@ void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& w
     KRudMesh& mesh = *writerMesh.GetMesh();
     KRudFileOutput& output = GetOutput();
     const KRudAffineMatrix global = KRudWriterMesh::WorldTransform(node);
-    const KRudAffineMatrix inverse = global.Inverse();
+    // Normals go into world space upright on the surface, of unit length.
+    const KRudDirectionTransform toWorld(global);
 
     output.Put("g ");
     output.Put(node.GetNameWithNameSpacePrefix().Buffer());
@@ -258,8 +249,7 @@ void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& w
             }
             writerMesh.DeformTips(tips.data(), static_cast<int>(tips.size()), tipPoints.data());
             for (size_t t = 0; t < tips.size(); ++t) {
-                const KRudVector4 world = WorldNormal(inverse, tips[t] - points[tipPoints[t]]);
-                PutNumbers(output, "vn", world.Data(), 3);
+                PutNumbers(output, "vn", toWorld.Normal(tips[t] - points[tipPoints[t]]).Data(), 3);
             }
             mNormalBase += static_cast<int64_t>(tips.size());
         } else {
@@ -273,10 +263,8 @@ void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& w
                 for (int i = 0; i < moved; ++i)
                     items[i] = tips[i] - points[i];
             }
-            for (const KRudVector4& normal : items) {
-                const KRudVector4 world = WorldNormal(inverse, normal);
-                PutNumbers(output, "vn", world.Data(), 3);
-            }
+            for (const KRudVector4& normal : items)
+                PutNumbers(output, "vn", toWorld.Normal(normal).Data(), 3);
             mNormalBase += static_cast<int64_t>(items.size());
         }
     }

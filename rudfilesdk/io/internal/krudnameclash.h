@@ -41,8 +41,9 @@ KString MakeCaseClashName(const KString& earlier, const KString& name);
 bool RestoreCaseClash(KString& text);
 
 // Finishes encoding name: when exact (an exact clash) is given, numbers the
-// name after it; the name space becomes the text before the last symbol
-// (when the name holds one); the result is registered. True when numbered.
+// name after it, with the first count that gives no registered name; the
+// name space becomes the text before the last symbol (when the name holds
+// one); the result is registered. True when numbered.
 bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingClash* exact, char symbol);
 
 // The renamers work on the objects of ten classes, in a fixed order: the

@@ -1,7 +1,10 @@
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 
+#include <unordered_set>
+
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/base/kruddirectiontransform.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
@@ -33,35 +36,49 @@ const float kChannelColors[20][3] = {
     {0.0f, 0.35f, 0.0f},   {1.0f, 0.98f, 0.61f},  {0.65f, 0.49f, 0.31f}, {0.8f, 0.8f, 0.8f},
     {0.78f, 1.0f, 0.61f},  {1.0f, 0.86f, 0.73f},  {0.37f, 0.0f, 0.37f},  {0.65f, 0.65f, 0.0f}};
 
-// (x, y, z, 1) x matrix, w kept; without the translation row for a
-// direction.
-KRudVector4 Transform(const KRudVector4& p, const rudDouble44& m, bool translate)
+// (x, y, z, 1) x matrix, w kept.
+KRudVector4 Transform(const KRudVector4& p, const rudDouble44& m)
 {
     KRudVector4 result(p);
-    for (int column = 0; column < 3; ++column) {
-        result[column] = p[0] * m[0][column] + p[1] * m[1][column] + p[2] * m[2][column] +
-                         (translate ? m[3][column] : 0.0);
-    }
+    for (int column = 0; column < 3; ++column)
+        result[column] = p[0] * m[0][column] + p[1] * m[1][column] + p[2] * m[2][column] + m[3][column];
     return result;
 }
 
 void TransformPoints(KRudVector4* points, int count, const rudDouble44& m)
 {
-    for (int i = 0; i < count; ++i) points[i] = Transform(points[i], m, true);
+    for (int i = 0; i < count; ++i) points[i] = Transform(points[i], m);
 }
 
-// Turns layer 0's normals of the geometry by rotation.
-void RotateNormals(KRudGeometryBase& geometry, const rudDouble44& rotation)
+using KTurn = KRudVector4 (KRudDirectionTransform::*)(const KRudVector4&) const;
+
+// Turns the items of a layer element's direct array; an array already
+// turned (an element set on two layers) is left alone.
+void TurnItems(KRudLayerElementTemplate<KRudVector4>* element, const KRudDirectionTransform& directions,
+               KTurn turn, std::unordered_set<const void*>& turned)
 {
-    KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
-    geometry.GetNormals(&normals);
-    if (!normals) return;
+    if (!element) return;
+    KRudLayerElementArrayTemplate<KRudVector4>& items = element->GetDirectArray();
+    if (!turned.insert(&items).second) return;
     // The count is read before the block is out: a write lock hides it.
-    const int normalCount = normals->GetCount();
-    KRudVector4* block = normals->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+    const int count = items.GetCount();
+    KRudVector4* block = count > 0 ? items.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE) : nullptr;
     if (!block) return;
-    for (int i = 0; i < normalCount; ++i) block[i] = Transform(block[i], rotation, false);
-    normals->Release(&block);
+    for (int i = 0; i < count; ++i) block[i] = (directions.*turn)(block[i]);
+    items.Release(&block);
+}
+
+// The normals, tangents and binormals of every layer of the geometry.
+void TurnDirections(KRudLayerContainer& geometry, const KRudDirectionTransform& directions,
+                    std::unordered_set<const void*>& turned)
+{
+    for (int l = 0; l < geometry.GetLayerCount(); ++l) {
+        KRudLayer* layer = geometry.GetLayer(l);
+        if (!layer) continue;
+        TurnItems(layer->GetNormals(), directions, &KRudDirectionTransform::Normal, turned);
+        TurnItems(layer->GetTangents(), directions, &KRudDirectionTransform::Tangent, turned);
+        TurnItems(layer->GetBinormals(), directions, &KRudDirectionTransform::Tangent, turned);
+    }
 }
 
 }  // namespace
@@ -279,14 +296,15 @@ void KRudGeometry::ApplyPivot()
     const KRudAffineMatrix& m = *mPivot;
     const int count = GetControlPointsCount();
     TransformPoints(GetControlPoints(), count, m);
-    const KRudAffineMatrix rotation(KRudVector4(0, 0, 0, 0), m.GetR(), KRudVector4(1, 1, 1, 0));
-    RotateNormals(*this, rotation);
+    const KRudDirectionTransform directions(m);
+    std::unordered_set<const void*> turned;
+    TurnDirections(*this, directions, turned);
     // A shape may hold fewer points than the geometry it belongs to. Its
-    // normals turn with the geometry's, as the points of both move alike.
+    // directions turn with the geometry's, as the points of both move alike.
     for (KRudShape* shape : mShapes) {
         const int shapeCount = shape->GetControlPointsCount();
         TransformPoints(shape->GetControlPoints(), shapeCount < count ? shapeCount : count, m);
-        RotateNormals(*shape, rotation);
+        TurnDirections(*shape, directions, turned);
     }
 }
 

@@ -14,7 +14,8 @@
 // connection order.
 //
 // Pivot: an optional affine matrix (identity when absent) that the node's
-// pivot conversion sets and ApplyPivot bakes into the points and normals.
+// pivot conversion sets and ApplyPivot bakes into the points and the
+// directions beside them.
 //
 // Failures leave a code of EError in the geometry's error object.
 
@@ -89,9 +90,11 @@ public:
     // The pivot (the identity when none) into pivot; returns pivot.
     KRudAffineMatrix& GetPivot(KRudAffineMatrix& pivot) const;
     void SetPivot(const KRudAffineMatrix& pivot);
-    // Transforms the control points and layer 0's normals, the geometry's
-    // and every shape's, by the pivot; the pivot stays. Nothing without a
-    // pivot.
+    // Moves the control points by the pivot and turns the directions of
+    // every layer with them (KRudDirectionTransform): normals by its
+    // inverse transpose, tangents and binormals by its linear part, each
+    // of unit length. The geometry's and every shape's; the pivot stays.
+    // Nothing without a pivot.
     void ApplyPivot();
 
     // --- Legacy shape channel names (krudgeometrylegacyshapes.cpp) ---------------

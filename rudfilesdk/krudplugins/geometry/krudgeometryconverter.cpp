@@ -1,12 +1,16 @@
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
 
@@ -56,9 +60,28 @@ bool KRudGeometryConverter::TriangulateInPlace(KRudNode* node)
         KFCurve* curve = triangulated->GetShapeChannel(channel.mShape, true, channel.mTake);
         if (curve && channel.mCurve) curve->CopyFrom(*channel.mCurve, true);
     }
-    old->Destroy(false, false);
+    DestroyReplacedGeometry(*old);
     takes.DeleteAllAndClear();
     return true;
+}
+
+void KRudGeometryConverter::DestroyReplacedGeometry(KRudGeometry& old)
+{
+    if (KRudProperty(old.GetRootProperty()).GetDstObjectCountOfClass(KRudNode::ClassId) > 0) return;
+    std::vector<KRudShape*> unlisted;
+    for (int s = 0; s < old.GetShapeCount(); ++s) unlisted.push_back(old.GetShape(s));
+    old.Destroy(false, false);
+    for (int n = 0; !unlisted.empty() && n < KRudSdkManager::GetNodeCount(mManager); ++n) {
+        const auto* node = KRudCast<KRudNode>(KRudSdkManager::GetNode(mManager, n));
+        for (int a = 0; node && a < node->GetNodeAttributeCount(); ++a) {
+            const auto* geometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a));
+            for (int s = 0; geometry && s < geometry->GetShapeCount(); ++s)
+                unlisted.erase(std::remove(unlisted.begin(), unlisted.end(), geometry->GetShape(s)), unlisted.end());
+        }
+    }
+    for (KRudShape* shape : unlisted) {
+        if (shape) shape->Destroy();
+    }
 }
 
 }  // namespace rudsdk_20102

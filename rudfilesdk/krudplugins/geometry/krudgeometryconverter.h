@@ -42,8 +42,10 @@ public:
     // which stays when it cannot be triangulated): the shape channel curves
     // of every take of the node's scene but the first (the default take)
     // move over to the new geometry, which becomes the node's only
-    // attribute; the old one is destroyed. False, changing nothing, for a
-    // node without a geometry or with a geometry of another kind.
+    // attribute. The old one is destroyed, with those of its shapes that
+    // the geometry of no node lists, unless another node still shows it.
+    // False, changing nothing, for a node without a geometry or with a
+    // geometry of another kind.
     bool TriangulateInPlace(KRudNode* node);
 
     // --- Meshes ----------------------------------------------------------------
@@ -111,8 +113,9 @@ public:
     // (ReplaceNodeGeometry). False, changing nothing, without one.
     bool ConvertNurbsSurfaceToNurbInPlace(KRudNode* node);
     // Makes newGeometry the node's attribute with the old geometry's shape
-    // curves (CopyShapeCurves) and destroys the old geometry. False,
-    // changing nothing, when the node has no geometry.
+    // curves (CopyShapeCurves) and destroys the old geometry as
+    // TriangulateInPlace does. False, changing nothing, when the node has
+    // no geometry.
     bool ReplaceNodeGeometry(KRudNode* node, KRudGeometry* newGeometry);
     // For every take node of the node but the default one, each shape's
     // channel curve of from copied to to, whose shapes are from's in the
@@ -140,6 +143,12 @@ public:
     KRudGeometryConverter& operator=(const KRudGeometryConverter&) = delete;
 
 private:
+    // Destroys a geometry a node gave up, unless another node still shows
+    // it, with those of its shapes that the geometry of no node lists:
+    // they were in the scene through it alone, and the new geometry holds
+    // copies of them.
+    void DestroyReplacedGeometry(KRudGeometry& old);
+
     // The mesh of a surface of uCount x vCount control points through the
     // configured evaluator: points, normals, shapes, skin and triangles.
     KRudMesh* TessellateSurface(KRudGeometry* surface, KRUDSurfaceEvaluator& evaluator, int uCount, int vCount,

@@ -199,7 +199,7 @@ bool KRudGeometryConverter::ReplaceNodeGeometry(KRudNode* node, KRudGeometry* ne
     if (!old || !newGeometry) return false;
     node->SetNodeAttribute(newGeometry);
     CopyShapeCurves(*node, *old, *newGeometry);
-    old->Destroy(false, false);
+    DestroyReplacedGeometry(*old);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudgeometrydeformation.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudpatch.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
@@ -24,6 +25,7 @@
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 #include "tests/formats/support/kassimpmeshes.h"
+#include "tests/objectmodel/krudliveobjects.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {
@@ -349,6 +351,31 @@ TEST_F(KColladaControllerWriteTest, TheShapesOfAMeshWithAGeometricTransformAreMo
                                                shapes[s]->GetControlPoints() + shapes[s]->GetControlPointsCount()),
                       points[s]);
         }
+    }
+}
+
+TEST_F(KColladaControllerWriteTest, AWriteLeavesNoObjectOfItsOwnBehind)
+{
+    // A triangulated mesh and a tessellated patch are written from copies
+    // with copies of their shapes and skin.
+    KRudMesh* mesh = BuildSkinnedQuad(true);
+    AddShape(*mesh, "Smile", KRudVector4(0.0, 0.0, 1.0, 0.0));
+    AddShape(*mesh, "Frown", KRudVector4(0.0, 0.5, 0.0, 0.0));
+    KRudPatch* patch = KRudPatch::Create(mManager, "");
+    patch->InitControlPoints(4, KRudPatch::eBEZIER, 4, KRudPatch::eBEZIER);
+    patch->SetStep(1, 1);
+    KRudShape* raised = KRudShape::Create(mManager, "");
+    raised->InitControlPoints(16);
+    for (int i = 0; i < 16; ++i) {
+        patch->SetControlPointAt(KRudVector4(i % 4, i / 4, 0.0, 1.0), i);
+        raised->SetControlPointAt(KRudVector4(i % 4, i / 4, 1.0, 1.0), i);
+    }
+    ASSERT_EQ(patch->AddShape(raised, "Raised"), 0);
+    AddNode("Patch")->SetNodeAttribute(patch);
+    const int live = KRudLiveObjectCount();
+    for (int write = 0; write < 3; ++write) {
+        ASSERT_TRUE(WriteAndParse()) << write;
+        EXPECT_EQ(KRudLiveObjectCount(), live) << write;
     }
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "rudfilesdk/base/krudcolor.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
+#include "tests/formats/support/kruddescribescene.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {
@@ -178,6 +180,119 @@ TEST_F(KColladaGeometryWriteTest, TriangulationWritesTrianglesOfACopy)
         EXPECT_EQ(CountNumbers(p.c_str()), 3) << p;
     EXPECT_EQ(node->GetMesh(), mesh);
     EXPECT_EQ(mesh->GetPolygonCount(), 3);
+}
+
+// The angle between two directions, in degrees.
+double AngleBetween(const KRudVector4& a, const KRudVector4& b)
+{
+    return std::atan2(a.CrossProduct(b).Length(), a.DotProduct(b)) * 180.0 / M_PI;
+}
+
+// The unit normal of the face through the first three points.
+KRudVector4 FaceNormal(const KRudVector4* p)
+{
+    KRudVector4 face = (p[1] - p[0]).CrossProduct(p[2] - p[0]);
+    face[3] = 0.0;
+    return face / face.Length();
+}
+
+// Every normal of every layer of mesh is parallel to face and of unit
+// length; how many there are.
+int ExpectUpright(KRudMesh& mesh, const KRudVector4& face)
+{
+    int checked = 0;
+    for (int l = 0; l < mesh.GetLayerCount(); ++l) {
+        KRudLayerElementNormal* normals = mesh.GetLayer(l)->GetNormals();
+        for (int i = 0; normals && i < normals->GetDirectArray().GetCount(); ++i, ++checked) {
+            const KRudVector4 normal = normals->GetDirectArray().GetAt(i);
+            EXPECT_LT(AngleBetween(normal, face), 0.01) << "layer " << l << " normal " << i;
+            EXPECT_NEAR(normal.Length(), 1.0, 1e-9) << "layer " << l << " normal " << i;
+        }
+    }
+    return checked;
+}
+
+TEST_F(KColladaGeometryWriteTest, ABakedGeometricTransformKeepsEveryNormalUprightOnTheWrittenFace)
+{
+    SetSwitches(true, true);  // the default options, which bake the transform
+    KRudNode* node = AddNode("Tri");
+    node->SetGeometricScaling(KRudNode::eSOURCE_SET, KRudVector4(3.0, 1.0, 1.0, 0.0));
+    node->SetGeometricRotation(KRudNode::eSOURCE_SET, KRudVector4(0.0, 0.0, 90.0, 0.0));
+    KRudMesh* mesh = KRudMesh::Create(mManager, "");
+    mesh->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i) {
+        KRudVector4 point(0.0, 0.0, 0.0, 1.0);
+        point[i] = 1.0;
+        mesh->SetControlPointAt(point, i);
+    }
+    mesh->BeginPolygon();
+    for (int corner = 0; corner < 3; ++corner)
+        mesh->AddPolygon(corner);
+    node->SetNodeAttribute(mesh);
+    // The face faces (1, 1, 1): normals so in two layers, mapped two ways;
+    // a tangent along its first side and a binormal across both.
+    const KRudVector4 normal = KRudVector4(1.0, 1.0, 1.0, 0.0) / std::sqrt(3.0);
+    const KRudVector4 tangent = KRudVector4(-1.0, 1.0, 0.0, 0.0) / std::sqrt(2.0);
+    KRudVector4 binormal = normal.CrossProduct(tangent);
+    binormal[3] = 0.0;
+    mesh->CreateLayer();
+    const struct {
+        int mLayer;
+        int mType;
+        KRudLayerElement::EMappingMode mMapping;
+        KRudVector4 mItem;
+    } elements[] = {
+        {0, KRudLayerElement::eNORMAL, KRudLayerElement::eBY_POLYGON_VERTEX, normal},
+        {0, KRudLayerElement::eTANGENT, KRudLayerElement::eBY_POLYGON_VERTEX, tangent},
+        {0, KRudLayerElement::eBINORMAL, KRudLayerElement::eBY_POLYGON_VERTEX, binormal},
+        {1, KRudLayerElement::eNORMAL, KRudLayerElement::eBY_CONTROL_POINT, normal},
+    };
+    for (const auto& e : elements) {
+        auto* element = CreateElement<KRudLayerElementTemplate<KRudVector4>>(*mesh->GetLayer(e.mLayer), e.mType,
+                                                                           e.mMapping, KRudLayerElement::eDIRECT);
+        for (int i = 0; i < 3; ++i)
+            element->GetDirectArray().Add(e.mItem);
+    }
+    const std::vector<std::string> before = DescribeScene(*mScene);
+
+    const std::string path = Path("baked.dae");
+    ASSERT_TRUE(Write(mScene, path));
+    EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>{});
+
+    // The document: the points scaled, then turned; every normal upright
+    // on their face.
+    XmlDocument document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+    ASSERT_TRUE(document);
+    const std::vector<double> positions = Numbers(SourceText(document, "Tri-lib-Position"));
+    ASSERT_EQ(positions.size(), 9u);
+    KRudVector4 points[3];
+    for (int i = 0; i < 3; ++i)
+        points[i] = KRudVector4(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2], 0.0);
+    const KRudVector4 face = FaceNormal(points);
+    EXPECT_LT(AngleBetween(face, KRudVector4(-3.0, 1.0, 3.0, 0.0)), 1e-6);
+    for (const char* source : {"Tri-lib-Normal0", "Tri-lib-Normal1"}) {
+        SCOPED_TRACE(source);
+        const std::vector<double> numbers = Numbers(SourceText(document, source));
+        ASSERT_EQ(numbers.size(), 9u);
+        for (int i = 0; i < 3; ++i) {
+            const KRudVector4 written(numbers[3 * i], numbers[3 * i + 1], numbers[3 * i + 2], 0.0);
+            EXPECT_LT(AngleBetween(written, face), 0.01) << i;
+            EXPECT_NEAR(written.Length(), 1.0, 1e-9) << i;
+        }
+    }
+
+    // Read back by our reader: the same. It keeps the first normals of a
+    // group, layer 0's, as the inputs carry no set.
+    KRudScene* read = KRudScene::Create(mManager, "read");
+    ASSERT_TRUE(ReadFile(path, read));
+    KRudNode* readNode = FindNode(read->GetRootNode(), "Tri");
+    KRudMesh* readMesh = readNode ? readNode->GetMesh() : nullptr;
+    ASSERT_NE(readMesh, nullptr);
+    ASSERT_EQ(readMesh->GetPolygonCount(), 1);
+    KRudVector4 corners[3];
+    for (int corner = 0; corner < 3; ++corner)
+        corners[corner] = readMesh->GetControlPoints()[readMesh->GetPolygonVertex(0, corner)];
+    EXPECT_EQ(ExpectUpright(*readMesh, FaceNormal(corners)), 3);
 }
 
 }  // namespace

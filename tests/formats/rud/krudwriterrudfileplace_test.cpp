@@ -1,6 +1,7 @@
 // The RUD 5 writer's places as readers evaluate them: the local values
 // found for a place hang a model there from any parent, whichever of the
-// Euler solutions of its rotation lies nearest to the angles asked for.
+// Euler solutions of its rotation lies nearest to the angles asked for,
+// and a place of no size keeps none.
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,10 @@ TEST(KRudWriterRudFilePlace, LocalValuesHangTheModelAtTheTargetNearTheAnglesAske
     };
     for (const auto& each : kCases) {
         const KRudAffineMatrix turned(KRudVector4(3.0, 1.0, -1.0), each.mRotation, KRudVector4(2.0, 1.0, 1.0));
-        bool exact = false;
-        const KRudLocalValues local = KRudLocalValuesFor(parent, turned, KRudVector4(), exact, &each.mNear);
-        EXPECT_TRUE(exact);
+        KRudLocalFit fit;
+        const KRudLocalValues local = KRudLocalValuesFor(parent, turned, KRudVector4(), fit, &each.mNear);
+        EXPECT_TRUE(fit.mExact);
+        EXPECT_FALSE(fit.mVanished);
         const KRudAffineMatrix hung = KRudHangPlace(parent, local).mMatrix;
         for (int row = 0; row < 4; ++row) {
             for (int column = 0; column < 4; ++column)
@@ -39,6 +41,26 @@ TEST(KRudWriterRudFilePlace, LocalValuesHangTheModelAtTheTargetNearTheAnglesAske
         }
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_LE(std::fabs(local.mRotation[axis] - each.mNear[axis]), 180.0) << axis;
+    }
+}
+
+// A place scaled to nothing keeps its size, none, and the turn asked near:
+// no decomposition of a matrix without axes.
+TEST(KRudWriterRudFilePlace, APlaceOfNoSizeKeepsNoSizeAndTheTurnNearIt)
+{
+    const KRudFilePlace parent =
+        KRudHangPlace(KRudFilePlace(), {KRudVector4(1.0, -2.0, 0.5), KRudVector4(10.0, 20.0, 30.0),
+                                        KRudVector4(1.5, 0.5, 2.0)});
+    const KRudAffineMatrix hidden(KRudVector4(3.0, 1.0, -1.0), KRudVector4(0.0, 45.0, 0.0), KRudVector4(0.0, 0.0, 0.0));
+    const KRudVector4 near(5.0, 60.0, -20.0);
+    KRudLocalFit fit;
+    const KRudLocalValues local = KRudLocalValuesFor(parent, hidden, KRudVector4(), fit, &near);
+    EXPECT_TRUE(fit.mVanished);
+    const KRudAffineMatrix hung = KRudHangPlace(parent, local).mMatrix;
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(local.mScaling[axis], 0.0) << axis;
+        EXPECT_EQ(local.mRotation[axis], near[axis]) << axis;
+        EXPECT_NEAR(hung[3][axis], hidden[3][axis], 1e-9) << axis;
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudmatrix.h"
@@ -232,6 +234,76 @@ TEST_F(GeometryBaseTest, ApplyPivotTransformsPointsShapesAndNormals)
     EXPECT_NEAR(shapeNormal[1], 1.0, 1e-12);
     KRudAffineMatrix read;
     EXPECT_FALSE(geometry->GetPivot(read) != pivot);
+}
+
+// The angle between two directions, in degrees.
+double AngleBetween(const KRudVector4& a, const KRudVector4& b)
+{
+    return std::atan2(a.CrossProduct(b).Length(), a.DotProduct(b)) * 180.0 / M_PI;
+}
+
+// Every item of the element's direct array.
+std::vector<KRudVector4> Items(KRudLayerElementTemplate<KRudVector4>* element)
+{
+    std::vector<KRudVector4> items;
+    for (int i = 0; element && i < element->GetDirectArray().GetCount(); ++i)
+        items.push_back(element->GetDirectArray().GetAt(i));
+    return items;
+}
+
+TEST_F(GeometryBaseTest, ApplyPivotKeepsEveryLayersNormalsUprightOnTheMovedFaceAndItsTangentsAlongIt)
+{
+    // The face (1, 0, 0) (0, 1, 0) (0, 0, 1) faces (1, 1, 1); its tangent
+    // runs along its first side, its binormal across both.
+    const KRudVector4 normal = KRudVector4(1, 1, 1, 0) / std::sqrt(3.0);
+    const KRudVector4 tangent = KRudVector4(-1, 1, 0, 0) / std::sqrt(2.0);
+    KRudVector4 binormal = normal.CrossProduct(tangent);
+    binormal[3] = 0.0;
+    const auto fill = [](KRudLayer& layer, int type, const KRudVector4& item, int count) {
+        auto* element = static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer.CreateLayerElementOfType(type));
+        element->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        for (int i = 0; i < count; ++i) element->GetDirectArray().Add(item);
+    };
+    const auto build = [&](KRudGeometryBase& geometry) {
+        SetPoints(geometry, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+        while (geometry.GetLayerCount() < 2) geometry.CreateLayer();
+        fill(*geometry.GetLayer(0), KRudLayerElement::eNORMAL, normal, 3);
+        fill(*geometry.GetLayer(0), KRudLayerElement::eTANGENT, tangent, 3);
+        fill(*geometry.GetLayer(0), KRudLayerElement::eBINORMAL, binormal, 3);
+        fill(*geometry.GetLayer(1), KRudLayerElement::eNORMAL, normal, 3);
+    };
+    KRudGeometry* geometry = Geometry();
+    build(*geometry);
+    KRudShape* shape = KRudShape::Create(mManager, "");
+    build(*shape);
+    geometry->AddShape(shape, "same");
+    // Scaled by 3 along x, turned by 90 degrees about z, moved.
+    geometry->SetPivot(KRudAffineMatrix(KRudVector4(10, -4, 2, 0), KRudVector4(0, 0, 90, 0), KRudVector4(3, 1, 1, 0)));
+    geometry->ApplyPivot();
+
+    for (KRudGeometryBase* moved : {static_cast<KRudGeometryBase*>(geometry), static_cast<KRudGeometryBase*>(shape)}) {
+        SCOPED_TRACE(moved == geometry ? "geometry" : "shape");
+        const KRudVector4* p = moved->GetControlPoints();
+        KRudVector4 face = (p[1] - p[0]).CrossProduct(p[2] - p[0]);
+        face[3] = 0.0;
+        face /= face.Length();
+        EXPECT_LT(AngleBetween(face, KRudVector4(-3, 1, 3, 0)), 1e-9);
+        for (int l = 0; l < 2; ++l) {
+            for (const KRudVector4& turned : Items(moved->GetLayer(l)->GetNormals())) {
+                EXPECT_LT(AngleBetween(turned, face), 0.01) << "layer " << l;
+                EXPECT_NEAR(turned.Length(), 1.0, 1e-12) << "layer " << l;
+            }
+        }
+        const std::vector<KRudVector4> tangents = Items(moved->GetLayer(0)->GetTangents());
+        const std::vector<KRudVector4> binormals = Items(moved->GetLayer(0)->GetBinormals());
+        ASSERT_EQ(tangents.size() + binormals.size(), 6u);
+        for (const KRudVector4& along : {tangents[0], binormals[0]}) {
+            EXPECT_NEAR(along.DotProduct(face), 0.0, 1e-12);
+            EXPECT_NEAR(along.Length(), 1.0, 1e-12);
+        }
+        // The tangent still runs along the first side.
+        EXPECT_LT(AngleBetween(tangents[0], p[1] - p[0]), 1e-9);
+    }
 }
 
 TEST_F(GeometryBaseTest, CopiesAndClonesCarryShapesDeformersAndPivot)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -13,6 +15,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "tests/krudplugins/geometry/krudgeometrytestsupport.h"
+#include "tests/objectmodel/krudliveobjects.h"
 
 using namespace rudsdk_20102;
 
@@ -299,6 +302,15 @@ protected:
         ASSERT_NE(curve, nullptr);
         curve->KeySet(curve->KeyAddAtTime(KTime(0)), KTime(0), value);
     }
+    // The scene's members that are shapes, as often as they are members.
+    static std::vector<KRudObject*> SceneShapes(KRudScene& scene)
+    {
+        std::vector<KRudObject*> shapes;
+        KRudProperty members(scene.GetRootProperty());
+        for (int i = 0; i < members.GetSrcObjectCountOfClass(KRudShape::ClassId); ++i)
+            shapes.push_back(members.GetSrcObjectOfClass(KRudShape::ClassId, i));
+        return shapes;
+    }
 };
 
 TEST_F(TriangulateInPlaceTest, ShapeAnimationOfOtherTakesIsCarried)
@@ -325,6 +337,78 @@ TEST_F(TriangulateInPlaceTest, ShapeAnimationOfOtherTakesIsCarried)
     EXPECT_EQ(walk->KeyGetValue(0), 0.75f);
     KFCurve* base = mesh->GetShapeChannel(0, false, "Default");
     EXPECT_TRUE(base == nullptr || base->KeyGetCount() == 0);
+}
+
+TEST_F(TriangulateInPlaceTest, ConvertingInPlaceLeavesNoShapeBehind)
+{
+    KRudGeometryConverter converter(mManager);
+    const struct {
+        const char* mName;
+        std::function<bool(KRudNode*)> mConvert;
+    } conversions[] = {
+        {"triangulated", [&](KRudNode* node) { return converter.TriangulateInPlace(node); }},
+        {"replaced",
+         [&](KRudNode* node) { return converter.ReplaceNodeGeometry(node, converter.TriangulateMesh(node->GetMesh())); }},
+    };
+    for (const auto& conversion : conversions) {
+        SCOPED_TRACE(conversion.mName);
+        KRudScene* scene = KRudScene::Create(mManager, "scene");
+        // Four shapes of 100 points each.
+        KRudNode* node = QuadNode();
+        KRudMesh* mesh = node->GetMesh();
+        mesh->InitControlPoints(100);
+        mesh->GetShape(0)->InitControlPoints(100);
+        for (const char* name : {"frown", "wink", "yawn"}) {
+            KRudShape* shape = KRudShape::Create(mManager, name);
+            shape->InitControlPoints(100);
+            ASSERT_GE(mesh->AddShape(shape, name), 0);
+        }
+        ASSERT_TRUE(scene->AddMember(node));
+        ASSERT_EQ(SceneShapes(*scene).size(), 4u);
+        const int live = KRudLiveObjectCount();
+
+        for (int round = 0; round < 200; ++round) ASSERT_TRUE(conversion.mConvert(node)) << round;
+        EXPECT_EQ(KRudLiveObjectCount(), live);
+        // The new geometry's shapes are the scene's, each once.
+        std::vector<KRudObject*> held;
+        for (int s = 0; s < node->GetMesh()->GetShapeCount(); ++s) held.push_back(node->GetMesh()->GetShape(s));
+        std::vector<KRudObject*> members = SceneShapes(*scene);
+        std::sort(held.begin(), held.end());
+        std::sort(members.begin(), members.end());
+        EXPECT_EQ(held.size(), 4u);
+        EXPECT_EQ(members, held);
+        scene->Destroy();
+    }
+}
+
+TEST_F(TriangulateInPlaceTest, WhatAnotherNodeStillHoldsStays)
+{
+    KRudScene* scene = KRudScene::Create(mManager, "scene");
+    KRudGeometryConverter converter(mManager);
+    // A mesh two nodes show: the other keeps it, with its shape.
+    KRudNode* node = QuadNode();
+    KRudMesh* instanced = node->GetMesh();
+    KRudNode* instance = Node("instance");
+    instance->SetNodeAttribute(instanced);
+    ASSERT_TRUE(scene->AddMember(node));
+    ASSERT_TRUE(scene->AddMember(instance));
+    ASSERT_TRUE(converter.TriangulateInPlace(node));
+    EXPECT_NE(node->GetMesh(), instanced);
+    ASSERT_EQ(instance->GetMesh(), instanced);
+    ASSERT_EQ(instanced->GetShapeCount(), 1);
+    EXPECT_EQ(instanced->GetShape(0)->GetControlPointsCount(), 4);
+
+    // A shape the mesh of another node lists as well stays for that one.
+    KRudNode* sharing = Node("sharing");
+    KRudMesh* other = Mesh("other");
+    sharing->SetNodeAttribute(other);
+    ASSERT_TRUE(scene->AddMember(sharing));
+    KRudShape* shared = node->GetMesh()->GetShape(0);
+    ASSERT_EQ(other->AddShape(shared, "smile"), 0);
+    ASSERT_TRUE(converter.TriangulateInPlace(node));
+    ASSERT_EQ(other->GetShape(0), shared);
+    EXPECT_EQ(shared->GetControlPointsCount(), 4);
+    EXPECT_EQ(SceneShapes(*scene).size(), 3u);
 }
 
 TEST_F(TriangulateInPlaceTest, NodeInNoSceneIsTriangulated)

@@ -165,4 +165,21 @@ TEST_F(NodeGlobalSamplesTest, SamplesAreTheNodesOwnEvaluationsInAnyOrder)
     }
 }
 
+// A writer that keeps room for a node's samples and evaluates the node
+// without children without keeping it: the same evaluations.
+TEST_F(NodeGlobalSamplesTest, AnEvaluationNotKeptIsTheNodesOwn)
+{
+    const auto expected = Evaluated(KRudNode::eSOURCE_SET);
+    KRudNodeGlobalSamples samples(KRudNode::eSOURCE_SET);
+    for (KRudNode* node : mChain) {
+        samples.Reserve(*node, kFrames);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            SCOPED_TRACE(frame);
+            const KRudAffineMatrix global = node->GetChildCount() > 0 ? samples.Global(*node, Frame(frame))
+                                                                      : samples.Evaluate(*node, Frame(frame));
+            ExpectSame(global, expected.at(node)[frame]);
+        }
+    }
+}
+
 }  // namespace

@@ -289,7 +289,8 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
     const KString lost = KString("Node ") + node.GetName() +
                          " will lose its geometric information. The node transforms will be saved.";
     KRudMesh* mesh = nullptr;
-    // A mesh made here for the document only, destroyed after it.
+    // A mesh made here for the document only, destroyed after it with the
+    // copies of the shapes it was given.
     KRudMesh* made = nullptr;
     KRudGeometryConverter converter(&mManager);
     switch (attribute->GetAttributeType()) {
@@ -333,7 +334,7 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
             // Rather than an empty <geometry>.
             Warning(KString("The surface of \"") + node.GetName() +
                     "\" tessellates to no triangle, as its steps between control points give none. " + lost);
-            made->Destroy();
+            KRudGeometryConverter::DestroyCopy(made);
             return;
         }
         break;
@@ -363,7 +364,7 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         BindMaterials(instance, geometry, node, *mesh);
     }
     if (made)
-        made->Destroy();
+        KRudGeometryConverter::DestroyCopy(made);
 }
 
 bool KRudColladaDocumentWriter::IsSkinnedMesh(KRudNode& node)

@@ -268,8 +268,9 @@ void KRudWriterCollada::RecordPivotBaking(KRudNode& node, KRudScenePreparation& 
         }
     }
     // The points that take the geometric transform (the geometry's and its
-    // shapes', with their normals), and the pivot that keeps it: only a
-    // node with one has its points moved.
+    // shapes', with the normals, tangents and binormals of their layers),
+    // and the pivot that keeps it: only a node with one has its points
+    // moved.
     KRudGeometry* geometry = node.GetGeometry();
     if (geometry && pivots->HasGeometricTransform()) {
         preparation.RecordPoints(*geometry);

@@ -10,11 +10,21 @@
 
 namespace rudsdk_20102 {
 
-KRudGeometryPivot::KRudGeometryPivot(const KRudGeometry& geometry, const KRudAffineMatrix* then)
+namespace {
+
+// The geometry's pivot, then then when given.
+KRudAffineMatrix PivotThen(const KRudGeometry& geometry, const KRudAffineMatrix* then)
 {
-    geometry.GetPivot(mMatrix);
-    if (then)
-        mMatrix = *then * mMatrix;
+    KRudAffineMatrix pivot;
+    geometry.GetPivot(pivot);
+    return then ? *then * pivot : pivot;
+}
+
+}  // namespace
+
+KRudGeometryPivot::KRudGeometryPivot(const KRudGeometry& geometry, const KRudAffineMatrix* then)
+    : mMatrix(PivotThen(geometry, then)), mDirections(mMatrix), mIdentity(true)
+{
     const KRudAffineMatrix identity;
     for (int row = 0; row < 4 && mIdentity; ++row) {
         for (int column = 0; column < 4; ++column)
@@ -26,11 +36,7 @@ KRudVector4 KRudGeometryPivot::ApplyToNormal(const KRudVector4& normal) const
 {
     if (mIdentity)
         return normal;
-    // Row c of the inverse's linear part is column c of the transpose.
-    const KRudAffineMatrix inverse = mMatrix.Inverse();
-    KRudVector4 turned;
-    for (int c = 0; c < 3; ++c)
-        turned[c] = normal[0] * inverse[c][0] + normal[1] * inverse[c][1] + normal[2] * inverse[c][2];
+    KRudVector4 turned = mDirections.Normal(normal);
     const double length = turned.Length();
     if (length > 0.0)
         turned *= normal.Length() / length;

@@ -134,14 +134,15 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options)
 
 bool KRudWriterRud::PreprocessScene(KRudScene* scene)
 {
-    if (scene && mPreparation.Begin(*scene) && mFileVersionName == kPivotVersionName)
-        PrepareForPivotVersion(*scene);
+    if (scene && mPreparation.Begin(*scene))
+        NameForFile(*scene);
     return false;
 }
 
 bool KRudWriterRud::PostprocessScene(KRudScene* /*scene*/)
 {
-    mPreparation.End();
+    if (mPreparation.End())
+        mSceneNames.clear();
     return mFileVersionName == kPivotVersionName;
 }
 
@@ -167,7 +168,8 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
         ok = false;
     }
     // What the write changes in the scene comes back when it ends.
-    mPreparation.Begin(scene);
+    if (mPreparation.Begin(scene) && ok)
+        NameForFile(scene);
     PrepareShapeChannels(*scene.GetRootNode());
     // The file shows textures in the geometries' layers, which readers
     // give back to the materials.
@@ -206,7 +208,8 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     mTakeTransforms.clear();
     mShearWarned.clear();
     mTexturesWarned.clear();
-    mPreparation.End();
+    if (mPreparation.End())
+        mSceneNames.clear();
     mScene = nullptr;
     return ok;
 }

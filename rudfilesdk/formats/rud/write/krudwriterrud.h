@@ -34,15 +34,22 @@
 // node attribute and every layer element it does not keep, left out
 // (krudwriterrudleftout.cpp).
 //
+// The file names the objects it connects, so each is written under a name
+// no other one has: an empty name, or one met before, is followed by
+// "_ncl1_" and a number, which readers of RUD files take off again; the
+// names so changed that the file holds are named in a warning
+// (krudwriterrudnames.cpp). The version name "RUD53_DR55" changes nothing
+// in the file: every file holds the scene as files of that name do, its
+// pivots converted and its names unique.
+//
 // Nothing reaches the target before FileClose: the field file writes a
 // private file that takes the target's place only when the Write before it
 // succeeded and the close stored every byte. A write leaves the scene as
 // it was, after a failure too: what the file needs changed (names, media
-// names, textures in layers and, with the version name "RUD53_DR55", name
-// clashes encoded) is recorded in the writer's preparation and given back
-// when the write ends; what the file holds otherwise than the scene
-// (places, keys, cluster transforms, NURBS for NURBS surfaces) is worked
-// out for the file, the scene's objects left as they are.
+// names, textures in layers) is recorded in the writer's preparation and
+// given back when the write ends; what the file holds otherwise than the
+// scene (places, keys, cluster transforms, NURBS for NURBS surfaces) is
+// worked out for the file, the scene's objects left as they are.
 
 #include <array>
 #include <memory>
@@ -111,8 +118,8 @@ public:
     // eUNSUPPORTED_DOCUMENT_TYPE for a document that is no scene.
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
     // Begins the scene's preparation, which the writes up to the matching
-    // PostprocessScene add to; the outermost one prepares, with
-    // "RUD53_DR55": name clashes encoded. False.
+    // PostprocessScene add to; the outermost one gives the objects the
+    // names the file holds them by. False.
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the last gives the scene back as it was.
     // Whether the version name is "RUD53_DR55".
@@ -166,9 +173,13 @@ private:
     bool WriteSecondGroup(KRudScene& scene);
     bool FieldFileFailed() const;
 
-    // --- The version name "RUD53_DR55" (krudwriterrudpivotversion.cpp) ----
-    // The names as such files hold them, recorded in mPreparation.
-    void PrepareForPivotVersion(KRudScene& scene);
+    // --- Names (krudwriterrudnames.cpp) ------------------------------------
+    // Gives every object of the scene a name no other one has, recorded in
+    // mPreparation, and names in the warnings the names so changed that the
+    // file holds.
+    void NameForFile(KRudScene& scene);
+    // The object's name in the scene: the one it had before NameForFile.
+    const char* SceneName(const KRudObject& object) const;
 
     // --- Scene sections (krudwriterrudscene.cpp) ---------------------------
     // Media names of textures and cameras, and the "Media" section.
@@ -195,8 +206,9 @@ private:
     // mTakeTransforms for the take: the local transform channels of each
     // node PlaceNodes placed, and of each node below one whose own curves
     // would not keep it in place, keyed so that its world transform holds
-    // while the take plays, from its start to its stop. The scene's nodes
-    // are left in the take.
+    // while the take plays, from its start to its stop; a node without a
+    // take node of the take among them. The take's blocks are written
+    // after it. The scene's nodes are left in the take.
     void PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& take);
     // A "Transform" channel of the three local transform channels, holding
     // the values.
@@ -217,10 +229,10 @@ private:
     void WarnUserPropertiesLeftOut(KRudNode& node);
     void WarnMaterialLeftOut(const KRudSurfaceMaterial& material);
     void WarnGeometryLeftOut(KRudNode& node, KRudGeometry& geometry, std::vector<const KRudObject*>& losingNames);
-    // A warning line of the object's name and the text.
+    // A warning line of the object's scene name and the text.
     void Warn(const KRudObject& object, const char* text);
     // A warning line of the count of objects, what of them, and their first
-    // names.
+    // scene names.
     void WarnClass(const char* what, const std::vector<const KRudObject*>& objects);
     // Names in the warnings the properties of object, off their class's
     // defaults, that the file does not keep; by the name of namedBy when
@@ -293,6 +305,8 @@ private:
     // What the write changes in the scene for its length, given back when
     // it ends (or, from PreprocessScene on, when PostprocessScene ends it).
     KRudScenePreparation mPreparation;
+    // The scene names of the objects NameForFile renamed, while they are.
+    std::unordered_map<const KRudObject*, KString> mSceneNames;
     // The "Model" export option, read when the main write starts.
     bool mWriteModels = true;
     int mMediaCount = 0;

@@ -2,6 +2,7 @@
 
 #include "rudfilesdk/formats/rud/write/internal/krudwriterrudfileplace.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
@@ -11,6 +12,10 @@
 namespace rudsdk_20102 {
 
 namespace {
+
+// Axes shorter than this, all three, leave a place nothing to turn
+// (KRudSplitPlace keeps none of them).
+constexpr double kVanished = 1e-5;
 
 KRudVector4 Rounded(const KRudVector4& v) { return KRudVector4(float(v[0]), float(v[1]), float(v[2]), 0.0); }
 
@@ -54,11 +59,33 @@ KRudFilePlace KRudHangPlace(const KRudFilePlace& parent, const KRudLocalValues& 
 }
 
 KRudLocalValues KRudLocalValuesFor(const KRudFilePlace& parent, const KRudAffineMatrix& target,
-                                   const KRudVector4& fallback, bool& exact, const KRudVector4* near)
+                                   const KRudVector4& fallback, KRudLocalFit& fit, const KRudVector4* near)
 {
+    KRudLocalValues local;
+    const bool invertible = std::fabs(KRudDeterminant33(parent.mMatrix.Data())) > 1e-12;
+    local.mTranslation = invertible ? parent.mMatrix.Inverse().MultT(target.GetT()) : fallback;
+    const auto inParent = [&parent](int axis, double global) {
+        const double above = parent.mScaling[axis];
+        return above != 0.0 ? global / above : global;
+    };
+    // A place scaled to nothing (an animator hides a node so) has no turn
+    // of its own to split off: it keeps its size, none, and the turn near
+    // it, so that keys on either side of it do not spin.
+    double lengths[3];
+    for (int row = 0; row < 3; ++row)
+        lengths[row] = KRudVector4(target[row][0], target[row][1], target[row][2]).Length();
+    fit = KRudLocalFit();
+    if (std::max({lengths[0], lengths[1], lengths[2]}) < kVanished) {
+        fit.mVanished = true;
+        if (near)
+            local.mRotation = *near;
+        for (int axis = 0; axis < 3; ++axis)
+            local.mScaling[axis] = inParent(axis, lengths[axis]);
+        return local;
+    }
     // The target split, its rotation and scaling taken into the parent's.
     const KRudPlaceParts global = KRudSplitPlace(target);
-    exact = global.mExact;
+    fit.mExact = global.mExact;
     double rotation[16];
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
@@ -68,16 +95,11 @@ KRudLocalValues KRudLocalValuesFor(const KRudFilePlace& parent, const KRudAffine
             rotation[4 * row + column] = sum;
         }
     }
-    KRudLocalValues local;
     RotationMatrixToEulerXYZ(local.mRotation.Data(), rotation);
     if (near)
         local.mRotation = NearestAngles(local.mRotation, *near);
-    for (int axis = 0; axis < 3; ++axis) {
-        const double above = parent.mScaling[axis];
-        local.mScaling[axis] = above != 0.0 ? global.mScaling[axis] / above : global.mScaling[axis];
-    }
-    const bool invertible = std::fabs(KRudDeterminant33(parent.mMatrix.Data())) > 1e-12;
-    local.mTranslation = invertible ? parent.mMatrix.Inverse().MultT(global.mTranslation) : fallback;
+    for (int axis = 0; axis < 3; ++axis)
+        local.mScaling[axis] = inParent(axis, global.mScaling[axis]);
     return local;
 }
 

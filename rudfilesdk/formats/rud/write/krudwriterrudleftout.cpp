@@ -200,7 +200,7 @@ void KRudWriterRud::WarnPropertiesLeftOut(const KRudObject& object, const KRudOb
 void KRudWriterRud::Warn(const KRudObject& object, const char* text)
 {
     mWarnings += '"';
-    mWarnings += object.GetName();
+    mWarnings += SceneName(object);
     mWarnings += "\" ";
     mWarnings += text;
     mWarnings += '\n';
@@ -216,7 +216,7 @@ void KRudWriterRud::WarnClass(const char* what, const std::vector<const KRudObje
     mWarnings += ':';
     for (size_t i = 0; i < objects.size() && i < size_t(kNamesShown); ++i) {
         mWarnings += i == 0 ? " \"" : ", \"";
-        mWarnings += objects[i]->GetName();
+        mWarnings += SceneName(*objects[i]);
         mWarnings += '"';
     }
     mWarnings += objects.size() > size_t(kNamesShown) ? " ...\n" : "\n";
@@ -251,7 +251,7 @@ void KRudWriterRud::WarnLeftOut(KRudScene& scene)
         KRudNodeAttribute* attribute = node.GetNodeAttribute();
         if (!attribute)
             nulls.push_back(&node);
-        else if (*attribute->GetName() != '\0')
+        else if (*SceneName(*attribute) != '\0')
             losingNames.push_back(attribute);
         for (int m = 0; m < node.GetMaterialCount(); ++m) {
             if (const KRudSurfaceMaterial* material = node.GetMaterial(m)) {
@@ -277,7 +277,7 @@ void KRudWriterRud::WarnLeftOut(KRudScene& scene)
 
 void KRudWriterRud::WarnSceneLeftOut(KRudScene& scene)
 {
-    if (*scene.GetName() != '\0')
+    if (*SceneName(scene) != '\0')
         Warn(scene, "is read back without its name, which RUD 5 files do not keep");
     KTime start, stop;
     scene.GetGlobalTimeSettings().GetTimelineDefaultTimeSpan(start, stop);
@@ -321,12 +321,12 @@ void KRudWriterRud::WarnNodeLeftOut(KRudNode& node)
         if (!each)
             continue;
         if (each != attribute) {
-            const std::string text = std::string("holds \"") + each->GetName() + "\" past its default attribute, left out";
+            const std::string text = std::string("holds \"") + SceneName(*each) + "\" past its default attribute, left out";
             Warn(node, text.c_str());
         }
         for (const std::string& property : AnimatedProperties(*each)) {
             const std::string text = "has the animation of \"" + property + "\" of its attribute \"" +
-                                     each->GetName() + "\" left out: RUD 5 files animate nodes, materials and textures only";
+                                     SceneName(*each) + "\" left out: RUD 5 files animate nodes, materials and textures only";
             Warn(node, text.c_str());
         }
     }
@@ -394,11 +394,11 @@ void KRudWriterRud::WarnGeometryLeftOut(KRudNode& node, KRudGeometry& geometry,
         const auto* skin = static_cast<const KRudSkin*>(deformer);
         if (skin->GetDeformAccuracy() != 50.0)
             Warn(*skin, "has its accuracy left out, which RUD 5 files do not keep");
-        if (*skin->GetName() != '\0')
+        if (*SceneName(*skin) != '\0')
             losingNames.push_back(skin);
         for (int c = 0; c < skin->GetClusterCount(); ++c) {
             const KRudCluster* cluster = skin->GetCluster(c);
-            if (cluster && *cluster->GetName() != '\0')
+            if (cluster && *SceneName(*cluster) != '\0')
                 losingNames.push_back(cluster);
         }
     }

@@ -105,11 +105,11 @@ void KRudWriterRud::PlaceNodes(KRudNode& root)
                                                       node.EvaluateDefaultLocalScaling(true)}));
         }
         // The local values that hang the node where the scene has it.
-        bool exact = true;
+        KRudLocalFit fit;
         const KRudLocalValues local = KRudRounded(KRudLocalValuesFor(
-            parent, node.EvaluateDefaultGlobalTransform(), node.GetDefaultTranslation(), exact));
+            parent, node.EvaluateDefaultGlobalTransform(), node.GetDefaultTranslation(), fit));
         KRudFilePlace place = KRudHangPlace(parent, local);
-        place.mExact = exact;
+        place.mExact = fit.mExact;
         KPlacement placement;
         placement.mTranslation = local.mTranslation;
         placement.mRotation = local.mRotation;

@@ -251,7 +251,7 @@ void KRudWriterRud::WriteSwitcher(KRudScene& scene)
     rud.FieldWriteBegin("CameraIndexName");
     for (const auto& [node, camera] : cameras) {
         // A camera without a name is listed by its node's.
-        if (*camera->GetName() == '\0') {
+        if (*SceneName(*camera) == '\0') {
             mPreparation.RecordName(*camera);
             camera->SetName(node->GetName());
         }
@@ -291,12 +291,15 @@ void KRudWriterRud::WriteTakes(KRudScene& scene)
     scene.FillMaterialArray(materials);
     KRudWriteTakes(rud, scene, &scene, nullptr, [&](KRudTakeInfo& take) {
         WriteCommentTitle(rud, "Models animation");
-        if (KRudNode* switcher = KRudCameraSwitcherNode(&scene))
-            WriteTakeBlock(*switcher, "Model", take.mName);
+        // Every block of the take holds the take's channels: those written
+        // anew are worked out first. The switcher's node leads, once.
         KRudNode& root = *scene.GetRootNode();
         PlaceNodesInTake(root, take);
+        KRudNode* switcher = KRudCameraSwitcherNode(&scene);
+        if (switcher)
+            WriteTakeBlock(*switcher, "Model", take.mName);
         KRudVisitNodes(root, [&](KRudNode& node) {
-            if (&node != &root)
+            if (&node != &root && &node != switcher)
                 WriteTakeBlock(node, "Model", take.mName);
         });
         WriteCommentTitle(rud, "Textures animation");
@@ -311,22 +314,24 @@ void KRudWriterRud::WriteTakes(KRudScene& scene)
 void KRudWriterRud::WriteTakeBlock(KRudTakeNodeContainer& object, const char* kind,
                                    const KString& take)
 {
-    if (!object.SetCurrentTakeNodeByName(take.Buffer()))
+    // A node without a take node of the take that moves otherwise in the
+    // file has its channels written anew for the take all the same.
+    const auto written = mTakeTransforms.find(KRudCast<KRudNode>(&object));
+    KFCurveNode* transform = written != mTakeTransforms.end() ? written->second.get() : nullptr;
+    const bool inTake = object.SetCurrentTakeNodeByName(take.Buffer());
+    if (!inTake && !transform)
         return;
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin(kind);
     rud.FieldWriteKString(object.GetNameWithTypePrefix());
     rud.FieldWriteBlockBegin();
     rud.FieldWriteNamedDouble("Version", 1.1);
-    KRudTakeNode* takeNode = object.GetCurrentTakeNode();
+    KRudTakeNode* takeNode = inTake ? object.GetCurrentTakeNode() : nullptr;
     KFCurveNode* tree = takeNode ? takeNode->GetKFCurveNode() : nullptr;
     std::optional<KShininessScale> shininess;
     if (object.Is(KRudSurfaceMaterial::ClassId))
         shininess.emplace(ShininessCurve(object, take, tree));
-    // A node the file places otherwise moves by channels written anew.
-    const auto written = mTakeTransforms.find(KRudCast<KRudNode>(&object));
-    KFCurveNode* transform = written != mTakeTransforms.end() ? written->second.get() : nullptr;
-    if (takeNode)
+    if (takeNode || transform)
         KRudWriteObjectChannels(rud, object, take.Buffer(), false, rud.IsLegacyEncoding(), transform);
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();

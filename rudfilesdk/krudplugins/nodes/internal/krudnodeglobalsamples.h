@@ -36,7 +36,13 @@ public:
 
     // node.EvaluateGlobalTransform(time, set), kept.
     KRudAffineMatrix Global(KRudNode& node, const KTime& time);
+    // The same, not kept: for a node no later node asks about (one without
+    // children), whose samples would only be copied and let go.
+    KRudAffineMatrix Evaluate(KRudNode& node, const KTime& time);
 
+    // Room for count samples of node: a walk that knows how many it asks
+    // for spares the copies of their growth.
+    void Reserve(const KRudNode& node, size_t count) { mSamples[&node].reserve(count); }
     // Lets go of node's samples.
     void Forget(const KRudNode& node) { mSamples.erase(&node); }
     void Clear() { mSamples.clear(); }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kruddirectiontransform.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
@@ -52,18 +53,14 @@ public:
     {
         return mIdentity ? point : mMatrix.MultT(point);
     }
-    // A direction through the pivot's linear part.
-    KRudVector4 ApplyToDirection(const KRudVector4& direction) const
-    {
-        return mIdentity ? direction : KRudVector4(mMatrix.MultT(direction)) - mMatrix.GetT();
-    }
     // A normal through the inverse transpose of the linear part, which
     // keeps it upright on a surface scaled unevenly; its length kept.
     KRudVector4 ApplyToNormal(const KRudVector4& normal) const;
 
 private:
     KRudAffineMatrix mMatrix;
-    bool mIdentity = true;
+    KRudDirectionTransform mDirections;
+    bool mIdentity;
 };
 
 // field: x, y, z of every control point through the pivot, followed with

@@ -38,13 +38,22 @@ struct KRudLocalValues {
 // Where a model of the local values hangs from parent.
 KRudFilePlace KRudHangPlace(const KRudFilePlace& parent, const KRudLocalValues& local);
 
+// How the local values found for a place meet it.
+struct KRudLocalFit {
+    // Not when the place has a shear: the nearest place is met.
+    bool mExact = true;
+    // The place keeps nothing of its axes (scaled to nothing on every
+    // axis), so any rotation meets it: the one asked near is kept.
+    bool mVanished = false;
+};
+
 // The local values that hang a model from parent at target, or at its
-// nearest place when target has a shear (exact then false). The rotation
-// is the Euler XYZ solution nearest to near when given (no turn of 360
-// degrees between two keys). A parent that keeps nothing of its axes
-// gives the translation fallback.
+// nearest place when target has a shear. The rotation is the Euler XYZ
+// solution nearest to near when given (no turn of 360 degrees between two
+// keys), and near itself for a target of no size. A parent that keeps
+// nothing of its axes gives the translation fallback.
 KRudLocalValues KRudLocalValuesFor(const KRudFilePlace& parent, const KRudAffineMatrix& target,
-                                   const KRudVector4& fallback, bool& exact,
+                                   const KRudVector4& fallback, KRudLocalFit& fit,
                                    const KRudVector4* near = nullptr);
 
 // The values as single floats, as the file's channels hold them.
