@@ -427,14 +427,16 @@ TEST_F(KColladaControllerWriteTest, ShapesReadBackWithPointsNormalsAndWeights)
     EXPECT_EQ(zs, std::vector<double>(4, 1.0));
 }
 
+// A shape's name goes into the document as the scene's names do, its
+// characters that a list of names would split at replaced.
 TEST_F(KColladaControllerWriteTest, AMorphReadsBackAsOneMeshNodeWithItsShapesNamesAndWeights)
 {
     KRudNode* node = AddNode("Face");
     KRudMesh* mesh = AddQuad(*node, true);
     AddShape(*mesh, "Bulge", KRudVector4(0.0, 0.0, 1.0, 0.0));
-    AddShape(*mesh, "Pinch", KRudVector4(0.5, 0.0, 0.0, 0.0));
+    AddShape(*mesh, "Side Pinch", KRudVector4(0.5, 0.0, 0.0, 0.0));
     SetShapeWeight(*mesh, "Bulge", 0.5);
-    SetShapeWeight(*mesh, "Pinch", 0.25);
+    SetShapeWeight(*mesh, "Side Pinch", 0.25);
     const std::string path = Path("morph.dae");
     ASSERT_TRUE(Write(mScene, path));
 
@@ -449,7 +451,7 @@ TEST_F(KColladaControllerWriteTest, AMorphReadsBackAsOneMeshNodeWithItsShapesNam
     KRudMesh* readMesh = FindNode(read->GetRootNode(), "Face")->GetMesh();
     ASSERT_EQ(readMesh->GetShapeCount(), 2);
     EXPECT_EQ(std::string(readMesh->GetShapeName(0)), "Bulge");
-    EXPECT_EQ(std::string(readMesh->GetShapeName(1)), "Pinch");
+    EXPECT_EQ(std::string(readMesh->GetShapeName(1)), "Side_Pinch");
     EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(0), 0.5);
     EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(1), 0.25);
 

@@ -35,7 +35,6 @@
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladatextbuffer.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
-#include "rudfilesdk/io/krudrenamingstrategy.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
@@ -43,7 +42,6 @@
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
-#include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
@@ -104,20 +102,6 @@ void GatherInfluences(const std::vector<const KRudCluster*>& joints, int pointCo
 
 }  // namespace
 
-KString KRudColladaDocumentWriter::OutsideJointId(const KRudNode& link)
-{
-    // Cleaned as the scene's names are for the document, which did not
-    // reach this node.
-    KRudRenamingStrategy strategy(false);
-    strategy.SetOutNameSpaceSymbol("_");
-    strategy.SetPrefixLeadingDigit(true);
-    strategy.SetNameUnnamed(true);
-    strategy.SetClashMode(KRudRenamingStrategy::eEXACT_CLASHES);
-    KName name(link.GetNameWithNameSpacePrefix().Buffer());
-    strategy.Rename(name);
-    return TakeId(name.GetCurrentName());
-}
-
 int KRudColladaDocumentWriter::SkinClusterCount(const KRudGeometry& geometry)
 {
     int count = 0;
@@ -165,7 +149,10 @@ KString KRudColladaDocumentWriter::ExportSkin(KRudNode& node, KRudGeometry& geom
                 continue;
             }
             const auto written = mNodeIds.find(link);
-            const KString linkId = written != mNodeIds.end() ? written->second : OutsideJointId(*link);
+            // A node outside the written tree is looked for in vain by a
+            // reader: a new id stands for it.
+            const KString linkId = written != mNodeIds.end() ? written->second
+                                                             : TakeId(DocumentName(link->GetNameWithNameSpacePrefix()));
             if (cluster->GetLinkMode() == KRudCluster::eADDITIVE) {
                 Warning(KString("link ") + linkId + "'s mode is not supported. It will be treated as mode eTOTAL1.");
                 warned = true;
@@ -289,8 +276,8 @@ xmlNode* KRudColladaDocumentWriter::ExportMorphTarget(const KString& shapeName, 
             shapeNormals->GetCount() == normals->GetCount())
             *normals = *shapeNormals;
     }
-    const KString geometryName = shapeName.IsEmpty() ? KString("Shape") : shapeName;
-    xmlNode* geometry = ExportGeometry(geometryName, nullptr, *target);
+    xmlNode* geometry = ExportGeometry(DocumentName(shapeName.IsEmpty() ? KString("Shape") : shapeName), nullptr,
+                                       *target);
     target->Destroy();
     return geometry;
 }

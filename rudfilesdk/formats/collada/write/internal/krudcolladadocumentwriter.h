@@ -159,6 +159,11 @@ private:
     // base when no element has it yet, else base with the first free
     // suffix; the id is taken.
     KString TakeId(const KString& base);
+    // A name the scene's renaming did not reach (a node of another scene,
+    // a shape) as the renaming makes the scene's: letters, digits and "_"
+    // only, no digit first, never empty; fit for an id, a name and a list
+    // of names.
+    static KString DocumentName(const KString& name);
     // Takes the ids of the subtree's nodes, in the order of the walk.
     void TakeNodeIds(KRudNode& node);
     void Error(const KString& text);
@@ -246,9 +251,6 @@ private:
                               const KString& geometryId);
     // The controller's id.
     KString ExportSkin(KRudNode& node, KRudGeometry& geometry, const KString& sourceId);
-    // A new id for a joint whose node is not in the document (a reader
-    // finds it in no node): its name cleaned as the scene's are.
-    KString OutsideJointId(const KRudNode& link);
     // Its id; the shapes weigh what the channels of node's geometry hold.
     KString ExportMorph(KRudNode& node, KRudGeometry& geometry, KRudMesh& written, const KString& geometryId);
     // The geometry of written moved to the shape, in its library, named
