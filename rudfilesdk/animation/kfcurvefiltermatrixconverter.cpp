@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "rudfilesdk/animation/keulerunroll.h"
 #include "rudfilesdk/animation/kfcurve.h"
@@ -60,6 +61,26 @@ void KeyTypeAt(const KFCurve& curve, KTime time, int& last, uint32_t& interpolat
     default:
         tangentMode = eKFCURVE_TANGENT_AUTO;
     }
+}
+
+// Adds to the sample times (in order, from start to end) the key times of
+// the curves between start and end; each time once.
+void AddKeyTimes(KFCurve* const* curves, KTime start, KTime end, std::vector<KTime>& times)
+{
+    std::vector<KTime> all;
+    for (int c = 0; c < kCurveCount; ++c) {
+        for (int k = 0; k < curves[c]->KeyGetCount(); ++k) {
+            const KTime time = curves[c]->KeyGetTime(k);
+            if (start < time && time < end)
+                all.push_back(time);
+        }
+    }
+    if (all.empty())
+        return;
+    all.insert(all.end(), times.begin(), times.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    times.swap(all);
 }
 
 }  // namespace
@@ -214,21 +235,30 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
             GetError().SetLastError(eLEFT_UNCHANGED, "MatrixConverter, Invalid period.");
             return false;
         }
-        const int steps = static_cast<int>(stepped);
         const __int128 afterSteps = static_cast<__int128>(start.Get()) + stepped * period;
         const KTime end = mExactEnd || afterSteps > KTime::kInfinite
                               ? stop
                               : KTime(static_cast<int64_t>(afterSteps));
+        std::vector<KTime> times;
+        times.reserve(static_cast<size_t>(stepped) + 1);
+        for (__int128 i = 0; i < stepped; ++i)
+            times.push_back(KTime(start.Get() + static_cast<int64_t>(i) * period));
+        times.push_back(end);
+        if (mSampleKeys)
+            AddKeyTimes(curves, start, end, times);
+        if (times.size() > size_t(INT_MAX)) {
+            GetError().SetLastError(eLEFT_UNCHANGED, "MatrixConverter, Invalid period.");
+            return false;
+        }
 
         for (auto& curve : work) {
-            curve->ReserveKeys(steps + 1);
+            curve->ReserveKeys(static_cast<int>(times.size()));
             curve->KeyModifyBegin();
         }
         int lasts[kCurveCount] = {};
         double previous[kCurveCount] = {};
-        const double periodSeconds = mPeriod.GetSecondDouble();
-        for (int i = 0; i <= steps; ++i) {
-            const KTime time = i < steps ? KTime(start.Get() + i * period) : end;
+        for (size_t i = 0; i < times.size(); ++i) {
+            const KTime time = times[i];
             uint32_t interpolation[kCurveCount], tangentMode[kCurveCount];
             for (int c = 0; c < kCurveCount; ++c) {
                 source[c] = curves[c]->EvaluateWithCache(time, &lasts[c]);
@@ -236,20 +266,23 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
             }
             Convert(source, converted);
             double written[kCurveCount];
+            const int key = static_cast<int>(i);
             for (int c = 0; c < kCurveCount; ++c) {
-                work[c]->KeySet(i, time, static_cast<float>(converted[c]), interpolation[c],
-                                tangentMode[c]);
-                written[c] = work[c]->KeyGetValue(i);
+                work[c]->KeySet(key, time, static_cast<float>(converted[c]), interpolation[c], tangentMode[c]);
+                written[c] = work[c]->KeyGetValue(key);
             }
             // Slopes follow the rotation continuously across equivalent
             // triples; the keys keep the decomposed angles.
             if (i > 0 && mDestinationOrder != KRudRotationOrder::eSPHERIC_XYZ)
                 EulerUnroll(written + 3, written + 3, previous + 3, EulerOrderAxes(mDestinationOrder));
+            // Over the time since the sample before, which the end and the
+            // keys make shorter than a period.
+            const double seconds = i > 0 ? (time - times[i - 1]).GetSecondDouble() : 0.0;
             for (int c = 0; c < kCurveCount; ++c) {
                 if (i > 0 && (tangentMode[c] & eKFCURVE_TANGENT_USER)) {
-                    const float slope = static_cast<float>((written[c] - previous[c]) / periodSeconds);
-                    work[c]->KeySetRightDerivative(i - 1, slope);
-                    work[c]->KeySetLeftDerivative(i, slope);
+                    const float slope = static_cast<float>((written[c] - previous[c]) / seconds);
+                    work[c]->KeySetRightDerivative(key - 1, slope);
+                    work[c]->KeySetLeftDerivative(key, slope);
                 }
                 previous[c] = written[c];
             }
@@ -295,11 +328,13 @@ bool KFCurveFilterMatrixConverter::ApplyToCurveNode(KFCurveNode& node, bool)
         converted = true;
     }
 
-    if (mUnrollAndResample) {
-        if (KFCurveNode* rotation = node.FindRecursive("R")) {
-            rotation->SetRotationOrder(mDestinationOrder);
-            KFCurveFilterUnroll unroll;
-            unroll.ApplyToCurveNode(*rotation, false);
+    if (KFCurveNode* rotation = mUnrollAndResample ? node.FindRecursive("R") : nullptr) {
+        rotation->SetRotationOrder(mDestinationOrder);
+        KFCurveFilterUnroll unroll;
+        unroll.ApplyToCurveNode(*rotation, false);
+        // Samples at the keys lie between the period's steps too: a
+        // resample would keep only the steps.
+        if (!(mSampleKeys && converted)) {
             KFCurveFilterResample resample;
             resample.SetKeepKeyTypes(true);
             resample.SetPeriodTime(mPeriod);

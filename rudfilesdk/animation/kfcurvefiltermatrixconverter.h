@@ -14,10 +14,11 @@
 // destination model is the plain one: the global matrix is read back as
 // translation, Euler angles in the destination rotation order and scaling.
 // The filter samples the channels at its period over the keys (the last
-// sample at the end exactly, by default), converts every sample, keeps the
-// rotation samples continuous for their slopes, and writes the samples as
-// new keys with the key types of the source keys. It then optionally
-// unrolls and resamples "R" and removes constant keys from the tree.
+// sample at the end exactly, by default; at the keys too, when asked),
+// converts every sample, keeps the rotation samples continuous for their
+// slopes, and writes the samples as new keys with the key types of the
+// source keys. It then optionally unrolls and resamples "R" and removes
+// constant keys from the tree.
 
 #include "rudfilesdk/animation/kfcurvefilter.h"
 
@@ -68,6 +69,11 @@ public:
     // The last sample at the end of the keys exactly; otherwise at the
     // first period step not before it (less 2.5 % of a period).
     void SetExactEnd(bool exactEnd) { mExactEnd = exactEnd; }
+    // A sample at every key time of the source curves too, where the
+    // period steps over it, so that each key's exact place is kept; the
+    // converted "R" is then unrolled but not resampled, which would step
+    // over them again. Off by default.
+    void SetSampleKeys(bool sampleKeys) { mSampleKeys = sampleKeys; }
     // Whether the translation curves take the converted keys; a source
     // chain with members 8, 11 or 12 set turns it on.
     void SetWriteTranslation(bool write) { mWriteTranslation = write; }
@@ -96,6 +102,7 @@ private:
     int mSourceOrder = 0;
     int mDestinationOrder = 0;
     bool mExactEnd = true;
+    bool mSampleKeys = false;
     bool mWriteTranslation = true;
     bool mForce = false;
 };

@@ -94,6 +94,10 @@ bool KRudRenamingStrategy::EncodeName(KName& name)
     // Only exact clashes number the name after the record they meet; a
     // case-only pass just needs to know of one.
     KRenamingClash* exact = mClashMode != eCASE_CLASHES ? mClashTable.FindExact(text) : nullptr;
+    if (mNameUnnamed && text.IsEmpty() && mClashMode != eCASE_CLASHES && !exact) {
+        mClashTable.Register(text);
+        exact = mClashTable.FindExact(text);
+    }
     const bool exactClash = exact || (mClashMode == eCASE_CLASHES && mClashTable.HasExact(text));
     if (!mSkipCaseClash && mClashMode != eEXACT_CLASHES && !exactClash) {
         if (const char* earlier = mClashTable.FindIgnoringCase(text)) {

@@ -6,7 +6,8 @@
 // can restore them (see krudnameclash.h for the suffixes):
 // - encoding replaces the incoming name-space symbol by the outgoing one,
 //   optionally replaces characters other than letters and digits by "_",
-//   and appends "_ncl2_" (case-only clash) or "_ncl1_" (exact clash);
+//   and appends "_ncl2_" (case-only clash) or "_ncl1_" (exact clash, and
+//   optionally an empty name);
 // - decoding removes the suffixes and restores letter case.
 // Name-space segments that a hierarchy introduces at two unrelated places
 // can be told apart with "_NSclash" + n and joined again afterwards.
@@ -54,6 +55,10 @@ public:
     virtual void SetSkipCaseClash(bool skip);
     virtual void SetReplaceNonAlphaNum(bool replace);
     virtual void SetPrefixLeadingDigit(bool prefix);
+    // An empty name, which a format cannot hold, counts as a repeat of the
+    // empty name from the first: it is numbered as the later repeats of a
+    // name are ("_ncl1_1", "_ncl1_2" ...). Off by default.
+    void SetNameUnnamed(bool name) { mNameUnnamed = name; }
 
     // Renames the second and later places where a hierarchy introduces the
     // same name-space segment (segment + "_NSclash" + n), carrying the new
@@ -100,6 +105,7 @@ private:
     bool mSkipCaseClash = false;
     bool mReplaceNonAlphaNum = true;
     bool mPrefixLeadingDigit = false;
+    bool mNameUnnamed = false;
     KString mNameSpace;
     KString mInNameSpaceSymbol{":"};
     KString mOutNameSpaceSymbol{":"};

@@ -18,21 +18,24 @@ struct KRenamingCase {
     const char* mOutSymbol;
     bool mResolveNameSpaceClashes;
     bool mRemoveNameSpaceClashes;
+    // Empty names numbered (KRudRenamingStrategy::SetNameUnnamed): the
+    // Collada writer's ids and names cannot be empty.
+    bool mNameUnnamed;
 };
 
 const KRenamingCase kRenamingCases[] = {
-    {1, false, false, true, false, ":", ":", true, false},
-    {2, false, false, true, false, ":", ":", false, false},
-    {3, false, false, true, false, ":", ":", true, false},
-    {4, false, true, false, false, ":", ":", true, false},
-    {6, false, false, true, false, ":", ":", false, false},
-    {7, true, false, true, false, ":", ":", false, true},
-    {10, false, true, true, false, ".", ":", false, true},
-    {11, true, false, true, false, ":", ".", true, false},
-    {12, false, true, false, false, ":", ":", false, false},
-    {13, true, true, false, false, ":", ":", false, true},
-    {16, false, true, true, false, ":", ":", false, false},
-    {17, false, true, true, true, ":", "_", false, true},
+    {1, false, false, true, false, ":", ":", true, false, false},
+    {2, false, false, true, false, ":", ":", false, false, false},
+    {3, false, false, true, false, ":", ":", true, false, false},
+    {4, false, true, false, false, ":", ":", true, false, false},
+    {6, false, false, true, false, ":", ":", false, false, false},
+    {7, true, false, true, false, ":", ":", false, true, false},
+    {10, false, true, true, false, ".", ":", false, true, false},
+    {11, true, false, true, false, ":", ".", true, false, false},
+    {12, false, true, false, false, ":", ":", false, false, false},
+    {13, true, true, false, false, ":", ":", false, true, false},
+    {16, false, true, true, false, ":", ":", false, false, false},
+    {17, false, true, true, true, ":", "_", false, true, true},
 };
 
 }  // namespace
@@ -43,7 +46,7 @@ void KRudSceneRenamer::RenameFor(int renamingCase)
         if (row.mCase == renamingCase) {
             RenameWithStrategy(row.mDecode, row.mSkipCaseClash, row.mReplaceCharacters,
                                row.mPrefixDigit, row.mInSymbol, row.mOutSymbol,
-                               row.mResolveNameSpaceClashes, row.mRemoveNameSpaceClashes);
+                               row.mResolveNameSpaceClashes, row.mRemoveNameSpaceClashes, row.mNameUnnamed);
             return;
         }
     }
@@ -52,7 +55,7 @@ void KRudSceneRenamer::RenameFor(int renamingCase)
 void KRudSceneRenamer::RenameWithStrategy(bool decode, bool skipCaseClash, bool replaceCharacters,
                                           bool prefixDigit, const char* inSymbol,
                                           const char* outSymbol, bool resolveNameSpaceClashes,
-                                          bool removeNameSpaceClashes)
+                                          bool removeNameSpaceClashes, bool nameUnnamed)
 {
     if (!mScene)
         return;
@@ -63,6 +66,7 @@ void KRudSceneRenamer::RenameWithStrategy(bool decode, bool skipCaseClash, bool 
     strategy.SetOutNameSpaceSymbol(outSymbol);
     strategy.SetReplaceNonAlphaNum(replaceCharacters);
     strategy.SetPrefixLeadingDigit(prefixDigit);
+    strategy.SetNameUnnamed(nameUnnamed);
 
     const KRenamedObjects objects(mScene);
     for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {

@@ -28,7 +28,7 @@ public:
 private:
     void RenameWithStrategy(bool decode, bool skipCaseClash, bool replaceCharacters,
                             bool prefixDigit, const char* inSymbol, const char* outSymbol,
-                            bool resolveNameSpaceClashes, bool removeNameSpaceClashes);
+                            bool resolveNameSpaceClashes, bool removeNameSpaceClashes, bool nameUnnamed);
     void RenameClass(const KRenamedObjects& objects, int classIndex);
 
     KRudRenamingStrategy* mStrategy = nullptr;  // only while a call runs

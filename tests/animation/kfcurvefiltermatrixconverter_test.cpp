@@ -114,6 +114,30 @@ TEST(KFCurveFilterMatrixConverter, SamplesAtThePeriod)
     }
 }
 
+// Keys between the period's steps are samples too, and stay so through the
+// unroll of the rotation that follows; a turn past a half keeps turning.
+TEST(KFCurveFilterMatrixConverter, SampledKeysKeepTheirPlaces)
+{
+    Node node = TransformNode({}, {});
+    AddKeys(Curve(*node, 1, 2), {{0.0, 0.0f, eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_AUTO},
+                                 {0.52, 170.0f, eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_AUTO},
+                                 {1.01, 200.0f, eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_AUTO}});
+    KFCurveFilterMatrixConverter filter;
+    filter.SetPeriod(kFrame);
+    filter.SetForce(true);
+    filter.SetSampleKeys(true);
+    filter.SetReduceConstantKeys(false);
+    ASSERT_TRUE(filter.ApplyToCurveNode(*node, true));
+    // Frames 0 to 30, the key at 0.52 s and the end.
+    const KFCurve& rz = Curve(*node, 1, 2);
+    ASSERT_EQ(rz.KeyGetCount(), 33);
+    EXPECT_EQ(rz.KeyGetTime(16), Seconds(0.52));
+    EXPECT_NEAR(rz.KeyGetValue(16), 170.0, 1e-3);
+    EXPECT_EQ(rz.KeyGetTime(32), Seconds(1.01));
+    EXPECT_NEAR(rz.KeyGetValue(32), 200.0, 1e-3);
+    EXPECT_EQ(Curve(*node, 0, 0).KeyGetTime(16), Seconds(0.52));
+}
+
 TEST(KFCurveFilterMatrixConverter, UserKeysTakeTheSampleSlopes)
 {
     Node node = TransformNode({}, {});

@@ -222,6 +222,34 @@ TEST_F(SceneRenamingTest, ColladaWriterCaseFoldsNameSpacesAndPrefixesDigits)
     EXPECT_STREQ(digit->GetName(), "_3D");
 }
 
+// The Collada writer's case numbers every empty name, the first too, as a
+// repeat of the empty name; other cases keep the first one empty.
+TEST_F(SceneRenamingTest, OnlyTheColladaWriterCaseNamesTheUnnamed)
+{
+    const struct {
+        int mCase;
+        Strings mNodes;
+        const char* mMaterial;
+    } cases[] = {
+        {17, {"_ncl1_1", "Box", "_ncl1_2"}, "_ncl1_1"},
+        {16, {"", "Box", "_ncl1_1"}, ""},
+        {3, {"", "Box", "_ncl1_1"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mCase);
+        mScene = KRudScene::Create(mManager.get(), "Scene");
+        ASSERT_NE(mScene, nullptr);
+        const KRudNode* nodes[] = {Node(""), Node("Box"), Node("")};
+        const KRudSurfaceMaterial* material = Material("");
+        KRudSceneRenamer(mScene).RenameFor(c.mCase);
+        Strings names;
+        for (const KRudNode* node : nodes)
+            names.push_back(node->GetName());
+        EXPECT_EQ(names, c.mNodes);
+        EXPECT_STREQ(material->GetName(), c.mMaterial);
+    }
+}
+
 TEST_F(SceneRenamingTest, UnknownCaseLeavesTheSceneAlone)
 {
     KRudNode* node = Node("a b");

@@ -276,7 +276,8 @@ public:
     // keep their placement while the pivots change: the current take's
     // translation, rotation and scaling channels are resampled at frameRate
     // frames per second (at the scene's frame rate where frameRate is not
-    // above 0; keyReduce also drops the constant keys), the
+    // above 0), at their keys and at the end of their keys (keyReduce also
+    // drops the constant keys), the
     // difference of the rotation offsets moves into the translation, and the
     // difference of the geometric transforms into the geometry's points
     // (KRudGeometry::SetPivot, ApplyPivot). A set in reference state brings

@@ -298,7 +298,10 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
     converter.SetAlignStart(true);
     converter.SetUnrollAndResample(true);
     converter.SetReduceConstantKeys(keyReduce);
-    converter.SetExactEnd(false);
+    // The node stays where it was at every key and at the end of its keys,
+    // not only at the frames between them.
+    converter.SetExactEnd(true);
+    converter.SetSampleKeys(true);
     const int fromOrder = from.RotationOrder(rotationActive);
     const int toOrder = to.RotationOrder(rotationActive);
     converter.SetSourceRotationOrder(2 * fromOrder);

@@ -339,6 +339,17 @@ TEST_F(KColladaWriterTest, WritingTwiceGivesOneFileAndTheSceneBack)
     box->SetGeometricTranslation(KRudNode::eSOURCE_SET, KRudVector4(0.0, 5.0, 0.0, 0.0));
     KRudMesh* mesh = AddMesh(*box);
     const std::vector<KRudVector4> points(mesh->GetControlPoints(), mesh->GetControlPoints() + 6);
+    // Names the renaming changes, numbers or gives a name space.
+    const KRudNode* renamed[] = {AddNode(""), AddNode(""), AddNode("Left.Arm"), box};
+    // Each node's name, name space and name without it.
+    const auto names = [&renamed] {
+        std::vector<std::string> texts;
+        for (const KRudNode* node : renamed)
+            texts.push_back(std::string(node->GetName()) + "|" + node->GetNameSpaceOnly().Buffer() + "|" +
+                            node->GetNameOnly().Buffer());
+        return texts;
+    };
+    const std::vector<std::string> named = names();
 
     const std::string first = Path("first.dae");
     const std::string second = Path("second.dae");
@@ -354,7 +365,7 @@ TEST_F(KColladaWriterTest, WritingTwiceGivesOneFileAndTheSceneBack)
     options->Destroy();
     EXPECT_EQ(WithoutDates(ReadWhole(first)), WithoutDates(ReadWhole(second)));
 
-    EXPECT_STREQ(box->GetName(), "ns:Box");
+    EXPECT_EQ(names(), named);
     EXPECT_EQ(camera->GetPostRotation(KRudNode::eSOURCE_SET), KRudVector4(0.0, 0.0, 0.0, 0.0));
     EXPECT_EQ(spot->GetPostRotation(KRudNode::eSOURCE_SET), KRudVector4(5.0, 0.0, 0.0, 0.0));
     EXPECT_EQ(box->GetDefaultTranslation(), KRudVector4(1.0, 2.0, 3.0, 0.0));

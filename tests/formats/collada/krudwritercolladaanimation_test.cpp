@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -199,8 +201,8 @@ TEST_F(KColladaAnimationWriteTest, SamplingReachesTheEndsOfTimeAndStopsAtItsCap)
         size_t mMost;
     };
     const Case cases[] = {
-        // Two seconds before the last time: every frame, the last one
-        // within a frame of the end.
+        // Two seconds before the last time: every frame, the last one at
+        // the end.
         {kLast - twoSeconds, kLast, 61, 61},
         // The whole range: about as many samples as the cap allows, evenly.
         {-kLast, kLast, kCap - 1, kCap},
@@ -218,11 +220,60 @@ TEST_F(KColladaAnimationWriteTest, SamplingReachesTheEndsOfTimeAndStopsAtItsCap)
         ASSERT_GE(times.size(), c.mFewest);
         ASSERT_LE(times.size(), c.mMost);
         EXPECT_DOUBLE_EQ(times.front(), KTime(c.mStart).GetSecondDouble());
-        EXPECT_LE(times.back(), KTime(c.mStop).GetSecondDouble());
-        const double step = times[1] - times[0];
-        EXPECT_GT(times.back() + step, KTime(c.mStop).GetSecondDouble());
+        EXPECT_DOUBLE_EQ(times.back(), KTime(c.mStop).GetSecondDouble());
         EXPECT_EQ(HasMessage("is sampled every"), c.mMost == kCap) << AllMessages();
     }
+}
+
+// The sample times alone, for spans and keys whose documents would take
+// long to write: from the start to the end, no key and no frame stepped
+// over, within the cap.
+TEST_F(KColladaAnimationWriteTest, SampleTimesReachTheEndAndEveryKeyWithinTheCap)
+{
+    constexpr size_t kCap = KRudColladaDocumentWriter::kMaxTransformSamples;
+    const KTime frame = Seconds(1.0 / 30.0);
+    struct Case {
+        const char* mWhat;
+        double mStart;
+        double mStop;
+        // Keys at mFirstKey + k x mKeySpacing, k below mKeys.
+        size_t mKeys;
+        double mFirstKey;
+        double mKeySpacing;
+        bool mWidened;
+        bool mKeysLeftOut;
+    };
+    const Case cases[] = {
+        {"24 frames a second, 30 written", 1.0 / 24, 40.0 / 24, 38, 2.0 / 24, 1.0 / 24, false, false},
+        {"a whole number of frames", 0.0, 1.0, 0, 0.0, 0.0, false, false},
+        {"frames give way to keys", 0.0, 4000.0, 20000, 0.01, 0.2, true, false},
+        {"too many keys", 0.0, 4000.0, 60000, 0.001, 1.0 / 60.0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        std::vector<KTime> keys;
+        for (size_t k = 0; k < c.mKeys; ++k)
+            keys.push_back(Seconds(c.mFirstKey + double(k) * c.mKeySpacing));
+        const KTime start = Seconds(c.mStart);
+        const KTime stop = Seconds(c.mStop);
+        const auto samples = KRudColladaDocumentWriter::TransformSampleTimes(start, stop, frame, keys);
+        const std::vector<KTime>& times = samples.mTimes;
+        ASSERT_FALSE(times.empty());
+        EXPECT_EQ(times.front(), start);
+        EXPECT_EQ(times.back(), stop);
+        EXPECT_LE(times.size(), kCap);
+        EXPECT_EQ(samples.mStep != frame, c.mWidened);
+        EXPECT_EQ(samples.mKeysLeftOut, c.mKeysLeftOut);
+        for (size_t i = 1; i < times.size(); ++i) {
+            ASSERT_LT(times[i - 1], times[i]) << i;
+            ASSERT_LE((times[i] - times[i - 1]).Get(), samples.mStep.Get()) << i;
+        }
+        if (!c.mKeysLeftOut)
+            EXPECT_TRUE(std::includes(times.begin(), times.end(), keys.begin(), keys.end()));
+        if (c.mWidened)
+            EXPECT_GE(times.size(), kCap - 2);
+    }
+    EXPECT_TRUE(KRudColladaDocumentWriter::TransformSampleTimes(Seconds(1.0), Seconds(0.5), frame, {}).mTimes.empty());
 }
 
 TEST_F(KColladaAnimationWriteTest, AnimatedShapeWeightsAreFractionsAimedAtTheMorphWeights)
@@ -290,6 +341,72 @@ TEST_F(KColladaAnimationWriteTest, AnimatedHierarchiesReadBackFrameByFrame)
                     ASSERT_NEAR(global.Data()[k], node.second[frame].Data()[k], 1e-4)
                         << node.first << " frame " << frame << " element " << k;
             }
+        }
+    }
+}
+
+// A file keyed at 24 frames a second, from its first frame to its 40th,
+// written at 30: its span is no whole number of periods and most keys lie
+// between samples. Every node is where the scene has it at each key and at
+// the span's end, whether it is placed by its values alone or by pivots
+// that the single matrices bake.
+TEST_F(KColladaAnimationWriteTest, SampledMatricesHoldEveryKeyAndTheEndOfTheSpan)
+{
+    std::vector<double> keyTimes;
+    for (int frame = 1; frame <= 40; ++frame)
+        keyTimes.push_back(frame / 24.0);
+    // Keys of a curve that turns at every key: no straight line through
+    // samples between them meets it.
+    const auto keys = [&](double scale, double phase) {
+        std::vector<std::pair<double, double>> values;
+        for (size_t k = 0; k < keyTimes.size(); ++k)
+            values.emplace_back(keyTimes[k], scale * std::sin(3.0 * keyTimes[k] + phase) + (k % 2 ? 0.1 : 0.0) * scale);
+        return values;
+    };
+    KRudNode* hips = AddNode("Hips");
+    Animate(*hips, "Lcl Translation", "X", keys(4.0, 0.0), eKFCURVE_INTERPOLATION_CUBIC);
+    Animate(*hips, "Lcl Rotation", "Y", keys(60.0, 1.0), eKFCURVE_INTERPOLATION_CUBIC);
+    KRudNode* leg = AddNode("Leg", hips);
+    leg->SetDefaultTranslation(KRudVector4(0.0, -2.0, 0.0, 0.0));
+    Animate(*leg, "Lcl Rotation", "X", keys(45.0, 2.0), eKFCURVE_INTERPOLATION_CUBIC);
+    KRudNode* foot = AddNode("Foot", leg);
+    foot->SetDefaultTranslation(KRudVector4(0.0, -2.0, 0.5, 0.0));
+    foot->SetRotationActive(true);
+    foot->SetPreRotation(KRudNode::eSOURCE_SET, KRudVector4(0.0, 0.0, 30.0, 0.0));
+    foot->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(0.0, 0.25, 0.0, 0.0));
+    Animate(*foot, "Lcl Rotation", "Z", keys(30.0, 3.0), eKFCURVE_INTERPOLATION_CUBIC);
+    // Scaled unevenly at the end of the chain only: the document's matrices
+    // hold no shear.
+    std::vector<std::pair<double, double>> scaling = keys(0.2, 0.5);
+    for (auto& key : scaling)
+        key.second += 1.0;
+    Animate(*foot, "Lcl Scaling", "Y", scaling);
+
+    std::vector<KTime> times;
+    for (double seconds : keyTimes)
+        times.push_back(Seconds(seconds));
+    const char* const names[] = {"Hips", "Leg", "Foot"};
+    std::map<std::string, std::vector<KRudAffineMatrix>> expected;
+    for (const char* name : names) {
+        for (const KTime& time : times)
+            expected[name].push_back(FindNode(mScene->GetRootNode(), name)->EvaluateGlobalTransform(time));
+    }
+    const std::string path = Path("keyed.dae");
+    ASSERT_TRUE(Write(mScene, path));
+    KRudScene* read = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(path, read));
+    for (const char* name : names) {
+        KRudNode* readNode = FindNode(read->GetRootNode(), name);
+        ASSERT_TRUE(readNode) << name;
+        for (size_t k = 0; k < times.size(); ++k) {
+            const KRudAffineMatrix& want = expected[name][k];
+            const KRudAffineMatrix got = readNode->EvaluateGlobalTransform(times[k]);
+            double size = 1.0;
+            for (int e = 0; e < 16; ++e)
+                size = std::max(size, std::fabs(want.Data()[e]));
+            for (int e = 0; e < 16; ++e)
+                ASSERT_NEAR(got.Data()[e], want.Data()[e], 1e-5 * size)
+                    << name << " at " << keyTimes[k] << " s, element " << e;
         }
     }
 }

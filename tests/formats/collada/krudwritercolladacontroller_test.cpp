@@ -5,6 +5,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
 #include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudgeometrydeformation.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudpatch.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
@@ -111,13 +113,13 @@ protected:
         mesh.FindProperty(name).Set(&weight, eRUD_NUMBER);
     }
 
-    // A skinned quad "Skin": three joints, point 2 uninfluenced, point 1
-    // shared by two joints.
-    KRudMesh* BuildSkinnedQuad(bool normals = false)
+    // A skinned quad "Skin": three joints (hip, knee below it, foot), point
+    // 2 uninfluenced, point 1 shared by two joints.
+    KRudMesh* BuildSkinnedQuad(bool normals = false, const char* const (&joints)[3] = {"Hip", "Knee", "Foot"})
     {
-        KRudNode* hip = AddJoint("Hip", KRudVector4(0.0, 1.0, 0.0, 0.0));
-        KRudNode* knee = AddJoint("Knee", KRudVector4(0.0, -0.5, 0.0, 0.0), hip);
-        KRudNode* foot = AddJoint("Foot", KRudVector4(0.5, 0.0, 0.25, 0.0));
+        KRudNode* hip = AddJoint(joints[0], KRudVector4(0.0, 1.0, 0.0, 0.0));
+        KRudNode* knee = AddJoint(joints[1], KRudVector4(0.0, -0.5, 0.0, 0.0), hip);
+        KRudNode* foot = AddJoint(joints[2], KRudVector4(0.5, 0.0, 0.25, 0.0));
         KRudNode* node = AddNode("Skin");
         node->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0, 0.0));
         KRudMesh* mesh = AddQuad(*node, normals);
@@ -425,14 +427,16 @@ TEST_F(KColladaControllerWriteTest, ShapesReadBackWithPointsNormalsAndWeights)
     EXPECT_EQ(zs, std::vector<double>(4, 1.0));
 }
 
+// A shape's name goes into the document as the scene's names do, its
+// characters that a list of names would split at replaced.
 TEST_F(KColladaControllerWriteTest, AMorphReadsBackAsOneMeshNodeWithItsShapesNamesAndWeights)
 {
     KRudNode* node = AddNode("Face");
     KRudMesh* mesh = AddQuad(*node, true);
     AddShape(*mesh, "Bulge", KRudVector4(0.0, 0.0, 1.0, 0.0));
-    AddShape(*mesh, "Pinch", KRudVector4(0.5, 0.0, 0.0, 0.0));
+    AddShape(*mesh, "Side Pinch", KRudVector4(0.5, 0.0, 0.0, 0.0));
     SetShapeWeight(*mesh, "Bulge", 0.5);
-    SetShapeWeight(*mesh, "Pinch", 0.25);
+    SetShapeWeight(*mesh, "Side Pinch", 0.25);
     const std::string path = Path("morph.dae");
     ASSERT_TRUE(Write(mScene, path));
 
@@ -447,7 +451,7 @@ TEST_F(KColladaControllerWriteTest, AMorphReadsBackAsOneMeshNodeWithItsShapesNam
     KRudMesh* readMesh = FindNode(read->GetRootNode(), "Face")->GetMesh();
     ASSERT_EQ(readMesh->GetShapeCount(), 2);
     EXPECT_EQ(std::string(readMesh->GetShapeName(0)), "Bulge");
-    EXPECT_EQ(std::string(readMesh->GetShapeName(1)), "Pinch");
+    EXPECT_EQ(std::string(readMesh->GetShapeName(1)), "Side_Pinch");
     EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(0), 0.5);
     EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(1), 0.25);
 
@@ -462,6 +466,93 @@ TEST_F(KColladaControllerWriteTest, AMorphReadsBackAsOneMeshNodeWithItsShapesNam
     });
     EXPECT_EQ(peerHeights, std::vector<float>(peerHeights.size(), 0.0f));
     EXPECT_FALSE(peerHeights.empty());
+}
+
+// Skeletons whose joints have no names, as some files' have: each joint
+// is written under a name of its own, every list of names holds as many as
+// it counts, and the skin reads back bound to the same joints, its points
+// deformed where they were. The scene keeps its empty names.
+TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
+{
+    KRudMesh* mesh = BuildSkinnedQuad(false, {"", "", "Foot"});
+    auto* skin = static_cast<KRudSkin*>(mesh->GetDeformerOfType(0, KRudDeformer::eSKIN));
+    KRudNode* hip = skin->GetCluster(0)->GetLink();
+    KRudNode* knee = skin->GetCluster(1)->GetLink();
+    KRudNode* node = FindNode(mScene->GetRootNode(), "Skin");
+    // A joint of another scene, whose name the renaming of this one does
+    // not clean: read back, a node stands in for it at its bind transform.
+    KRudNode* outside = KRudNode::CreateInScene(KRudScene::Create(mManager, "Other"), "out side");
+    outside->SetDefaultTranslation(KRudVector4(0.0, 3.0, 0.0, 0.0));
+    AddCluster(*skin, outside, {{2, 1.0}}, skin->GetCluster(0)->GetTransformMatrix());
+    // Posed away from the bind pose: joints bound wrongly, or stood in for
+    // at their bind transforms, move the points elsewhere.
+    hip->SetDefaultRotation(KRudVector4(20.0, 0.0, 0.0, 0.0));
+    knee->SetDefaultRotation(KRudVector4(0.0, 0.0, 40.0, 0.0));
+    const auto worldPoints = [](KRudNode& skinned) {
+        const KRudMesh& geometry = *skinned.GetMesh();
+        std::vector<KRudVector4> points(geometry.GetControlPoints(),
+                                        geometry.GetControlPoints() + geometry.GetControlPointsCount());
+        const KRudAffineMatrix global = ComputeDefaultGlobalMatrix(skinned);
+        ApplySkin(global, geometry, points.data(), int(points.size()));
+        for (KRudVector4& point : points)
+            point = global.MultT(point);
+        return points;
+    };
+    const std::vector<KRudVector4> expected = worldPoints(*node);
+
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
+        SetSwitches(true, singleMatrix);
+        const std::string path = Path("unnamed.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        EXPECT_STREQ(hip->GetName(), "");
+        EXPECT_STREQ(knee->GetName(), "");
+
+        XmlDocument document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+        ASSERT_TRUE(document);
+        std::vector<std::string> nodeNames;
+        std::vector<xmlNode*> elements{Root(document)};
+        while (!elements.empty()) {
+            xmlNode* element = elements.back();
+            elements.pop_back();
+            const std::vector<xmlNode*> children = Children(element);
+            elements.insert(elements.end(), children.begin(), children.end());
+            if (Name(element) == "node")
+                nodeNames.push_back(Attribute(element, "name"));
+            if (Name(element) == "Name_array" || Name(element) == "IDREF_array")
+                EXPECT_EQ(Attribute(element, "count"), std::to_string(Words(Text(element)).size()))
+                    << Attribute(element, "id");
+        }
+        EXPECT_EQ(std::count(nodeNames.begin(), nodeNames.end(), std::string()), 0);
+        std::sort(nodeNames.begin(), nodeNames.end());
+        EXPECT_EQ(std::adjacent_find(nodeNames.begin(), nodeNames.end()), nodeNames.end());
+        EXPECT_EQ(Words(SourceText(document, "SkinController-Joints")).size(), 4u);
+
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+        KRudNode* readNode = FindNode(read->GetRootNode(), "Skin");
+        ASSERT_TRUE(readNode && readNode->GetMesh());
+        const auto* readSkin =
+            static_cast<const KRudSkin*>(readNode->GetMesh()->GetDeformerOfType(0, KRudDeformer::eSKIN));
+        ASSERT_TRUE(readSkin);
+        ASSERT_EQ(readSkin->GetClusterCount(), 4);
+        // The scene's joints found in the visual scene, where they were.
+        KRudNode* readJoints[3];
+        for (int c = 0; c < 3; ++c) {
+            readJoints[c] = readSkin->GetCluster(c)->GetLink();
+            ASSERT_TRUE(readJoints[c]) << c;
+        }
+        EXPECT_EQ(readJoints[0]->GetParent(), read->GetRootNode());
+        EXPECT_EQ(readJoints[1]->GetParent(), readJoints[0]);
+        EXPECT_EQ(readJoints[2]->GetParent(), read->GetRootNode());
+        EXPECT_STREQ(readJoints[2]->GetName(), "Foot");
+        const std::vector<KRudVector4> points = worldPoints(*readNode);
+        ASSERT_EQ(points.size(), expected.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(points[i][axis], expected[i][axis], 1e-5) << "point " << i << " axis " << axis;
+        }
+    }
 }
 
 TEST_F(KColladaControllerWriteTest, TheSchemaAcceptsSkinnedMorphedAndAnimatedScenes)

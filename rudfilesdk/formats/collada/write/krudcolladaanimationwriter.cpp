@@ -19,10 +19,13 @@
 // weights are fractions already.
 //
 // With single matrices the node's local transform is sampled instead, one
-// matrix a frame period from its first key to its last (a longer period,
-// warned, when the frames would be more than kMaxTransformSamples), all
-// "LINEAR", into one channel aimed at its <matrix>. A skinned mesh, which
-// the document places by its skin alone, gets no transform channels.
+// matrix a frame period from its first key to its last, and at the last
+// and each key between that the frames step over, so that the document
+// holds the node where the scene has it at its keys and at the end (a
+// longer period, warned, when the samples would be more than
+// kMaxTransformSamples), all "LINEAR", into one channel aimed at its
+// <matrix>. A skinned mesh, which the document places by its skin alone,
+// gets no transform channels.
 //
 // Every other curve of the take (a camera's roll, a constraint's weight,
 // user properties, materials, textures ...) has no place in the document:
@@ -178,6 +181,26 @@ KString IntText(int value)
     KString text;
     text.AppendInt(value);
     return text;
+}
+
+// The times of the keys of the node's transform curves in the current
+// take that lie strictly between start and stop, in order, each once.
+std::vector<KTime> TransformKeyTimes(KRudNode& node, KTime start, KTime stop)
+{
+    std::vector<KTime> times;
+    for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+        for (const char* axis : kAxes) {
+            const KFCurve* curve = CurveOf(&node, property, axis);
+            for (int k = 0; curve && k < curve->KeyGetCount(); ++k) {
+                const KTime time = curve->KeyGetTime(k);
+                if (start < time && time < stop)
+                    times.push_back(time);
+            }
+        }
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
 }
 
 }  // namespace
@@ -395,29 +418,20 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
         period.SetSecondDouble(1.0 / 30.0);
 
     const KString& name = NodeId(node);
-    // The interval may span the whole range of times: it is measured
-    // unsigned, where stop - start always fits, and so is every sample's
-    // distance from start, which stays within it.
-    const uint64_t span = uint64_t(stop.Get()) - uint64_t(start.Get());
-    uint64_t step = uint64_t(period.Get());
-    uint64_t count = span / step + 1;
-    if (count > uint64_t(kMaxTransformSamples)) {
-        step = span / uint64_t(kMaxTransformSamples - 1) + 1;
-        count = span / step + 1;
+    const KSampleTimes samples = TransformSampleTimes(start, stop, period, TransformKeyTimes(node, start, stop));
+    if (samples.mStep != period || samples.mKeysLeftOut) {
         char seconds[krudnumbertext::kMaxNumberText];
-        const KTime wide(static_cast<int64_t>(step));
         Warning(KString("The transform animation of node ") + name + " is sampled every " +
-                KString(seconds, int(krudnumbertext::FormatNumber(seconds, wide.GetSecondDouble()))) +
-                " seconds rather than every frame: one sample a frame would make more than " +
-                IntText(kMaxTransformSamples) + ".");
+                KString(seconds, int(krudnumbertext::FormatNumber(seconds, samples.mStep.GetSecondDouble()))) +
+                " seconds rather than every frame" + (samples.mKeysLeftOut ? " and not at its keys" : "") +
+                ": one sample a frame and one a key would make more than " + IntText(kMaxTransformSamples) + ".");
     }
 
     KArrayTemplate<double> times;
     KStringList interpolations;
     KArrayTemplate<KRudMatrix> matrices;
     KRudNode* parent = node.GetParent();
-    for (uint64_t k = 0; k < count; ++k) {
-        const KTime time(int64_t(uint64_t(start.Get()) + k * step));
+    for (const KTime& time : samples.mTimes) {
         // The parent first: the node is then evaluated from it.
         const KRudAffineMatrix above = parent ? mGlobals.Global(*parent, time) : KRudAffineMatrix();
         KRudAffineMatrix local = mGlobals.Global(node, time);
@@ -443,6 +457,49 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
     for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"})
         ForEachCurveOf(node.FindProperty(property), nullptr,
                        [this](const KFCurve& curve) { mAccountedCurves.insert(&curve); });
+}
+
+KRudColladaDocumentWriter::KSampleTimes KRudColladaDocumentWriter::TransformSampleTimes(KTime start, KTime stop,
+                                                                                     KTime period,
+                                                                                     std::vector<KTime> keys)
+{
+    KSampleTimes samples{{}, period, false};
+    if (stop < start || period.Get() <= 0)
+        return samples;
+    // The span may be the whole range of times: offsets from start are
+    // unsigned, where stop - start always fits.
+    const uint64_t first = uint64_t(start.Get());
+    const uint64_t span = uint64_t(stop.Get()) - first;
+    uint64_t step = uint64_t(period.Get());
+    // Frames, the end and the keys, of which some may share a time.
+    constexpr uint64_t kMost = uint64_t(kMaxTransformSamples);
+    if (span / step + 2 + keys.size() > kMost) {
+        // Frames give way first; keys too, when they alone would take more
+        // than half the samples.
+        samples.mKeysLeftOut = keys.size() > kMost / 2;
+        if (samples.mKeysLeftOut)
+            keys.clear();
+        const uint64_t frames = kMost - 1 - keys.size();
+        step = std::max(step, span / (frames - 1) + 1);
+        samples.mStep = KTime(static_cast<int64_t>(step));
+    }
+    const uint64_t frames = span / step + 1;
+    std::vector<KTime>& times = samples.mTimes;
+    times.reserve(size_t(frames) + keys.size() + 1);
+    const auto add = [&times](KTime time) {
+        if (times.empty() || times.back() < time)
+            times.push_back(time);
+    };
+    auto key = keys.begin();
+    for (uint64_t k = 0; k <= frames; ++k) {
+        const KTime frame = k < frames ? KTime(int64_t(first + k * step)) : stop;
+        for (; key != keys.end() && *key < frame; ++key) {
+            if (start < *key)
+                add(*key);
+        }
+        add(frame);
+    }
+    return samples;
 }
 
 void KRudColladaDocumentWriter::ExportCurveAnimation(xmlNode* animation, const KFCurve* curve,

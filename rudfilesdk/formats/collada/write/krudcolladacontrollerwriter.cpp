@@ -15,11 +15,13 @@
 //         <vertex_weights count="points">    per control point: how many
 //           <vcount> <v>                     influences, then joint and weight
 //
-// The clusters of all the mesh's skins make one joint list, in skin order;
-// a cluster without a link node has no joint and is left out, with one
-// warning. Each control point lists every influence, a point no cluster
-// reaches listing none, so that the n-th entry of <vcount> is always point
-// n. Influences on points the mesh does not have are left out.
+// The clusters of all the mesh's skins make one joint list, in skin order,
+// each joint named by its node's id (one of the document's names, never
+// empty, so that the list holds as many names as it counts); a cluster
+// without a link node has no joint and is left out, with one warning.
+// Each control point lists every influence, a point no cluster reaches
+// listing none, so that the n-th entry of <vcount> is always point n.
+// Influences on points the mesh does not have are left out.
 //
 // Each shape becomes a target geometry of its own, named after the shape:
 // the written mesh with the shape's points (and its normals, when it has
@@ -146,9 +148,11 @@ KString KRudColladaDocumentWriter::ExportSkin(KRudNode& node, KRudGeometry& geom
                 warned = true;
                 continue;
             }
-            // A link outside the written tree keeps its own name.
             const auto written = mNodeIds.find(link);
-            const KString linkId = written != mNodeIds.end() ? written->second : link->GetNameWithNameSpacePrefix();
+            // A node outside the written tree is looked for in vain by a
+            // reader: a new id stands for it.
+            const KString linkId = written != mNodeIds.end() ? written->second
+                                                             : TakeId(DocumentName(link->GetNameWithNameSpacePrefix()));
             if (cluster->GetLinkMode() == KRudCluster::eADDITIVE) {
                 Warning(KString("link ") + linkId + "'s mode is not supported. It will be treated as mode eTOTAL1.");
                 warned = true;
@@ -272,8 +276,8 @@ xmlNode* KRudColladaDocumentWriter::ExportMorphTarget(const KString& shapeName, 
             shapeNormals->GetCount() == normals->GetCount())
             *normals = *shapeNormals;
     }
-    const KString geometryName = shapeName.IsEmpty() ? KString("Shape") : shapeName;
-    xmlNode* geometry = ExportGeometry(geometryName, nullptr, *target);
+    xmlNode* geometry = ExportGeometry(DocumentName(shapeName.IsEmpty() ? KString("Shape") : shapeName), nullptr,
+                                       *target);
     target->Destroy();
     return geometry;
 }

@@ -11,12 +11,14 @@
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/krudrenamingstrategy.h"
 #include "rudfilesdk/krudplugins/documents/krudaxissystem.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 
 namespace rudsdk_20102 {
@@ -213,6 +215,18 @@ KString KRudColladaDocumentWriter::TakeId(const KString& base)
         if (mIds.Insert(id.Buffer(), true))
             return id;
     }
+}
+
+KString KRudColladaDocumentWriter::DocumentName(const KString& name)
+{
+    KRudRenamingStrategy strategy(false);
+    strategy.SetOutNameSpaceSymbol("_");
+    strategy.SetPrefixLeadingDigit(true);
+    strategy.SetNameUnnamed(true);
+    strategy.SetClashMode(KRudRenamingStrategy::eEXACT_CLASHES);
+    KName cleaned(name.Buffer());
+    strategy.Rename(cleaned);
+    return cleaned.GetCurrentName();
 }
 
 void KRudColladaDocumentWriter::TakeNodeIds(KRudNode& node)

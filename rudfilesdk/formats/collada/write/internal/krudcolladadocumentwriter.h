@@ -91,6 +91,19 @@ public:
     // The matrices a node's sampled transform animation holds at most
     // (about 17 MB of text).
     static constexpr int kMaxTransformSamples = 100000;
+    // The times a transform animated from start to stop is sampled at, in
+    // order, each once: a step apart from start, at stop, and at each of
+    // keys (in order) between them, so that neither a key nor the end is
+    // stepped over. The step is the period or, when the samples would be
+    // more than kMaxTransformSamples, the shortest that keeps them within;
+    // keys that alone would take more than half of them are left out.
+    // None when stop is before start or the period is not positive.
+    struct KSampleTimes {
+        std::vector<KTime> mTimes;
+        KTime mStep;
+        bool mKeysLeftOut;
+    };
+    static KSampleTimes TransformSampleTimes(KTime start, KTime stop, KTime period, std::vector<KTime> keys);
 
     // --- Values the transform steps leave out ---------------------------------
     // |x| >= 1e-6.
@@ -146,6 +159,11 @@ private:
     // base when no element has it yet, else base with the first free
     // suffix; the id is taken.
     KString TakeId(const KString& base);
+    // A name the scene's renaming did not reach (a node of another scene,
+    // a shape) as the renaming makes the scene's: letters, digits and "_"
+    // only, no digit first, never empty; fit for an id, a name and a list
+    // of names.
+    static KString DocumentName(const KString& name);
     // Takes the ids of the subtree's nodes, in the order of the walk.
     void TakeNodeIds(KRudNode& node);
     void Error(const KString& text);
@@ -254,9 +272,11 @@ private:
     // The id of the camera or light element of the node named name in its
     // library.
     KString AttributeElementId(ELibrary library, const KString& name) const;
-    // The node's local transform sampled from the first key to the last,
-    // one matrix a frame period, or, warned, at most kMaxTransformSamples
-    // at a longer period.
+    // The node's local transform sampled from the first key to the last of
+    // its subtree, one matrix a frame period, at the last and at each of
+    // its own keys between; warned, at most kMaxTransformSamples, at a
+    // longer period and, when its keys would take more than half of them,
+    // not at its keys.
     void ExportSampledTransform(xmlNode* animation, KRudNode& node);
     // Before the first node's transform is sampled: the take set afresh
     // in node's scene, and the animation interval of the subtree of each
