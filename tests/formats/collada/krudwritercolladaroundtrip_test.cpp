@@ -2,6 +2,7 @@
 // with single matrices and with the steps of the pivot model.
 
 #include <assimp/Importer.hpp>
+#include <assimp/material.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 #include "tests/formats/support/kruddescribescene.h"
@@ -211,15 +213,31 @@ void ExpectSameCorners(const std::vector<KRudVector4>& corners, const std::vecto
     }
 }
 
+// The name of the material each polygon of the node's mesh shows.
+std::vector<std::string> PolygonMaterials(KRudNode& node)
+{
+    std::vector<std::string> names;
+    const KRudMesh& mesh = *node.GetMesh();
+    KRudLayerElementMaterial* element = mesh.GetLayer(0)->GetMaterials();
+    for (int polygon = 0; polygon < mesh.GetPolygonCount(); ++polygon) {
+        const int at = element->GetMappingMode() == KRudLayerElement::eBY_POLYGON ? polygon : 0;
+        names.push_back(node.GetMaterial(element->GetIndexArray().GetAt(at))->GetName());
+    }
+    return names;
+}
+
 // A mesh that several nodes show, with geometric transforms of their own,
-// the same as another's, or none: each node's polygons read back where
-// the scene shows them, by our reader at every time of the animation and
-// by assimp; the document holds one geometry per form the mesh takes, and
-// the scene comes back as it was.
+// the same as another's, or none, and one with materials of its own: each
+// node's polygons read back where the scene shows them, by our reader at
+// every time of the animation and by assimp, with the node's materials;
+// the document holds one geometry per form the mesh takes, and the scene
+// comes back as it was.
 TEST_F(KColladaRoundTripTest, AMeshSeveralNodesShowStandsWhereEachShowsIt)
 {
-    // Polygons as the scene holds them, compared corner by corner.
+    // Polygons as the scene holds them, compared corner by corner; in
+    // meters, which assimp does not scale.
     SetSwitches(false, true);
+    mScene->GetGlobalSettings()->SetSystemUnit(KRudSystemUnit(100.0, 1.0));
     const struct {
         const char* mName;
         KRudVector4 mTranslation;
@@ -228,6 +246,7 @@ TEST_F(KColladaRoundTripTest, AMeshSeveralNodesShowStandsWhereEachShowsIt)
     } shown[] = {
         {"Moved", KRudVector4(10.0, 0.0, 0.0, 0.0), KRudVector4(), KRudVector4(1.0, 1.0, 1.0, 0.0)},
         {"MovedToo", KRudVector4(10.0, 0.0, 0.0, 0.0), KRudVector4(), KRudVector4(1.0, 1.0, 1.0, 0.0)},
+        {"Repainted", KRudVector4(10.0, 0.0, 0.0, 0.0), KRudVector4(), KRudVector4(1.0, 1.0, 1.0, 0.0)},
         {"Turned", KRudVector4(0.0, -1.0, 2.0, 0.0), KRudVector4(0.0, 0.0, 90.0, 0.0),
          KRudVector4(3.0, 1.0, 1.0, 0.0)},
         {"Plain", KRudVector4(), KRudVector4(), KRudVector4(1.0, 1.0, 1.0, 0.0)},
@@ -239,10 +258,17 @@ TEST_F(KColladaRoundTripTest, AMeshSeveralNodesShowStandsWhereEachShowsIt)
         node->SetGeometricTranslation(KRudNode::eSOURCE_SET, each.mTranslation);
         node->SetGeometricRotation(KRudNode::eSOURCE_SET, each.mRotation);
         node->SetGeometricScaling(KRudNode::eSOURCE_SET, each.mScaling);
-        if (mesh)
-            node->SetNodeAttribute(mesh);
-        else
+        if (nodes.empty()) {
             mesh = AddMesh(*node);
+            SetMaterials(*node, *mesh, {"Red", "Blue"}, {0, 0, 1});
+        } else {
+            node->SetNodeAttribute(mesh);
+            // One shows materials of its own, the others the first's.
+            const bool repainted = std::string(each.mName) == "Repainted";
+            for (int i = 0; i < 2; ++i)
+                node->AddMaterial(repainted ? KRudSurfaceLambert::Create(mManager, i ? "Grey" : "Green")
+                                            : nodes[0]->GetMaterial(i));
+        }
         const double row = double(nodes.size());
         node->SetDefaultTranslation(KRudVector4(0.0, row, 0.0, 0.0));
         Animate(*node, "Lcl Translation", "X", {{0.0, row}, {1.0, 4.0 + row}});
@@ -259,11 +285,12 @@ TEST_F(KColladaRoundTripTest, AMeshSeveralNodesShowStandsWhereEachShowsIt)
     ASSERT_TRUE(schema.IsLoaded());
     EXPECT_EQ(schema.Check(document.get()), "");
     xmlNode* root = xmlDocGetRootElement(document.get());
-    EXPECT_EQ(Children(Find(root, "library_geometries"), "geometry").size(), 3u);
+    EXPECT_EQ(Children(Find(root, "library_geometries"), "geometry").size(), 4u);
     const auto instanced = [&](const char* name) {
         return Attribute(Find(Find(root, "node", name), "instance_geometry"), "url");
     };
     EXPECT_EQ(instanced("MovedToo"), instanced("Moved"));
+    EXPECT_NE(instanced("Repainted"), instanced("Moved"));
 
     KRudScene* read = KRudScene::Create(mManager, "read");
     ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
@@ -274,6 +301,7 @@ TEST_F(KColladaRoundTripTest, AMeshSeveralNodesShowStandsWhereEachShowsIt)
         SCOPED_TRACE(node->GetName());
         KRudNode* readNode = FindNode(read->GetRootNode(), node->GetName());
         ASSERT_TRUE(readNode && readNode->GetMesh());
+        EXPECT_EQ(PolygonMaterials(*readNode), PolygonMaterials(*node));
         for (double seconds : {0.0, 0.25, 1.0}) {
             SCOPED_TRACE(seconds);
             KTime time;
@@ -282,19 +310,28 @@ TEST_F(KColladaRoundTripTest, AMeshSeveralNodesShowStandsWhereEachShowsIt)
                               Corners(*node, node->EvaluateGlobalTransform(time) * GeometricTransform(*node)));
         }
         // assimp places the node where the document does at the start.
+        // assimp places the node where the document does at the start; a
+        // mesh a material, in the order of the groups.
         const aiNode* peerNode = peer->mRootNode->FindNode(node->GetName());
-        ASSERT_TRUE(peerNode && peerNode->mNumMeshes == 1);
+        ASSERT_TRUE(peerNode);
         aiMatrix4x4 world;
         for (const aiNode* up = peerNode; up; up = up->mParent)
             world = up->mTransformation * world;
-        const aiMesh& peerMesh = *peer->mMeshes[peerNode->mMeshes[0]];
         std::vector<KRudVector4> peerCorners;
-        for (unsigned f = 0; f < peerMesh.mNumFaces; ++f) {
-            for (unsigned c = 0; c < peerMesh.mFaces[f].mNumIndices; ++c) {
-                const aiVector3D at = world * peerMesh.mVertices[peerMesh.mFaces[f].mIndices[c]];
-                peerCorners.emplace_back(at.x, at.y, at.z, 1.0);
+        std::vector<std::string> peerMaterials;
+        for (unsigned m = 0; m < peerNode->mNumMeshes; ++m) {
+            const aiMesh& peerMesh = *peer->mMeshes[peerNode->mMeshes[m]];
+            aiString material;
+            peer->mMaterials[peerMesh.mMaterialIndex]->Get(AI_MATKEY_NAME, material);
+            for (unsigned f = 0; f < peerMesh.mNumFaces; ++f) {
+                peerMaterials.push_back(material.C_Str());
+                for (unsigned c = 0; c < peerMesh.mFaces[f].mNumIndices; ++c) {
+                    const aiVector3D at = world * peerMesh.mVertices[peerMesh.mFaces[f].mIndices[c]];
+                    peerCorners.emplace_back(at.x, at.y, at.z, 1.0);
+                }
             }
         }
+        EXPECT_EQ(peerMaterials, PolygonMaterials(*node));
         ExpectSameCorners(peerCorners, Corners(*node, node->EvaluateGlobalTransform(KTime(0)) * GeometricTransform(*node)));
     }
 }

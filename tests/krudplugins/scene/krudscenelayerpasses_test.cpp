@@ -193,6 +193,35 @@ TEST_F(ScenePassesTest, MaterialIndicesBecomeIndexToDirectAgainstTheNodesMateria
     EXPECT_EQ(Indices(*orphan), (Ints{0}));
 }
 
+// A mesh that two nodes show: its material element names the materials of
+// the node its view shows (the first), not those of the node that took
+// the mesh last, which keeps its own.
+TEST_F(ScenePassesTest, MaterialIndicesOfASharedMeshNameTheMaterialsOfTheNodeItsViewShows)
+{
+    KRudMesh* mesh = SceneMesh("mesh");
+    KRudNode* first = mesh->GetNode();
+    KRudSurfaceMaterial* x = Material("X");
+    KRudSurfaceMaterial* y = Material("Y");
+    first->AddMaterial(x);
+    first->AddMaterial(y);
+    KRudNode* second = KRudNode::CreateInScene(mScene, "second");
+    ASSERT_TRUE(second->AddNodeAttribute(mesh));
+    ASSERT_EQ(mesh->GetNode(), second);
+    KRudSurfaceMaterial* z = Material("Z");
+    second->AddMaterial(z);
+    KRudLayerElementMaterial* indexed = Materials(*mesh, 0, KRudLayerElement::eINDEX);
+    SetIndices(*indexed, {1, 0});
+
+    mScene->BuildMaterialLayersDirectArray();
+    EXPECT_EQ(Indices(*indexed), (Ints{1, 0}));
+    ASSERT_EQ(indexed->GetDirectArray().GetCount(), 2);
+    EXPECT_EQ(indexed->GetDirectArray().GetAt(0), x);
+    EXPECT_EQ(indexed->GetDirectArray().GetAt(1), y);
+    EXPECT_EQ(first->GetMaterialCount(), 2);
+    ASSERT_EQ(second->GetMaterialCount(), 1);
+    EXPECT_EQ(second->GetMaterial(0), z);
+}
+
 TEST_F(ScenePassesTest, TextureIndicesPointIntoTheDirectArrayAndOnlyChannelThirteenIsFilled)
 {
     KRudTexture* w = nullptr;
