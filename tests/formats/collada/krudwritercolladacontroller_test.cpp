@@ -136,6 +136,29 @@ protected:
     {
         return Find(Root(document), name, id.c_str());
     }
+
+    // The points of the skinned node's mesh where the scene shows them,
+    // deformed by the skin at the joints' default pose.
+    static std::vector<KRudVector4> SkinnedWorldPoints(KRudNode& skinned)
+    {
+        const KRudMesh& geometry = *skinned.GetMesh();
+        std::vector<KRudVector4> points(geometry.GetControlPoints(),
+                                        geometry.GetControlPoints() + geometry.GetControlPointsCount());
+        const KRudAffineMatrix global = ComputeDefaultGlobalMatrix(skinned);
+        ApplySkin(global, geometry, points.data(), int(points.size()));
+        for (KRudVector4& point : points)
+            point = global.MultT(point);
+        return points;
+    }
+
+    static void ExpectSamePoints(const std::vector<KRudVector4>& points, const std::vector<KRudVector4>& expected)
+    {
+        ASSERT_EQ(points.size(), expected.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(points[i][axis], expected[i][axis], 1e-5) << "point " << i << " axis " << axis;
+        }
+    }
 };
 
 TEST_F(KColladaControllerWriteTest, SkinListsEveryPointWithItsJointsAndWeights)
@@ -488,17 +511,7 @@ TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
     // at their bind transforms, move the points elsewhere.
     hip->SetDefaultRotation(KRudVector4(20.0, 0.0, 0.0, 0.0));
     knee->SetDefaultRotation(KRudVector4(0.0, 0.0, 40.0, 0.0));
-    const auto worldPoints = [](KRudNode& skinned) {
-        const KRudMesh& geometry = *skinned.GetMesh();
-        std::vector<KRudVector4> points(geometry.GetControlPoints(),
-                                        geometry.GetControlPoints() + geometry.GetControlPointsCount());
-        const KRudAffineMatrix global = ComputeDefaultGlobalMatrix(skinned);
-        ApplySkin(global, geometry, points.data(), int(points.size()));
-        for (KRudVector4& point : points)
-            point = global.MultT(point);
-        return points;
-    };
-    const std::vector<KRudVector4> expected = worldPoints(*node);
+    const std::vector<KRudVector4> expected = SkinnedWorldPoints(*node);
 
     for (bool singleMatrix : {true, false}) {
         SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
@@ -546,12 +559,39 @@ TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
         EXPECT_EQ(readJoints[1]->GetParent(), readJoints[0]);
         EXPECT_EQ(readJoints[2]->GetParent(), read->GetRootNode());
         EXPECT_STREQ(readJoints[2]->GetName(), "Foot");
-        const std::vector<KRudVector4> points = worldPoints(*readNode);
-        ASSERT_EQ(points.size(), expected.size());
-        for (size_t i = 0; i < points.size(); ++i) {
-            for (int axis = 0; axis < 3; ++axis)
-                EXPECT_NEAR(points[i][axis], expected[i][axis], 1e-5) << "point " << i << " axis " << axis;
-        }
+        ExpectSamePoints(SkinnedWorldPoints(*readNode), expected);
+    }
+}
+
+// A point that no cluster influences stays where the mesh puts it, moved
+// by its node, however the joints are posed: read back, it stands there
+// (the skin's bind shape, where the document puts it), as do the other
+// points and a child of the skinned node, which the document places
+// within it.
+TEST_F(KColladaControllerWriteTest, APointNoClusterInfluencesReadsBackWhereItsNodePutsIt)
+{
+    BuildSkinnedQuad();
+    KRudNode* node = FindNode(mScene->GetRootNode(), "Skin");
+    KRudNode* badge = AddNode("Badge", node);
+    badge->SetDefaultTranslation(KRudVector4(0.0, 0.0, 1.0, 0.0));
+    FindNode(mScene->GetRootNode(), "Hip")->SetDefaultRotation(KRudVector4(20.0, 0.0, 0.0, 0.0));
+    const std::vector<KRudVector4> expected = SkinnedWorldPoints(*node);
+    ASSERT_NEAR(expected[2][0], 3.0, 1e-12);
+
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
+        SetSwitches(true, singleMatrix);
+        const std::string path = Path("unweighted.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+        KRudNode* readNode = FindNode(read->GetRootNode(), "Skin");
+        ASSERT_TRUE(readNode && readNode->GetMesh());
+        ExpectSamePoints(SkinnedWorldPoints(*readNode), expected);
+        KRudNode* readBadge = FindNode(read->GetRootNode(), "Badge");
+        ASSERT_TRUE(readBadge);
+        ExpectSamePoints({readBadge->EvaluateGlobalTransform(KTime(0)).GetT()},
+                         {badge->EvaluateGlobalTransform(KTime(0)).GetT()});
     }
 }
 
