@@ -31,11 +31,22 @@ void KRudReaderCollada::ResolveJoints(KRudNode& root)
 {
     if (!mRead->mSkinInstances.empty()) {
         const KRudColladaNodeIndex index(root, mRead->mElementsOfNodes);
-        for (const KRudColladaSkinInstance& instance : mRead->mSkinInstances)
+        // In document order: a skinned node within another is placed after
+        // it.
+        for (const KRudColladaSkinInstance& instance : mRead->mSkinInstances) {
             LinkJoints(index, instance, root);
+            if (!instance.mPlacedBySkin)
+                continue;
+            KRudNode& node = *instance.mNode;
+            const KRudAffineMatrix& bindShape = instance.mController->mBindShapeMatrix;
+            KRudNode* parent = node.GetParent();
+            SetNodeTransformFromMatrix(
+                node, parent ? parent->EvaluateDefaultGlobalTransform().Inverse() * bindShape : bindShape);
+        }
     }
     mRead->mSkinInstances.clear();
     mRead->mElementsOfNodes.clear();
+    mRead->mUnplacedNodes.clear();
 }
 
 void KRudReaderCollada::LinkJoints(const KRudColladaNodeIndex& index, const KRudColladaSkinInstance& instance,
