@@ -117,6 +117,37 @@ TEST_F(KColladaControllerTest, SkinOverMorphOverACubeGivesACharacter)
     }
 }
 
+// The skin places the mesh, whose points no joint moves included: a
+// skinned node whose element says nothing of its placement stands at the
+// bind shape, its children within it; one the document places stays
+// where it says.
+TEST_F(KColladaControllerTest, ASkinnedNodeTheDocumentDoesNotPlaceStandsAtItsBindShape)
+{
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "placed" : "not placed");
+        Restart();
+        KColladaDocument document;
+        document.Asset();
+        AddCube(document.Add("library_geometries"), "base", 1.0);
+        KSkin skin = CubeSkin();
+        skin.bindShape = "1 0 0 0 0 1 0 0 0 0 1 3 0 0 0 1";
+        AddSkin(document.Add("library_controllers"), "skin", "#base", skin);
+        xmlNode* visualScene = document.VisualScene("scene");
+        Add(Add(visualScene, "node", {{"id", "hip"}, {"type", "JOINT"}}), "node", {{"id", "knee"}, {"type", "JOINT"}});
+        xmlNode* body = Add(visualScene, "node", {{"id", "body"}});
+        if (placed)
+            Add(body, "translate", {}, "1 0 0");
+        Add(body, "instance_controller", {{"url", "#skin"}});
+        Add(Add(body, "node", {{"id", "badge"}}), "translate", {}, "0 1 0");
+        document.Scene({"#scene"});
+        ASSERT_TRUE(Read(document)) << AllMessages();
+
+        const KRudVector4 at = placed ? KRudVector4(1.0, 0.0, 0.0, 0.0) : KRudVector4(0.0, 0.0, 3.0, 0.0);
+        EXPECT_EQ(Find("body")->EvaluateGlobalTransform(KTime(0)).GetT(), at);
+        EXPECT_EQ(Find("badge")->EvaluateGlobalTransform(KTime(0)).GetT(), at + KRudVector4(0.0, 1.0, 0.0, 0.0));
+    }
+}
+
 TEST_F(KColladaControllerTest, ASecondImportIntoTheManagerLinksItsOwnJoints)
 {
     KColladaDocument document;

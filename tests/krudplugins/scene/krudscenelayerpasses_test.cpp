@@ -199,27 +199,29 @@ TEST_F(ScenePassesTest, MaterialIndicesBecomeIndexToDirectAgainstTheNodesMateria
 TEST_F(ScenePassesTest, MaterialIndicesOfASharedMeshNameTheMaterialsOfTheNodeItsViewShows)
 {
     KRudMesh* mesh = SceneMesh("mesh");
-    KRudNode* first = mesh->GetNode();
-    KRudSurfaceMaterial* x = Material("X");
-    KRudSurfaceMaterial* y = Material("Y");
-    first->AddMaterial(x);
-    first->AddMaterial(y);
-    KRudNode* second = KRudNode::CreateInScene(mScene, "second");
-    ASSERT_TRUE(second->AddNodeAttribute(mesh));
-    ASSERT_EQ(mesh->GetNode(), second);
-    KRudSurfaceMaterial* z = Material("Z");
-    second->AddMaterial(z);
+    KRudNode* nodes[2] = {mesh->GetNode(), KRudNode::CreateInScene(mScene, "second")};
+    ASSERT_TRUE(nodes[1]->AddNodeAttribute(mesh));
+    ASSERT_EQ(mesh->GetNode(), nodes[1]);
+    for (const char* name : {"X", "Y"})
+        nodes[0]->AddMaterial(Material(name));
+    nodes[1]->AddMaterial(Material("Z"));
+    const std::vector<KRudSurfaceMaterial*> materials[2] = {{nodes[0]->GetMaterial(0), nodes[0]->GetMaterial(1)},
+                                                            {nodes[1]->GetMaterial(0)}};
     KRudLayerElementMaterial* indexed = Materials(*mesh, 0, KRudLayerElement::eINDEX);
     SetIndices(*indexed, {1, 0});
 
     mScene->BuildMaterialLayersDirectArray();
     EXPECT_EQ(Indices(*indexed), (Ints{1, 0}));
-    ASSERT_EQ(indexed->GetDirectArray().GetCount(), 2);
-    EXPECT_EQ(indexed->GetDirectArray().GetAt(0), x);
-    EXPECT_EQ(indexed->GetDirectArray().GetAt(1), y);
-    EXPECT_EQ(first->GetMaterialCount(), 2);
-    ASSERT_EQ(second->GetMaterialCount(), 1);
-    EXPECT_EQ(second->GetMaterial(0), z);
+    std::vector<KRudSurfaceMaterial*> direct;
+    for (int i = 0; i < indexed->GetDirectArray().GetCount(); ++i)
+        direct.push_back(indexed->GetDirectArray().GetAt(i));
+    EXPECT_EQ(direct, materials[0]);
+    for (int n = 0; n < 2; ++n) {
+        std::vector<KRudSurfaceMaterial*> kept;
+        for (int i = 0; i < nodes[n]->GetMaterialCount(); ++i)
+            kept.push_back(nodes[n]->GetMaterial(i));
+        EXPECT_EQ(kept, materials[n]) << n;
+    }
 }
 
 TEST_F(ScenePassesTest, TextureIndicesPointIntoTheDirectArrayAndOnlyChannelThirteenIsFilled)

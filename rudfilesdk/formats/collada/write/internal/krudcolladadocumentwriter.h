@@ -196,10 +196,12 @@ private:
     // What the node shows: its instance under target (the node's element
     // or its "-Pivot" child), or a mark on the node's element.
     void ExportNodeAttribute(xmlNode* element, xmlNode* target, KRudNode& node);
-    // The geometry of mesh, which the node's attribute source was made
-    // into, for the node: written in the form the node shows it in unless
-    // it is already; null, reported, when it cannot be. made is the copy of
-    // the mesh made for the document, if any; one made here is given to it.
+    // The written geometry the node instances: that of the node's
+    // attribute source in the form the node shows it, written now from
+    // mesh (source itself, or the mesh a surface tessellates to) unless it
+    // is already; null, reported, when it cannot be. made is the mesh made
+    // for the document from source, if any; a copy made here goes to it,
+    // for the caller to destroy.
     struct KWrittenGeometry;
     const KWrittenGeometry* ExportShownGeometry(KRudNode& node, const KRudNodeAttribute& source, KRudMesh& mesh,
                                                 KRudMesh*& made);
