@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudtransformdefinition.h"
@@ -285,6 +286,53 @@ TEST_F(Placement3dsTest, EveryNodeOfABranchingMovingHierarchyIsWhereTheSceneHasI
         parent = node;
     }
     ExpectPlacedAsTheSceneHasThem();
+}
+
+TEST_F(Placement3dsTest, NodesScaledToNothingStayAtNothingAndShowAgainWithTheirChildren)
+{
+    // Animators hide a node by scaling it to nothing: on every axis, keyed
+    // away and back while it turns; flat along one axis; or at rest. Each
+    // has a child, which vanishes with it.
+    const KPoints marker = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {-1, -1, -1}};
+    const KPolygons faces = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
+    const auto withChild = [&](const char* name, const char* child) {
+        KRudNode* node = MeshNode(name, marker, faces)->GetNode();
+        KRudNode* below = MeshNode(child, marker, faces, node)->GetNode();
+        below->SetDefaultTranslation(KRudVector4(0, 2, 1));
+        below->SetDefaultRotation(KRudVector4(10, 20, 30));
+        Keys(*below, "Lcl Translation", "X", {{0.0, 0.0}, {3.0, 2.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+        return node;
+    };
+    KRudNode* hidden = withChild("Hidden", "Rider");
+    for (const char* axis : {"X", "Y", "Z"})
+        Keys(*hidden, "Lcl Scaling", axis, {{0.0, 0.0}, {1.5, 1.0}, {3.0, 0.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    Keys(*hidden, "Lcl Rotation", "Y", {{0.0, 20.0}, {3.0, 120.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+    Keys(*hidden, "Lcl Rotation", "Z", {{0.0, -30.0}, {3.0, 40.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    Keys(*hidden, "Lcl Translation", "X", {{0.0, 1.0}, {3.0, -4.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    KRudNode* flat = withChild("Flat", "Flatmate");
+    flat->SetDefaultTranslation(KRudVector4(-3, 1, 0));
+    Keys(*flat, "Lcl Scaling", "Y", {{0.0, 0.0}, {1.5, 1.0}, {3.0, 0.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+    Keys(*flat, "Lcl Rotation", "X", {{0.0, 30.0}, {3.0, -60.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+    KRudNode* gone = withChild("Gone", "Ghost");
+    gone->SetDefaultTranslation(KRudVector4(3, 0, 2));
+    gone->SetDefaultRotation(KRudVector4(0, 45, 0));
+    gone->SetDefaultScaling(KRudVector4(0, 0, 0));
+    ExpectPlacedAsTheSceneHasThem();
+
+    // Read back, a scaling of nothing is one of nothing.
+    KRudScene* back = ReadBack(mFolder.Path("placed.3ds"));
+    for (const auto& [name, frame, expected] : {std::tuple{"Hidden", 0, KRudVector4(0, 0, 0)},
+                                                std::tuple{"Hidden", 45, KRudVector4(1, 1, 1)},
+                                                std::tuple{"Hidden", 90, KRudVector4(0, 0, 0)},
+                                                std::tuple{"Flat", 90, KRudVector4(1, 0, 1)},
+                                                std::tuple{"Gone", 0, KRudVector4(0, 0, 0)}}) {
+        SCOPED_TRACE(std::string(name) + " at frame " + std::to_string(frame));
+        KRudNode* node = back->FindNodeByName(KString(name));
+        ASSERT_NE(node, nullptr);
+        const KRudVector4 scaling = node->EvaluateLocalScaling(AtFrame(frame));
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(scaling[axis], expected[axis], 1e-6) << axis;
+    }
 }
 
 TEST_F(Placement3dsTest, AShearIsWrittenAsTheNearestPlaceAndNamedOnce)
