@@ -392,10 +392,10 @@ void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KR
         KRudWriterMesh prepared(manager);
         if (!write.mMesh || !KRudWriterMesh::HasSurface(node) || !prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN))
             return;
-        const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
+        const KRudAffineMatrix place = K3dsScenePointsPlace(write, node);
         const KRudVector4* points = prepared.GetPoints();
         for (int i = 0; i < prepared.GetPointCount(); ++i)
-            take(place.mPoints.MultT(points[i]).Data());
+            take(place.MultT(points[i]).Data());
     });
     double centre[3] = {};
     double diagonal = 0.0;

@@ -103,6 +103,14 @@ bool K3dsIsMirroredMesh(KRud3dsWrite& write, KRudNode& node)
 
 namespace {
 
+// The geometric transform, which moves the points only, not the children.
+KRudAffineMatrix Geometric(const KRudNode& node)
+{
+    return KRudAffineMatrix(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
+                            node.GetGeometricRotation(KRudNode::eSOURCE_SET),
+                            node.GetGeometricScaling(KRudNode::eSOURCE_SET));
+}
+
 // The place of the key with a scaling of 1 on the axes where it has none.
 KRudAffineMatrix FullPlace(K3dsKey key)
 {
@@ -207,12 +215,13 @@ KRudAffineMatrix K3dsIntoKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int
     return (found.mFull ? *found.mFull : found.mPlace).Inverse();
 }
 
+KRudAffineMatrix K3dsScenePointsPlace(KRud3dsWrite& write, KRudNode& node)
+{
+    return K3dsScenePlace(write, node, 0) * Geometric(node);
+}
+
 K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node)
 {
-    // The geometric transform moves the points only, not the children.
-    const KRudAffineMatrix geometric(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
-                                     node.GetGeometricRotation(KRudNode::eSOURCE_SET),
-                                     node.GetGeometricScaling(KRudNode::eSOURCE_SET));
     K3dsMeshPlace place;
     const K3dsFoundPlace& found = FindPlace(write, node, 0);
     if (found.mFull) {
@@ -221,11 +230,11 @@ K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node)
         // which a place of no size has not: both are the full place, and
         // the keyframer scales the mesh to nothing.
         place.mMatrix = *found.mFull;
-        place.mPoints = *found.mFull * geometric;
+        place.mPoints = *found.mFull * Geometric(node);
         return place;
     }
     place.mMatrix = found.mPlace;
-    place.mPoints = K3dsScenePlace(write, node, 0) * geometric;
+    place.mPoints = K3dsScenePointsPlace(write, node);
     return place;
 }
 

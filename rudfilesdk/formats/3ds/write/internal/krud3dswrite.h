@@ -191,6 +191,9 @@ KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int fra
 // the place's inverse, or, where it has no size along an axis, the one of
 // its full place (K3dsFoundPlace::mFull).
 KRudAffineMatrix K3dsIntoKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame);
+// The scene's place of the points of node's mesh at frame 0: the node's,
+// after its geometric transform.
+KRudAffineMatrix K3dsScenePointsPlace(KRud3dsWrite& write, KRudNode& node);
 // Where node's mesh goes at frame 0.
 K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node);
 // When the scene has directional lights, the spotlight each is written as:
