@@ -3,8 +3,8 @@
 // and lib3ds are independent readers, Debian packages that the format
 // tests are built with; tests/formats/CMakeLists.txt requires them):
 // rotation orders, the pivot model, geometric transforms, mirrors and the
-// kinds of keys, a scene of one node each. What a keyframer node cannot
-// hold is named.
+// kinds of keys, a scene of one node each; nodes scaled to nothing, and
+// their children. What a keyframer node cannot hold is named.
 
 #include <assimp/Importer.hpp>
 #include <gtest/gtest.h>
