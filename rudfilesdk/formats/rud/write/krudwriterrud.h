@@ -241,10 +241,6 @@ private:
     // A user property's name as the file gives it: without a trailing
     // " (<type>)" of the types that readers append.
     static KString UserPropertyName(const KString& name);
-    // Whether readers give the user property back under its own name (they
-    // append " (<type>)" to the file's name, but for vectors); its channels
-    // keep their names, and come back on it only then.
-    static bool ReadBackUnderItsName(const KRudProperty& property);
     // Whether the file keeps a camera's property of that name, or a
     // character's property (its parameter table's).
     static bool KeepsCameraProperty(const char* name);
