@@ -17,24 +17,34 @@ KRudFileWriterBase::~KRudFileWriterBase() = default;
 bool KRudFileWriterBase::FileCreate(const char* fileName)
 {
     FileClose();
-    if (!fileName || !*fileName || !KDirectoryCreate(fileName) || !mOutput.Begin(fileName)) {
-        mError.SetLastErrorID(eFILE_NOT_OPENED);
-        return false;
-    }
-    mFileName = fileName;
-    return true;
+    return RunGuarded(
+        [&] {
+            if (!fileName || !*fileName || !KDirectoryCreate(fileName) || !mOutput.Begin(fileName)) {
+                mError.SetLastErrorID(eFILE_NOT_OPENED);
+                return false;
+            }
+            mFileName = fileName;
+            return true;
+        },
+        [&] { mOutput.Abandon(); });
 }
 
 bool KRudFileWriterBase::FileClose()
 {
     if (!mOutput.IsActive())
         return true;
-    bool closed = true;
-    if (!mWritten) {
-        mOutput.Abandon();
-    } else if (!(closed = mOutput.Commit())) {
-        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
-    }
+    const bool closed = RunGuarded(
+        [&] {
+            if (!mWritten) {
+                mOutput.Abandon();
+                return true;
+            }
+            if (mOutput.Commit())
+                return true;
+            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            return false;
+        },
+        [&] { mOutput.Abandon(); });
     mWritten = false;
     mFileName = "";
     return closed;
@@ -52,6 +62,12 @@ bool KRudFileWriterBase::PreprocessScene(KRudScene* scene)
 }
 
 bool KRudFileWriterBase::PostprocessScene(KRudScene*) { return mPreparation.End(); }
+
+void KRudFileWriterBase::AbandonWrite()
+{
+    DiscardWrite();
+    mPreparation.Restore();
+}
 
 KRudScene* KRudFileWriterBase::SceneToWrite(KRudDocument* document)
 {

@@ -18,6 +18,12 @@
 // PostprocessScene that ends the outermost one gives the scene back as it
 // was. A caller may call both around Write, which calls them itself: the
 // scene is prepared once and restored once.
+//
+// No exception leaves these operations: a Write that one cuts short (out
+// of memory) fails like any other, its output discarded and the scene
+// given back (GuardWrite).
+
+#include <utility>
 
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudfileoutput.h"
@@ -81,6 +87,19 @@ protected:
     // Forgets that the last Write succeeded, so that FileClose discards the
     // output (a companion file that could not be committed).
     void DiscardWrite() { mWritten = false; }
+    // A Write's work (from StartWrite to FinishWrite, PreprocessScene and
+    // PostprocessScene within): its result, or false when an exception
+    // leaves it (see RunGuarded), AbandonWrite having run.
+    template <class Work>
+    bool GuardWrite(Work&& work) noexcept
+    {
+        return RunGuarded(std::forward<Work>(work), [this] { AbandonWrite(); });
+    }
+    // What a Write cut short by an exception leaves: the output, discarded
+    // (FileClose leaves the target as it was), and the scene, given back
+    // as it was at once, whatever PreprocessScene calls of the caller's are
+    // still open. A writer with more of its own undoes it, then calls this.
+    virtual void AbandonWrite();
 
 private:
     KRudFileOutput mOutput;

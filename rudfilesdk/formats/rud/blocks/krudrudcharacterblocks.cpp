@@ -336,6 +336,10 @@ bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
         KRudExportOptionsScope optionsOff;
         optionsOff.SetAll(false);
         result = exporter->ExportToRud(scene, options, &rud);
+        // A pose scene cut short (out of memory) leaves its block open: the
+        // file fails, for the exporter's reason.
+        if (!result && rud.GetLastErrorID() == -1)
+            rud.GetError().SetLastError(KRud::eOPERATION_CANCELED, exporter->GetLastErrorString());
         AddPoseSceneWarnings(*exporter, pose, warnings);
     }
     if (options)

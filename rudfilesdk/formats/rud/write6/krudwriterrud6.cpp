@@ -96,17 +96,22 @@ int KRudWriterRud6::GetVersionNumber(const KString& name)
 
 bool KRudWriterRud6::FileCreate(const char* fileName)
 {
-    if (!mFileObject)
-        mFileObject = KRud::Create();
-    KRudFileHeaderInfo ownHeader;
-    KRudFileHeaderInfo* header = mExporter ? mExporter->GetFileHeaderInfo() : &ownHeader;
     mWriteFailed = false;
-    return KRudCreateWriterFile(*mFileObject, *this, *header, 6100, fileName, mFileMode, mError);
+    return RunGuarded(
+        [&] {
+            if (!mFileObject)
+                mFileObject = KRud::Create();
+            KRudFileHeaderInfo ownHeader;
+            KRudFileHeaderInfo* header = mExporter ? mExporter->GetFileHeaderInfo() : &ownHeader;
+            return KRudCreateWriterFile(*mFileObject, *this, *header, 6100, fileName, mFileMode, mError);
+        },
+        [&] { KRudDiscardWriterFile(mFileObject); });
 }
 
 bool KRudWriterRud6::FileClose()
 {
-    const bool closed = KRudCloseWriterFile(mFileObject, mWriteFailed, mError);
+    const bool closed = RunGuarded([&] { return KRudCloseWriterFile(mFileObject, mWriteFailed, mError); },
+                                   [&] { KRudDiscardWriterFile(mFileObject); });
     mWriteFailed = false;
     return closed;
 }
@@ -125,18 +130,27 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options)
     KRudNumericLocaleScope locale;
     mScene = KRudCast<KRudScene>(document);
     mWriteTemplates = mWriteProperties70 = mFileVersionName == "RUD200900v7";
-    mManager->EmitPluginsEvent(KRudEventPreExport(document));
-    if (mScene) {
-        PreprocessScene(mScene);
-        ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportBegin(*mScene); });
-    }
-    const bool result = Write(document, options, nullptr);
-    if (mScene) {
-        ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportEnd(*mScene); });
-        PostprocessScene(mScene);
-    }
-    mManager->EmitPluginsEvent(KRudEventPostExport(document));
-    return result;
+    return RunGuarded(
+        [&] {
+            mManager->EmitPluginsEvent(KRudEventPreExport(document));
+            if (mScene) {
+                PreprocessScene(mScene);
+                ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportBegin(*mScene); });
+            }
+            const bool result = Write(document, options, nullptr);
+            if (mScene) {
+                ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportEnd(*mScene); });
+                PostprocessScene(mScene);
+            }
+            mManager->EmitPluginsEvent(KRudEventPostExport(document));
+            return result;
+        },
+        [&] {
+            // Whatever the file holds, it is not the document.
+            if (mFileObject)
+                mWriteFailed = true;
+            mPreparation.Restore();
+        });
 }
 
 bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
