@@ -108,8 +108,9 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
 // exporter (KRudExporter::ExportToRud), with the export options of media,
 // geometry, takes, gobos and settings off for its length. False when the
 // write fails or the pose has no scene; a write that fails with rud still
-// sound (out of memory) fails rud, whose block it left open. What the
-// write warns of (what the RUD 5 form of the scene leaves out) is added to
+// sound fails rud, whose block it left open, and one that ran out of
+// memory throws std::bad_alloc on, for the write around it. What the write
+// warns of (what the RUD 5 form of the scene leaves out) is added to
 // warnings, a line each, naming the pose.
 bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose, KRudWarnings& warnings);
 
