@@ -2,13 +2,11 @@
 // every object kind, written by each writer the registry offers and by the
 // RUD 5 writer in each of its forms, is described alike before and after
 // the write, and a second write in the same process gives the same file
-// but for what the moment of writing decides (the time stamps). A writer
-// registered later joins the table by its registry row.
+// but for what the moment of writing decides (the time stamps).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -21,14 +19,13 @@
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/base/krudsyntax.h"
-#include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/io/krudexporter.h"
-#include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "tests/formats/support/kruddescribescene.h"
 #include "tests/formats/support/krudeverykindscene.h"
+#include "tests/formats/support/krudeverywriter.h"
 #include "tests/io/io_test_support.h"
 
 namespace rudsdk_20102 {
@@ -115,48 +112,6 @@ std::string ColladaWithoutDates(const std::string& path)
     return text;
 }
 
-// One row of the table: a registry row, or a form of the RUD 5 writer,
-// which the registry does not list.
-struct KWriterRow {
-    std::string mName;       // for the test's name
-    std::string mExtension;  // of the files written
-    int mRegistryIndex;      // -1 for the RUD 5 writer
-    int mRud5Mode;           // KRudWriterRud::EFileMode
-    bool mIsRud;
-};
-
-void PrintTo(const KWriterRow& row, std::ostream* out) { *out << row.mName; }
-
-// A name gtest takes: the words of text (up to a parenthesis) joined by
-// '_'.
-std::string TestName(const std::string& text)
-{
-    std::string name;
-    for (const char c : text.substr(0, text.find(" ("))) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    return name;
-}
-
-std::vector<KWriterRow> WriterRows()
-{
-    std::vector<KWriterRow> rows;
-    // A registry as every manager makes it.
-    const KRudIOPluginRegistry registry;
-    for (int index = 0; index < registry.GetWriterFormatCount(); ++index) {
-        const KRudWriterPluginEntry& entry = *registry.GetWriterEntry(index);
-        rows.push_back({TestName(entry.mDescription), entry.mExtension, index, 0, entry.mIsRud});
-    }
-    for (const auto& [name, mode] : {std::pair<const char*, int>{"RUD_5_binary", KRudWriterRud::eBINARY},
-                                     {"RUD_5_ASCII", KRudWriterRud::eASCII},
-                                     {"RUD_5_encrypted", KRudWriterRud::eENCRYPTED}})
-        rows.push_back({name, "rud", -1, mode, true});
-    return rows;
-}
-
 class KWriterHandsOffTest : public ::testing::TestWithParam<KWriterRow> {
 protected:
     void SetUp() override
@@ -171,16 +126,8 @@ protected:
     // does; whether the write and the close succeeded.
     bool Write(const std::string& path)
     {
-        const KWriterRow& row = GetParam();
         KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
-        std::unique_ptr<KRudWriter> writer;
-        if (row.mRegistryIndex >= 0) {
-            writer.reset(mManager->GetIOPluginRegistry()->CreateWriter(*mManager, *exporter, row.mRegistryIndex));
-        } else {
-            auto rud5 = std::make_unique<KRudWriterRud>(*mManager, *exporter, 0);
-            rud5->SetFileMode(row.mRud5Mode);
-            writer = std::move(rud5);
-        }
+        std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
         bool written = false;
         if (writer) {
             KRudStreamOptions* options = writer->GetWriteOptions();
@@ -229,8 +176,8 @@ TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
         << "first difference at " << (differs.first - first.begin());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterHandsOffTest, ::testing::ValuesIn(WriterRows()),
-                         [](const ::testing::TestParamInfo<KWriterRow>& row) { return row.param.mName; });
+INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterHandsOffTest, ::testing::ValuesIn(EveryWriterRow()),
+                         EveryWriterRowName);
 
 }  // namespace
 }  // namespace rudsdk_20102
