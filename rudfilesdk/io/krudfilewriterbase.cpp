@@ -33,21 +33,26 @@ bool KRudFileWriterBase::FileClose()
 {
     if (!mOutput.IsActive())
         return true;
-    const bool closed = RunGuarded(
+    const bool closed = CloseOutput(mOutput, mWritten);
+    mWritten = false;
+    mFileName = "";
+    return closed;
+}
+
+bool KRudFileWriterBase::CloseOutput(KRudFileOutput& output, bool written)
+{
+    return RunGuarded(
         [&] {
-            if (!mWritten) {
-                mOutput.Abandon();
+            if (!written) {
+                output.Abandon();
                 return true;
             }
-            if (mOutput.Commit())
+            if (output.Commit())
                 return true;
             mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
             return false;
         },
-        [&] { mOutput.Abandon(); });
-    mWritten = false;
-    mFileName = "";
-    return closed;
+        [&] { output.Abandon(); });
 }
 
 bool KRudFileWriterBase::IsFileOpen() { return mOutput.IsActive(); }

@@ -87,6 +87,10 @@ protected:
     // Forgets that the last Write succeeded, so that FileClose discards the
     // output (a companion file that could not be committed).
     void DiscardWrite() { mWritten = false; }
+    // Commits an output that was written, abandons another. False, with
+    // eOUT_OF_DISK_SPACE (or the error of an exception), when the commit
+    // fails: the target is then left as it was.
+    bool CloseOutput(KRudFileOutput& output, bool written);
     // A Write's work (from StartWrite to FinishWrite, PreprocessScene and
     // PostprocessScene within): its result, or false when an exception
     // leaves it (see RunGuarded), AbandonWrite having run.

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -20,7 +19,6 @@
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudexporter.h"
-#include "rudfilesdk/io/krudstreamoptions.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -79,50 +77,22 @@ public:
     long GetCount() const { return sAllocations; }
 };
 
-struct KOutcome {
-    bool mWritten = false;
-    bool mClosed = false;
-    // The writer's error after the write.
-    int mError = -1;
-    std::string mErrorText;
-    long mAllocations = 0;
-};
-
-class KWriterFailureTest : public ::testing::TestWithParam<KWriterRow> {
+class KWriterFailureTest : public KEveryWriterTest {
 protected:
-    void SetUp() override
+    // A write to path and its close, the failing-th allocation of them
+    // failing (0: none) and no file growing past fileSizeLimit (0: no
+    // limit); allocations counts those they made.
+    KWriteOutcome WriteFailing(const std::string& path, long failing, rlim_t fileSizeLimit, long* allocations = nullptr)
     {
-        mManager = MakeManager();
-        ASSERT_TRUE(mManager);
-        mScene = CreateEveryKindScene(*mManager);
-        ASSERT_TRUE(mScene);
-    }
-
-    // Writes the scene to path with a new writer of the row, as a program
-    // does; from the write to the close, the failing-th allocation fails
-    // (0: none) and no file grows past fileSizeLimit (0: no limit).
-    KOutcome Write(const std::string& path, long failing = 0, rlim_t fileSizeLimit = 0)
-    {
-        KOutcome outcome;
-        KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
-        std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
-        KRudStreamOptions* options = writer ? writer->GetWriteOptions() : nullptr;
-        if (options && writer->FileCreate(path.c_str())) {
+        return Write(path, [&](const auto& writeAndClose) {
             std::optional<KFileSizeLimit> fullDisk;
             if (fileSizeLimit > 0)
                 fullDisk.emplace(fileSizeLimit);
             const KAllocationFailure failure(failing);
-            outcome.mWritten = writer->Write(mScene, options);
-            outcome.mError = writer->GetError().GetLastErrorID();
-            outcome.mErrorText = writer->GetError().GetLastErrorString();
-            outcome.mClosed = writer->FileClose();
-            outcome.mAllocations = failure.GetCount();
-        }
-        if (options)
-            options->Destroy();
-        writer.reset();
-        exporter->Destroy();
-        return outcome;
+            writeAndClose();
+            if (allocations)
+                *allocations = failure.GetCount();
+        });
     }
 
     // The content of every file of the folder, by name.
@@ -142,10 +112,6 @@ protected:
             list += name + " (" + std::to_string(bytes.size()) + " bytes) ";
         return list;
     }
-
-    KManagerPtr mManager;
-    KRudScene* mScene = nullptr;
-    KScratchFolder mFolder;
 };
 
 TEST_P(KWriterFailureTest, AWriteThatCannotFinishFailsAndLeavesAllAsItWas)
@@ -156,8 +122,9 @@ TEST_P(KWriterFailureTest, AWriteThatCannotFinishFailsAndLeavesAllAsItWas)
     // find made.
     const std::string good = mFolder.Path("good" + extension);
     ASSERT_TRUE(Write(good).mClosed);
-    const KOutcome written = Write(good);
-    ASSERT_TRUE(written.mWritten && written.mClosed) << written.mError;
+    long allocations = 0;
+    const KWriteOutcome written = WriteFailing(good, 0, 0, &allocations);
+    ASSERT_TRUE(written.mWritten && written.mClosed) << written.mErrorText;
     const auto size = rlim_t(fs::file_size(good));
 
     const std::string folder = mFolder.Path("target");
@@ -174,20 +141,20 @@ TEST_P(KWriterFailureTest, AWriteThatCannotFinishFailsAndLeavesAllAsItWas)
         int mError;
     } causes[] = {
         {"memory, at the write's first allocation", 1, 0, KRudWriter::eOUT_OF_MEMORY},
-        {"memory, halfway", written.mAllocations / 2, 0, KRudWriter::eOUT_OF_MEMORY},
+        {"memory, halfway", allocations / 2, 0, KRudWriter::eOUT_OF_MEMORY},
         {"a full disk", 0, size / 2, KRudWriter::eOUT_OF_DISK_SPACE},
     };
     for (const auto& cause : causes) {
         SCOPED_TRACE(cause.mCause);
-        const KOutcome failed = Write(target, cause.mFailing, cause.mFileSizeLimit);
+        const KWriteOutcome failed = WriteFailing(target, cause.mFailing, cause.mFileSizeLimit);
         EXPECT_FALSE(failed.mWritten);
         EXPECT_EQ(failed.mError, cause.mError) << failed.mErrorText;
         const std::map<std::string, std::string> after = FolderContent(folder);
         EXPECT_TRUE(after == before) << Listed(after);
         EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
     }
-    const KOutcome again = Write(target);
-    EXPECT_TRUE(again.mWritten && again.mClosed) << again.mError;
+    const KWriteOutcome again = Write(target);
+    EXPECT_TRUE(again.mWritten && again.mClosed) << again.mErrorText;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterFailureTest, ::testing::ValuesIn(EveryWriterRow()),

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,12 +18,7 @@
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/base/krudsyntax.h"
-#include "rudfilesdk/io/krudexporter.h"
-#include "rudfilesdk/io/krudstreamoptions.h"
-#include "rudfilesdk/io/krudwriter.h"
-#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "tests/formats/support/kruddescribescene.h"
-#include "tests/formats/support/krudeverykindscene.h"
 #include "tests/formats/support/krudeverywriter.h"
 #include "tests/io/io_test_support.h"
 
@@ -112,33 +106,13 @@ std::string ColladaWithoutDates(const std::string& path)
     return text;
 }
 
-class KWriterHandsOffTest : public ::testing::TestWithParam<KWriterRow> {
+class KWriterHandsOffTest : public KEveryWriterTest {
 protected:
-    void SetUp() override
+    // Whether a write to path and its close succeeded.
+    bool Written(const std::string& path)
     {
-        mManager = MakeManager();
-        ASSERT_TRUE(mManager);
-        mScene = CreateEveryKindScene(*mManager);
-        ASSERT_TRUE(mScene);
-    }
-
-    // Writes the scene to path with a new writer of the row, as a program
-    // does; whether the write and the close succeeded.
-    bool Write(const std::string& path)
-    {
-        KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
-        std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
-        bool written = false;
-        if (writer) {
-            KRudStreamOptions* options = writer->GetWriteOptions();
-            written = writer->FileCreate(path.c_str()) && writer->Write(mScene, options);
-            written = writer->FileClose() && written;
-            if (options)
-                options->Destroy();
-        }
-        writer.reset();
-        exporter->Destroy();
-        return written;
+        const KWriteOutcome outcome = Write(path);
+        return outcome.mWritten && outcome.mClosed;
     }
 
     // The file at path but for what the moment of its writing decides; a
@@ -152,9 +126,6 @@ protected:
         return KScratchFolder::Content(path);
     }
 
-    KManagerPtr mManager;
-    KRudScene* mScene = nullptr;
-    KScratchFolder mFolder;
 };
 
 TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
@@ -163,10 +134,10 @@ TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
     const std::string path = mFolder.Path("scene." + GetParam().mExtension);
     const std::vector<std::string> before = DescribeScene(*mScene);
 
-    ASSERT_TRUE(Write(path));
+    ASSERT_TRUE(Written(path));
     EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>());
     const std::string first = Timeless(path);
-    ASSERT_TRUE(Write(path));
+    ASSERT_TRUE(Written(path));
     EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>());
     const std::string second = Timeless(path);
     // Compared by the place of their first difference: the files are large.

@@ -65,21 +65,9 @@ KRudWriterObj::~KRudWriterObj() = default;
 bool KRudWriterObj::FileClose()
 {
     // The OBJ file names the library: neither goes without the other.
-    const auto closeLibrary = [this] {
-        if (!mLibraryWritten) {
-            mLibrary.Abandon();
-            return true;
-        }
-        if (mLibrary.Commit())
-            return true;
-        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+    const bool closed = !mLibrary.IsActive() || CloseOutput(mLibrary, mLibraryWritten);
+    if (!closed)
         DiscardWrite();
-        return false;
-    };
-    const bool closed = !mLibrary.IsActive() || RunGuarded(closeLibrary, [this] {
-        mLibrary.Abandon();
-        DiscardWrite();
-    });
     mLibraryWritten = false;
     return KRudFileWriterBase::FileClose() && closed;
 }

@@ -6,6 +6,7 @@
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "tests/formats/support/krudeverykindscene.h"
 
 namespace rudsdk_20102 {
 
@@ -50,6 +51,14 @@ std::unique_ptr<KRudWriter> MakeWriter(const KWriterRow& row, KRudSdkManager& ma
     auto rud5 = std::make_unique<KRudWriterRud>(manager, exporter, 0);
     rud5->SetFileMode(row.mRud5Mode);
     return rud5;
+}
+
+void KEveryWriterTest::SetUp()
+{
+    mManager = MakeManager();
+    ASSERT_TRUE(mManager);
+    mScene = CreateEveryKindScene(*mManager);
+    ASSERT_TRUE(mScene);
 }
 
 }  // namespace rudsdk_20102
