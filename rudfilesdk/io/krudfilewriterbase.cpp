@@ -61,12 +61,26 @@ bool KRudFileWriterBase::PreprocessScene(KRudScene* scene)
 {
     if (!scene)
         return false;
-    if (mPreparation.Begin(*scene))
-        PrepareScene(*scene, mPreparation);
-    return true;
+    return RunGuarded(
+        [&] {
+            BeginPreparation(*scene);
+            return true;
+        },
+        [&] { mPreparation.Restore(); });
 }
 
-bool KRudFileWriterBase::PostprocessScene(KRudScene*) { return mPreparation.End(); }
+bool KRudFileWriterBase::PostprocessScene(KRudScene*)
+{
+    return RunGuarded([&] { return EndPreparation(); });
+}
+
+void KRudFileWriterBase::BeginPreparation(KRudScene& scene)
+{
+    if (mPreparation.Begin(scene))
+        PrepareScene(scene, mPreparation);
+}
+
+bool KRudFileWriterBase::EndPreparation() { return mPreparation.End(); }
 
 void KRudFileWriterBase::AbandonWrite()
 {

@@ -51,7 +51,8 @@ public:
     bool IsFileOpen() override;
 
     // Prepares the scene when it is not prepared yet (PrepareScene); each
-    // call needs its PostprocessScene. False for no scene.
+    // call needs its PostprocessScene. False for no scene, and when memory
+    // ran out (the scene then given back at once).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the last gives the scene back as it was.
     // Whether the scene was restored now.
@@ -63,6 +64,10 @@ protected:
     // The writer's changes to the scene before it is written, each recorded
     // in preparation first.
     virtual void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) = 0;
+    // PreprocessScene and PostprocessScene within a Write, whose guard an
+    // exception is left to (GuardWrite).
+    void BeginPreparation(KRudScene& scene);
+    bool EndPreparation();
 
     // The name given to the successful FileCreate; empty after FileClose.
     const KString& GetFileName() const { return mFileName; }
@@ -91,8 +96,8 @@ protected:
     // eOUT_OF_DISK_SPACE (or the error of an exception), when the commit
     // fails: the target is then left as it was.
     bool CloseOutput(KRudFileOutput& output, bool written);
-    // A Write's work (from StartWrite to FinishWrite, PreprocessScene and
-    // PostprocessScene within): its result, or false when an exception
+    // A Write's work (from StartWrite to FinishWrite, BeginPreparation and
+    // EndPreparation within): its result, or false when an exception
     // leaves it (see RunGuarded), AbandonWrite having run.
     template <class Work>
     bool GuardWrite(Work&& work) noexcept

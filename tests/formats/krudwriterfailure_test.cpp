@@ -157,6 +157,36 @@ TEST_P(KWriterFailureTest, AWriteThatCannotFinishFailsAndLeavesAllAsItWas)
     EXPECT_TRUE(again.mWritten && again.mClosed) << again.mErrorText;
 }
 
+// A caller's PreprocessScene that runs out of memory halfway gives the
+// scene back at once; its PostprocessScene then has nothing left to do.
+TEST_P(KWriterFailureTest, PreparingTheSceneWithoutMemoryGivesItBack)
+{
+    const std::vector<std::string> described = DescribeScene(*mScene);
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+    ASSERT_TRUE(writer);
+    const auto prepare = [&](long failing) {
+        const KAllocationFailure failure(failing);
+        writer->PreprocessScene(mScene);
+        return failure.GetCount();
+    };
+    // Once before: the first preparation of a process makes what later
+    // ones find made.
+    for (int i = 0; i < 2; ++i) {
+        prepare(0);
+        writer->PostprocessScene(mScene);
+    }
+    const long allocations = prepare(0);
+    writer->PostprocessScene(mScene);
+    prepare(allocations / 2);
+    EXPECT_EQ(writer->GetError().GetLastErrorID(), KRudWriter::eOUT_OF_MEMORY);
+    EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+    writer->PostprocessScene(mScene);
+    EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+    writer.reset();
+    exporter->Destroy();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterFailureTest, ::testing::ValuesIn(EveryWriterRow()),
                          EveryWriterRowName);
 

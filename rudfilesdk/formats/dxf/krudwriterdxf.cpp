@@ -63,7 +63,7 @@ bool KRudWriterDxf::Write(KRudDocument* document, KRudStreamOptions* options)
         const bool triangulate = !settings || settings->GetBoolProp(kDxfExportTriangulate, true);
         const bool deform = !settings || settings->GetBoolProp(kDxfExportDeformation, true);
 
-        PreprocessScene(scene);
+        BeginPreparation(*scene);
         KRudFileOutput& output = GetOutput();
         PutLines(output, kHeader);
         const int childCount = root->GetChildCount();
@@ -82,7 +82,7 @@ bool KRudWriterDxf::Write(KRudDocument* document, KRudStreamOptions* options)
         }
         output.Put("  0\nENDSEC\n  0\nEOF\n");
         const bool written = FinishWrite();
-        PostprocessScene(scene);
+        EndPreparation();
         return written;
     });
 }

@@ -93,7 +93,7 @@ bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
         const bool triangulate = !settings || settings->GetBoolProp(kObjExportTriangulate, true);
         const bool deform = !settings || settings->GetBoolProp(kObjExportDeformation, true);
 
-        PreprocessScene(scene);
+        BeginPreparation(*scene);
         // One file per write: numbering and names start afresh.
         mVertexBase = mTextureVertexBase = mNormalBase = 1;
         mNames.Clear();
@@ -133,7 +133,7 @@ bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
             DiscardWrite();
             mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
         }
-        PostprocessScene(scene);
+        EndPreparation();
         return written;
     });
 }

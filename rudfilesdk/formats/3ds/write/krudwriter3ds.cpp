@@ -221,7 +221,7 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
         std::unique_ptr<File3ds, void (*)(File3ds*)> file(OpenFile3ds(output.GetPrivatePath().Buffer(), "wb"),
                                                            CloseFile3ds);
         bool written = file && file->mStream && !HasErrors3ds();
-        PreprocessScene(scene);
+        BeginPreparation(*scene);
         written = written && ExportScene(write, *scene, *file);
         ReleaseDatabase3ds(&write.mDatabase);
         file.reset();
@@ -236,7 +236,7 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
             output.Abandon();
         }
         ClearErrors3ds();
-        PostprocessScene(scene);
+        EndPreparation();
         return written;
     });
 }

@@ -169,7 +169,7 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
         }
         mFramePeriod = colladaOptions->GetFramePeriod(mWarnings);
 
-        PreprocessScene(scene);
+        BeginPreparation(*scene);
         bool saved = false;
         KString failure;
         {
@@ -179,7 +179,7 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
             saved = built && SaveDocument(*built, GetOutput());
             failure = builder.GetFailure();
         }
-        PostprocessScene(scene);
+        EndPreparation();
         if (!saved) {
             // Nothing of a document that was not built whole is written.
             DiscardWrite();

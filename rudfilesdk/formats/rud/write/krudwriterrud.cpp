@@ -133,9 +133,9 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options)
     KRudNumericLocaleScope locale;
     return RunGuarded(
         [&] {
-            PreprocessScene(scene);
+            BeginPreparation(*scene);
             const bool result = Write(scene, options, nullptr);
-            PostprocessScene(scene);
+            mPreparation.End();
             return result;
         },
         [&] {
@@ -148,13 +148,21 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options)
 
 bool KRudWriterRud::PreprocessScene(KRudScene* scene)
 {
-    return RunGuarded(
-        [&] {
-            if (scene && mPreparation.Begin(*scene))
-                NameForFile(*scene);
-            return false;
-        },
-        [&] { mPreparation.Restore(); });
+    if (scene) {
+        RunGuarded(
+            [&] {
+                BeginPreparation(*scene);
+                return true;
+            },
+            [&] { mPreparation.Restore(); });
+    }
+    return false;
+}
+
+void KRudWriterRud::BeginPreparation(KRudScene& scene)
+{
+    if (mPreparation.Begin(scene))
+        NameForFile(scene);
 }
 
 bool KRudWriterRud::PostprocessScene(KRudScene* /*scene*/)

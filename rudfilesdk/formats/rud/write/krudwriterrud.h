@@ -167,6 +167,8 @@ private:
     };
 
     // --- Frame (krudwriterrud.cpp) ----------------------------------------
+    // PreprocessScene within a Write, whose guard an exception is left to.
+    void BeginPreparation(KRudScene& scene);
     // Legacy names of the geometries' shape channels in every take, and
     // back.
     void PrepareShapeChannels(KRudNode& node);

@@ -134,13 +134,13 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options)
         [&] {
             mManager->EmitPluginsEvent(KRudEventPreExport(document));
             if (mScene) {
-                PreprocessScene(mScene);
+                BeginPreparation(*mScene);
                 ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportBegin(*mScene); });
             }
             const bool result = Write(document, options, nullptr);
             if (mScene) {
                 ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportEnd(*mScene); });
-                PostprocessScene(mScene);
+                mPreparation.End();
             }
             mManager->EmitPluginsEvent(KRudEventPostExport(document));
             return result;
@@ -157,12 +157,22 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
 {
     if (!scene)
         return false;
+    return RunGuarded(
+        [&] {
+            BeginPreparation(*scene);
+            return true;
+        },
+        [&] { mPreparation.Restore(); });
+}
+
+void KRudWriterRud6::BeginPreparation(KRudScene& scene)
+{
     // Prepared once for nested calls; every change is recorded first and
     // undone when the outermost preparation ends.
-    if (!mPreparation.Begin(*scene))
-        return true;
-    mPreparation.RecordNames(*scene);
-    ForEachMember<KRudNodeAttribute>(*scene, [](KRudNodeAttribute& attribute, int index) {
+    if (!mPreparation.Begin(scene))
+        return;
+    mPreparation.RecordNames(scene);
+    ForEachMember<KRudNodeAttribute>(scene, [](KRudNodeAttribute& attribute, int index) {
         if (!HasNoName(attribute))
             return;
         if (KRudNode* node = attribute.GetNode()) {
@@ -173,7 +183,7 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
             attribute.SetName(name.Buffer());
         }
     });
-    ForEachMember<KRudDeformer>(*scene, [](KRudDeformer& deformer, int) {
+    ForEachMember<KRudDeformer>(scene, [](KRudDeformer& deformer, int) {
         auto* attribute = static_cast<KRudNodeAttribute*>(
             KRudProperty(deformer.GetRootProperty()).GetDstObjectOfClass(KRudNodeAttribute::ClassId, 0));
         KRudNode* node = attribute ? attribute->GetNode() : nullptr;
@@ -185,7 +195,7 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
         name += node->GetName();
         deformer.SetName(name.Buffer());
     });
-    ForEachMember<KRudCluster>(*scene, [](KRudCluster& cluster, int) {
+    ForEachMember<KRudCluster>(scene, [](KRudCluster& cluster, int) {
         KRudNode* link = cluster.GetLink();
         if (!link || !HasNoName(cluster))
             return;
@@ -195,19 +205,21 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
     });
     const int number = GetVersionNumber(mFileVersionName);
     if (number != 0) {
-        HideUnsupportedProperties(*scene, true, number);
-        mPreparation.Record([this, scene, number] { HideUnsupportedProperties(*scene, false, number); });
-        WarnOfNearestForms(*scene);
-        mPreparation.RecordTextureLayers(*scene);
-        KRudTextureLayerConverter(mManager).MoveTexturesToLayers(scene);
+        mPreparation.Record([this, &scene, number] { HideUnsupportedProperties(scene, false, number); });
+        HideUnsupportedProperties(scene, true, number);
+        WarnOfNearestForms(scene);
+        mPreparation.RecordTextureLayers(scene);
+        KRudTextureLayerConverter(mManager).MoveTexturesToLayers(&scene);
     }
-    KRudRenamingStrategyRud6().EncodeScene(scene);
-    return true;
+    KRudRenamingStrategyRud6().EncodeScene(&scene);
 }
 
 bool KRudWriterRud6::PostprocessScene(KRudScene* /*scene*/)
 {
-    mPreparation.End();
+    RunGuarded([&] {
+        mPreparation.End();
+        return true;
+    });
     return GetVersionNumber(mFileVersionName) < 200900;
 }
 

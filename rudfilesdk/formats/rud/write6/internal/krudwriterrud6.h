@@ -115,7 +115,7 @@ public:
     // numbered version name hides the properties it cannot hold and moves
     // material textures into layer elements; encodes name clashes. Each
     // change is recorded first. Nested calls prepare once. True; false for
-    // null.
+    // null, and when memory ran out (the scene then given back at once).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the outermost gives the scene back as it
     // was. Whether the version name's number is below 200900.
@@ -152,6 +152,8 @@ public:
     void HideUnsupportedProperties(KRudScene& scene, bool hide, int number);
 
 private:
+    // PreprocessScene within a Write, whose guard an exception is left to.
+    void BeginPreparation(KRudScene& scene);
     // A property hidden: its object and its name.
     struct KHiddenProperty {
         KRudObject* mObject;
