@@ -91,8 +91,9 @@ protected:
     // The work of a public operation: its result, or false when an
     // exception leaves it, with eOUT_OF_MEMORY (std::bad_alloc) or
     // eUNIDENTIFIED_ERROR and the exception's text, once abandon has undone
-    // what the work left half done. Every writer's FileCreate, Write and
-    // FileClose run their work so: no exception reaches the caller.
+    // what the work left half done. Every writer's FileCreate,
+    // PreprocessScene, Write, PostprocessScene and FileClose run their work
+    // so: no exception reaches the caller.
     template <class Work, class Abandon = KRudNothingToAbandon>
     bool RunGuarded(Work&& work, Abandon&& abandon = {}) noexcept
     {
