@@ -25,6 +25,7 @@
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladatextbuffer.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/krudplugins/geometry/internal/krudconvertedcopy.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
@@ -289,9 +290,10 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
     const KString lost = KString("Node ") + node.GetName() +
                          " will lose its geometric information. The node transforms will be saved.";
     KRudMesh* mesh = nullptr;
-    // A mesh made here for the document only, destroyed after it with the
-    // copies of the shapes it was given.
-    KRudMesh* made = nullptr;
+    // A mesh made here for the document only, destroyed after it with
+    // what is its own (the copies of the shapes it was given, its skins'
+    // clusters), however the export ends.
+    KRudConvertedCopy<KRudMesh> made(nullptr);
     KRudGeometryConverter converter(&mManager);
     switch (attribute->GetAttributeType()) {
     case KRudNodeAttribute::eNULL:
@@ -321,20 +323,19 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         mesh = node.GetMesh();
         // Triangles of a copy: the scene's mesh stays as it is.
         if (mesh && mTriangulate)
-            mesh = made = converter.TriangulateMesh(mesh);
+            mesh = made.Reset(converter.TriangulateMesh(mesh));
         break;
     case KRudNodeAttribute::eNURB:
     case KRudNodeAttribute::ePATCH:
         Warning(KString("Nurbs and Patches not supported by COLLADA. Node ") + node.GetName() +
                 " will be triangulated.");
-        mesh = made = attribute->GetAttributeType() == KRudNodeAttribute::eNURB
-                          ? converter.TriangulateNurb(node.GetNurb())
-                          : converter.TriangulatePatch(node.GetPatch());
-        if (made && made->GetPolygonCount() == 0) {
+        mesh = made.Reset(attribute->GetAttributeType() == KRudNodeAttribute::eNURB
+                              ? converter.TriangulateNurb(node.GetNurb())
+                              : converter.TriangulatePatch(node.GetPatch()));
+        if (made.Get() && made->GetPolygonCount() == 0) {
             // Rather than an empty <geometry>.
             Warning(KString("The surface of \"") + node.GetName() +
                     "\" tessellates to no triangle, as its steps between control points give none. " + lost);
-            KRudGeometryConverter::DestroyCopy(made);
             return;
         }
         break;
@@ -363,8 +364,6 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         SetAttribute(instance, "url", Reference(controller.IsEmpty() ? geometryId : controller).Buffer());
         BindMaterials(instance, geometry, node, *mesh);
     }
-    if (made)
-        KRudGeometryConverter::DestroyCopy(made);
 }
 
 bool KRudColladaDocumentWriter::IsSkinnedMesh(KRudNode& node)

@@ -16,6 +16,7 @@
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsprim.h"
 #include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
+#include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
 #include "rudfilesdk/base/krudnearestplace.h"
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodeglobalsamples.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -83,6 +84,12 @@ struct K3dsDirectionalLight {
 };
 
 struct KRud3dsWrite {
+    KRud3dsWrite() = default;
+    KRud3dsWrite(const KRud3dsWrite&) = delete;
+    KRud3dsWrite& operator=(const KRud3dsWrite&) = delete;
+    // The database of a write cut short goes with it.
+    ~KRud3dsWrite() { ReleaseDatabase3ds(&mDatabase); }
+
     Database3ds* mDatabase = nullptr;
     KRudScene* mScene = nullptr;
     // The switches of "Export|AdvOptGrp|FileFormat|Max_3ds|".
