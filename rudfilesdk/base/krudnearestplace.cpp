@@ -12,7 +12,6 @@ namespace {
 // Rows of a 3 x 3 part further from orthogonal than this (cosine of their
 // angle) make a shear.
 constexpr double kShear = 1e-5;
-constexpr double kTiny = 0.00001;
 
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -68,10 +67,11 @@ KRudPlaceParts KRudSplitPlace(const KRudAffineMatrix& place)
     double lengths[3];
     for (int r = 0; r < 3; ++r)
         lengths[r] = std::sqrt(Dot(rows + 4 * r, rows + 4 * r));
-    if (lengths[0] < kTiny && lengths[1] < kTiny && lengths[2] < kTiny) {
-        // Nothing left to turn: no rotation, and a scaling of 0 on every
-        // axis is written as none.
-        parts.mScaling = KRudVector4(1.0, 1.0, 1.0, 0.0);
+    if (!(lengths[0] > 0.0 || lengths[1] > 0.0 || lengths[2] > 0.0)) {
+        // Nothing left to turn. However small, an axis that has a length
+        // still has a direction.
+        parts.mScaling = KRudVector4(0.0, 0.0, 0.0, 0.0);
+        parts.mVanished = true;
         return parts;
     }
     // A mirror turns the axis that points most against itself.

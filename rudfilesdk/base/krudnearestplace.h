@@ -10,7 +10,9 @@
 // scaling of each axis by its length and the rotation nearest to the axes
 // so scaled, and says it is not exact. A mirroring place keeps a proper
 // rotation and turns the sign of the axis that points most against
-// itself.
+// itself. An axis of no length keeps a scaling of 0, and a place of no
+// size on any axis (a node scaled to nothing, as animators hide one) a
+// scaling of 0 on every axis, with no rotation of its own.
 
 #include <array>
 
@@ -26,13 +28,17 @@ struct KRudPlaceParts {
     KRudVector4 mScaling{1.0, 1.0, 1.0, 0.0};
     // The place had no shear: Place() gives it back.
     bool mExact = true;
+    // The place has no size on any axis: any rotation gives it back, and
+    // mRotation, the identity, is one the caller may replace by one that
+    // suits it (a neighbouring key's, so that keys on either side of a
+    // hidden one do not turn the node about).
+    bool mVanished = false;
 
     // The place the parts make.
     KRudAffineMatrix Place() const;
 };
 
-// place split into its parts; the nearest ones when it has a shear. A
-// place that keeps nothing of its axes has no rotation and no scaling.
+// place split into its parts; the nearest ones when it has a shear.
 KRudPlaceParts KRudSplitPlace(const KRudAffineMatrix& place);
 
 // The determinant of the 3 x 3 part of a 16-double matrix: negative for a

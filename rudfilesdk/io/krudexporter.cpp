@@ -4,6 +4,7 @@
 
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/io/krudfieldfilewriter.h"
+#include "rudfilesdk/io/krudguardedcall.h"
 
 namespace rudsdk_20102 {
 
@@ -32,15 +33,19 @@ bool KRudExporter::ExportToRud(KRudDocument* document, KRudStreamOptions* option
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         return false;
     }
-    KRudSdkManager* manager = GetRudSdkManager();
-    const std::unique_ptr<KRudFieldFileWriter> writer(
-        manager ? KRudCreateFieldFileWriter(*manager, *this, mFormatIndex) : nullptr);
-    const bool result = writer && writer->Write(document, options, rud);
-    if (writer)
-        writer->GetWarnings(mWarnings);
-    if (!result)
-        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
-    return result;
+    return KRudGuardedCall(mError, {eOUT_OF_MEMORY, eUNIDENTIFIED_ERROR}, [&] {
+        KRudSdkManager* manager = GetRudSdkManager();
+        const std::unique_ptr<KRudFieldFileWriter> writer(
+            manager ? KRudCreateFieldFileWriter(*manager, *this, mFormatIndex) : nullptr);
+        const bool result = writer && writer->Write(document, options, rud);
+        if (writer)
+            writer->GetWarnings(mWarnings);
+        if (!result) {
+            const bool memory = writer && writer->GetError().GetLastErrorID() == KRudWriter::eOUT_OF_MEMORY;
+            mError.SetLastErrorID(memory ? eOUT_OF_MEMORY : eOUT_OF_DISK_SPACE);
+        }
+        return result;
+    });
 }
 
 }  // namespace rudsdk_20102

@@ -34,8 +34,8 @@ public:
     int GetFileFormat() const { return mFormatIndex; }
     // Writes document into rud through a temporary RUD 5 writer, whose
     // warnings replace the exporter's. eSTREAM_OPTIONS_NOT_SET without
-    // options, eFILE_NOT_CREATED without rud, eOUT_OF_DISK_SPACE when the
-    // write fails.
+    // options, eFILE_NOT_CREATED without rud, eOUT_OF_MEMORY when the write
+    // ran out of memory, eOUT_OF_DISK_SPACE when it failed otherwise.
     bool ExportToRud(KRudDocument* document, KRudStreamOptions* options, KRud* rud);
 
 protected:

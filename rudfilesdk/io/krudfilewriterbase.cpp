@@ -17,27 +17,42 @@ KRudFileWriterBase::~KRudFileWriterBase() = default;
 bool KRudFileWriterBase::FileCreate(const char* fileName)
 {
     FileClose();
-    if (!fileName || !*fileName || !KDirectoryCreate(fileName) || !mOutput.Begin(fileName)) {
-        mError.SetLastErrorID(eFILE_NOT_OPENED);
-        return false;
-    }
-    mFileName = fileName;
-    return true;
+    return RunGuarded(
+        [&] {
+            if (!fileName || !*fileName || !KDirectoryCreate(fileName) || !mOutput.Begin(fileName)) {
+                mError.SetLastErrorID(eFILE_NOT_OPENED);
+                return false;
+            }
+            mFileName = fileName;
+            return true;
+        },
+        [&] { mOutput.Abandon(); });
 }
 
 bool KRudFileWriterBase::FileClose()
 {
     if (!mOutput.IsActive())
         return true;
-    bool closed = true;
-    if (!mWritten) {
-        mOutput.Abandon();
-    } else if (!(closed = mOutput.Commit())) {
-        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
-    }
+    const bool closed = CloseOutput(mOutput, mWritten);
     mWritten = false;
     mFileName = "";
     return closed;
+}
+
+bool KRudFileWriterBase::CloseOutput(KRudFileOutput& output, bool written)
+{
+    return RunGuarded(
+        [&] {
+            if (!written) {
+                output.Abandon();
+                return true;
+            }
+            if (output.Commit())
+                return true;
+            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            return false;
+        },
+        [&] { output.Abandon(); });
 }
 
 bool KRudFileWriterBase::IsFileOpen() { return mOutput.IsActive(); }
@@ -46,12 +61,32 @@ bool KRudFileWriterBase::PreprocessScene(KRudScene* scene)
 {
     if (!scene)
         return false;
-    if (mPreparation.Begin(*scene))
-        PrepareScene(*scene, mPreparation);
-    return true;
+    return RunGuarded(
+        [&] {
+            BeginPreparation(*scene);
+            return true;
+        },
+        [&] { mPreparation.Restore(); });
 }
 
-bool KRudFileWriterBase::PostprocessScene(KRudScene*) { return mPreparation.End(); }
+bool KRudFileWriterBase::PostprocessScene(KRudScene*)
+{
+    return RunGuarded([&] { return EndPreparation(); });
+}
+
+void KRudFileWriterBase::BeginPreparation(KRudScene& scene)
+{
+    if (mPreparation.Begin(scene))
+        PrepareScene(scene, mPreparation);
+}
+
+bool KRudFileWriterBase::EndPreparation() { return mPreparation.End(); }
+
+void KRudFileWriterBase::AbandonWrite()
+{
+    DiscardWrite();
+    mPreparation.Restore();
+}
 
 KRudScene* KRudFileWriterBase::SceneToWrite(KRudDocument* document)
 {

@@ -18,6 +18,12 @@
 // PostprocessScene that ends the outermost one gives the scene back as it
 // was. A caller may call both around Write, which calls them itself: the
 // scene is prepared once and restored once.
+//
+// No exception leaves these operations: a Write that one cuts short (out
+// of memory) fails like any other, its output discarded and the scene
+// given back (GuardWrite).
+
+#include <utility>
 
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudfileoutput.h"
@@ -45,7 +51,8 @@ public:
     bool IsFileOpen() override;
 
     // Prepares the scene when it is not prepared yet (PrepareScene); each
-    // call needs its PostprocessScene. False for no scene.
+    // call needs its PostprocessScene. False for no scene, and when memory
+    // ran out (the scene then given back at once).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the last gives the scene back as it was.
     // Whether the scene was restored now.
@@ -57,6 +64,10 @@ protected:
     // The writer's changes to the scene before it is written, each recorded
     // in preparation first.
     virtual void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) = 0;
+    // PreprocessScene and PostprocessScene within a Write, whose guard an
+    // exception is left to (GuardWrite).
+    void BeginPreparation(KRudScene& scene);
+    bool EndPreparation();
 
     // The name given to the successful FileCreate; empty after FileClose.
     const KString& GetFileName() const { return mFileName; }
@@ -81,6 +92,23 @@ protected:
     // Forgets that the last Write succeeded, so that FileClose discards the
     // output (a companion file that could not be committed).
     void DiscardWrite() { mWritten = false; }
+    // Commits an output that was written, abandons another. False, with
+    // eOUT_OF_DISK_SPACE (or the error of an exception), when the commit
+    // fails: the target is then left as it was.
+    bool CloseOutput(KRudFileOutput& output, bool written);
+    // A Write's work (from StartWrite to FinishWrite, BeginPreparation and
+    // EndPreparation within): its result, or false when an exception
+    // leaves it (see RunGuarded), AbandonWrite having run.
+    template <class Work>
+    bool GuardWrite(Work&& work) noexcept
+    {
+        return RunGuarded(std::forward<Work>(work), [this] { AbandonWrite(); });
+    }
+    // What a Write cut short by an exception leaves: the output, discarded
+    // (FileClose leaves the target as it was), and the scene, given back
+    // as it was at once, whatever PreprocessScene calls of the caller's are
+    // still open. A writer with more of its own undoes it, then calls this.
+    virtual void AbandonWrite();
 
 private:
     KRudFileOutput mOutput;

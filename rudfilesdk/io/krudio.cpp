@@ -20,6 +20,7 @@ const char* const kErrorTexts[KRudIO::eERROR_COUNT] = {
     "Password error",
     "Stream options not set",
     "Out of memory resources for embedding textures",
+    "Out of memory",
 };
 
 }  // namespace

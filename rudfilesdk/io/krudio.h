@@ -34,6 +34,7 @@ public:
         ePASSWORD_ERROR,
         eSTREAM_OPTIONS_NOT_SET,
         eEMBEDDED_OUT_OF_MEMORY,
+        eOUT_OF_MEMORY,
         eERROR_COUNT
     };
 

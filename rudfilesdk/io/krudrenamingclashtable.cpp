@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "rudfilesdk/base/ktexthash.h"
 
@@ -175,7 +177,9 @@ const char* KRenamingClashTable::KeepText(const KString& name)
     const size_t bytes = static_cast<size_t>(name.GetLen()) + 1;
     if (mTextBlocks.empty() || mTextUsed + bytes > mTextBlockBytes) {
         mTextBlockBytes = std::max(kTextBlockBytes, bytes);
-        mTextBlocks.emplace_back(new char[mTextBlockBytes]);
+        // Owned before the list grows, which may throw.
+        std::unique_ptr<char[]> block(new char[mTextBlockBytes]);
+        mTextBlocks.push_back(std::move(block));
         mTextUsed = 0;
     }
     char* text = mTextBlocks.back().get() + mTextUsed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -364,7 +365,14 @@ private:
 
 KRudScenePreparation::KRudScenePreparation() = default;
 
-KRudScenePreparation::~KRudScenePreparation() { Restore(); }
+KRudScenePreparation::~KRudScenePreparation()
+{
+    // A step that failed has nobody left to tell.
+    try {
+        Restore();
+    } catch (...) {
+    }
+}
 
 bool KRudScenePreparation::Begin(KRudScene& scene)
 {
@@ -550,10 +558,22 @@ void KRudScenePreparation::Restore()
     // Taken first: an undo step may end a nested preparation of its own.
     std::vector<std::function<void()>> undo;
     undo.swap(mUndo);
-    for (auto step = undo.rbegin(); step != undo.rend(); ++step)
-        (*step)();
+    // A step that throws (for want of memory) leaves its own change alone:
+    // the other steps still run, and the first failure is passed on once
+    // the preparation has ended.
+    std::exception_ptr failure;
+    for (auto step = undo.rbegin(); step != undo.rend(); ++step) {
+        try {
+            (*step)();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
     mScene = nullptr;
     mDepth = 0;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void KRudPrepareScene(KRudScene& scene, KRudSdkManager& manager, KRudScenePreparation& preparation,

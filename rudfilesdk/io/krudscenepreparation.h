@@ -46,7 +46,8 @@ public:
     // One more level for scene; true when it starts the preparation (the
     // caller then makes and records the changes).
     bool Begin(KRudScene& scene);
-    // One level less; at the last, Restore. Whether it restored now.
+    // One level less; at the last, Restore (which may throw, see there).
+    // Whether it restored now.
     bool End();
     // Between the outermost Begin and its End.
     bool IsPrepared() const { return mDepth > 0; }
@@ -96,7 +97,8 @@ public:
     void Record(std::function<void()> undo);
 
     // Undoes every record, the last first, and forgets them; the levels of
-    // Begin end too.
+    // Begin end too. A step that throws is passed on after every other
+    // step has run.
     void Restore();
 
 private:

@@ -17,6 +17,7 @@ const char* const kErrorTexts[KRudWriter::eERROR_COUNT] = {
     "Unsupported Document Type",
     "Unidentified error",
     "Out of memory resources for embedding textures",
+    "Out of memory",
 };
 
 }  // namespace

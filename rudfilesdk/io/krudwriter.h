@@ -6,12 +6,16 @@
 // A writer turns a document into one file. It is driven in a fixed order:
 // FileCreate, GetWriteOptions, PreprocessScene, Write, PostprocessScene,
 // FileClose. Like a reader it is a plain heap object deleted by whoever
-// holds it. Failures return false and leave a code of EError in GetError;
-// writers append warnings to GetWarningsRef (KRudWarnings) as they go.
+// holds it. Failures return false and leave a code of EError in GetError,
+// a write that ran out of memory too; writers append warnings to
+// GetWarningsRef (KRudWarnings) as they go.
+
+#include <utility>
 
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/krudfileservices.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudguardedcall.h"
 #include "rudfilesdk/io/krudwarnings.h"
 
 namespace rudsdk_20102 {
@@ -35,6 +39,7 @@ public:
         eUNSUPPORTED_DOCUMENT_TYPE,  // the document is not a scene
         eUNIDENTIFIED_ERROR,
         eOUT_OF_MEMORY_FOR_EMBEDDING,
+        eOUT_OF_MEMORY,       // the write needed more memory than it got
         eERROR_COUNT
     };
 
@@ -83,6 +88,19 @@ public:
     bool IsInternalPlugin() const override;
 
 protected:
+    // The work of a public operation: its result, or false when an
+    // exception leaves it, with eOUT_OF_MEMORY (std::bad_alloc) or
+    // eUNIDENTIFIED_ERROR and the exception's text, once abandon has undone
+    // what the work left half done. Every writer's FileCreate,
+    // PreprocessScene, Write, PostprocessScene and FileClose run their work
+    // so: no exception reaches the caller.
+    template <class Work, class Abandon = KRudNothingToAbandon>
+    bool RunGuarded(Work&& work, Abandon&& abandon = {}) noexcept
+    {
+        return KRudGuardedCall(mError, {eOUT_OF_MEMORY, eUNIDENTIFIED_ERROR}, std::forward<Work>(work),
+                               std::forward<Abandon>(abandon));
+    }
+
     KRudSdkManager* mManager;
     // The file version to write; empty: the writer's own.
     KString mFileVersionName;

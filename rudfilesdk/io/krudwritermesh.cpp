@@ -2,44 +2,15 @@
 
 #include "rudfilesdk/io/krudgeometrydeformation.h"
 #include "rudfilesdk/io/krudwarnings.h"
-#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
 #include "rudfilesdk/krudplugins/geometry/krudpatch.h"
-#include "rudfilesdk/krudplugins/geometry/krudshape.h"
-#include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
-
-namespace {
-
-// A converted copy with everything the conversion made for it: its skins'
-// clusters (connected to the scene's link nodes), skins and shapes, each
-// before what holds it.
-void DestroyCopy(KRudMesh* copy)
-{
-    std::vector<KRudObject*> parts;
-    for (int d = 0; d < copy->GetDeformerCount(); ++d) {
-        KRudDeformer* deformer = copy->GetDeformer(d);
-        if (auto* skin = KRudCast<KRudSkin>(deformer)) {
-            for (int c = 0; c < skin->GetClusterCount(); ++c)
-                parts.push_back(skin->GetCluster(c));
-        }
-        parts.push_back(deformer);
-    }
-    for (int s = 0; s < copy->GetShapeCount(); ++s)
-        parts.push_back(copy->GetShape(s));
-    for (KRudObject* part : parts) {
-        if (part)
-            part->Destroy();
-    }
-    copy->Destroy();
-}
-
-}  // namespace
 
 KRudWriterMesh::~KRudWriterMesh() { Clear(); }
 
@@ -52,8 +23,7 @@ bool KRudWriterMesh::HasSurface(const KRudNode& node)
 
 void KRudWriterMesh::Clear()
 {
-    if (mCopy)
-        DestroyCopy(mCopy);
+    KRudGeometryConverter::DestroyCopy(mCopy);
     mCopy = nullptr;
     mMesh = nullptr;
     mDeformer = nullptr;

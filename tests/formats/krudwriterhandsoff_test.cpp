@@ -2,16 +2,13 @@
 // every object kind, written by each writer the registry offers and by the
 // RUD 5 writer in each of its forms, is described alike before and after
 // the write, and a second write in the same process gives the same file
-// but for what the moment of writing decides (the time stamps). A writer
-// registered later joins the table by its registry row.
+// but for what the moment of writing decides (the time stamps).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,14 +18,8 @@
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/base/krudsyntax.h"
-#include "rudfilesdk/formats/rud/write/krudwriterrud.h"
-#include "rudfilesdk/io/krudexporter.h"
-#include "rudfilesdk/io/krudiopluginregistry.h"
-#include "rudfilesdk/io/krudstreamoptions.h"
-#include "rudfilesdk/io/krudwriter.h"
-#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "tests/formats/support/kruddescribescene.h"
-#include "tests/formats/support/krudeverykindscene.h"
+#include "tests/formats/support/krudeverywriter.h"
 #include "tests/io/io_test_support.h"
 
 namespace rudsdk_20102 {
@@ -115,83 +106,13 @@ std::string ColladaWithoutDates(const std::string& path)
     return text;
 }
 
-// One row of the table: a registry row, or a form of the RUD 5 writer,
-// which the registry does not list.
-struct KWriterRow {
-    std::string mName;       // for the test's name
-    std::string mExtension;  // of the files written
-    int mRegistryIndex;      // -1 for the RUD 5 writer
-    int mRud5Mode;           // KRudWriterRud::EFileMode
-    bool mIsRud;
-};
-
-void PrintTo(const KWriterRow& row, std::ostream* out) { *out << row.mName; }
-
-// A name gtest takes: the words of text (up to a parenthesis) joined by
-// '_'.
-std::string TestName(const std::string& text)
-{
-    std::string name;
-    for (const char c : text.substr(0, text.find(" ("))) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    return name;
-}
-
-std::vector<KWriterRow> WriterRows()
-{
-    std::vector<KWriterRow> rows;
-    // A registry as every manager makes it.
-    const KRudIOPluginRegistry registry;
-    for (int index = 0; index < registry.GetWriterFormatCount(); ++index) {
-        const KRudWriterPluginEntry& entry = *registry.GetWriterEntry(index);
-        rows.push_back({TestName(entry.mDescription), entry.mExtension, index, 0, entry.mIsRud});
-    }
-    for (const auto& [name, mode] : {std::pair<const char*, int>{"RUD_5_binary", KRudWriterRud::eBINARY},
-                                     {"RUD_5_ASCII", KRudWriterRud::eASCII},
-                                     {"RUD_5_encrypted", KRudWriterRud::eENCRYPTED}})
-        rows.push_back({name, "rud", -1, mode, true});
-    return rows;
-}
-
-class KWriterHandsOffTest : public ::testing::TestWithParam<KWriterRow> {
+class KWriterHandsOffTest : public KEveryWriterTest {
 protected:
-    void SetUp() override
+    // Whether a write to path and its close succeeded.
+    bool Written(const std::string& path)
     {
-        mManager = MakeManager();
-        ASSERT_TRUE(mManager);
-        mScene = CreateEveryKindScene(*mManager);
-        ASSERT_TRUE(mScene);
-    }
-
-    // Writes the scene to path with a new writer of the row, as a program
-    // does; whether the write and the close succeeded.
-    bool Write(const std::string& path)
-    {
-        const KWriterRow& row = GetParam();
-        KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
-        std::unique_ptr<KRudWriter> writer;
-        if (row.mRegistryIndex >= 0) {
-            writer.reset(mManager->GetIOPluginRegistry()->CreateWriter(*mManager, *exporter, row.mRegistryIndex));
-        } else {
-            auto rud5 = std::make_unique<KRudWriterRud>(*mManager, *exporter, 0);
-            rud5->SetFileMode(row.mRud5Mode);
-            writer = std::move(rud5);
-        }
-        bool written = false;
-        if (writer) {
-            KRudStreamOptions* options = writer->GetWriteOptions();
-            written = writer->FileCreate(path.c_str()) && writer->Write(mScene, options);
-            written = writer->FileClose() && written;
-            if (options)
-                options->Destroy();
-        }
-        writer.reset();
-        exporter->Destroy();
-        return written;
+        const KWriteOutcome outcome = Write(path);
+        return outcome.mWritten && outcome.mClosed;
     }
 
     // The file at path but for what the moment of its writing decides; a
@@ -205,9 +126,6 @@ protected:
         return KScratchFolder::Content(path);
     }
 
-    KManagerPtr mManager;
-    KRudScene* mScene = nullptr;
-    KScratchFolder mFolder;
 };
 
 TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
@@ -216,10 +134,10 @@ TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
     const std::string path = mFolder.Path("scene." + GetParam().mExtension);
     const std::vector<std::string> before = DescribeScene(*mScene);
 
-    ASSERT_TRUE(Write(path));
+    ASSERT_TRUE(Written(path));
     EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>());
     const std::string first = Timeless(path);
-    ASSERT_TRUE(Write(path));
+    ASSERT_TRUE(Written(path));
     EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>());
     const std::string second = Timeless(path);
     // Compared by the place of their first difference: the files are large.
@@ -229,8 +147,8 @@ TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
         << "first difference at " << (differs.first - first.begin());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterHandsOffTest, ::testing::ValuesIn(WriterRows()),
-                         [](const ::testing::TestParamInfo<KWriterRow>& row) { return row.param.mName; });
+INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterHandsOffTest, ::testing::ValuesIn(EveryWriterRow()),
+                         EveryWriterRowName);
 
 }  // namespace
 }  // namespace rudsdk_20102

@@ -54,35 +54,37 @@ void KRudWriterDxf::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
 
 bool KRudWriterDxf::Write(KRudDocument* document, KRudStreamOptions* options)
 {
-    KRudScene* scene = StartWrite(document, KRudCast<KRudStreamOptionsDxfWriter>(options) != nullptr);
-    if (!scene)
-        return false;
-    KRudNode* root = scene->GetRootNode();
-    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    const bool triangulate = !settings || settings->GetBoolProp(kDxfExportTriangulate, true);
-    const bool deform = !settings || settings->GetBoolProp(kDxfExportDeformation, true);
+    return GuardWrite([&] {
+        KRudScene* scene = StartWrite(document, KRudCast<KRudStreamOptionsDxfWriter>(options) != nullptr);
+        if (!scene)
+            return false;
+        KRudNode* root = scene->GetRootNode();
+        const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+        const bool triangulate = !settings || settings->GetBoolProp(kDxfExportTriangulate, true);
+        const bool deform = !settings || settings->GetBoolProp(kDxfExportDeformation, true);
 
-    PreprocessScene(scene);
-    KRudFileOutput& output = GetOutput();
-    PutLines(output, kHeader);
-    const int childCount = root->GetChildCount();
-    if (childCount > 0) {
-        PutLines(output, kLineTypes);
-        KRudDxfPutPair(output, " 70", root->GetChildCount(true));
-        for (int i = 0; i < childCount; ++i)
-            KRudVisitNodes(*root->GetChild(i), [this](KRudNode& node) { WriteLayer(node); });
-        output.Put("  0\nENDTAB\n");
-    }
-    PutLines(output, kBlocks);
-    KRudWriterMesh mesh(*mManager);
-    for (int i = 0; i < childCount; ++i) {
-        KRudVisitNodes(*root->GetChild(i),
-                       [&](KRudNode& node) { WriteEntities(node, mesh, triangulate, deform); });
-    }
-    output.Put("  0\nENDSEC\n  0\nEOF\n");
-    const bool written = FinishWrite();
-    PostprocessScene(scene);
-    return written;
+        BeginPreparation(*scene);
+        KRudFileOutput& output = GetOutput();
+        PutLines(output, kHeader);
+        const int childCount = root->GetChildCount();
+        if (childCount > 0) {
+            PutLines(output, kLineTypes);
+            KRudDxfPutPair(output, " 70", root->GetChildCount(true));
+            for (int i = 0; i < childCount; ++i)
+                KRudVisitNodes(*root->GetChild(i), [this](KRudNode& node) { WriteLayer(node); });
+            output.Put("  0\nENDTAB\n");
+        }
+        PutLines(output, kBlocks);
+        KRudWriterMesh mesh(*mManager);
+        for (int i = 0; i < childCount; ++i) {
+            KRudVisitNodes(*root->GetChild(i),
+                           [&](KRudNode& node) { WriteEntities(node, mesh, triangulate, deform); });
+        }
+        output.Put("  0\nENDSEC\n  0\nEOF\n");
+        const bool written = FinishWrite();
+        EndPreparation();
+        return written;
+    });
 }
 
 void KRudWriterDxf::WriteLayer(KRudNode& node)

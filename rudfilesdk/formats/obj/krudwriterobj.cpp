@@ -64,17 +64,10 @@ KRudWriterObj::~KRudWriterObj() = default;
 
 bool KRudWriterObj::FileClose()
 {
-    bool closed = true;
-    if (mLibrary.IsActive()) {
-        if (!mLibraryWritten) {
-            mLibrary.Abandon();
-        } else if (!mLibrary.Commit()) {
-            // The OBJ file names the library: neither goes without the other.
-            DiscardWrite();
-            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
-            closed = false;
-        }
-    }
+    // The OBJ file names the library: neither goes without the other.
+    const bool closed = !mLibrary.IsActive() || CloseOutput(mLibrary, mLibraryWritten);
+    if (!closed)
+        DiscardWrite();
     mLibraryWritten = false;
     return KRudFileWriterBase::FileClose() && closed;
 }
@@ -91,56 +84,70 @@ void KRudWriterObj::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
 
 bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
 {
-    KRudScene* scene = StartWrite(document, KRudCast<KRudStreamOptionsObjWriter>(options) != nullptr);
-    if (!scene)
-        return false;
-    KRudNode* root = scene->GetRootNode();
-    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    const bool triangulate = !settings || settings->GetBoolProp(kObjExportTriangulate, true);
-    const bool deform = !settings || settings->GetBoolProp(kObjExportDeformation, true);
+    return GuardWrite([&] {
+        KRudScene* scene = StartWrite(document, KRudCast<KRudStreamOptionsObjWriter>(options) != nullptr);
+        if (!scene)
+            return false;
+        KRudNode* root = scene->GetRootNode();
+        const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+        const bool triangulate = !settings || settings->GetBoolProp(kObjExportTriangulate, true);
+        const bool deform = !settings || settings->GetBoolProp(kObjExportDeformation, true);
 
-    PreprocessScene(scene);
-    // One file per write: numbering and names start afresh.
-    mVertexBase = mTextureVertexBase = mNormalBase = 1;
-    mNames.Clear();
+        BeginPreparation(*scene);
+        // One file per write: numbering and names start afresh.
+        mVertexBase = mTextureVertexBase = mNormalBase = 1;
+        mNames.Clear();
+        mEntries.clear();
+        mUsesMaterials = false;
+        KRudVisitNodes(*root, [this](KRudNode& node) { mUsesMaterials = mUsesMaterials || UsesMaterials(node); });
+
+        KRudFileOutput& output = GetOutput();
+        output.Put("# \n# Wavefront OBJ file\n# Created with Durider RUD\n# \n");
+        if (mUsesMaterials)
+            OpenLibrary();
+        if (!mLibraryName.IsEmpty()) {
+            output.Put("mtllib ");
+            output.Put(mLibraryName.Buffer());
+            output.Put("\n\n");
+            KName name("default");
+            mNames.Rename(name);
+            mDefaultMaterial = KRudSurfaceMaterial::Create(mManager, name.GetCurrentName().Buffer());
+        }
+        KRudWriterMesh mesh(*mManager);
+        KRudVisitNodes(*root, [&](KRudNode& node) { WriteNode(node, mesh, triangulate, deform); });
+        mesh.Clear();
+
+        if (mDefaultMaterial)
+            mDefaultMaterial->Destroy();
+        mDefaultMaterial = nullptr;
+        mEntries.clear();
+        bool written = true;
+        if (mLibrary.IsActive()) {
+            mLibraryWritten = mLibrary.Finish();
+            written = mLibraryWritten;
+        }
+        mLibraryName = "";
+        written = FinishWrite() && written;
+        if (!written) {
+            mLibraryWritten = false;
+            DiscardWrite();
+            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+        }
+        EndPreparation();
+        return written;
+    });
+}
+
+void KRudWriterObj::AbandonWrite()
+{
+    // The library goes with the file it serves.
+    mLibraryWritten = false;
+    mLibraryName = "";
     mEntries.clear();
-    mUsesMaterials = false;
-    KRudVisitNodes(*root, [this](KRudNode& node) { mUsesMaterials = mUsesMaterials || UsesMaterials(node); });
-
-    KRudFileOutput& output = GetOutput();
-    output.Put("# \n# Wavefront OBJ file\n# Created with Durider RUD\n# \n");
-    if (mUsesMaterials)
-        OpenLibrary();
-    if (!mLibraryName.IsEmpty()) {
-        output.Put("mtllib ");
-        output.Put(mLibraryName.Buffer());
-        output.Put("\n\n");
-        KName name("default");
-        mNames.Rename(name);
-        mDefaultMaterial = KRudSurfaceMaterial::Create(mManager, name.GetCurrentName().Buffer());
-    }
-    KRudWriterMesh mesh(*mManager);
-    KRudVisitNodes(*root, [&](KRudNode& node) { WriteNode(node, mesh, triangulate, deform); });
-    mesh.Clear();
-
     if (mDefaultMaterial)
         mDefaultMaterial->Destroy();
     mDefaultMaterial = nullptr;
-    mEntries.clear();
-    bool written = true;
-    if (mLibrary.IsActive()) {
-        mLibraryWritten = mLibrary.Finish();
-        written = mLibraryWritten;
-    }
-    mLibraryName = "";
-    written = FinishWrite() && written;
-    if (!written) {
-        mLibraryWritten = false;
-        DiscardWrite();
-        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
-    }
-    PostprocessScene(scene);
-    return written;
+    KRudFileWriterBase::AbandonWrite();
 }
 
 bool KRudWriterObj::UsesMaterials(const KRudNode& node) const

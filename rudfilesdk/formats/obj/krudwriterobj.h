@@ -66,6 +66,9 @@ protected:
     // Renames the scene's objects for the file (renaming case 3) and moves
     // the materials' textures into layer elements, recorded for the undo.
     void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) override;
+    // The library too is discarded, and the default material made for the
+    // write goes.
+    void AbandonWrite() override;
 
 private:
     struct KLibraryEntry {

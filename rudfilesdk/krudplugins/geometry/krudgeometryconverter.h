@@ -100,8 +100,8 @@ public:
     KRudNurb* FlipNurb(KRudNurb* nurb, bool swapUV, bool swapClusters);
     KRudNurbsSurface* FlipNurbsSurface(KRudNurbsSurface* surface, bool swapUV, bool swapClusters);
     // Destroys a geometry that a flip or a conversion made, with what is
-    // its own: its deformers (which go with a geometry) and its shapes,
-    // copies of its source's (which do not). Nothing for null.
+    // its own, copies of its source's: its skins' clusters (linked to the
+    // scene's nodes), its deformers and its shapes. Nothing for null.
     static void DestroyCopy(KRudGeometry* copy);
     // The surface's grid, orders, knots, steps, write flags, deformers,
     // shapes, layers and pivot into the NURBS; types outside 0..2 open.

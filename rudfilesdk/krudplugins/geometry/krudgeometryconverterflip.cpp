@@ -8,6 +8,7 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/internal/krudconvertedcopy.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbscurve.h"
@@ -114,11 +115,11 @@ template <class T>
 T* MakeFlipped(KRudSdkManager* manager, T* source, const char* name, bool swapUV, bool swapClusters)
 {
     if (!source) return nullptr;
-    T* flipped = T::Create(manager, name);
-    if (!flipped) return nullptr;
-    *flipped = *source;
-    if (swapUV || swapClusters) Flip(*flipped, *source, swapUV, swapClusters);
-    return flipped;
+    KRudConvertedCopy<T> flipped(T::Create(manager, name));
+    if (!flipped.Get()) return nullptr;
+    *flipped.Get() = *source;
+    if (swapUV || swapClusters) Flip(*flipped.Get(), *source, swapUV, swapClusters);
+    return flipped.Release();
 }
 
 // Surface types 0 and 1 stay, anything else is open.
@@ -144,8 +145,19 @@ KRudNurbsSurface* KRudGeometryConverter::FlipNurbsSurface(KRudNurbsSurface* surf
 void KRudGeometryConverter::DestroyCopy(KRudGeometry* copy)
 {
     if (!copy) return;
-    for (int s = copy->GetShapeCount() - 1; s >= 0; --s) {
-        if (KRudShape* shape = copy->GetShape(s)) shape->Destroy();
+    // Gathered first, each before what holds it: destroying one changes
+    // the lists it is found in.
+    std::vector<KRudObject*> parts;
+    for (int d = 0; d < copy->GetDeformerCount(); ++d) {
+        KRudDeformer* deformer = copy->GetDeformer(d);
+        if (auto* skin = KRudCast<KRudSkin>(deformer)) {
+            for (int c = 0; c < skin->GetClusterCount(); ++c) parts.push_back(skin->GetCluster(c));
+        }
+        parts.push_back(deformer);
+    }
+    for (int s = 0; s < copy->GetShapeCount(); ++s) parts.push_back(copy->GetShape(s));
+    for (KRudObject* part : parts) {
+        if (part) part->Destroy();
     }
     copy->Destroy();
 }
@@ -173,16 +185,16 @@ void KRudGeometryConverter::CopyNurbsSurfaceToNurb(KRudNurb* nurb, KRudNurbsSurf
 KRudNurb* KRudGeometryConverter::ConvertNurbsSurfaceToNurb(KRudNurbsSurface* surface)
 {
     if (!surface) return nullptr;
-    KRudNurb* nurb = KRudNurb::Create(mManager, surface->GetName());
-    if (!nurb) return nullptr;
+    KRudConvertedCopy<KRudNurb> nurb(KRudNurb::Create(mManager, surface->GetName()));
+    if (!nurb.Get()) return nullptr;
     if (surface->GetFlipNormals()) {
-        CopyNurbsSurfaceToNurb(nurb, surface);
-    } else if (KRudNurbsSurface* flipped = FlipNurbsSurface(surface, true, true)) {
-        CopyNurbsSurfaceToNurb(nurb, flipped);
-        DestroyCopy(flipped);
+        CopyNurbsSurfaceToNurb(nurb.Get(), surface);
+    } else {
+        const KRudConvertedCopy<KRudNurbsSurface> flipped(FlipNurbsSurface(surface, true, true));
+        if (flipped.Get()) CopyNurbsSurfaceToNurb(nurb.Get(), flipped.Get());
     }
-    SetControlPointsWToOne(nurb);
-    return nurb;
+    SetControlPointsWToOne(nurb.Get());
+    return nurb.Release();
 }
 
 bool KRudGeometryConverter::ConvertNurbsSurfaceToNurbInPlace(KRudNode* node)

@@ -10,6 +10,7 @@
 
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/krudplugins/geometry/internal/krudconvertedcopy.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
@@ -278,9 +279,9 @@ KRudMesh* KRudGeometryConverter::TriangulateMesh(KRudMesh* source)
     if (3 * triangles > INT_MAX) return nullptr;
 
     const KIndexedMaterialsGuard indexedMaterials(*source);
-    KRudMesh* result = KRudMesh::Create(mManager, "");
-    if (!result) return nullptr;
-    *result = *source;
+    KRudConvertedCopy<KRudMesh> result(KRudMesh::Create(mManager, ""));
+    if (!result.Get()) return nullptr;
+    *result.Get() = *source;
     result->ClearPolygons();
 
     KCarriedElements carried;
@@ -297,10 +298,7 @@ KRudMesh* KRudGeometryConverter::TriangulateMesh(KRudMesh* source)
         edgeMap.assign(sourceCorners, -1);
         const int edgeCount = sourceEdges + static_cast<int>(triangles - kept);
         result->SetEdgeCount(edgeCount);
-        if (result->GetEdgeCount() != edgeCount) {
-            result->Destroy();
-            return nullptr;
-        }
+        if (result->GetEdgeCount() != edgeCount) return nullptr;
     }
     int* edges = result->GetEdges();
     int diagonal = sourceEdges;
@@ -316,11 +314,7 @@ KRudMesh* KRudGeometryConverter::TriangulateMesh(KRudMesh* source)
             const int start = source->GetPolygonVertexIndex(i);
             KTrianglePattern scratch;
             const int* pattern = scratch.Build(n);
-            if (!pattern) {
-                result->Destroy();
-                result = nullptr;
-                break;
-            }
+            if (!pattern) return nullptr;
             const int material = materials.Of(i);
             for (int k = 0; k < 3 * (n - 2); k += 3) {
                 result->BeginPolygon(material, -1, -1, false);
@@ -342,11 +336,9 @@ KRudMesh* KRudGeometryConverter::TriangulateMesh(KRudMesh* source)
         }
     }
 
-    if (result) {
-        for (int e = 0; e < sourceEdges; ++e)
-            edges[e] = edges[e] >= 0 && edges[e] < sourceCorners ? edgeMap[edges[e]] : -1;
-    }
-    return result;
+    for (int e = 0; e < sourceEdges; ++e)
+        edges[e] = edges[e] >= 0 && edges[e] < sourceCorners ? edgeMap[edges[e]] : -1;
+    return result.Release();
 }
 
 }  // namespace rudsdk_20102

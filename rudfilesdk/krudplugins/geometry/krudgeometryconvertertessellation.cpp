@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rudfilesdk/krudplugins/geometry/internal/krudclustertransfer.h"
+#include "rudfilesdk/krudplugins/geometry/internal/krudconvertedcopy.h"
 #include "rudfilesdk/krudplugins/geometry/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/geometry/internal/krudsurfacegrid.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
@@ -188,23 +189,20 @@ KRudMesh* KRudGeometryConverter::TriangulateNurb(KRudNurb* nurb)
 KRudMesh* KRudGeometryConverter::TessellateSurface(KRudGeometry* surface, KRUDSurfaceEvaluator& evaluator,
                                                    int uCount, int vCount, bool uClosed, bool vClosed)
 {
-    KRudMesh* mesh = KRudMesh::Create(mManager, "");
-    if (!mesh) return nullptr;
+    KRudConvertedCopy<KRudMesh> mesh(KRudMesh::Create(mManager, ""));
+    if (!mesh.Get()) return nullptr;
     mesh->CopyLayers(*surface);
     mesh->CopyPivot(*surface);
     evaluator.SetControlPoints(surface->GetControlPoints(), uCount, vCount);
     const int gridU = evaluator.GetUPointCount();
     const int gridV = evaluator.GetVPointCount();
-    if (!PrepareGridOutputs(*mesh, evaluator) || !SampleInto(*mesh, evaluator)) {
-        mesh->Destroy(false, false);
-        return nullptr;
-    }
-    ConvertShapes(surface, mesh, evaluator, uCount, vCount);
+    if (!PrepareGridOutputs(*mesh.Get(), evaluator) || !SampleInto(*mesh.Get(), evaluator)) return nullptr;
+    ConvertShapes(surface, mesh.Get(), evaluator, uCount, vCount);
     // The shapes keep the surface's control-point counts, so the grid's
     // relations are still those of the surface.
-    ConvertSkins(surface, mesh, KGridRelations(evaluator, surface->GetControlPointsCount(), gridU, gridV));
-    BuildMeshFromGrid(mesh, gridU, gridV, uClosed, vClosed, false);
-    return mesh;
+    ConvertSkins(surface, mesh.Get(), KGridRelations(evaluator, surface->GetControlPointsCount(), gridU, gridV));
+    BuildMeshFromGrid(mesh.Get(), gridU, gridV, uClosed, vClosed, false);
+    return mesh.Release();
 }
 
 void KRudGeometryConverter::ConvertShapes(KRudGeometry* surface, KRudMesh* mesh, KRUDSurfaceEvaluator& evaluator,

@@ -10,6 +10,8 @@
 // KRudSurfaceMaterial* (material), KRudTexture* (texture) and void* (user
 // data).
 
+#include <memory>
+
 #include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementarraytemplate.h"
 
@@ -47,20 +49,19 @@ protected:
     KRudLayerElementTemplate();
 
     // Completes a new element of a concrete class: name, data type, arrays
-    // and owner. Null for a null element or when the arrays fail.
+    // and owner. Null for a null element or when the arrays fail; the
+    // element is deleted then, and when an exception leaves.
     template <typename Element>
     static Element* Initialize(Element* element, KRudLayerContainer* owner, const char* name,
                                const KRudDataType& dataType)
     {
-        if (!element) return nullptr;
-        element->SetName(name);
-        element->SetDataType(dataType);
-        if (!element->AllocateArrays()) {
-            delete element;
-            return nullptr;
-        }
-        element->SetOwner(owner);
-        return element;
+        std::unique_ptr<Element> made(element);
+        if (!made) return nullptr;
+        made->SetName(name);
+        made->SetDataType(dataType);
+        if (!made->AllocateArrays()) return nullptr;
+        made->SetOwner(owner);
+        return made.release();
     }
 
     // The arrays below, or (the direct array of a class with a specialised

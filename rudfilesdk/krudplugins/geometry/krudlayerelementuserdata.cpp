@@ -1,6 +1,7 @@
 #include "rudfilesdk/krudplugins/geometry/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementuserdata.h"
 
+#include <memory>
 #include <new>
 
 namespace rudsdk_20102 {
@@ -25,7 +26,8 @@ KRudLayerElementUserData* KRudLayerElementUserData::Create(KRudLayerContainer* o
                                                            const KArrayTemplate<KRudDataType>& dataTypes,
                                                            const KArrayTemplate<const char*>& dataNames)
 {
-    auto* element = new (std::nothrow) KRudLayerElementUserData();
+    // Owned until it is complete: a name's copy may throw.
+    std::unique_ptr<KRudLayerElementUserData> element(new (std::nothrow) KRudLayerElementUserData());
     if (!element) return nullptr;
     element->mId = id;
     for (int i = 0; i < dataTypes.GetCount(); ++i) {
@@ -33,7 +35,7 @@ KRudLayerElementUserData* KRudLayerElementUserData::Create(KRudLayerContainer* o
         element->mDataTypes.Add(dataTypes[i]);
         element->mDataNames.Add(new KString(dataName));
     }
-    return Initialize(element, owner, name, KRudGetDataType(eDT_USERDATA));
+    return Initialize(element.release(), owner, name, KRudGetDataType(eDT_USERDATA));
 }
 
 KRudLayerElementUserData* KRudLayerElementUserData::Create(KRudLayerContainer* owner,

@@ -433,8 +433,8 @@ TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrac
     }
 
     // Without animation: 100 frames and one key per track, at the node's
-    // values, or its curves' where a curve has a key; a zero scaling writes
-    // (1, 1, 1).
+    // values, or its curves' where a curve has a key; a zero scaling, a
+    // node hidden, stays one.
     mScene = KRudScene::Create(mManager.get(), "Still");
     KRudNode* still = AddNode("Still", KRudNull::Create(mManager.get(), ""));
     still->SetDefaultTranslation(KRudVector4(1, 2, 3));
@@ -453,7 +453,9 @@ TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrac
     EXPECT_EQ(motion->mScale.mHeader.mKeyCount, 1u);
     EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mX, 7.0f);
     EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mY, -3.0f);
-    EXPECT_FLOAT_EQ(motion->mScale.mValues[0].mX, 1.0f);
+    EXPECT_EQ(motion->mScale.mValues[0].mX, 0.0f);
+    EXPECT_EQ(motion->mScale.mValues[0].mY, 0.0f);
+    EXPECT_EQ(motion->mScale.mValues[0].mZ, 0.0f);
 }
 
 TEST_F(Writer3dsTest, TextureFilesTakeEightThreeNamesTheirMapsNameAndKeepWhatIsThere)

@@ -3,8 +3,8 @@
 // and lib3ds are independent readers, Debian packages that the format
 // tests are built with; tests/formats/CMakeLists.txt requires them):
 // rotation orders, the pivot model, geometric transforms, mirrors and the
-// kinds of keys, a scene of one node each. What a keyframer node cannot
-// hold is named.
+// kinds of keys, a scene of one node each; nodes scaled to nothing, and
+// their children. What a keyframer node cannot hold is named.
 
 #include <assimp/Importer.hpp>
 #include <gtest/gtest.h>
@@ -87,8 +87,9 @@ public:
 
     // Writes the scene, in scene units, and expects every mesh's points
     // where the scene has them: in lib3ds and our reader at every frame of
-    // kFrames, in assimp at frame 0; no shear named.
-    void ExpectPlacedAsTheSceneHasThem()
+    // kFrames, in assimp at frame 0 unless told otherwise (it takes a
+    // scaling of 0 for one of 1); no shear named.
+    void ExpectPlacedAsTheSceneHasThem(bool byAssimp = true)
     {
         SetOption("Export", "Rescaling", false);
         SetOption("Import", "Rescaling", false);
@@ -106,7 +107,8 @@ public:
             atFrameZero.insert(atFrameZero.end(), own.begin(), own.end());
             ++meshCount;
         });
-        EXPECT_TRUE(SamePlaces(AssimpPoints(path), atFrameZero)) << "assimp";
+        if (byAssimp)
+            EXPECT_TRUE(SamePlaces(AssimpPoints(path), atFrameZero)) << "assimp";
         KRudScene* back = ReadBack(path);
         for (const int frame : kFrames) {
             SCOPED_TRACE(frame);
@@ -285,6 +287,70 @@ TEST_F(Placement3dsTest, EveryNodeOfABranchingMovingHierarchyIsWhereTheSceneHasI
         parent = node;
     }
     ExpectPlacedAsTheSceneHasThem();
+}
+
+TEST_F(Placement3dsTest, NodesScaledToNothingStayAtNothingAndShowAgainWithTheirChildren)
+{
+    // Animators hide a node by scaling it to nothing: on every axis, keyed
+    // away and back while it turns; flat along one axis; or at rest. Each
+    // has a moving child, which vanishes with it.
+    const KPoints marker = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {-1, -1, -1}};
+    const KPolygons faces = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
+    const auto withChild = [&](const char* name, const char* childName, const KRudVector4& childRotation) {
+        KRudNode* node = MeshNode(name, marker, faces)->GetNode();
+        KRudNode* child = MeshNode(childName, marker, faces, node)->GetNode();
+        child->SetDefaultTranslation(KRudVector4(0, 2, 1));
+        child->SetDefaultRotation(childRotation);
+        Keys(*child, "Lcl Translation", "X", {{0.0, 0.0}, {3.0, 2.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+        return node;
+    };
+    KRudNode* hidden = withChild("Hidden", "Rider", KRudVector4(10, 20, 30));
+    for (const char* axis : {"X", "Y", "Z"})
+        Keys(*hidden, "Lcl Scaling", axis, {{0.0, 0.0}, {1.5, 1.0}, {3.0, 0.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    Keys(*hidden, "Lcl Rotation", "Y", {{0.0, 20.0}, {3.0, 120.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+    Keys(*hidden, "Lcl Rotation", "Z", {{0.0, -30.0}, {3.0, 40.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    Keys(*hidden, "Lcl Translation", "X", {{0.0, 1.0}, {3.0, -4.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    // Its child turned about the axis it flattens: about another, the
+    // child would shear as the parent's scaling grows uneven.
+    KRudNode* flat = withChild("Flat", "Flatmate", KRudVector4(0, 30, 0));
+    flat->SetDefaultTranslation(KRudVector4(-3, 1, 0));
+    Keys(*flat, "Lcl Scaling", "Y", {{0.0, 0.0}, {1.5, 1.0}, {3.0, 0.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+    Keys(*flat, "Lcl Rotation", "X", {{0.0, 30.0}, {3.0, -60.0}}, eKFCURVE_INTERPOLATION_LINEAR);
+    KRudNode* gone = withChild("Gone", "Ghost", KRudVector4(10, 20, 30));
+    gone->SetDefaultTranslation(KRudVector4(3, 0, 2));
+    gone->SetDefaultRotation(KRudVector4(0, 45, 0));
+    gone->SetDefaultScaling(KRudVector4(0, 0, 0));
+    ExpectPlacedAsTheSceneHasThem(false);
+
+    // Read back, a scaling of nothing is one of nothing. A node hidden
+    // from frame 0 is turned as it is when it shows, one hidden throughout
+    // as it is; below a hidden node, a child keeps its own values.
+    using KLocal = KRudVector4& (KRudNode::*)(const KTime&, bool);
+    const KLocal scaling = &KRudNode::EvaluateLocalScaling;
+    const KLocal rotation = &KRudNode::EvaluateLocalRotation;
+    const KLocal translation = &KRudNode::EvaluateLocalTranslation;
+    const KRudVector4 shown = hidden->EvaluateLocalRotation(AtFrame(1));
+    const struct {
+        const char* mNode;
+        int mFrame;
+        KLocal mValue;
+        KRudVector4 mExpected;
+    } kCases[] = {
+        {"Hidden", 0, scaling, KRudVector4(0, 0, 0)},   {"Hidden", 45, scaling, KRudVector4(1, 1, 1)},
+        {"Hidden", 90, scaling, KRudVector4(0, 0, 0)},  {"Flat", 90, scaling, KRudVector4(1, 0, 1)},
+        {"Gone", 0, scaling, KRudVector4(0, 0, 0)},     {"Hidden", 0, rotation, shown},
+        {"Gone", 0, rotation, KRudVector4(0, 45, 0)},   {"Rider", 0, scaling, KRudVector4(1, 1, 1)},
+        {"Ghost", 0, translation, KRudVector4(0, 2, 1)}, {"Ghost", 0, rotation, KRudVector4(10, 20, 30)},
+    };
+    KRudScene* back = ReadBack(mFolder.Path("placed.3ds"));
+    for (const auto& each : kCases) {
+        SCOPED_TRACE(std::string(each.mNode) + " at frame " + std::to_string(each.mFrame));
+        KRudNode* node = back->FindNodeByName(KString(each.mNode));
+        ASSERT_NE(node, nullptr);
+        const KRudVector4 value = (node->*each.mValue)(AtFrame(each.mFrame), false);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(value[axis], each.mExpected[axis], 1e-4 * (1.0 + std::fabs(each.mExpected[axis]))) << axis;
+    }
 }
 
 TEST_F(Placement3dsTest, AShearIsWrittenAsTheNearestPlaceAndNamedOnce)

@@ -356,6 +356,54 @@ TEST_P(KWriterRud5RoundTrip, UVsWithoutATextureComeBack)
     EXPECT_EQ(read->GetIndexArray().GetAt(4), 3);
 }
 
+// Readers name a user property after its type ("Speed (Number)"), but for
+// vectors; its channels in the file keep the name the scene gave them, and
+// still reach it: its keys in a take, its value in the default take.
+TEST_P(KWriterRud5RoundTrip, UserPropertiesKeepTheirKeysUnderTheNamesTheyComeBackWith)
+{
+    const struct {
+        const char* mName;
+        int mType;
+        const char* mChannel;
+        const char* mReadBack;
+    } properties[] = {
+        {"Speed", eDT_NUMBER, nullptr, "Speed (Number)"},
+        {"Mass (Number)", eDT_NUMBER, nullptr, "Mass (Number)"},
+        {"Lit", eDT_BOOL, nullptr, "Lit (Bool)"},
+        {"Count", eDT_INTEGER, nullptr, "Count (Integer)"},
+        {"Drift", eDT_VECTOR, "Y", "Drift"},
+        {"Tint", eDT_COLOR, "Z", "Tint (Color)"},
+    };
+    KRudNode* probe = AddNode(mManager, mSource->GetRootNode(), "Probe");
+    for (const auto& property : properties) {
+        const rudDouble3 zero{{0.0, 0.0, 0.0}};
+        KRudProperty made = KRudProperty::CreateOnObject(probe, property.mName, KRudGetDataType(property.mType));
+        made.ModifyFlag(eFLAG_USER_DEFINED, true);
+        made.ModifyFlag(eFLAG_ANIMATABLE, true);
+        made.Set(&zero, eRUD_VECTOR);
+        ASSERT_TRUE(Animate(*probe, property.mName, "Walk", property.mChannel, {{0.0, 0.0f}, {1.0, 1.0f}, {2.0, 0.0f}}))
+            << property.mName;
+        made.GetKFCurveNode(true, "Default")->CreateMissingCurves();
+        made.GetKFCurve(property.mChannel, "Default")->SetValue(1.0f);
+    }
+    KRudTakeInfo walk;
+    walk.mName = "Walk";
+    ASSERT_TRUE(mSource->SetTakeInfo(walk));
+    RoundTrip();
+
+    ASSERT_TRUE(Read("Probe"));
+    for (const auto& property : properties) {
+        SCOPED_TRACE(property.mName);
+        KRudProperty read = Read("Probe")->FindProperty(property.mReadBack);
+        ASSERT_TRUE(read.IsValid());
+        ExpectSameKeys(probe->FindProperty(property.mName).GetKFCurve(property.mChannel, "Walk"),
+                       read.GetKFCurve(property.mChannel, "Walk"), property.mName);
+        const KFCurve* value = read.GetKFCurve(property.mChannel, "Default");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->GetValue(), 1.0f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud5RoundTrip,
                          ::testing::Values(KWriteForm{"binary", KRudWriterRud::eBINARY},
                                            KWriteForm{"ascii", KRudWriterRud::eASCII},

@@ -148,7 +148,6 @@ const KWarnedDifference kWarned[] = {
     {{"KRudMesh 'Hull'", E::eCHANGED, {"property 'Color' ", "property 'BBoxMin' ", "property 'BBoxMax' "}},
      {"Hull", "Color", "BBoxMin", "BBoxMax"}},
     {{"KRudMesh 'Hull'", E::eLOST, {"property 'Probe' "}}, {"Hull", "Probe"}},
-    {{"KRudNode 'Sun'", E::eLOST, {"take 'Walk' curve 'Double' ", "take 'Run' curve 'Double' "}}, {"Sun", "Double"}},
     {{"KRudCameraSwitcher 'CameraSwitcher'", E::eCHANGED, {"camera names "}}},
     {{"KRudMesh 'Hull'", E::eLOST, {"take 'Walk' curve 'Dent' ", "take 'Run' curve 'Dent' "}},
      {"Ship", "Dent", "Hull"}},
@@ -259,6 +258,10 @@ const std::pair<const char*, const char*> kUserProperties[] = {
     {"Vector4", "Vector4 (Vector4)"},
 };
 
+// The one of them the takes animate: its curves come back on it, under the
+// name it comes back with.
+constexpr char kAnimatedUserProperty[] = "Double";
+
 // The forms the file and its readers give.
 const KRudExpectedDifference kFileForms[] = {
     // A node's materials come back in the order the file lists them, the
@@ -306,6 +309,13 @@ std::vector<KRudExpectedDifference> ExpectedDifferences()
         } else {
             expected.push_back({"KRudNode 'Sun'", E::eLOST, {before}});
             expected.push_back({"KRudNode 'Sun'", E::eADDED, {after}});
+        }
+        if (std::string(name) != kAnimatedUserProperty)
+            continue;
+        for (const char* take : kEveryKindTakes) {
+            const std::string curve = std::string("take '") + take + "' curve '";
+            expected.push_back({"KRudNode 'Sun'", E::eLOST, {curve + name + "' "}});
+            expected.push_back({"KRudNode 'Sun'", E::eADDED, {curve + readBack + "' "}});
         }
     }
     expected.insert(expected.end(), std::begin(kFileForms), std::end(kFileForms));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -178,64 +179,66 @@ void KRudWriter3DS::Warn(const KString& text)
 
 bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
 {
-    KRudScene* scene = SceneToWrite(document);
-    if (!scene)
-        return false;
-    mError.ClearLastError();
-    KRudFileOutput& output = GetOutput();
-    if (!output.IsOpen()) {
-        mError.SetLastErrorID(eFILE_NOT_CREATED);
-        return false;
-    }
-    if (!scene->GetRootNode()) {
-        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
-        return false;
-    }
-    if (!KRudCast<KRudStreamOptions3dsWriter>(options))
-        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
-    KRud3dsWrite write;
-    ReadSwitches(write);
-    // A scene the file cannot number is refused before any other work: a
-    // deep one would take long to prepare and export for nothing.
-    int64_t numbered = 0;
-    KRudVisitNodes(*scene->GetRootNode(),
-                   [&](KRudNode& node) { numbered += KeyframerNodesOf(K3dsKindOf(write, node)); });
-    if (numbered > kMostNodes3ds) {
-        KString message("The scene needs ");
-        message += std::to_string(numbered).c_str();
-        message += " keyframer nodes (one per node written, two for a camera or spotlight with its target); a 3DS "
-                   "file numbers at most ";
-        message += std::to_string(kMostNodes3ds).c_str();
-        message += ". Nothing is written.";
-        mError.SetLastError(eUNIDENTIFIED_ERROR, message.Buffer());
-        output.Abandon();
-        return false;
-    }
+    return GuardWrite([&] {
+        KRudScene* scene = SceneToWrite(document);
+        if (!scene)
+            return false;
+        mError.ClearLastError();
+        KRudFileOutput& output = GetOutput();
+        if (!output.IsOpen()) {
+            mError.SetLastErrorID(eFILE_NOT_CREATED);
+            return false;
+        }
+        if (!scene->GetRootNode()) {
+            mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+            return false;
+        }
+        if (!KRudCast<KRudStreamOptions3dsWriter>(options))
+            mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+        KRud3dsWrite write;
+        ReadSwitches(write);
+        // A scene the file cannot number is refused before any other work: a
+        // deep one would take long to prepare and export for nothing.
+        int64_t numbered = 0;
+        KRudVisitNodes(*scene->GetRootNode(),
+                       [&](KRudNode& node) { numbered += KeyframerNodesOf(K3dsKindOf(write, node)); });
+        if (numbered > kMostNodes3ds) {
+            KString message("The scene needs ");
+            message += std::to_string(numbered).c_str();
+            message += " keyframer nodes (one per node written, two for a camera or spotlight with its target); a "
+                       "3DS file numbers at most ";
+            message += std::to_string(kMostNodes3ds).c_str();
+            message += ". Nothing is written.";
+            mError.SetLastError(eUNIDENTIFIED_ERROR, message.Buffer());
+            output.Abandon();
+            return false;
+        }
 
-    // The toolkit writes the private file itself, from its start, and
-    // holds it only during the write.
-    ClearErrors3ds();
-    output.Finish();
-    File3ds* file = OpenFile3ds(output.GetPrivatePath().Buffer(), "wb");
-    bool written = file && file->mStream && !HasErrors3ds();
-    PreprocessScene(scene);
-    written = written && ExportScene(write, *scene, *file);
-    ReleaseDatabase3ds(&write.mDatabase);
-    if (file)
-        CloseFile3ds(file);
-    written = written && !HasErrors3ds();
-    if (written) {
-        written = FinishWrite();
-    } else {
-        // A file past the format's 4 GiB is no matter of disk space.
-        const ErrorEntry3ds& first = GetErrorEntry3ds(0);
-        mError.SetLastError(first.mCode == ERR_FILE_TOO_LARGE ? eUNIDENTIFIED_ERROR : eOUT_OF_DISK_SPACE,
-                            HasErrors3ds() ? first.mMessage : "");
-        output.Abandon();
-    }
-    ClearErrors3ds();
-    PostprocessScene(scene);
-    return written;
+        // The toolkit writes the private file itself, from its start, and
+        // holds it only during the write.
+        ClearErrors3ds();
+        output.Finish();
+        std::unique_ptr<File3ds, void (*)(File3ds*)> file(OpenFile3ds(output.GetPrivatePath().Buffer(), "wb"),
+                                                           CloseFile3ds);
+        bool written = file && file->mStream && !HasErrors3ds();
+        BeginPreparation(*scene);
+        written = written && ExportScene(write, *scene, *file);
+        ReleaseDatabase3ds(&write.mDatabase);
+        file.reset();
+        written = written && !HasErrors3ds();
+        if (written) {
+            written = FinishWrite();
+        } else {
+            // A file past the format's 4 GiB is no matter of disk space.
+            const ErrorEntry3ds& first = GetErrorEntry3ds(0);
+            mError.SetLastError(first.mCode == ERR_FILE_TOO_LARGE ? eUNIDENTIFIED_ERROR : eOUT_OF_DISK_SPACE,
+                                HasErrors3ds() ? first.mMessage : "");
+            output.Abandon();
+        }
+        ClearErrors3ds();
+        EndPreparation();
+        return written;
+    });
 }
 
 bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& file)

@@ -22,6 +22,7 @@
 // warning.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -212,6 +213,19 @@ private:
     double mPrevious[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+// The rotation the keys of a node scaled to nothing from frame 0 take:
+// that of the first key that has one, so that the node shows turned as it
+// is then; the node's own for a node hidden throughout.
+std::array<double, 16> LeadingRotation(KRud3dsWrite& write, KRudNode& node, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        const K3dsKey key = K3dsNodeKey(write, node, frame);
+        if (!key.mVanished)
+            return key.mRotation;
+    }
+    return K3dsOwnKey(write, node, 0).mRotation;
+}
+
 bool HasFileNode(const KRudNode& node)
 {
     const KRudNodeAttribute* attribute = node.GetNodeAttribute();
@@ -250,7 +264,7 @@ KRudVector4 InParent(KRud3dsWrite& write, KRudNode& node, const KRudVector4& p, 
     KRudNode* parent = K3dsKeyframerParent(write, node);
     if (!parent)
         return p;
-    return K3dsKeyframerPlace(write, *parent, frame).Inverse().MultT(p);
+    return K3dsIntoKeyframerPlace(write, *parent, frame).MultT(p);
 }
 
 // The node's place in the world, where its own position is.
@@ -378,10 +392,10 @@ void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KR
         KRudWriterMesh prepared(manager);
         if (!write.mMesh || !KRudWriterMesh::HasSurface(node) || !prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN))
             return;
-        const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
+        const KRudAffineMatrix place = K3dsScenePointsPlace(write, node);
         const KRudVector4* points = prepared.GetPoints();
         for (int i = 0; i < prepared.GetPointCount(); ++i)
-            take(place.mPoints.MultT(points[i]).Data());
+            take(place.MultT(points[i]).Data());
     });
     double centre[3] = {};
     double diagonal = 0.0;
@@ -480,10 +494,15 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
         SetKeys(motion->mRotation);
         SetKeys(motion->mScale);
         KTurns turns;
+        // A key of a node scaled to nothing turns as the key before it,
+        // so that the keyframer does not spin the hidden node.
+        std::array<double, 16> rotation = LeadingRotation(write, node, frames);
         for (int frame = 0; frame < frames; ++frame) {
             const K3dsKey key = K3dsNodeKey(write, node, frame);
+            if (!key.mVanished)
+                rotation = key.mRotation;
             motion->mPosition.mValues[frame] = K3dsPosition(key.mTranslation);
-            motion->mRotation.mValues[frame] = turns.Next(key.mRotation.data());
+            motion->mRotation.mValues[frame] = turns.Next(rotation.data());
             motion->mScale.mValues[frame] = K3dsScaling(key.mScaling);
             exact = exact && key.mExact;
         }

@@ -12,10 +12,21 @@
 // A mesh whose place mirrors it keeps a place that does not, times the
 // mirror along x: readers take a mesh matrix that mirrors (a negative
 // determinant) as a mesh whose points are mirrored along its own x axis.
+//
+// Animators hide a node by scaling it to nothing. Its key keeps a scaling
+// of 0, so the keyframer hides it and everything below it too. A place of
+// no size along an axis has no inverse: a child's key is its scene place
+// taken into the parent's full place instead, which has a scaling of 1
+// there and keeps the rest; below a place of no size on any axis, any key
+// meets the scene, and a child keeps its own values.
 
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -90,30 +101,34 @@ bool K3dsIsMirroredMesh(KRud3dsWrite& write, KRudNode& node)
     return mirrored;
 }
 
-K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame)
+namespace {
+
+// The geometric transform, which moves the points only, not the children.
+KRudAffineMatrix Geometric(const KRudNode& node)
 {
-    KRudAffineMatrix place = K3dsScenePlace(write, node, frame);
-    if (K3dsIsMirroredMesh(write, node)) {
-        const double mirror[3] = {-1.0, 1.0, 1.0};
-        MatrixScaleRows(place.Data(), place.Data(), mirror);
-    }
-    if (KRudNode* parent = K3dsKeyframerParent(write, node))
-        place = K3dsKeyframerPlace(write, *parent, frame).Inverse() * place;
-    if (K3dsHoldsPositionOnly(node)) {
-        K3dsKey key;
-        key.mTranslation = place.GetT();
-        return key;
-    }
-    return KRudSplitPlace(place);
+    return KRudAffineMatrix(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
+                            node.GetGeometricRotation(KRudNode::eSOURCE_SET),
+                            node.GetGeometricScaling(KRudNode::eSOURCE_SET));
 }
 
-KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame)
+// The place of the key with a scaling of 1 on the axes where it has none.
+KRudAffineMatrix FullPlace(K3dsKey key)
 {
-    const auto known = [&write, frame](const KRudNode* at) -> const KRudAffineMatrix* {
+    for (int axis = 0; axis < 3; ++axis)
+        if (key.mScaling[axis] == 0.0)
+            key.mScaling[axis] = 1.0;
+    return key.Place();
+}
+
+// Node's keyframer place at frame, found as K3dsKeyframerPlace says and
+// kept; the reference lasts until the next place is found.
+const K3dsFoundPlace& FindPlace(KRud3dsWrite& write, KRudNode& node, int frame)
+{
+    const auto known = [&write, frame](const KRudNode* at) -> const K3dsFoundPlace* {
         const auto places = write.mPlaces.find(at);
         if (places == write.mPlaces.end() || static_cast<size_t>(frame) >= places->second.size())
             return nullptr;
-        const std::optional<KRudAffineMatrix>& place = places->second[static_cast<size_t>(frame)];
+        const std::optional<K3dsFoundPlace>& place = places->second[static_cast<size_t>(frame)];
         return place ? &*place : nullptr;
     };
     // The nodes up to the first whose place is known, then down again: a
@@ -127,32 +142,99 @@ KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int fra
     for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
         KRudNode& at = **down;
         const auto light = write.mDirectionalLights.find(&at);
-        KRudAffineMatrix place;
+        K3dsFoundPlace found;
         if (light != write.mDirectionalLights.end()) {
             // In the world, hanging from no node.
-            place = Translation(light->second.mPosition);
+            found.mPlace = Translation(light->second.mPosition);
         } else {
-            place = K3dsNodeKey(write, at, frame).Place();
-            if (KRudNode* parent = K3dsKeyframerParent(write, at))
-                place = K3dsKeyframerPlace(write, *parent, frame) * place;
+            const K3dsKey key = K3dsNodeKey(write, at, frame);
+            found.mPlace = key.Place();
+            found.mVanished = key.mVanished;
+            if (key.mScaling[0] == 0.0 || key.mScaling[1] == 0.0 || key.mScaling[2] == 0.0)
+                found.mFull = std::make_unique<KRudAffineMatrix>(FullPlace(key));
+            if (KRudNode* parent = K3dsKeyframerParent(write, at)) {
+                const K3dsFoundPlace& above = *known(parent);
+                if (found.mFull || above.mFull)
+                    found.mFull = std::make_unique<KRudAffineMatrix>((above.mFull ? *above.mFull : above.mPlace) *
+                                                                     (found.mFull ? *found.mFull : found.mPlace));
+                found.mPlace = above.mPlace * found.mPlace;
+                found.mVanished = found.mVanished || above.mVanished;
+            }
         }
-        std::vector<std::optional<KRudAffineMatrix>>& places = write.mPlaces[&at];
+        std::vector<std::optional<K3dsFoundPlace>>& places = write.mPlaces[&at];
         if (places.size() <= static_cast<size_t>(frame))
             places.resize(static_cast<size_t>(frame) + 1);
-        places[static_cast<size_t>(frame)] = place;
+        places[static_cast<size_t>(frame)] = std::move(found);
     }
     return *known(&node);
 }
 
+}  // namespace
+
+K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame)
+{
+    KRudNode* parent = K3dsKeyframerParent(write, node);
+    if (parent && FindPlace(write, *parent, frame).mVanished)
+        return K3dsOwnKey(write, node, frame);
+    KRudAffineMatrix place = K3dsScenePlace(write, node, frame);
+    if (K3dsIsMirroredMesh(write, node)) {
+        const double mirror[3] = {-1.0, 1.0, 1.0};
+        MatrixScaleRows(place.Data(), place.Data(), mirror);
+    }
+    if (parent)
+        place = K3dsIntoKeyframerPlace(write, *parent, frame) * place;
+    if (K3dsHoldsPositionOnly(node)) {
+        K3dsKey key;
+        key.mTranslation = place.GetT();
+        return key;
+    }
+    return KRudSplitPlace(place);
+}
+
+K3dsKey K3dsOwnKey(KRud3dsWrite& write, KRudNode& node, int frame)
+{
+    const KTime time = K3dsFrameTime(frame);
+    K3dsKey own;
+    own.mTranslation = write.mAnimation ? node.EvaluateLocalTranslation(time) : node.GetDefaultTranslation();
+    if (K3dsHoldsPositionOnly(node))
+        return own;
+    const KRudVector4 rotation = write.mAnimation ? node.EvaluateLocalRotation(time) : node.GetDefaultRotation();
+    EulerXYZToRotationMatrix(own.mRotation.data(), rotation[0], rotation[1], rotation[2]);
+    own.mScaling = write.mAnimation ? node.EvaluateLocalScaling(time) : node.GetDefaultScaling();
+    return own;
+}
+
+KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame)
+{
+    return FindPlace(write, node, frame).mPlace;
+}
+
+KRudAffineMatrix K3dsIntoKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame)
+{
+    const K3dsFoundPlace& found = FindPlace(write, node, frame);
+    return (found.mFull ? *found.mFull : found.mPlace).Inverse();
+}
+
+KRudAffineMatrix K3dsScenePointsPlace(KRud3dsWrite& write, KRudNode& node)
+{
+    return K3dsScenePlace(write, node, 0) * Geometric(node);
+}
+
 K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node)
 {
-    // The geometric transform moves the points only, not the children.
-    const KRudAffineMatrix geometric(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
-                                     node.GetGeometricRotation(KRudNode::eSOURCE_SET),
-                                     node.GetGeometricScaling(KRudNode::eSOURCE_SET));
     K3dsMeshPlace place;
-    place.mPoints = K3dsScenePlace(write, node, 0) * geometric;
-    place.mMatrix = K3dsKeyframerPlace(write, node, 0);
+    const K3dsFoundPlace& found = FindPlace(write, node, 0);
+    if (found.mFull) {
+        // A file's points are placed at frame 0, and readers take them
+        // into the mesh's own space through the inverse of its matrix,
+        // which a place of no size has not: both are the full place, and
+        // the keyframer scales the mesh to nothing.
+        place.mMatrix = *found.mFull;
+        place.mPoints = *found.mFull * Geometric(node);
+        return place;
+    }
+    place.mMatrix = found.mPlace;
+    place.mPoints = K3dsScenePointsPlace(write, node);
     return place;
 }
 

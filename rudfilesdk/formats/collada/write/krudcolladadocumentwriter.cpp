@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <memory>
 
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
@@ -73,15 +74,15 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene, const char* documentP
     mDocumentPath = documentPath && *documentPath ? documentPath : "./";
     ColladaXml::BeginBuild();
     mFailure = KString();
-    xmlDoc* document = xmlNewDoc(XmlText("1.0"));
+    // Freed unless it is handed out whole, also when an exception leaves.
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> document(xmlNewDoc(XmlText("1.0")), xmlFreeDoc);
     xmlNode* root = document ? ColladaXml::NewElement("COLLADA") : nullptr;
     if (!root) {
-        xmlFreeDoc(document);
         mFailure = kNotBuilt;
         Error(mFailure);
         return nullptr;
     }
-    xmlDocSetRootElement(document, root);
+    xmlDocSetRootElement(document.get(), root);
     SetAttribute(root, "xmlns", kColladaNamespace);
     SetAttribute(root, "version", "1.4.1");
 
@@ -104,17 +105,15 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene, const char* documentP
     const bool assetMade = mAsset != nullptr;
     mAsset = nullptr;
     if (!visualScene) {
-        xmlFreeDoc(document);
         mFailure = assetMade ? "Could not export scene node." : kNotBuilt;
         return nullptr;
     }
     if (ColladaXml::BuildFailed()) {
         mFailure = kNotBuilt;
         Error(mFailure);
-        xmlFreeDoc(document);
         return nullptr;
     }
-    return document;
+    return document.release();
 }
 
 xmlNode* KRudColladaDocumentWriter::ExportAsset(xmlNode* root, KRudScene& scene)

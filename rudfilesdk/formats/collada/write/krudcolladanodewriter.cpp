@@ -26,6 +26,7 @@
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladatextbuffer.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/krudplugins/geometry/internal/krudconvertedcopy.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
@@ -308,9 +309,10 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
     const KString lost = KString("Node ") + node.GetName() +
                          " will lose its geometric information. The node transforms will be saved.";
     KRudMesh* mesh = nullptr;
-    // A mesh made here for the document only, destroyed after it with the
-    // copies of the shapes it was given.
-    KRudMesh* made = nullptr;
+    // A mesh made here for the document only, destroyed after it with
+    // what is its own (the copies of the shapes it was given, its skins'
+    // clusters), however the export ends.
+    KRudConvertedCopy<KRudMesh> made(nullptr);
     KRudGeometryConverter converter(&mManager);
     switch (attribute->GetAttributeType()) {
     case KRudNodeAttribute::eNULL:
@@ -343,14 +345,13 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
     case KRudNodeAttribute::ePATCH:
         Warning(KString("Nurbs and Patches not supported by COLLADA. Node ") + node.GetName() +
                 " will be triangulated.");
-        mesh = made = attribute->GetAttributeType() == KRudNodeAttribute::eNURB
-                          ? converter.TriangulateNurb(node.GetNurb())
-                          : converter.TriangulatePatch(node.GetPatch());
-        if (made && made->GetPolygonCount() == 0) {
+        mesh = made.Reset(attribute->GetAttributeType() == KRudNodeAttribute::eNURB
+                              ? converter.TriangulateNurb(node.GetNurb())
+                              : converter.TriangulatePatch(node.GetPatch()));
+        if (made.Get() && made->GetPolygonCount() == 0) {
             // Rather than an empty <geometry>.
             Warning(KString("The surface of \"") + node.GetName() +
                     "\" tessellates to no triangle, as its steps between control points give none. " + lost);
-            KRudGeometryConverter::DestroyCopy(made);
             return;
         }
         break;
@@ -361,16 +362,14 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
     if (const KWrittenGeometry* written = mesh ? ExportShownGeometry(node, *attribute, *mesh, made) : nullptr) {
         xmlNode* instance = AddChild(target, written->mController ? "instance_controller" : "instance_geometry");
         SetAttribute(instance, "url", Reference(written->mInstanced).Buffer());
-        BindMaterials(instance, written->mGeometry, node, made ? *made : *mesh);
+        BindMaterials(instance, written->mGeometry, node, made.Get() ? *made.Get() : *mesh);
     } else if (!mesh) {
         Error(KString("Could not get mesh for node ") + node.GetName());
     }
-    if (made)
-        KRudGeometryConverter::DestroyCopy(made);
 }
 
 const KRudColladaDocumentWriter::KWrittenGeometry* KRudColladaDocumentWriter::ExportShownGeometry(
-    KRudNode& node, const KRudNodeAttribute& source, KRudMesh& mesh, KRudMesh*& made)
+    KRudNode& node, const KRudNodeAttribute& source, KRudMesh& mesh, KRudConvertedCopy<KRudMesh>& made)
 {
     const KRudAffineMatrix baked = BakedTransform(node);
     std::vector<const KRudSurfaceMaterial*> materials;
@@ -385,14 +384,14 @@ const KRudColladaDocumentWriter::KWrittenGeometry* KRudColladaDocumentWriter::Ex
     KRudMesh* written = &mesh;
     KRudGeometryConverter converter(&mManager);
     // Triangles of a copy: the scene's mesh stays as it is.
-    if (mTriangulate && !made)
-        written = made = converter.TriangulateMesh(&mesh);
+    if (mTriangulate && !made.Get())
+        written = made.Reset(converter.TriangulateMesh(&mesh));
     const bool bakes = baked != KRudAffineMatrix();
-    if (written && bakes && !made) {
+    if (written && bakes && !made.Get()) {
         // The scene's mesh, shapes and skins copied.
-        written = made = KRudMesh::Create(&mManager, "");
-        if (made)
-            *made = mesh;
+        written = made.Reset(KRudMesh::Create(&mManager, ""));
+        if (written)
+            *written = mesh;
     }
     if (!written) {
         Error(KString("Could not get mesh for node ") + node.GetName());

@@ -141,41 +141,43 @@ KRudStreamOptions* KRudWriterCollada::GetWriteOptions()
 
 bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options)
 {
-    KRudScene* scene = SceneToWrite(document);
-    if (!scene)
-        return false;
-    const auto* colladaOptions = KRudCast<KRudStreamOptionsColladaWriter>(options);
-    if (!colladaOptions) {
-        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
-        return false;
-    }
-    if (!IsFileOpen()) {
-        mError.SetLastErrorID(eFILE_NOT_CREATED);
-        return false;
-    }
-    mFramePeriod = colladaOptions->GetFramePeriod(mWarnings);
+    return GuardWrite([&] {
+        KRudScene* scene = SceneToWrite(document);
+        if (!scene)
+            return false;
+        const auto* colladaOptions = KRudCast<KRudStreamOptionsColladaWriter>(options);
+        if (!colladaOptions) {
+            mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+            return false;
+        }
+        if (!IsFileOpen()) {
+            mError.SetLastErrorID(eFILE_NOT_CREATED);
+            return false;
+        }
+        mFramePeriod = colladaOptions->GetFramePeriod(mWarnings);
 
-    PreprocessScene(scene);
-    bool saved = false;
-    KString failure;
-    {
-        KRudColladaDocumentWriter builder(*mManager, mWarnings, ColladaSwitch(kColladaExportTriangulate),
-                                          ColladaSwitch(kColladaExportSingleMatrix), mFramePeriod);
-        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene, GetFileName().Buffer()), xmlFreeDoc);
-        saved = built && SaveDocument(*built, GetOutput());
-        failure = builder.GetFailure();
-    }
-    PostprocessScene(scene);
-    if (!saved) {
-        // Nothing of a document that was not built whole is written.
-        DiscardWrite();
-        if (failure.IsEmpty())
-            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
-        else
-            mError.SetLastError(eOUT_OF_DISK_SPACE, failure.Buffer());
-        return false;
-    }
-    return FinishWrite();
+        BeginPreparation(*scene);
+        bool saved = false;
+        KString failure;
+        {
+            KRudColladaDocumentWriter builder(*mManager, mWarnings, ColladaSwitch(kColladaExportTriangulate),
+                                              ColladaSwitch(kColladaExportSingleMatrix), mFramePeriod);
+            std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene, GetFileName().Buffer()), xmlFreeDoc);
+            saved = built && SaveDocument(*built, GetOutput());
+            failure = builder.GetFailure();
+        }
+        EndPreparation();
+        if (!saved) {
+            // Nothing of a document that was not built whole is written.
+            DiscardWrite();
+            if (failure.IsEmpty())
+                mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            else
+                mError.SetLastError(eOUT_OF_DISK_SPACE, failure.Buffer());
+            return false;
+        }
+        return FinishWrite();
+    });
 }
 
 void KRudWriterCollada::PrepareScene(KRudScene& scene, KRudScenePreparation& preparation)

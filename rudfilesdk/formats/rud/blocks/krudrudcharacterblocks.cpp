@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudmatrix.h"
@@ -331,17 +332,28 @@ bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
     KRudStreamOptionsRudWriter* options =
         exporter ? KRudStreamOptionsRudWriter::Create(&manager, "") : nullptr;
     bool result = false;
+    bool outOfMemory = false;
     if (options) {
         KLegacyEncodingScope encoding(rud);
         KRudExportOptionsScope optionsOff;
         optionsOff.SetAll(false);
         result = exporter->ExportToRud(scene, options, &rud);
+        // A pose scene cut short leaves its block open: the file fails, for
+        // the exporter's reason.
+        if (!result && rud.GetLastErrorID() == -1) {
+            outOfMemory = exporter->GetLastErrorID() == KRudIO::eOUT_OF_MEMORY;
+            rud.GetError().SetLastError(KRud::eOPERATION_CANCELED, exporter->GetLastErrorString());
+        }
         AddPoseSceneWarnings(*exporter, pose, warnings);
     }
     if (options)
         options->Destroy();
     if (exporter)
         exporter->Destroy();
+    // Memory that ran out for the pose scene has run out for the write
+    // around it, which says so.
+    if (outOfMemory)
+        throw std::bad_alloc();
     return result;
 }
 

@@ -39,10 +39,12 @@ bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error)
         error.SetLastErrorID(KRudWriter::eFILE_NOT_OPENED);
         return false;
     }
-    bool closed = false;
     if (discard) {
-        rud->ProjectDiscard();
-    } else if (!(closed = rud->ProjectClose())) {
+        KRudDiscardWriterFile(rud);
+        return false;
+    }
+    const bool closed = rud->ProjectClose();
+    if (!closed) {
         if (rud->GetLastErrorID() == KRud::eFILE_NOT_OPENED)
             error.SetLastErrorID(KRudWriter::eFILE_NOT_OPENED);
         else
@@ -51,6 +53,16 @@ bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error)
     delete rud;
     rud = nullptr;
     return closed;
+}
+
+void KRudDiscardWriterFile(KRud*& rud)
+{
+    if (!rud)
+        return;
+    // Discarded first: deleting a field file completes what it holds.
+    rud->ProjectDiscard();
+    delete rud;
+    rud = nullptr;
 }
 
 void KRudSetWriteFailure(const KRud& rud, KError& error)

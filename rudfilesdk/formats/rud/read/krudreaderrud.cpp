@@ -142,6 +142,7 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     mLookAtTargets.clear();
     mUpVectorTargets.clear();
     mCameraBackgrounds.clear();
+    mTypedUserProperties.clear();
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
     KRudReaderRudCallScope scope(*this, rudOptions, rudOptions ? embedded : nullptr);
     const bool begun = BeginRead(rudOptions, scope.IsEmbedded());

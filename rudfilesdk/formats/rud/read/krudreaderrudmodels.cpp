@@ -202,6 +202,7 @@ void KRudReaderRud::ReadDefaultChannels(KRudNode& node)
         return;
     while (KFCurveNode::RudRetrieveChannel(*mRud, tree, true, true, true)) {
     }
+    NameChannelsAsTypedUserProperties(node, *tree);
     if (!mRud->IsLegacyEncoding())
         return;
     // Older files keep the local transform in the channels alone.
@@ -264,8 +265,11 @@ void KRudReaderRud::ReadUserProperties(KRudNode& node)
         KString name = rud.FieldReadNamedString("Name", "UserProp");
         const KString typeWord = rud.FieldReadNamedString("Type", "");
         const KString label = rud.FieldReadNamedString("Label", "");
-        if (typeWord.CompareNoCase("Vector") != 0)
+        if (typeWord.CompareNoCase("Vector") != 0) {
+            const KString fileName = name;
             name = name + " (" + typeWord + ")";
+            mTypedUserProperties[&node].emplace_back(fileName, name);
+        }
         KRudDataType dataType = mManager->FindDataTypeByName(typeWord.Buffer());
         if (!dataType.IsValid())
             dataType = KRudGetDataTypeFromNameForIO(typeWord.Buffer());
@@ -312,6 +316,25 @@ void KRudReaderRud::ReadUserProperties(KRudNode& node)
         property.SetMaxLimit(rud.FieldReadNamedDouble("Max", DBL_MAX));
         rud.FieldReadBlockEnd();
         rud.FieldReadEnd();
+    }
+}
+
+void KRudReaderRud::NameChannelsAsTypedUserProperties(const KRudNode& node, KFCurveNode& tree) const
+{
+    const auto typed = mTypedUserProperties.find(&node);
+    if (typed == mTypedUserProperties.end())
+        return;
+    for (const auto& [fileName, name] : typed->second) {
+        KFCurveNode* channel = tree.Get(tree.FindIndexByName(fileName.Buffer()));
+        if (!channel || !channel->GetInfo() || node.FindProperty(fileName.Buffer()).IsValid())
+            continue;
+        // A take starts with a copy of the default take's channels: the
+        // file's channel takes the place of the property's copy.
+        const int copy = tree.FindIndexByName(name.Buffer());
+        if (copy >= 0)
+            tree.Delete(copy);
+        channel->GetInfo()->mName = name;
+        channel->GetInfo()->mUserName = name;
     }
 }
 

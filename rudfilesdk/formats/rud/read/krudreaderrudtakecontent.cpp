@@ -72,9 +72,12 @@ bool KRudReaderRud::ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& i
                                          return;
                                      ReadContainerChannels(rud, *container);
                                      rud.FieldReadBlockEnd();
+                                     KRudNode* node = KRudCast<KRudNode>(container);
+                                     KRudTakeNode* take = container->GetCurrentTakeNode();
+                                     if (node && take && take->GetKFCurveNode())
+                                         NameChannelsAsTypedUserProperties(*node, *take->GetKFCurveNode());
                                      // Older files name shape channels their
                                      // own way.
-                                     KRudNode* node = KRudCast<KRudNode>(container);
                                      KRudGeometry* geometry = node ? node->GetGeometry() : nullptr;
                                      if (legacy && geometry)
                                          geometry->ConvertLegacyShapeChannels(takeName.Buffer());

@@ -92,17 +92,22 @@ KRudWriterRud::~KRudWriterRud()
 
 bool KRudWriterRud::FileCreate(const char* fileName)
 {
-    if (!mFileObject)
-        mFileObject = KRud::Create();
-    mFileObject->SetLegacyEncoding(true);
-    KRudFileHeaderInfo* header = mExporter->GetFileHeaderInfo();
     mWriteFailed = false;
-    return KRudCreateWriterFile(*mFileObject, *this, *header, 5800, fileName, mFileMode, mError);
+    return RunGuarded(
+        [&] {
+            if (!mFileObject)
+                mFileObject = KRud::Create();
+            mFileObject->SetLegacyEncoding(true);
+            KRudFileHeaderInfo* header = mExporter->GetFileHeaderInfo();
+            return KRudCreateWriterFile(*mFileObject, *this, *header, 5800, fileName, mFileMode, mError);
+        },
+        [&] { KRudDiscardWriterFile(mFileObject); });
 }
 
 bool KRudWriterRud::FileClose()
 {
-    const bool closed = KRudCloseWriterFile(mFileObject, mWriteFailed, mError);
+    const bool closed = RunGuarded([&] { return KRudCloseWriterFile(mFileObject, mWriteFailed, mError); },
+                                   [&] { KRudDiscardWriterFile(mFileObject); });
     mWriteFailed = false;
     return closed;
 }
@@ -126,23 +131,46 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options)
         return false;
     }
     KRudNumericLocaleScope locale;
-    PreprocessScene(scene);
-    const bool result = Write(scene, options, nullptr);
-    PostprocessScene(scene);
-    return result;
+    return RunGuarded(
+        [&] {
+            BeginPreparation(*scene);
+            const bool result = Write(scene, options, nullptr);
+            mPreparation.End();
+            return result;
+        },
+        [&] {
+            // Whatever the file holds, it is not the scene.
+            if (mFileObject)
+                mWriteFailed = true;
+            mPreparation.Restore();
+        });
 }
 
 bool KRudWriterRud::PreprocessScene(KRudScene* scene)
 {
-    if (scene && mPreparation.Begin(*scene))
-        NameForFile(*scene);
+    if (scene) {
+        RunGuarded(
+            [&] {
+                BeginPreparation(*scene);
+                return true;
+            },
+            [&] { mPreparation.Restore(); });
+    }
     return false;
+}
+
+void KRudWriterRud::BeginPreparation(KRudScene& scene)
+{
+    if (mPreparation.Begin(scene))
+        NameForFile(scene);
 }
 
 bool KRudWriterRud::PostprocessScene(KRudScene* /*scene*/)
 {
-    if (mPreparation.End())
-        mSceneNames.clear();
+    RunGuarded([&] {
+        mPreparation.End();
+        return true;
+    });
     return mFileVersionName == kPivotVersionName;
 }
 
@@ -152,23 +180,50 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     if (!mScene)
         return false;
     KRudScene& scene = *mScene;
-    bool ok = true;
+    KRud* const ownFile = mFileObject;
+    // What the write changes in the scene comes back when it ends, however
+    // it ends.
+    const bool prepares = mPreparation.Begin(scene);
+    bool ok = RunGuarded([&] { return WriteScene(scene, options, file, prepares); });
+    mFileObject = ownFile;
+    if (!ok && !file && mFileObject)
+        mWriteFailed = true;
+    mWriteOptions = nullptr;
+    mTextureAnimationFlags.clear();
+    mMaterialAnimationFlags.clear();
+    mPlacements.clear();
+    mTakeTransforms.clear();
+    mShearWarned.clear();
+    mTexturesWarned.clear();
+    mModelTextures.clear();
+    ok = RunGuarded([&] {
+        RestoreShapeChannels(*scene.GetRootNode());
+        return ok;
+    });
+    ok = RunGuarded([&] {
+        mPreparation.End();
+        return ok;
+    });
+    mScene = nullptr;
+    return ok;
+}
 
+bool KRudWriterRud::WriteScene(KRudScene& scene, KRudStreamOptions* options, KRud* file, bool prepares)
+{
+    bool ok = true;
     const KRudWriteOptionsInUse inUse(mManager, options);
     mWriteOptions = inUse.Get();
     if (!mWriteOptions) {
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
         ok = false;
     }
-    KRud* ownFile = mFileObject;
     if (ok && file) {
         mFileObject = file;
     } else if (ok && !mFileObject) {
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         ok = false;
     }
-    // What the write changes in the scene comes back when it ends.
-    if (mPreparation.Begin(scene) && ok)
+    if (prepares && ok)
         NameForFile(scene);
     PrepareShapeChannels(*scene.GetRootNode());
     // The file shows textures in the geometries' layers, which readers
@@ -188,29 +243,14 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     mMaterialAnimationFlags.clear();
     if (ok)
         ok = WriteSecondGroup(scene);
-
-    if (file) {
-        if (mFileObject == file)
-            mFileObject = ownFile;
-    } else if (mFileObject) {
-        mFileObject->ProjectCloseSection();
-        WriteSummary(scene);
-        if (FieldFileFailed() && ok) {
-            KRudSetWriteFailure(*mFileObject, mError);
-            ok = false;
-        }
-        if (!ok)
-            mWriteFailed = true;
+    if (file || !mFileObject)
+        return ok;
+    mFileObject->ProjectCloseSection();
+    WriteSummary(scene);
+    if (FieldFileFailed() && ok) {
+        KRudSetWriteFailure(*mFileObject, mError);
+        ok = false;
     }
-    mWriteOptions = nullptr;
-    RestoreShapeChannels(*scene.GetRootNode());
-    mPlacements.clear();
-    mTakeTransforms.clear();
-    mShearWarned.clear();
-    mTexturesWarned.clear();
-    if (mPreparation.End())
-        mSceneNames.clear();
-    mScene = nullptr;
     return ok;
 }
 

@@ -44,12 +44,14 @@
 //
 // Nothing reaches the target before FileClose: the field file writes a
 // private file that takes the target's place only when the Write before it
-// succeeded and the close stored every byte. A write leaves the scene as
-// it was, after a failure too: what the file needs changed (names, media
-// names, textures in layers) is recorded in the writer's preparation and
-// given back when the write ends; what the file holds otherwise than the
-// scene (places, keys, cluster transforms, NURBS for NURBS surfaces) is
-// worked out for the file, the scene's objects left as they are.
+// succeeded and the close stored every byte. No exception leaves the
+// writer: a write that runs out of memory fails as any other. A write
+// leaves the scene as it was, after a failure too: what the file needs
+// changed (names, media names, textures in layers) is recorded in the
+// writer's preparation and given back when the write ends; what the file
+// holds otherwise than the scene (places, keys, cluster transforms, NURBS
+// for NURBS surfaces) is worked out for the file, the scene's objects left
+// as they are.
 
 #include <array>
 #include <memory>
@@ -119,7 +121,8 @@ public:
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
     // Begins the scene's preparation, which the writes up to the matching
     // PostprocessScene add to; the outermost one gives the objects the
-    // names the file holds them by. False.
+    // names the file holds them by. False (after memory ran out, with the
+    // scene given back and eOUT_OF_MEMORY).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the last gives the scene back as it was.
     // Whether the version name is "RUD53_DR55".
@@ -131,8 +134,9 @@ public:
     // motion writer options), eFILE_NOT_CREATED (no file),
     // eUNIDENTIFIED_ERROR (a password the file cannot store,
     // KRudWriteExportPassword), and when the field file failed,
-    // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure). A failing
-    // section leaves the later ones out.
+    // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure); a write
+    // that ran out of memory fails with eOUT_OF_MEMORY. A failing section
+    // leaves the later ones out.
     bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file) override;
 
 private:
@@ -163,10 +167,18 @@ private:
     };
 
     // --- Frame (krudwriterrud.cpp) ----------------------------------------
+    // PreprocessScene within a Write, whose guard an exception is left to.
+    void BeginPreparation(KRudScene& scene);
     // Legacy names of the geometries' shape channels in every take, and
     // back.
     void PrepareShapeChannels(KRudNode& node);
     void RestoreShapeChannels(KRudNode& node);
+    // The main write's content, after Write made the scene's preparation
+    // begin (prepares: this write began it, and names the objects for the
+    // file): the options and the file checked, the scene shaped for the
+    // file, both groups of sections, and, into the writer's own file, the
+    // section closed and the summary. Write ends it whatever happens.
+    bool WriteScene(KRudScene& scene, KRudStreamOptions* options, KRud* file, bool prepares);
     // The sections of the main write; false when the field file failed or
     // the password of the writer's own file (ownFile) could not be stored.
     bool WriteFirstGroup(KRudScene& scene, bool ownFile);
@@ -241,10 +253,6 @@ private:
     // A user property's name as the file gives it: without a trailing
     // " (<type>)" of the types that readers append.
     static KString UserPropertyName(const KString& name);
-    // Whether readers give the user property back under its own name (they
-    // append " (<type>)" to the file's name, but for vectors); its channels
-    // keep their names, and come back on it only then.
-    static bool ReadBackUnderItsName(const KRudProperty& property);
     // Whether the file keeps a camera's property of that name, or a
     // character's property (its parameter table's).
     static bool KeepsCameraProperty(const char* name);

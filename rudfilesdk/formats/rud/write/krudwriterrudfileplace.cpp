@@ -2,7 +2,6 @@
 
 #include "rudfilesdk/formats/rud/write/internal/krudwriterrudfileplace.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
@@ -12,10 +11,6 @@
 namespace rudsdk_20102 {
 
 namespace {
-
-// Axes shorter than this, all three, leave a place nothing to turn
-// (KRudSplitPlace keeps none of them).
-constexpr double kVanished = 1e-5;
 
 KRudVector4 Rounded(const KRudVector4& v) { return KRudVector4(float(v[0]), float(v[1]), float(v[2]), 0.0); }
 
@@ -68,36 +63,30 @@ KRudLocalValues KRudLocalValuesFor(const KRudFilePlace& parent, const KRudAffine
         const double above = parent.mScaling[axis];
         return above != 0.0 ? global / above : global;
     };
-    // A place scaled to nothing (an animator hides a node so) has no turn
-    // of its own to split off: it keeps its size, none, and the turn near
-    // it, so that keys on either side of it do not spin.
-    double lengths[3];
-    for (int row = 0; row < 3; ++row)
-        lengths[row] = KRudVector4(target[row][0], target[row][1], target[row][2]).Length();
-    fit = KRudLocalFit();
-    if (std::max({lengths[0], lengths[1], lengths[2]}) < kVanished) {
-        fit.mVanished = true;
-        if (near)
-            local.mRotation = *near;
-        for (int axis = 0; axis < 3; ++axis)
-            local.mScaling[axis] = inParent(axis, lengths[axis]);
-        return local;
-    }
     // The target split, its rotation and scaling taken into the parent's.
     const KRudPlaceParts global = KRudSplitPlace(target);
     fit.mExact = global.mExact;
-    double rotation[16];
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            double sum = 0.0;
-            for (int k = 0; k < 3; ++k)
-                sum += global.mRotation[4 * row + k] * parent.mRotation[4 * column + k];
-            rotation[4 * row + column] = sum;
+    fit.mVanished = global.mVanished;
+    if (global.mVanished) {
+        // A place scaled to nothing (an animator hides a node so) has no
+        // turn of its own: it keeps the turn near it, so that keys on
+        // either side of it do not spin.
+        if (near)
+            local.mRotation = *near;
+    } else {
+        double rotation[16];
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                double sum = 0.0;
+                for (int k = 0; k < 3; ++k)
+                    sum += global.mRotation[4 * row + k] * parent.mRotation[4 * column + k];
+                rotation[4 * row + column] = sum;
+            }
         }
+        RotationMatrixToEulerXYZ(local.mRotation.Data(), rotation);
+        if (near)
+            local.mRotation = NearestAngles(local.mRotation, *near);
     }
-    RotationMatrixToEulerXYZ(local.mRotation.Data(), rotation);
-    if (near)
-        local.mRotation = NearestAngles(local.mRotation, *near);
     for (int axis = 0; axis < 3; ++axis)
         local.mScaling[axis] = inParent(axis, global.mScaling[axis]);
     return local;

@@ -347,16 +347,6 @@ void KRudWriterRud::WarnUserPropertiesLeftOut(KRudNode& node)
         Warn(node, ("has user properties that come back as RUD 5 files keep them: named with their type, "
                     "animatable, with values of booleans, integers, numbers and vectors only:" + names)
                        .c_str());
-    // The animation of one that comes back under another name is lost.
-    std::string lost;
-    for (const std::string& name : AnimatedProperties(node)) {
-        const KRudProperty property = node.FindProperty(name.c_str());
-        if (property.GetFlag(eFLAG_USER_DEFINED) && !ReadBackUnderItsName(property))
-            lost += (lost.empty() ? " \"" : ", \"") + name + '"';
-    }
-    if (!lost.empty())
-        Warn(node, ("has the animation of user properties left out, which readers name otherwise than their "
-                    "channels:" + lost).c_str());
 }
 
 void KRudWriterRud::WarnMaterialLeftOut(const KRudSurfaceMaterial& material)

@@ -198,14 +198,6 @@ KString KRudWriterRud::UserPropertyName(const KString& name)
     return name;
 }
 
-bool KRudWriterRud::ReadBackUnderItsName(const KRudProperty& property)
-{
-    const KString name = property.GetName();
-    const char* type = property.GetPropertyDataType().GetName();
-    const KString read = UserPropertyName(name);
-    return KString(type).CompareNoCase("Vector") == 0 ? read == name : read + " (" + type + ")" == name;
-}
-
 bool KRudWriterRud::KeepsCameraProperty(const char* name)
 {
     // "Aperture" holds the field of view, but readers take the lens from

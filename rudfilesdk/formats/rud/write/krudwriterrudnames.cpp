@@ -50,6 +50,8 @@ bool HoldsName(const KRudScene& scene, const KRudObject& object)
 void KRudWriterRud::NameForFile(KRudScene& scene)
 {
     mPreparation.RecordNames(scene);
+    // The names the scene had go with the names the file gives.
+    mPreparation.Record([this] { mSceneNames.clear(); });
     std::vector<std::pair<KRudObject*, KString>> named;
     KRudForEachSceneMember(scene, [&named](KRudObject& object) { named.emplace_back(&object, object.GetName()); });
     KRudRenamingStrategyRud5 strategy;

@@ -96,17 +96,22 @@ int KRudWriterRud6::GetVersionNumber(const KString& name)
 
 bool KRudWriterRud6::FileCreate(const char* fileName)
 {
-    if (!mFileObject)
-        mFileObject = KRud::Create();
-    KRudFileHeaderInfo ownHeader;
-    KRudFileHeaderInfo* header = mExporter ? mExporter->GetFileHeaderInfo() : &ownHeader;
     mWriteFailed = false;
-    return KRudCreateWriterFile(*mFileObject, *this, *header, 6100, fileName, mFileMode, mError);
+    return RunGuarded(
+        [&] {
+            if (!mFileObject)
+                mFileObject = KRud::Create();
+            KRudFileHeaderInfo ownHeader;
+            KRudFileHeaderInfo* header = mExporter ? mExporter->GetFileHeaderInfo() : &ownHeader;
+            return KRudCreateWriterFile(*mFileObject, *this, *header, 6100, fileName, mFileMode, mError);
+        },
+        [&] { KRudDiscardWriterFile(mFileObject); });
 }
 
 bool KRudWriterRud6::FileClose()
 {
-    const bool closed = KRudCloseWriterFile(mFileObject, mWriteFailed, mError);
+    const bool closed = RunGuarded([&] { return KRudCloseWriterFile(mFileObject, mWriteFailed, mError); },
+                                   [&] { KRudDiscardWriterFile(mFileObject); });
     mWriteFailed = false;
     return closed;
 }
@@ -125,30 +130,49 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options)
     KRudNumericLocaleScope locale;
     mScene = KRudCast<KRudScene>(document);
     mWriteTemplates = mWriteProperties70 = mFileVersionName == "RUD200900v7";
-    mManager->EmitPluginsEvent(KRudEventPreExport(document));
-    if (mScene) {
-        PreprocessScene(mScene);
-        ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportBegin(*mScene); });
-    }
-    const bool result = Write(document, options, nullptr);
-    if (mScene) {
-        ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportEnd(*mScene); });
-        PostprocessScene(mScene);
-    }
-    mManager->EmitPluginsEvent(KRudEventPostExport(document));
-    return result;
+    return RunGuarded(
+        [&] {
+            mManager->EmitPluginsEvent(KRudEventPreExport(document));
+            if (mScene) {
+                BeginPreparation(*mScene);
+                ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportBegin(*mScene); });
+            }
+            const bool result = Write(document, options, nullptr);
+            if (mScene) {
+                ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportEnd(*mScene); });
+                mPreparation.End();
+            }
+            mManager->EmitPluginsEvent(KRudEventPostExport(document));
+            return result;
+        },
+        [&] {
+            // Whatever the file holds, it is not the document.
+            if (mFileObject)
+                mWriteFailed = true;
+            mPreparation.Restore();
+        });
 }
 
 bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
 {
     if (!scene)
         return false;
+    return RunGuarded(
+        [&] {
+            BeginPreparation(*scene);
+            return true;
+        },
+        [&] { mPreparation.Restore(); });
+}
+
+void KRudWriterRud6::BeginPreparation(KRudScene& scene)
+{
     // Prepared once for nested calls; every change is recorded first and
     // undone when the outermost preparation ends.
-    if (!mPreparation.Begin(*scene))
-        return true;
-    mPreparation.RecordNames(*scene);
-    ForEachMember<KRudNodeAttribute>(*scene, [](KRudNodeAttribute& attribute, int index) {
+    if (!mPreparation.Begin(scene))
+        return;
+    mPreparation.RecordNames(scene);
+    ForEachMember<KRudNodeAttribute>(scene, [](KRudNodeAttribute& attribute, int index) {
         if (!HasNoName(attribute))
             return;
         if (KRudNode* node = attribute.GetNode()) {
@@ -159,7 +183,7 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
             attribute.SetName(name.Buffer());
         }
     });
-    ForEachMember<KRudDeformer>(*scene, [](KRudDeformer& deformer, int) {
+    ForEachMember<KRudDeformer>(scene, [](KRudDeformer& deformer, int) {
         auto* attribute = static_cast<KRudNodeAttribute*>(
             KRudProperty(deformer.GetRootProperty()).GetDstObjectOfClass(KRudNodeAttribute::ClassId, 0));
         KRudNode* node = attribute ? attribute->GetNode() : nullptr;
@@ -171,7 +195,7 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
         name += node->GetName();
         deformer.SetName(name.Buffer());
     });
-    ForEachMember<KRudCluster>(*scene, [](KRudCluster& cluster, int) {
+    ForEachMember<KRudCluster>(scene, [](KRudCluster& cluster, int) {
         KRudNode* link = cluster.GetLink();
         if (!link || !HasNoName(cluster))
             return;
@@ -181,19 +205,21 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
     });
     const int number = GetVersionNumber(mFileVersionName);
     if (number != 0) {
-        HideUnsupportedProperties(*scene, true, number);
-        mPreparation.Record([this, scene, number] { HideUnsupportedProperties(*scene, false, number); });
-        WarnOfNearestForms(*scene);
-        mPreparation.RecordTextureLayers(*scene);
-        KRudTextureLayerConverter(mManager).MoveTexturesToLayers(scene);
+        mPreparation.Record([this, &scene, number] { HideUnsupportedProperties(scene, false, number); });
+        HideUnsupportedProperties(scene, true, number);
+        WarnOfNearestForms(scene);
+        mPreparation.RecordTextureLayers(scene);
+        KRudTextureLayerConverter(mManager).MoveTexturesToLayers(&scene);
     }
-    KRudRenamingStrategyRud6().EncodeScene(scene);
-    return true;
+    KRudRenamingStrategyRud6().EncodeScene(&scene);
 }
 
 bool KRudWriterRud6::PostprocessScene(KRudScene* /*scene*/)
 {
-    mPreparation.End();
+    RunGuarded([&] {
+        mPreparation.End();
+        return true;
+    });
     return GetVersionNumber(mFileVersionName) < 200900;
 }
 

@@ -60,9 +60,36 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
         return false;
     }
     mScene = KRudCast<KRudScene>(document);
+    KRud* const ownFile = mFileObject;
+    // What the write changes in the document comes back when it ends,
+    // however it ends.
+    if (mScene)
+        mPreparation.Begin(*mScene);
+    KDocumentChanges changes;
+    bool ok = RunGuarded([&] { return WriteDocument(*document, options, file, changes); });
+    mFileObject = ownFile;
+    if (!ok && !file && mFileObject)
+        mWriteFailed = true;
+    mWriteOptions = nullptr;
+    ok = RunGuarded([&] {
+        UndoDocumentChanges(*document, changes);
+        return ok;
+    });
+    if (mScene) {
+        ok = RunGuarded([&] {
+            mPreparation.End();
+            return ok;
+        });
+    }
+    return ok;
+}
+
+bool KRudWriterRud6::WriteDocument(KRudDocument& document, KRudStreamOptions* options, KRud* file,
+                                   KDocumentChanges& changes)
+{
     bool ok = true;
     mObjectHierarchy = std::make_unique<Rud6TypeObjectHierarchy>();
-    FlattenSubDocuments(*document, *mObjectHierarchy, true);
+    FlattenSubDocuments(document, *mObjectHierarchy, true);
 
     // A motion-only write writes no geometry, media nor settings; the
     // options it switches come back when it ends.
@@ -79,7 +106,6 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
         ok = false;
     }
 
-    KRud* ownFile = mFileObject;
     if (file) {
         mFileObject = file;
     } else if (!mFileObject) {
@@ -89,7 +115,6 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
     // The files name a layer element's materials and textures among its
     // node's: they are connected for the write, and let go after.
     if (mScene) {
-        mPreparation.Begin(*mScene);
         mPreparation.RecordLayerConnections(*mScene);
         mScene->ConnectMaterials();
         mScene->ConnectTextures();
@@ -97,15 +122,13 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
     // Media are written as videos; those made for this write go with it,
     // and the textures they named get their own media names back, so that
     // the scene comes back as it was.
-    std::vector<std::pair<KRudTexture*, KString>> mediaNames;
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(document); ++i) {
-        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(document, i);
-        mediaNames.emplace_back(texture, texture->GetMediaName());
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(&document); ++i) {
+        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&document, i);
+        changes.mMediaNames.emplace_back(texture, texture->GetMediaName());
     }
-    KArrayTemplate<KRudVideo*> madeVideos;
-    document->ConnectVideos(&madeVideos);
+    document.ConnectVideos(&changes.mMadeVideos);
     mWriteModels = KRudExportOption(kRudExportModel, true);
-    ListGeometryShapes(*document);
+    ListGeometryShapes(document);
 
     // Each step runs only while every one before it succeeded.
     const auto step = [&](auto write) {
@@ -117,44 +140,41 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
             ok = false;
         }
     };
-    step([&] { WriteDocumentDescription(*document); });
+    step([&] { WriteDocumentDescription(document); });
     mReferences = std::make_unique<Rud6TypeWriteReferences>();
-    step([&] { WriteReferences(*document); });
+    step([&] { WriteReferences(document); });
     if (ok) {
         Rud6TypeDefinition definitions;
-        CountObjectTypes(*document, definitions);
+        CountObjectTypes(document, definitions);
         step([&] { WriteDefinitions(definitions); });
-        step([&] { WriteObjects(*document, definitions); });
+        step([&] { WriteObjects(document, definitions); });
         // A scene embedded in another file's block is guarded by that
         // file's password.
         if (!file)
             step([&] { ok = KRudWriteExportPassword(*mFileObject, mError); });
-        step([&] { WriteConnections(*document); });
-        step([&] { WriteTakes(*document); });
+        step([&] { WriteConnections(document); });
+        step([&] { WriteTakes(document); });
     }
     if (mScene && KRudExportOption(kRudExportGlobalSettings, true))
         step([&] { WriteVersion5Settings(*mScene); });
 
-    if (file) {
-        mFileObject = ownFile;
-    } else if (mFileObject) {
+    if (!file && mFileObject) {
         mFileObject->ProjectCloseSection();
         if (ok && mScene)
             step([&] { WriteSummary(*mScene); });
-        if (!ok)
-            mWriteFailed = true;
     }
-    mWriteOptions = nullptr;
-    for (int i = 0; i < madeVideos.GetCount(); ++i)
-        madeVideos[i]->Destroy();
-    for (const auto& [texture, mediaName] : mediaNames) {
+    return ok;
+}
+
+void KRudWriterRud6::UndoDocumentChanges(KRudDocument& document, const KDocumentChanges& changes)
+{
+    for (int i = 0; i < changes.mMadeVideos.GetCount(); ++i)
+        changes.mMadeVideos[i]->Destroy();
+    for (const auto& [texture, mediaName] : changes.mMediaNames) {
         if (!(texture->GetMediaName() == mediaName))
             texture->SetMediaName(mediaName.Buffer());
     }
-    RestoreObjectHierarchy(*document);
-    if (mScene)
-        mPreparation.End();
-    return ok;
+    RestoreObjectHierarchy(document);
 }
 
 bool KRudWriterRud6::FieldFileFailed() const { return mFileObject->GetLastErrorID() != -1; }

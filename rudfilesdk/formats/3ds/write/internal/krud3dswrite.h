@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsprim.h"
 #include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
+#include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
 #include "rudfilesdk/base/krudnearestplace.h"
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodeglobalsamples.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -37,9 +39,12 @@ struct K3dsPolygonCounts {
 // matrices, points as rows, in scene axes.
 struct K3dsMeshPlace {
     // The scene's place of the points at frame 0: the node's, after its
-    // geometric transform.
+    // geometric transform. Where the node's keyframer place has no size
+    // along an axis, its full place's instead, so that the points keep
+    // their shape for the frames the node shows.
     KRudAffineMatrix mPoints;
-    // The keyframer's place of the node at frame 0 (K3dsKeyframerPlace).
+    // The keyframer's place of the node at frame 0 (K3dsKeyframerPlace),
+    // or its full place: readers take the points through its inverse.
     KRudAffineMatrix mMatrix;
 };
 
@@ -54,8 +59,22 @@ struct K3dsMeshOnWrite {
 };
 
 // A keyframer key: a point is scaled, turned, then moved (scene axes).
-// Exact when the place it was split from had no shear.
+// Exact when the place it was split from had no shear; of no rotation of
+// its own when that place has no size on any axis (mVanished).
 using K3dsKey = KRudPlaceParts;
+
+// A node's keyframer place at a frame, as K3dsKeyframerPlace found it.
+struct K3dsFoundPlace {
+    KRudAffineMatrix mPlace;
+    // Where a key of the node or of one above it has a scaling of 0 (a
+    // node scaled to nothing along an axis): the place with a scaling of
+    // 1 there instead, which keeps what lies along the other axes and,
+    // unlike mPlace, has an inverse. None where mPlace has one.
+    std::unique_ptr<KRudAffineMatrix> mFull;
+    // The place has no size on any axis: any key of a child puts the
+    // child where the scene has it.
+    bool mVanished = false;
+};
 
 // A directional light written as a spotlight: where it stands and what it
 // aims at, in the world in scene axes.
@@ -65,6 +84,12 @@ struct K3dsDirectionalLight {
 };
 
 struct KRud3dsWrite {
+    KRud3dsWrite() = default;
+    KRud3dsWrite(const KRud3dsWrite&) = delete;
+    KRud3dsWrite& operator=(const KRud3dsWrite&) = delete;
+    // The database of a write cut short goes with it.
+    ~KRud3dsWrite() { ReleaseDatabase3ds(&mDatabase); }
+
     Database3ds* mDatabase = nullptr;
     KRudScene* mScene = nullptr;
     // The switches of "Export|AdvOptGrp|FileFormat|Max_3ds|".
@@ -106,7 +131,7 @@ struct KRud3dsWrite {
     // with the nodes the walk is in that have children still to write,
     // not with the length of a chain, and a node's work grows with
     // neither.
-    std::unordered_map<const KRudNode*, std::vector<std::optional<KRudAffineMatrix>>> mPlaces;
+    std::unordered_map<const KRudNode*, std::vector<std::optional<K3dsFoundPlace>>> mPlaces;
     // Whether each mesh is mirrored (K3dsIsMirroredMesh).
     std::unordered_map<const KRudNode*, bool> mMirrored;
     // By node, the nearest reference node above it (null for none), and
@@ -158,12 +183,24 @@ KRudAffineMatrix K3dsScenePlace(KRud3dsWrite& write, KRudNode& node, int frame);
 bool K3dsIsMirroredMesh(KRud3dsWrite& write, KRudNode& node);
 // Node's key at frame: its scene place (mirrored again for a mirrored mesh)
 // in its keyframer parent's keyframer place; a translation alone for a
-// position-only node.
+// position-only node. Below a parent whose place has no size, which any
+// key meets, the node's own values (K3dsOwnKey).
 K3dsKey K3dsNodeKey(KRud3dsWrite& write, KRudNode& node, int frame);
+// The node's own translation, rotation (as Euler XYZ angles) and scaling
+// at frame, as its properties or curves hold them; a translation alone
+// for a position-only node.
+K3dsKey K3dsOwnKey(KRud3dsWrite& write, KRudNode& node, int frame);
 // Where the file's keyframer puts node at frame: its key over its
 // keyframer parent's place; a directional light's spotlight where
 // K3dsPlaceDirectionalLights put it.
 KRudAffineMatrix K3dsKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame);
+// What takes a place in the world into node's keyframer place at frame:
+// the place's inverse, or, where it has no size along an axis, the one of
+// its full place (K3dsFoundPlace::mFull).
+KRudAffineMatrix K3dsIntoKeyframerPlace(KRud3dsWrite& write, KRudNode& node, int frame);
+// The scene's place of the points of node's mesh at frame 0: the node's,
+// after its geometric transform.
+KRudAffineMatrix K3dsScenePointsPlace(KRud3dsWrite& write, KRudNode& node);
 // Where node's mesh goes at frame 0.
 K3dsMeshPlace K3dsPlaceMesh(KRud3dsWrite& write, KRudNode& node);
 // When the scene has directional lights, the spotlight each is written as:

@@ -63,6 +63,8 @@ namespace rudsdk_20102 {
 
 class KFCurve;
 class KRudCamera;
+template <class T>
+class KRudConvertedCopy;
 class KRudGeometry;
 class KRudMesh;
 class KRudNode;
@@ -199,12 +201,12 @@ private:
     // The written geometry the node instances: that of the node's
     // attribute source in the form the node shows it, written now from
     // mesh (source itself, or the mesh a surface tessellates to) unless it
-    // is already; null, reported, when it cannot be. made is the mesh made
-    // for the document from source, if any; a copy made here goes to it,
-    // for the caller to destroy.
+    // is already; null, reported, when it cannot be. made holds the mesh
+    // made for the document from source, if any; a copy made here goes to
+    // it.
     struct KWrittenGeometry;
     const KWrittenGeometry* ExportShownGeometry(KRudNode& node, const KRudNodeAttribute& source, KRudMesh& mesh,
-                                                KRudMesh*& made);
+                                                KRudConvertedCopy<KRudMesh>& made);
     // Whether the node's attribute is a mesh with skin clusters.
     static bool IsSkinnedMesh(KRudNode& node);
     // Whether the node's geometric transform (source set) is more than

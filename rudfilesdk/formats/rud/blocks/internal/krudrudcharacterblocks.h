@@ -107,9 +107,11 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
 // Writes pose's scene into rud's current block in that encoding, through an
 // exporter (KRudExporter::ExportToRud), with the export options of media,
 // geometry, takes, gobos and settings off for its length. False when the
-// write fails or the pose has no scene. What the write warns of (what the
-// RUD 5 form of the scene leaves out) is added to warnings, a line each,
-// naming the pose.
+// write fails or the pose has no scene; a write that fails with rud still
+// sound fails rud, whose block it left open, and one that ran out of
+// memory throws std::bad_alloc on, for the write around it. What the write
+// warns of (what the RUD 5 form of the scene leaves out) is added to
+// warnings, a line each, naming the pose.
 bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose, KRudWarnings& warnings);
 
 }  // namespace rudsdk_20102

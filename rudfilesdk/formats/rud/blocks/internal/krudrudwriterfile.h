@@ -23,6 +23,10 @@ bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudF
 // file says so, eUNIDENTIFIED_ERROR with the field file's message when the
 // file could not be completed.
 bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error);
+// Drops whatever rud's file holds, leaving the target as it was, and
+// deletes rud (null after; nothing for null): the end of a file whose
+// creation, write or close an exception cut short.
+void KRudDiscardWriterFile(KRud*& rud);
 // The error of a write that rud refused: eOUT_OF_DISK_SPACE when its output
 // fell short; any other refusal is a limit of the format, which the field
 // file's own text names under eUNIDENTIFIED_ERROR ("Write field error :

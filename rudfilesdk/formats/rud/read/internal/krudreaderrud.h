@@ -32,6 +32,7 @@
 // "C" and restores the caller's locale. The importer also reads a scene
 // embedded in another RUD file through a temporary reader of this class.
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,7 @@
 
 namespace rudsdk_20102 {
 
+class KFCurveNode;
 class KRudCamera;
 class KRudCharacterPose;
 class KRudConstraint;
@@ -211,6 +213,11 @@ private:
     // The "UserProperty" blocks (legacy encoding): a user property each,
     // named with its type word but for "Vector", with its value and limits.
     void ReadUserProperties(KRudNode& node);
+    // The channels of tree (a take of node) that the file names after a
+    // user property the reader named with its type take that name, in place
+    // of a channel of that name, so that the property finds its animation;
+    // a channel named as another property of the node stays its own.
+    void NameChannelsAsTypedUserProperties(const KRudNode& node, KFCurveNode& tree) const;
 
     // --- Node attributes (krudreaderrudattributes.cpp) ---------------------
     // The attribute "Type" names (a mesh without one), set on the node and
@@ -332,6 +339,9 @@ private:
     std::vector<std::pair<KString, KRudNode*>> mLookAtTargets;
     std::vector<std::pair<KString, KRudNode*>> mUpVectorTargets;
     std::vector<std::pair<KString, KRudCamera*>> mCameraBackgrounds;
+    // Per read: the user properties of each node that the reader named with
+    // their type, as (the file's name, the property's name).
+    std::unordered_map<const KRudNode*, std::vector<std::pair<KString, KString>>> mTypedUserProperties;
     // The textures of the legacy model under way, which its layers name by
     // position.
     std::vector<KRudTexture*> mModelTextures;

@@ -39,8 +39,10 @@
 
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
 #include "rudfilesdk/io/krudscenepreparation.h"
@@ -73,6 +75,7 @@ class KRudProperty;
 class KRudShape;
 class KRudStreamOptionsRudWriter;
 class KRudSubdiv;
+class KRudTexture;
 class KRudCamera;
 class KRudDataType;
 class Rud6TypeDefinition;
@@ -112,7 +115,7 @@ public:
     // numbered version name hides the properties it cannot hold and moves
     // material textures into layer elements; encodes name clashes. Each
     // change is recorded first. Nested calls prepare once. True; false for
-    // null.
+    // null, and when memory ran out (the scene then given back at once).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the outermost gives the scene back as it
     // was. Whether the version name's number is below 200900.
@@ -126,8 +129,9 @@ public:
     // eSTREAM_OPTIONS_NOT_SET (options neither RUD nor motion writer
     // options), eFILE_NOT_CREATED, eUNIDENTIFIED_ERROR (a password the file
     // cannot store, KRudWriteExportPassword), and when the field file failed,
-    // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure). A failing
-    // step leaves the later sections out.
+    // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure); a write
+    // that ran out of memory fails with eOUT_OF_MEMORY. A failing step
+    // leaves the later sections out.
     bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file);
 
     // "RUD201000" 201000, "RUD200900" 200900, "RUD200611" 200611,
@@ -148,6 +152,8 @@ public:
     void HideUnsupportedProperties(KRudScene& scene, bool hide, int number);
 
 private:
+    // PreprocessScene within a Write, whose guard an exception is left to.
+    void BeginPreparation(KRudScene& scene);
     // A property hidden: its object and its name.
     struct KHiddenProperty {
         KRudObject* mObject;
@@ -156,6 +162,23 @@ private:
     class KLayerIndexMap;
 
     // --- Main write (krudwriterrud6write.cpp) ----------------------------
+    // What a write changes in the document beside its preparation: the
+    // videos it makes for the media, and the textures' media names before
+    // them.
+    struct KDocumentChanges {
+        KArrayTemplate<KRudVideo*> mMadeVideos;
+        std::vector<std::pair<KRudTexture*, KString>> mMediaNames;
+    };
+    // The main write's content, after Write made the scene's preparation
+    // begin: the sub-documents' members flattened into document, the
+    // options and the file checked, the sections and, into the writer's own
+    // file, the section closed and the summary. Write ends it whatever
+    // happens.
+    bool WriteDocument(KRudDocument& document, KRudStreamOptions* options, KRud* file,
+                       KDocumentChanges& changes);
+    // The videos made go, the media names and the sub-documents' members
+    // come back.
+    void UndoDocumentChanges(KRudDocument& document, const KDocumentChanges& changes);
     // Members of sub-documents become members of document under qualified
     // names ("Sub::Cube"), recorded in table; top: the records of every
     // level are applied.

@@ -1,0 +1,219 @@
+// A write that cannot finish, for want of memory or of disk space, fails as
+// any failed write does, with every writer: false, with an error that says
+// why, the file at the target as it was with nothing new beside it, and the
+// scene as the write found it; the next write succeeds.
+//
+// Memory runs out through this program's own operator new, which a
+// KAllocationFailure makes throw std::bad_alloc at one allocation; the
+// disk fills up through a limit on the size of the process's files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/io/krudwriter.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "tests/base/kfilesizelimit.h"
+#include "tests/formats/support/kruddescribescene.h"
+#include "tests/formats/support/krudeverykindscene.h"
+#include "tests/formats/support/krudeverywriter.h"
+#include "tests/io/io_test_support.h"
+
+namespace {
+
+// Allocations through operator new since a KAllocationFailure was made,
+// and the one of them that fails (from 1; 0 for none).
+bool sCounting = false;
+long sAllocations = 0;
+long sFailing = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (sCounting && ++sAllocations == sFailing)
+        throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+// Not counted: its callers cope with null, and no exception is at stake.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace rudsdk_20102 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// While it lives, counts the allocations through operator new and makes
+// the failing-th of them (from 1; 0 for none) throw std::bad_alloc, as
+// when memory runs out.
+class KAllocationFailure {
+public:
+    explicit KAllocationFailure(long failing)
+    {
+        sAllocations = 0;
+        sFailing = failing;
+        sCounting = true;
+    }
+    ~KAllocationFailure() { sCounting = false; }
+    KAllocationFailure(const KAllocationFailure&) = delete;
+    KAllocationFailure& operator=(const KAllocationFailure&) = delete;
+
+    long GetCount() const { return sAllocations; }
+};
+
+class KWriterFailureTest : public KEveryWriterTest {
+protected:
+    // A write to path and its close, the failing-th allocation of them
+    // failing (0: none) and no file growing past fileSizeLimit (0: no
+    // limit); allocations counts those they made.
+    KWriteOutcome WriteFailing(const std::string& path, long failing, rlim_t fileSizeLimit, long* allocations = nullptr)
+    {
+        return Write(path, [&](const auto& writeAndClose) {
+            std::optional<KFileSizeLimit> fullDisk;
+            if (fileSizeLimit > 0)
+                fullDisk.emplace(fileSizeLimit);
+            const KAllocationFailure failure(failing);
+            writeAndClose();
+            if (allocations)
+                *allocations = failure.GetCount();
+        });
+    }
+
+    // The content of every file of the folder, by name.
+    static std::map<std::string, std::string> FolderContent(const std::string& folder)
+    {
+        std::map<std::string, std::string> content;
+        for (const auto& entry : fs::directory_iterator(folder))
+            content[entry.path().filename().string()] = KScratchFolder::Content(entry.path().string());
+        return content;
+    }
+
+    // The files of a folder's content with their sizes, for a message.
+    static std::string Listed(const std::map<std::string, std::string>& content)
+    {
+        std::string list;
+        for (const auto& [name, bytes] : content)
+            list += name + " (" + std::to_string(bytes.size()) + " bytes) ";
+        return list;
+    }
+};
+
+TEST_P(KWriterFailureTest, AWriteThatCannotFinishFailsAndLeavesAllAsItWas)
+{
+    const std::string extension = "." + GetParam().mExtension;
+    const std::vector<std::string> described = DescribeScene(*mScene);
+    // Written twice: the first write of a process makes what later ones
+    // find made.
+    const std::string good = mFolder.Path("good" + extension);
+    ASSERT_TRUE(Write(good).mClosed);
+    long allocations = 0;
+    const KWriteOutcome written = WriteFailing(good, 0, 0, &allocations);
+    ASSERT_TRUE(written.mWritten && written.mClosed) << written.mErrorText;
+    const auto size = rlim_t(fs::file_size(good));
+
+    const std::string folder = mFolder.Path("target");
+    fs::create_directory(folder);
+    const std::string target = folder + "/scene" + extension;
+    KScratchFolder::SetContent(target, "the file the write was to replace");
+    const std::map<std::string, std::string> before = FolderContent(folder);
+    // Memory fails at one allocation of the write, not at one of the undo
+    // at its end: a scene cannot be given back without memory.
+    const struct {
+        const char* mCause;
+        long mFailing;
+        rlim_t mFileSizeLimit;
+        int mError;
+    } causes[] = {
+        {"memory, at the write's first allocation", 1, 0, KRudWriter::eOUT_OF_MEMORY},
+        {"memory, halfway", allocations / 2, 0, KRudWriter::eOUT_OF_MEMORY},
+        {"a full disk", 0, size / 2, KRudWriter::eOUT_OF_DISK_SPACE},
+    };
+    for (const auto& cause : causes) {
+        SCOPED_TRACE(cause.mCause);
+        const KWriteOutcome failed = WriteFailing(target, cause.mFailing, cause.mFileSizeLimit);
+        EXPECT_FALSE(failed.mWritten);
+        EXPECT_EQ(failed.mError, cause.mError) << failed.mErrorText;
+        const std::map<std::string, std::string> after = FolderContent(folder);
+        EXPECT_TRUE(after == before) << Listed(after);
+        EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+    }
+    const KWriteOutcome again = Write(target);
+    EXPECT_TRUE(again.mWritten && again.mClosed) << again.mErrorText;
+}
+
+// A caller's PreprocessScene that runs out of memory halfway gives the
+// scene back at once; its PostprocessScene then has nothing left to do.
+TEST_P(KWriterFailureTest, PreparingTheSceneWithoutMemoryGivesItBack)
+{
+    const std::vector<std::string> described = DescribeScene(*mScene);
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+    ASSERT_TRUE(writer);
+    const auto prepare = [&](long failing) {
+        const KAllocationFailure failure(failing);
+        writer->PreprocessScene(mScene);
+        return failure.GetCount();
+    };
+    // Once before: the first preparation of a process makes what later
+    // ones find made.
+    for (int i = 0; i < 2; ++i) {
+        prepare(0);
+        writer->PostprocessScene(mScene);
+    }
+    const long allocations = prepare(0);
+    writer->PostprocessScene(mScene);
+    prepare(allocations / 2);
+    EXPECT_EQ(writer->GetError().GetLastErrorID(), KRudWriter::eOUT_OF_MEMORY);
+    EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+    writer->PostprocessScene(mScene);
+    EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+    writer.reset();
+    exporter->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterFailureTest, ::testing::ValuesIn(EveryWriterRow()),
+                         EveryWriterRowName);
+
+// The exporter that writes a scene into another file's block (a character
+// pose's) says so too.
+TEST(KExportToRudFailureTest, RunningOutOfMemoryFailsWithItsReason)
+{
+    const KManagerPtr manager = MakeManager();
+    ASSERT_TRUE(manager);
+    KRudScene* scene = CreateEveryKindScene(*manager);
+    ASSERT_TRUE(scene);
+    const KScratchFolder folder;
+    KRud rud;
+    ASSERT_TRUE(rud.ProjectCreate(folder.Path("outer.rud").c_str(), nullptr, true, false, nullptr));
+    KRudExporter* exporter = KRudExporter::Create(manager.get(), "");
+    KRudStreamOptions* options = KRudStreamOptionsRudWriter::Create(manager.get(), "");
+    bool exported = true;
+    {
+        const KAllocationFailure failure(1);
+        exported = exporter->ExportToRud(scene, options, &rud);
+    }
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(exporter->GetLastErrorID(), KRudIO::eOUT_OF_MEMORY);
+    options->Destroy();
+    exporter->Destroy();
+    rud.ProjectDiscard();
+}
+
+}  // namespace
+}  // namespace rudsdk_20102
