@@ -1001,10 +1001,10 @@ bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
             PutIntoFreeChannelZero(geometry, uvs->mElement);
     }
 
-    auto& direct = materialElement->GetDirectArray();
-    direct.Clear();
-    for (int m = 0; m < node->GetMaterialCount(); ++m)
-        direct.Add(node->GetMaterial(m));
+    // The direct array lists the materials of the node it views afresh:
+    // filled here, it would give them to that node, which, for a geometry
+    // that several nodes show, may be another than this one.
+    materialElement->ResetView();
     return true;
 }
 

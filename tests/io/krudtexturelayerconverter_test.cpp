@@ -556,5 +556,29 @@ TEST_F(TextureLayerConverterTest, WriterPassKeepsTheOrderOfUVSetsNoTextureUses)
     EXPECT_EQ(mesh->GetLayer(1)->GetUVs(kDiffuse), second);
 }
 
+// The material element's view shows the first node's materials; the node
+// that took the mesh last has others, which the pass must not give it.
+TEST_F(TextureLayerConverterTest, WriterPassLeavesEachNodeOfASharedMeshItsMaterials)
+{
+    KRudMesh* mesh = MeshNode("First", 2);
+    KRudNode* first = mesh->GetNode();
+    KRudSurfaceMaterial* a = NodeMaterial(mesh, "A");
+    KRudSurfaceMaterial* b = NodeMaterial(mesh, "B");
+    Materials(mesh, {1, 0});
+    KRudNode* second = KRudNode::CreateInScene(mScene, "Second");
+    mScene->GetRootNode()->AddChild(second);
+    second->SetNodeAttribute(mesh);
+    ASSERT_EQ(mesh->GetNode(), second);
+    KRudSurfaceMaterial* c = NodeMaterial(mesh, "C");
+    KRudSurfaceMaterial* d = NodeMaterial(mesh, "D");
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.MoveTexturesToLayers(mScene));
+    EXPECT_EQ(Materials(first), (std::vector<KRudSurfaceMaterial*>{a, b}));
+    EXPECT_EQ(Materials(second), (std::vector<KRudSurfaceMaterial*>{c, d}));
+    EXPECT_EQ(ViewedMaterials(mesh), (std::vector<KRudSurfaceMaterial*>{a, b}));
+    EXPECT_EQ(MaterialIndices(mesh), (std::vector<int>{1, 0}));
+}
+
 }  // namespace
 }  // namespace rudsdk_20102

@@ -26,10 +26,19 @@ constexpr int kLastChannel = KRudLayerElement::eCHANNEL_DISPLACEMENT_COLOR;
 template <class T>
 struct Slot;
 
+// A material element's direct array shows the materials of one of the
+// nodes that use its geometry (KRudLayerElementMaterial): its indices name
+// that node's materials, whichever node last took the geometry. A pass that
+// filled it from another node's would give that node's materials to it.
 template <>
 struct Slot<KRudSurfaceMaterial> {
     static KRudLayerElementTemplate<KRudSurfaceMaterial*>* Get(KRudLayer& layer, int) { return layer.GetMaterials(); }
     static void Clear(KRudLayer& layer, int) { layer.SetMaterials(nullptr); }
+    static KRudNode* NodeOf(const KRudLayerElementTemplate<KRudSurfaceMaterial*>& element, const KRudGeometry& geometry)
+    {
+        const int instance = static_cast<const KRudLayerElementMaterial&>(element).GetInstance();
+        return KRudCast<KRudNode>(KRudDstObjectOfClass(geometry.GetRootProperty(), KRudNode::ClassId, instance));
+    }
 };
 
 template <>
@@ -39,6 +48,10 @@ struct Slot<KRudTexture> {
         return layer.GetTextures(channel);
     }
     static void Clear(KRudLayer& layer, int channel) { layer.SetTextures(channel, nullptr); }
+    static KRudNode* NodeOf(const KRudLayerElementTemplate<KRudTexture*>&, const KRudGeometry& geometry)
+    {
+        return geometry.GetNode();
+    }
 };
 
 // The node's T objects, its sources of that class: its few sources are
@@ -182,16 +195,17 @@ void ForEachGeometry(const KRudScene& scene, Visit visit)
 }
 
 // Runs visit(element, node) on every T element of the channels of every
-// layer of every geometry member that has a node.
+// layer of every geometry member that has a node, with the node whose
+// objects the element names.
 template <class T, class Visit>
 void ForEachElementWithNode(const KRudScene& scene, int firstChannel, int lastChannel, Visit visit)
 {
     ForEachGeometry(scene, [&](KRudGeometry& geometry) {
-        KRudNode* node = geometry.GetNode();
-        if (!node) return;
+        if (!geometry.GetNode()) return;
         for (int channel = firstChannel; channel <= lastChannel; ++channel) {
             for (int l = 0; l < geometry.GetLayerCount(); ++l) {
-                if (KRudLayerElementTemplate<T*>* element = Slot<T>::Get(*geometry.GetLayer(l), channel))
+                KRudLayerElementTemplate<T*>* element = Slot<T>::Get(*geometry.GetLayer(l), channel);
+                if (KRudNode* node = element ? Slot<T>::NodeOf(*element, geometry) : nullptr)
                     visit(*element, *node, channel);
             }
         }

@@ -117,6 +117,57 @@ TEST_F(KColladaControllerTest, SkinOverMorphOverACubeGivesACharacter)
     }
 }
 
+// The skin places the mesh, whose points no joint moves included: a
+// skinned node whose element says nothing of its placement stands at the
+// bind shape, its children within it; one the document places stays
+// where it says, and so does one that the bind shape would place past the
+// range of numbers (within a parent scaled down).
+TEST_F(KColladaControllerTest, ASkinnedNodeTheDocumentDoesNotPlaceStandsAtItsBindShape)
+{
+    const struct {
+        const char* mTranslate;
+        const char* mParentScale;
+        const char* mBindShape;
+        KRudVector4 mBodyAt;
+        KRudVector4 mBadgeAt;
+    } cases[] = {
+        {nullptr, nullptr, "1 0 0 0 0 1 0 0 0 0 1 3 0 0 0 1", KRudVector4(0.0, 0.0, 3.0, 0.0),
+         KRudVector4(0.0, 1.0, 3.0, 0.0)},
+        {"1 0 0", nullptr, "1 0 0 0 0 1 0 0 0 0 1 3 0 0 0 1", KRudVector4(1.0, 0.0, 0.0, 0.0),
+         KRudVector4(1.0, 1.0, 0.0, 0.0)},
+        {nullptr, "0.01 0.01 0.01", "1 0 0 0 0 1 0 0 0 0 1 1e307 0 0 0 1", KRudVector4(0.0, 0.0, 0.0, 0.0),
+         KRudVector4(0.0, 0.01, 0.0, 0.0)},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.mTranslate ? each.mTranslate : "no transform") + ", " + each.mBindShape);
+        Restart();
+        KColladaDocument document;
+        document.Asset();
+        AddCube(document.Add("library_geometries"), "base", 1.0);
+        KSkin skin = CubeSkin();
+        skin.bindShape = each.mBindShape;
+        AddSkin(document.Add("library_controllers"), "skin", "#base", skin);
+        xmlNode* visualScene = document.VisualScene("scene");
+        Add(Add(visualScene, "node", {{"id", "hip"}, {"type", "JOINT"}}), "node", {{"id", "knee"}, {"type", "JOINT"}});
+        xmlNode* holder = Add(visualScene, "node", {{"id", "holder"}});
+        if (each.mParentScale)
+            Add(holder, "scale", {}, each.mParentScale);
+        xmlNode* body = Add(holder, "node", {{"id", "body"}});
+        if (each.mTranslate)
+            Add(body, "translate", {}, each.mTranslate);
+        Add(body, "instance_controller", {{"url", "#skin"}});
+        Add(Add(body, "node", {{"id", "badge"}}), "translate", {}, "0 1 0");
+        document.Scene({"#scene"});
+        ASSERT_TRUE(Read(document)) << AllMessages();
+
+        for (const auto& [name, at] : {std::pair{"body", each.mBodyAt}, std::pair{"badge", each.mBadgeAt}}) {
+            const KRudVector4 position = Find(name)->EvaluateGlobalTransform(KTime(0)).GetT();
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(position[axis], at[axis], 1e-12) << name << " axis " << axis;
+        }
+    }
+}
+
 TEST_F(KColladaControllerTest, ASecondImportIntoTheManagerLinksItsOwnJoints)
 {
     KColladaDocument document;

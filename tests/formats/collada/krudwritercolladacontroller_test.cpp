@@ -25,6 +25,7 @@
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 #include "tests/formats/support/kassimpmeshes.h"
+#include "tests/formats/support/kruddescribescene.h"
 #include "tests/objectmodel/krudliveobjects.h"
 
 namespace rudsdk_20102 {
@@ -135,6 +136,49 @@ protected:
     xmlNode* Element(XmlDocument& document, const char* name, const std::string& id)
     {
         return Find(Root(document), name, id.c_str());
+    }
+
+    // The points of the skinned node's mesh (or of one of its shapes) where
+    // the scene shows them, deformed by the skin at the joints' default
+    // pose, then placed by the node's geometric and global transforms.
+    static std::vector<KRudVector4> SkinnedWorldPoints(KRudNode& skinned, int shape = -1)
+    {
+        const KRudMesh& geometry = *skinned.GetMesh();
+        const KRudGeometryBase& source = shape < 0 ? static_cast<const KRudGeometryBase&>(geometry)
+                                                   : *geometry.GetShape(shape);
+        std::vector<KRudVector4> points(source.GetControlPoints(),
+                                        source.GetControlPoints() + source.GetControlPointsCount());
+        const KRudAffineMatrix global = ComputeDefaultGlobalMatrix(skinned);
+        ApplySkin(global, geometry, points.data(), int(points.size()));
+        const KRudAffineMatrix placement =
+            global * KRudAffineMatrix(skinned.GetGeometricTranslation(KRudNode::eSOURCE_SET),
+                                      skinned.GetGeometricRotation(KRudNode::eSOURCE_SET),
+                                      skinned.GetGeometricScaling(KRudNode::eSOURCE_SET));
+        for (KRudVector4& point : points)
+            point = placement.MultT(point);
+        return points;
+    }
+
+    // The points of SkinnedWorldPoints corner by corner.
+    static std::vector<KRudVector4> SkinnedWorldCorners(KRudNode& skinned, int shape = -1)
+    {
+        const std::vector<KRudVector4> points = SkinnedWorldPoints(skinned, shape);
+        const KRudMesh& mesh = *skinned.GetMesh();
+        std::vector<KRudVector4> corners;
+        for (int polygon = 0; polygon < mesh.GetPolygonCount(); ++polygon) {
+            for (int corner = 0; corner < mesh.GetPolygonSize(polygon); ++corner)
+                corners.push_back(points[size_t(mesh.GetPolygonVertex(polygon, corner))]);
+        }
+        return corners;
+    }
+
+    static void ExpectSamePoints(const std::vector<KRudVector4>& points, const std::vector<KRudVector4>& expected)
+    {
+        ASSERT_EQ(points.size(), expected.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(points[i][axis], expected[i][axis], 1e-5) << "point " << i << " axis " << axis;
+        }
     }
 };
 
@@ -354,6 +398,66 @@ TEST_F(KColladaControllerWriteTest, TheShapesOfAMeshWithAGeometricTransformAreMo
     }
 }
 
+// A skinned, morphed mesh that three nodes show, two with one geometric
+// transform and one with another: each form takes a geometry, a morph and
+// a skin of its own, which the nodes of that form share; read back, each
+// node's mesh and shapes stand where the scene shows them.
+TEST_F(KColladaControllerWriteTest, ASkinnedMorphedMeshSeveralNodesShowIsWrittenOnceForEachForm)
+{
+    KRudMesh* mesh = BuildSkinnedQuad();
+    AddShape(*mesh, "Smile", KRudVector4(0.0, 0.0, 1.0, 0.0), false);
+    AddShape(*mesh, "Frown", KRudVector4(0.0, 0.5, 0.0, 0.0), false);
+    const struct {
+        const char* mName;
+        KRudVector4 mTranslation;
+        KRudVector4 mRotation;
+    } shown[] = {{"Skin", KRudVector4(0.0, 0.0, 5.0, 0.0), KRudVector4()},
+                 {"Twin", KRudVector4(0.0, 0.0, 5.0, 0.0), KRudVector4()},
+                 {"Turned", KRudVector4(), KRudVector4(0.0, 0.0, 90.0, 0.0)}};
+    std::vector<KRudNode*> nodes;
+    for (const auto& each : shown) {
+        KRudNode* node = FindNode(mScene->GetRootNode(), each.mName);
+        if (!node) {
+            node = AddNode(each.mName);
+            node->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0, 0.0));
+            node->SetNodeAttribute(mesh);
+        }
+        node->SetGeometricTranslation(KRudNode::eSOURCE_SET, each.mTranslation);
+        node->SetGeometricRotation(KRudNode::eSOURCE_SET, each.mRotation);
+        nodes.push_back(node);
+    }
+    const std::vector<std::string> before = DescribeScene(*mScene);
+
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
+        SetSwitches(false, singleMatrix);
+        const std::string path = Path("shared.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>{});
+        XmlDocument document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(Children(Find(Root(document), "library_geometries"), "geometry").size(), 6u);
+        EXPECT_EQ(Children(Find(Root(document), "library_controllers"), "controller").size(), 4u);
+        const auto instanced = [&](const char* name) {
+            return Attribute(Find(Element(document, "node", name), "instance_controller"), "url");
+        };
+        EXPECT_EQ(instanced("Skin"), "#SkinController");
+        EXPECT_EQ(instanced("Twin"), "#SkinController");
+        EXPECT_EQ(instanced("Turned"), "#TurnedController");
+
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+        for (KRudNode* node : nodes) {
+            SCOPED_TRACE(node->GetName());
+            KRudNode* readNode = FindNode(read->GetRootNode(), node->GetName());
+            ASSERT_TRUE(readNode && readNode->GetMesh());
+            ASSERT_EQ(readNode->GetMesh()->GetShapeCount(), 2);
+            for (int shape = -1; shape < 2; ++shape)
+                ExpectSamePoints(SkinnedWorldCorners(*readNode, shape), SkinnedWorldCorners(*node, shape));
+        }
+    }
+}
+
 TEST_F(KColladaControllerWriteTest, AWriteLeavesNoObjectOfItsOwnBehind)
 {
     // A triangulated mesh and a tessellated patch are written from copies
@@ -488,17 +592,7 @@ TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
     // at their bind transforms, move the points elsewhere.
     hip->SetDefaultRotation(KRudVector4(20.0, 0.0, 0.0, 0.0));
     knee->SetDefaultRotation(KRudVector4(0.0, 0.0, 40.0, 0.0));
-    const auto worldPoints = [](KRudNode& skinned) {
-        const KRudMesh& geometry = *skinned.GetMesh();
-        std::vector<KRudVector4> points(geometry.GetControlPoints(),
-                                        geometry.GetControlPoints() + geometry.GetControlPointsCount());
-        const KRudAffineMatrix global = ComputeDefaultGlobalMatrix(skinned);
-        ApplySkin(global, geometry, points.data(), int(points.size()));
-        for (KRudVector4& point : points)
-            point = global.MultT(point);
-        return points;
-    };
-    const std::vector<KRudVector4> expected = worldPoints(*node);
+    const std::vector<KRudVector4> expected = SkinnedWorldPoints(*node);
 
     for (bool singleMatrix : {true, false}) {
         SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
@@ -546,12 +640,39 @@ TEST_F(KColladaControllerWriteTest, UnnamedJointsGetNamesAndReadBackBound)
         EXPECT_EQ(readJoints[1]->GetParent(), readJoints[0]);
         EXPECT_EQ(readJoints[2]->GetParent(), read->GetRootNode());
         EXPECT_STREQ(readJoints[2]->GetName(), "Foot");
-        const std::vector<KRudVector4> points = worldPoints(*readNode);
-        ASSERT_EQ(points.size(), expected.size());
-        for (size_t i = 0; i < points.size(); ++i) {
-            for (int axis = 0; axis < 3; ++axis)
-                EXPECT_NEAR(points[i][axis], expected[i][axis], 1e-5) << "point " << i << " axis " << axis;
-        }
+        ExpectSamePoints(SkinnedWorldPoints(*readNode), expected);
+    }
+}
+
+// A point that no cluster influences stays where the mesh puts it, moved
+// by its node, however the joints are posed: read back, it stands there
+// (the skin's bind shape, where the document puts it), as do the other
+// points and a child of the skinned node, which the document places
+// within it.
+TEST_F(KColladaControllerWriteTest, APointNoClusterInfluencesReadsBackWhereItsNodePutsIt)
+{
+    BuildSkinnedQuad();
+    KRudNode* node = FindNode(mScene->GetRootNode(), "Skin");
+    KRudNode* badge = AddNode("Badge", node);
+    badge->SetDefaultTranslation(KRudVector4(0.0, 0.0, 1.0, 0.0));
+    FindNode(mScene->GetRootNode(), "Hip")->SetDefaultRotation(KRudVector4(20.0, 0.0, 0.0, 0.0));
+    const std::vector<KRudVector4> expected = SkinnedWorldPoints(*node);
+    ASSERT_NEAR(expected[2][0], 3.0, 1e-12);
+
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
+        SetSwitches(true, singleMatrix);
+        const std::string path = Path("unweighted.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+        KRudNode* readNode = FindNode(read->GetRootNode(), "Skin");
+        ASSERT_TRUE(readNode && readNode->GetMesh());
+        ExpectSamePoints(SkinnedWorldPoints(*readNode), expected);
+        KRudNode* readBadge = FindNode(read->GetRootNode(), "Badge");
+        ASSERT_TRUE(readBadge);
+        ExpectSamePoints({readBadge->EvaluateGlobalTransform(KTime(0)).GetT()},
+                         {badge->EvaluateGlobalTransform(KTime(0)).GetT()});
     }
 }
 

@@ -193,6 +193,37 @@ TEST_F(ScenePassesTest, MaterialIndicesBecomeIndexToDirectAgainstTheNodesMateria
     EXPECT_EQ(Indices(*orphan), (Ints{0}));
 }
 
+// A mesh that two nodes show: its material element names the materials of
+// the node its view shows (the first), not those of the node that took
+// the mesh last, which keeps its own.
+TEST_F(ScenePassesTest, MaterialIndicesOfASharedMeshNameTheMaterialsOfTheNodeItsViewShows)
+{
+    KRudMesh* mesh = SceneMesh("mesh");
+    KRudNode* nodes[2] = {mesh->GetNode(), KRudNode::CreateInScene(mScene, "second")};
+    ASSERT_TRUE(nodes[1]->AddNodeAttribute(mesh));
+    ASSERT_EQ(mesh->GetNode(), nodes[1]);
+    for (const char* name : {"X", "Y"})
+        nodes[0]->AddMaterial(Material(name));
+    nodes[1]->AddMaterial(Material("Z"));
+    const std::vector<KRudSurfaceMaterial*> materials[2] = {{nodes[0]->GetMaterial(0), nodes[0]->GetMaterial(1)},
+                                                            {nodes[1]->GetMaterial(0)}};
+    KRudLayerElementMaterial* indexed = Materials(*mesh, 0, KRudLayerElement::eINDEX);
+    SetIndices(*indexed, {1, 0});
+
+    mScene->BuildMaterialLayersDirectArray();
+    EXPECT_EQ(Indices(*indexed), (Ints{1, 0}));
+    std::vector<KRudSurfaceMaterial*> direct;
+    for (int i = 0; i < indexed->GetDirectArray().GetCount(); ++i)
+        direct.push_back(indexed->GetDirectArray().GetAt(i));
+    EXPECT_EQ(direct, materials[0]);
+    for (int n = 0; n < 2; ++n) {
+        std::vector<KRudSurfaceMaterial*> kept;
+        for (int i = 0; i < nodes[n]->GetMaterialCount(); ++i)
+            kept.push_back(nodes[n]->GetMaterial(i));
+        EXPECT_EQ(kept, materials[n]) << n;
+    }
+}
+
 TEST_F(ScenePassesTest, TextureIndicesPointIntoTheDirectArrayAndOnlyChannelThirteenIsFilled)
 {
     KRudTexture* w = nullptr;

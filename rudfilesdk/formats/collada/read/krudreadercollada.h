@@ -222,7 +222,9 @@ public:
     // controller, and the morph's targets as shapes. The controller's last
     // instance (last) takes the mesh itself when nothing can use it after
     // (MeshUsedLater). A controller of a mesh the document lacks leaves the
-    // node without one, warned.
+    // node without one, warned. A skinned node whose element says nothing
+    // of its placement (no transform, no <asset>) is placed by the skin
+    // (ResolveJoints).
     bool InstanceController(_xmlNode* instance, KRudNode& node, const KRudColladaController& controller,
                             bool last);
     // Whether the geometry's mesh may still be used once the controller's
@@ -248,6 +250,10 @@ public:
     // Of nodes read more than once (<instance_node>), those nearest the
     // skinned node are meant. A joint found nowhere keeps a placeholder of
     // its own, warned, placed beside the skinned node at its bind transform.
+    // A skinned node that the document does not place stands where the
+    // skin's bind shape matrix puts the mesh: the skin, not the node that
+    // instances it, places a skinned mesh in the document, while a node
+    // places its mesh in the scene, points no joint moves included.
     void ResolveJoints(KRudNode& root);
 
     // --- Animations (krudreadercolladaanimation.cpp) --------------------------------

@@ -449,7 +449,7 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
             CopyPoseEntries(*pose, *controller.mBindPose);
         pose->Add(&node, KRudMatrix(controller.mBindShapeMatrix), false, true);
         mRead->mBindPoses.Add(pose);
-        mRead->mSkinInstances.push_back({&node, instance, &controller, pose});
+        mRead->mSkinInstances.push_back({&node, instance, &controller, pose, mRead->mUnplacedNodes.count(&node) > 0});
     }
     if (!meshController->mMorphTargets.empty())
         AddMorphShapes(*mesh, node.GetName(), *meshController);

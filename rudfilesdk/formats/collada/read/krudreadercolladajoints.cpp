@@ -15,6 +15,7 @@
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladanodeindex.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
+#include "rudfilesdk/formats/collada/read/internal/krudcolladatransformstack.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
@@ -31,11 +32,28 @@ void KRudReaderCollada::ResolveJoints(KRudNode& root)
 {
     if (!mRead->mSkinInstances.empty()) {
         const KRudColladaNodeIndex index(root, mRead->mElementsOfNodes);
-        for (const KRudColladaSkinInstance& instance : mRead->mSkinInstances)
+        // In document order: a skinned node within another is placed after
+        // it.
+        for (const KRudColladaSkinInstance& instance : mRead->mSkinInstances) {
             LinkJoints(index, instance, root);
+            if (!instance.mPlacedBySkin)
+                continue;
+            KRudNode& node = *instance.mNode;
+            const KRudAffineMatrix& bindShape = instance.mController->mBindShapeMatrix;
+            KRudNode* parent = node.GetParent();
+            const KRudAffineMatrix local =
+                parent ? parent->EvaluateDefaultGlobalTransform().Inverse() * bindShape : bindShape;
+            if (ColladaTransformStack::IsFinite(local))
+                SetNodeTransformFromMatrix(node, local);
+            else
+                Warn(KString("node ") + KRudQuotedText(node.GetName()) +
+                     ": the bind shape of its skin is past the range of numbers within its parent: the node stays "
+                     "where the document puts it");
+        }
     }
     mRead->mSkinInstances.clear();
     mRead->mElementsOfNodes.clear();
+    mRead->mUnplacedNodes.clear();
 }
 
 void KRudReaderCollada::LinkJoints(const KRudColladaNodeIndex& index, const KRudColladaSkinInstance& instance,

@@ -338,6 +338,8 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
             break;
         }
     }
+    if (mRead->mHasControllers && steps.empty() && frame == around && !turn.mGiven)
+        mRead->mUnplacedNodes.insert(&node);
     KRudColladaPivotModel model;
     if (frame == around && !turn.mGiven && ColladaTransformStack::ReadPivotModel(steps, model) &&
         ColladaTransformStack::IsFinite(model))

@@ -15,6 +15,7 @@
 // A step whose value is neutral (within 1e-6) is left out, unless the
 // value is animated.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
 
@@ -243,14 +245,31 @@ void KRudColladaDocumentWriter::ExportTransformSteps(xmlNode* element, KRudNode&
         AddStep(element, "translate", "scalePivotInverse", VectorText(scalingPivot, true));
 }
 
+bool KRudColladaDocumentWriter::HasGeometricTransform(const KRudNode& node)
+{
+    return IsNonZeroVector(node.GetGeometricTranslation(kSourceSet)) ||
+           IsNonZeroVector(node.GetGeometricRotation(kSourceSet)) ||
+           DiffersFromValue(node.GetGeometricScaling(kSourceSet), 1.0);
+}
+
+KRudAffineMatrix KRudColladaDocumentWriter::BakedTransform(KRudNode& node) const
+{
+    if (!HasGeometricTransform(node) || !(mSingleMatrix || IsSkinnedMesh(node)))
+        return KRudAffineMatrix();
+    return KRudAffineMatrix(node.GetGeometricTranslation(kSourceSet), node.GetGeometricRotation(kSourceSet),
+                            node.GetGeometricScaling(kSourceSet));
+}
+
 xmlNode* KRudColladaDocumentWriter::ExportGeometricTransform(xmlNode* element, KRudNode& node)
 {
+    // A single matrix has no child to carry the transform, and a skin does
+    // not follow the node it is instanced in: the points take it.
+    if (!HasGeometricTransform(node) || mSingleMatrix || IsSkinnedMesh(node))
+        return element;
     const KRudVector4 translation = node.GetGeometricTranslation(kSourceSet);
     const KRudVector4 rotation = node.GetGeometricRotation(kSourceSet);
     const KRudVector4 scaling = node.GetGeometricScaling(kSourceSet);
     const bool scaled = DiffersFromValue(scaling, 1.0);
-    if (!IsNonZeroVector(translation) && !IsNonZeroVector(rotation) && !scaled)
-        return element;
     xmlNode* pivot = AddChild(element, "node");
     if (!pivot)
         return element;
@@ -321,9 +340,6 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
     }
     case KRudNodeAttribute::eMESH:
         mesh = node.GetMesh();
-        // Triangles of a copy: the scene's mesh stays as it is.
-        if (mesh && mTriangulate)
-            mesh = made.Reset(converter.TriangulateMesh(mesh));
         break;
     case KRudNodeAttribute::eNURB:
     case KRudNodeAttribute::ePATCH:
@@ -343,27 +359,66 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         Warning(KString("Warning: Unknown geometry. ") + lost);
         return;
     }
-    if (!mesh) {
+    if (const KWrittenGeometry* written = mesh ? ExportShownGeometry(node, *attribute, *mesh, made) : nullptr) {
+        xmlNode* instance = AddChild(target, written->mController ? "instance_controller" : "instance_geometry");
+        SetAttribute(instance, "url", Reference(written->mInstanced).Buffer());
+        BindMaterials(instance, written->mGeometry, node, made.Get() ? *made.Get() : *mesh);
+    } else if (!mesh) {
         Error(KString("Could not get mesh for node ") + node.GetName());
-        return;
     }
-    xmlNode* geometry = ExportGeometry(node, *mesh);
+}
+
+const KRudColladaDocumentWriter::KWrittenGeometry* KRudColladaDocumentWriter::ExportShownGeometry(
+    KRudNode& node, const KRudNodeAttribute& source, KRudMesh& mesh, KRudConvertedCopy<KRudMesh>& made)
+{
+    const KRudAffineMatrix baked = BakedTransform(node);
+    std::vector<const KRudSurfaceMaterial*> materials;
+    for (int i = 0; i < node.GetMaterialCount(); ++i)
+        materials.push_back(node.GetMaterial(i));
+    std::vector<KWrittenGeometry>& forms = mWrittenGeometries[&source];
+    for (const KWrittenGeometry& form : forms) {
+        if (form.mMaterials == materials && std::equal(form.mBaked.Data(), form.mBaked.Data() + 16, baked.Data()))
+            return &form;
+    }
+
+    KRudMesh* written = &mesh;
+    KRudGeometryConverter converter(&mManager);
+    // Triangles of a copy: the scene's mesh stays as it is.
+    if (mTriangulate && !made.Get())
+        written = made.Reset(converter.TriangulateMesh(&mesh));
+    const bool bakes = baked != KRudAffineMatrix();
+    if (written && bakes && !made.Get()) {
+        // The scene's mesh, shapes and skins copied.
+        written = made.Reset(KRudMesh::Create(&mManager, ""));
+        if (written)
+            *written = mesh;
+    }
+    if (!written) {
+        Error(KString("Could not get mesh for node ") + node.GetName());
+        return nullptr;
+    }
+    if (bakes) {
+        written->SetPivot(baked);
+        written->ApplyPivot();
+    }
+    xmlNode* geometry = ExportGeometry(node, *written);
     // A texture without material to show on leaves the mesh out.
-    if (geometry && !ExportTextures(node, *mesh)) {
+    if (geometry && !ExportTextures(node, *written)) {
         xmlUnlinkNode(geometry);
         xmlFreeNode(geometry);
         geometry = nullptr;
     }
-    if (geometry) {
-        const KString geometryId = ColladaXml::GetAttribute(geometry, "id");
-        // The mesh's own skins and shapes; a tessellation's, which carries
-        // the skins over to its points.
-        KRudGeometry* deformed = node.GetMesh() ? static_cast<KRudGeometry*>(node.GetMesh()) : mesh;
-        const KString controller = ExportControllers(node, *deformed, *mesh, geometryId);
-        xmlNode* instance = AddChild(target, controller.IsEmpty() ? "instance_geometry" : "instance_controller");
-        SetAttribute(instance, "url", Reference(controller.IsEmpty() ? geometryId : controller).Buffer());
-        BindMaterials(instance, geometry, node, *mesh);
-    }
+    if (!geometry)
+        return nullptr;
+    const KString geometryId = ColladaXml::GetAttribute(geometry, "id");
+    // The mesh's own skins and shapes; a copy's, whose shapes took the
+    // baked transform, or a tessellation's, which carries the skins over
+    // to its points.
+    KRudGeometry* deformed = bakes || !node.GetMesh() ? written : static_cast<KRudGeometry*>(node.GetMesh());
+    const KString controller = ExportControllers(node, *deformed, *written, geometryId);
+    forms.push_back({baked, static_cast<std::vector<const KRudSurfaceMaterial*>&&>(materials), geometry,
+                     !controller.IsEmpty(), controller.IsEmpty() ? geometryId : controller});
+    return &forms.back();
 }
 
 bool KRudColladaDocumentWriter::IsSkinnedMesh(KRudNode& node)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
@@ -13,8 +14,6 @@
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
-#include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
-#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
@@ -73,18 +72,6 @@ public:
             node.GetRotationOrder(pivotSet, side.mRotationOrder);
             side.mLimitsOnly = node.GetUseRotationSpaceForLimitOnly(pivotSet);
         }
-    }
-
-    // Whether either set holds a geometric transform.
-    bool HasGeometricTransform() const
-    {
-        for (const Sides& side : mSides) {
-            if (KRudColladaDocumentWriter::IsNonZeroVector(side.mVectors[6]) ||
-                KRudColladaDocumentWriter::IsNonZeroVector(side.mVectors[7]) ||
-                KRudColladaDocumentWriter::DiffersFromValue(side.mVectors[8], 1.0))
-                return true;
-        }
-        return false;
     }
 
     void Restore(KRudNode& node) const
@@ -204,9 +191,34 @@ void KRudWriterCollada::PrepareScene(KRudScene& scene, KRudScenePreparation& pre
     KRudVisitNodes(*root, [&](KRudNode& node) { TurnCamerasAndLights(node, preparation); });
     if (!ColladaSwitch(kColladaExportSingleMatrix))
         return;
-    KRudVisitNodes(*root, [&](KRudNode& node) { RecordPivotBaking(node, preparation); });
+    // The baking would move a geometry's points by the geometric transform
+    // of every node that shows it, into one geometry: the document writer
+    // bakes each node's into the points it writes for that node instead.
+    // So the geometric transforms stay out of the baking, and on the nodes
+    // after it.
+    struct KGeometricTransform {
+        KRudNode* mNode;
+        KRudVector4 mVectors[3];
+    };
+    std::vector<KGeometricTransform> geometric;
+    KRudVisitNodes(*root, [&](KRudNode& node) {
+        RecordPivotBaking(node, preparation);
+        if (!node.GetGeometry())
+            return;
+        geometric.push_back({&node,
+                             {node.GetGeometricTranslation(kSourceSet), node.GetGeometricRotation(kSourceSet),
+                              node.GetGeometricScaling(kSourceSet)}});
+        node.SetGeometricTranslation(kSourceSet, KRudVector4(0.0, 0.0, 0.0, 0.0));
+        node.SetGeometricRotation(kSourceSet, KRudVector4(0.0, 0.0, 0.0, 0.0));
+        node.SetGeometricScaling(kSourceSet, KRudVector4(1.0, 1.0, 1.0, 0.0));
+    });
     const double seconds = mFramePeriod.GetSecondDouble();
     root->ResetPivotSetAndConvertAnimation(seconds > 0.0 ? 1.0 / seconds : 30.0, false, true);
+    for (const KGeometricTransform& each : geometric) {
+        each.mNode->SetGeometricTranslation(kSourceSet, each.mVectors[0]);
+        each.mNode->SetGeometricRotation(kSourceSet, each.mVectors[1]);
+        each.mNode->SetGeometricScaling(kSourceSet, each.mVectors[2]);
+    }
 }
 
 void KRudWriterCollada::TurnCamerasAndLights(KRudNode& node, KRudScenePreparation& preparation)
@@ -268,19 +280,6 @@ void KRudWriterCollada::RecordPivotBaking(KRudNode& node, KRudScenePreparation& 
             if (KFCurve* curve = takeName && property.IsValid() ? property.GetKFCurve(channel, takeName) : nullptr)
                 preparation.RecordCurve(*curve);
         }
-    }
-    // The points that take the geometric transform (the geometry's and its
-    // shapes', with the normals, tangents and binormals of their layers),
-    // and the pivot that keeps it: only a node with one has its points
-    // moved.
-    KRudGeometry* geometry = node.GetGeometry();
-    if (geometry && pivots->HasGeometricTransform()) {
-        preparation.RecordPoints(*geometry);
-        for (int s = 0; s < geometry->GetShapeCount(); ++s)
-            preparation.RecordPoints(*geometry->GetShape(s));
-        KRudAffineMatrix pivot;
-        geometry->GetPivot(pivot);
-        preparation.Record([geometry, pivot] { geometry->SetPivot(pivot); });
     }
 }
 

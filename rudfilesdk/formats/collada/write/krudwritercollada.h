@@ -20,9 +20,11 @@
 // (renaming case 17), textures of materials move into layer elements,
 // cameras turn by +90 degrees about Y and spot and directional lights about
 // X (their post-rotation: Collada's look down -Z), and, for single
-// matrices, every pivot is baked into the transforms, curves and points
-// (the shapes' too). Numbers are written without the process's locale,
-// which is never switched. Problems go through the Collada message channels
+// matrices, every pivot is baked into the transforms and curves; a node's
+// geometric transform goes into the points written for it (the shapes'
+// too), never into the scene's geometry, which other nodes may show.
+// Numbers are written without the process's locale, which is never
+// switched. Problems go through the Collada message channels
 // (krudcolladamessages.h), which GetWarnings tells too.
 
 #include "rudfilesdk/base/ktime.h"

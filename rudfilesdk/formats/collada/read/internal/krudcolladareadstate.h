@@ -189,6 +189,9 @@ struct KRudColladaSkinInstance {
     xmlNode* mInstance;
     const KRudColladaController* mController;
     KRudPose* mBindPose;
+    // The node's element says nothing of its placement: the skin's bind
+    // shape places it.
+    bool mPlacedBySkin;
 };
 
 // The unit and up axis an <asset> gives what holds it, and all within
@@ -374,6 +377,9 @@ struct KRudColladaReadState {
     // visual scene is read.
     std::vector<KRudColladaSkinInstance> mSkinInstances;
     std::unordered_map<const KRudNode*, xmlNode*> mElementsOfNodes;
+    // The nodes whose elements say nothing of their placement, filed
+    // while the document has controllers.
+    std::unordered_set<const KRudNode*> mUnplacedNodes;
     // Morph weights source id -> the shapes it animates.
     KTextHashTable<std::vector<KRudColladaMorphChannel>> mMorphChannels;
     // Id of what a node instances -> the first node that instances it,

@@ -30,6 +30,13 @@
 // anything else, takes a suffix "-2", "-3" ... instead. References use the
 // ids given.
 //
+// Instances. A scene geometry that several nodes show is written once for
+// each form it takes in the document: nodes whose geometric transforms
+// are baked alike into its points, and that show the same materials,
+// instance one geometry (and the controllers that deform it). Nodes of
+// other materials get a geometry of their own, named after theirs: readers
+// that keep one mesh a geometry would show them all in the first node's.
+//
 // Numbers are written in the shortest text that reads back to the same
 // double, whatever the process's locale (krudnumbertext.h).
 //
@@ -44,6 +51,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktexthashtable.h"
@@ -55,9 +63,12 @@ namespace rudsdk_20102 {
 
 class KFCurve;
 class KRudCamera;
+template <class T>
+class KRudConvertedCopy;
 class KRudGeometry;
 class KRudMesh;
 class KRudNode;
+class KRudNodeAttribute;
 class KRudShape;
 class KRudScene;
 class KRudSdkManager;
@@ -69,10 +80,12 @@ class KRudColladaDocumentWriter {
 public:
     // triangulate: meshes are written as triangles (of a copy; the scene's
     // mesh stays as it is). singleMatrix: every node's local transform as
-    // one <matrix>, else as the translate, rotate and scale steps of its
-    // pivot model. framePeriod: the step at which a transform animation is
-    // sampled into matrices. Problems are told to warnings too, a line
-    // each.
+    // one <matrix>, its geometric transform baked into the points written
+    // for it; else as the translate, rotate and scale steps of its pivot
+    // model, its geometric transform on a "-Pivot" child (but for a skinned
+    // mesh's, baked all the same: the skin, not the node, places it).
+    // framePeriod: the step at which a transform animation is sampled into
+    // matrices. Problems are told to warnings too, a line each.
     KRudColladaDocumentWriter(KRudSdkManager& manager, KRudWarnings& warnings, bool triangulate, bool singleMatrix,
                               KTime framePeriod = KTime(KTime::kTicksPerSecond / 30));
     ~KRudColladaDocumentWriter();
@@ -185,8 +198,23 @@ private:
     // What the node shows: its instance under target (the node's element
     // or its "-Pivot" child), or a mark on the node's element.
     void ExportNodeAttribute(xmlNode* element, xmlNode* target, KRudNode& node);
+    // The written geometry the node instances: that of the node's
+    // attribute source in the form the node shows it, written now from
+    // mesh (source itself, or the mesh a surface tessellates to) unless it
+    // is already; null, reported, when it cannot be. made holds the mesh
+    // made for the document from source, if any; a copy made here goes to
+    // it.
+    struct KWrittenGeometry;
+    const KWrittenGeometry* ExportShownGeometry(KRudNode& node, const KRudNodeAttribute& source, KRudMesh& mesh,
+                                                KRudConvertedCopy<KRudMesh>& made);
     // Whether the node's attribute is a mesh with skin clusters.
     static bool IsSkinnedMesh(KRudNode& node);
+    // Whether the node's geometric transform (source set) is more than
+    // the identity.
+    static bool HasGeometricTransform(const KRudNode& node);
+    // The geometric transform baked into the points written for the node:
+    // its own, unless a "-Pivot" child carries it; else the identity.
+    KRudAffineMatrix BakedTransform(KRudNode& node) const;
     // The node's id given by TakeNodeIds.
     const KString& NodeId(const KRudNode& node) const;
 
@@ -300,6 +328,21 @@ private:
     KTextHashTable<bool> mIds;
     // The id of every node of the tree.
     std::unordered_map<const KRudNode*, KString> mNodeIds;
+
+    // A geometry written for a node, which the nodes that show the same
+    // scene geometry in the same form instance too: its points moved by
+    // the same baked transform, its polygons showing the same materials.
+    struct KWrittenGeometry {
+        KRudAffineMatrix mBaked;
+        std::vector<const KRudSurfaceMaterial*> mMaterials;
+        xmlNode* mGeometry;
+        // What the nodes instance: the skin controller, else the morph
+        // controller, else the geometry.
+        bool mController;
+        KString mInstanced;
+    };
+    // By the scene geometry it was made of, one a form.
+    std::unordered_map<const KRudNodeAttribute*, std::vector<KWrittenGeometry>> mWrittenGeometries;
 
     // Shading, cameras and lights.
     KRudScene* mScene = nullptr;
