@@ -57,12 +57,12 @@ KRudReaderObj::KRudReaderObj(KRudSdkManager& manager, int formatIndex)
 
 KRudReaderObj::~KRudReaderObj() { Clear(); }
 
-KRudStreamOptions* KRudReaderObj::GetReadOptions(bool /*parseFile*/)
+KRudStreamOptions* KRudReaderObj::DoGetReadOptions(bool /*parseFile*/)
 {
     return KRudStreamOptionsObjReader::Create(mManager, "");
 }
 
-bool KRudReaderObj::Read(KRudDocument* document, KRudStreamOptions* options)
+bool KRudReaderObj::DoRead(KRudDocument* document, KRudStreamOptions* options)
 {
     KRudScene* scene = SceneToRead(document);
     if (!scene)
@@ -90,6 +90,8 @@ bool KRudReaderObj::Read(KRudDocument* document, KRudStreamOptions* options)
     Clear();
     return result;
 }
+
+void KRudReaderObj::AbandonRead(KRudDocument* /*document*/) { Clear(); }
 
 void KRudReaderObj::Clear()
 {

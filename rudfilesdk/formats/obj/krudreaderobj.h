@@ -65,12 +65,6 @@ public:
     KRudReaderObj(KRudSdkManager& manager, int formatIndex);
     ~KRudReaderObj() override;
 
-    // A new KRudStreamOptionsObjReader, owned by the caller.
-    KRudStreamOptions* GetReadOptions(bool parseFile) override;
-    // Refuses a null document (eINVALID_DOCUMENT_HANDLE), one that is not a
-    // scene (eDOCUMENT_NOT_SUPPORTED), no file (eFILE_NOT_OPENED) and
-    // options of another format (eSTREAM_OPTIONS_NOT_SET).
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
 
     // One group's polygons as read; public for the mesh builder.
     struct Corner {
@@ -102,6 +96,16 @@ public:
         int mMaterialIndex = -2;
         int mTextureIndex = -2;
     };
+
+protected:
+    // A new KRudStreamOptionsObjReader, owned by the caller.
+    KRudStreamOptions* DoGetReadOptions(bool parseFile) override;
+    // Refuses a null document (eINVALID_DOCUMENT_HANDLE), one that is not a
+    // scene (eDOCUMENT_NOT_SUPPORTED), no file (eFILE_NOT_OPENED) and
+    // options of another format (eSTREAM_OPTIONS_NOT_SET).
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options) override;
+    // The read's state is cleared, as at the end of every read.
+    void AbandonRead(KRudDocument* document) override;
 
 private:
     // The statement loop; false, with the error set, when a statement

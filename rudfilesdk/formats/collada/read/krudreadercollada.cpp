@@ -48,16 +48,16 @@ KRudReaderCollada::KRudReaderCollada(KRudSdkManager& manager, int formatIndex)
 
 KRudReaderCollada::~KRudReaderCollada() = default;
 
-bool KRudReaderCollada::FileClose()
+bool KRudReaderCollada::DoFileClose()
 {
     if (!IsFileOpen()) {
         mError.SetLastErrorID(eFILE_NOT_OPENED);
         return false;
     }
-    return KRudFileReaderBase::FileClose();
+    return KRudFileReaderBase::DoFileClose();
 }
 
-KRudStreamOptions* KRudReaderCollada::GetReadOptions(bool /*parseFile*/)
+KRudStreamOptions* KRudReaderCollada::DoGetReadOptions(bool /*parseFile*/)
 {
     if (!IsFileOpen()) {
         mError.SetLastErrorID(eFILE_NOT_OPENED);
@@ -66,7 +66,7 @@ KRudStreamOptions* KRudReaderCollada::GetReadOptions(bool /*parseFile*/)
     return KRudStreamOptionsColladaReader::Create(mManager, "");
 }
 
-bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
+bool KRudReaderCollada::DoRead(KRudDocument* document, KRudStreamOptions* options)
 {
     KRudScene* target = SceneToRead(document);
     if (!target)
@@ -132,6 +132,13 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
     }
     *mRead = KRudColladaReadState();
     return read;
+}
+
+void KRudReaderCollada::AbandonRead(KRudDocument* document)
+{
+    if (KRudScene* scene = KRudCast<KRudScene>(document))
+        DiscardReadObjects(*scene);
+    *mRead = KRudColladaReadState();
 }
 
 void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
