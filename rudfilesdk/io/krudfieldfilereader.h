@@ -51,7 +51,7 @@ using KRudFieldFileReaderCreateFunc = KRudFieldFileReader* (*)(KRudSdkManager& m
                                                                int formatIndex);
 
 // A new reader of embedded scenes, owned by the caller, with no file open;
-// null when none was handed in or it cannot be made.
+// null when none was handed in; std::bad_alloc when memory runs out.
 KRudFieldFileReader* KRudCreateFieldFileReader(KRudSdkManager& manager, KRudImporter* importer,
                                                int formatIndex);
 

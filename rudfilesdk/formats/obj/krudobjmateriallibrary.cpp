@@ -235,10 +235,12 @@ bool KRudObjMaterialLibrary::CreateMaterial(KRudSdkManager& manager, KRudScene& 
     if (!definition->mDiffuseMap.IsEmpty()) {
         texture = KRudTexture::Create(&manager, materialName);
         if (texture) {
+            // Held first, so that the texture goes with the scene whatever
+            // happens on the way.
+            scene.AddMember(texture);
             texture->SetFileName(definition->mDiffuseMapPath.Buffer());
             if (KPathIsRelative(definition->mDiffuseMap.Buffer()))
                 texture->SetRelativeFileName(definition->mDiffuseMap.Buffer());
-            scene.AddMember(texture);
         }
     }
     material = lambert;

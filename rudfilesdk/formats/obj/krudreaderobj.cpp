@@ -91,7 +91,12 @@ bool KRudReaderObj::DoRead(KRudDocument* document, KRudStreamOptions* options)
     return result;
 }
 
-void KRudReaderObj::AbandonRead(KRudDocument* /*document*/) { Clear(); }
+void KRudReaderObj::AbandonRead(KRudDocument* /*document*/)
+{
+    if (mScene)
+        DiscardUnheldMaterials(*mScene);
+    Clear();
+}
 
 void KRudReaderObj::Clear()
 {

@@ -104,7 +104,8 @@ protected:
     // scene (eDOCUMENT_NOT_SUPPORTED), no file (eFILE_NOT_OPENED) and
     // options of another format (eSTREAM_OPTIONS_NOT_SET).
     bool DoRead(KRudDocument* document, KRudStreamOptions* options) override;
-    // The read's state is cleared, as at the end of every read.
+    // The materials the scene does not hold go and the read's state is
+    // cleared, as at the end of every read.
     void AbandonRead(KRudDocument* document) override;
 
 private:
@@ -147,6 +148,9 @@ private:
     bool Corrupted(const char* cause, int64_t line);
     bool OutOfMemory(int64_t line);
     void Clear();
+    // The materials the read made that scene does not hold: those of nodes
+    // with textured polygons, which the texture converter gave clones.
+    void DiscardUnheldMaterials(KRudScene& scene);
 
     bool mReferenceNode = true;
     KNumberRenamingStrategy mRenaming;

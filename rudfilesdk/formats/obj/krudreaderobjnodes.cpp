@@ -141,13 +141,21 @@ bool KRudReaderObj::BuildNodes(KRudScene& scene)
         mWarnings += " whose faces name them only in part\n";
     }
     KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
-    // The materials of nodes with textured polygons are held by nothing
-    // now: the converter gave those nodes clones of them.
-    for (MaterialUse* use : mMaterialUses) {
-        KRudDestroyUnlessHeldBy(scene, use->mMaterial);
-        use->mMaterial = nullptr;
-    }
+    DiscardUnheldMaterials(scene);
     return true;
+}
+
+void KRudReaderObj::DiscardUnheldMaterials(KRudScene& scene)
+{
+    // Each forgotten once dealt with: a discard cut short runs again from
+    // AbandonRead.
+    for (MaterialUse* use : mMaterialUses) {
+        KRudSurfaceMaterial* material = use->mMaterial;
+        const bool held = !material || KRudIsHeldBy(scene, *material);
+        use->mMaterial = nullptr;
+        if (!held)
+            material->Destroy();
+    }
 }
 
 KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRudNode& node)

@@ -143,7 +143,12 @@ bool KRudReader3DS::DoRead(KRudDocument* document, KRudStreamOptions* options)
     return result;
 }
 
-void KRudReader3DS::AbandonRead(KRudDocument* /*document*/) { ReleaseToolkitData(); }
+void KRudReader3DS::AbandonRead(KRudDocument* document)
+{
+    if (KRudScene* scene = KRudCast<KRudScene>(document); scene && mRead)
+        DiscardUnheldMaterials(*mRead, *scene);
+    ReleaseToolkitData();
+}
 
 namespace {
 

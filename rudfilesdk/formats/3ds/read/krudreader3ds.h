@@ -82,7 +82,8 @@ protected:
     // Options of another format are noted (eSTREAM_OPTIONS_NOT_SET) and the
     // read goes on. The file is closed after every read.
     bool DoRead(KRudDocument* document, KRudStreamOptions* options) override;
-    // What the read held goes and the file is closed, as after every read.
+    // The materials the scene does not hold and what the read held go, and
+    // the file is closed, as after every read.
     void AbandonRead(KRudDocument* document) override;
 
 private:
@@ -97,6 +98,9 @@ private:
 
     // Scene building (krudreader3dsscene.cpp).
     bool BuildScene(KRud3dsRead& read, KRudScene& scene);
+    // The materials read that scene does not hold: those of nodes with
+    // textured polygons, which the texture converter gave clones.
+    void DiscardUnheldMaterials(KRud3dsRead& read, KRudScene& scene);
     bool CreateAttributes(KRud3dsRead& read, KRudScene& scene);
     bool CreateNodes(KRud3dsRead& read, KRudScene& scene);
     void LinkNodes(KRud3dsRead& read);
