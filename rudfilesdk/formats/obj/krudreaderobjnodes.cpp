@@ -2,6 +2,7 @@
 // statement.
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "rudfilesdk/base/kpath.h"
@@ -265,7 +266,11 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRu
     // Each polygon vertex has a UV of its own, at its own index; a corner
     // without a texture vertex gets (0, 0).
     if (uvs) {
-        KRudLayerElementUV* element = mesh->GetLayer(0)->GetUVs(kDiffuse);
+        KRudLayer* layer = mesh->GetLayer(0);
+        KRudLayerElementUV* element = layer ? layer->GetUVs(kDiffuse) : nullptr;
+        // Made by InitTextureUVMappingMode, unless memory ran out.
+        if (!element)
+            throw std::bad_alloc();
         const bool filled =
             FillByCorner(element->GetDirectArray(), group, order,
                          [this](const Corner& corner, int) {
