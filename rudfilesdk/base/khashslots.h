@@ -74,41 +74,48 @@ public:
     }
 
     // Files entry, the owner's entryCount-th, at the place Look gave.
-    // When more than half the slots are used, their number doubles and
-    // every entry is filed again by hashOf(entry).
+    // When more than half the slots would be used, their number doubles and
+    // every entry is filed again by hashOf(entry). Memory that runs out on
+    // the way (std::bad_alloc) leaves the slots as they were, entry not
+    // filed: a table half filed would lose entries.
     template <typename HashOf>
     void Fill(size_t slot, int entry, size_t entryCount, HashOf hashOf)
     {
         const uint32_t hash = hashOf(static_cast<size_t>(entry));
-        if (slot < mSlots.size())
+        if (entryCount * 2 > mSlots.size()) {
+            std::vector<Slot> slots(mSlots.size() * 2, kFree);
+            std::multimap<uint32_t, int> overflow;
+            for (size_t i = 0; i < entryCount; ++i)
+                Refile(slots, overflow, static_cast<int>(i), hashOf(i));
+            mSlots.swap(slots);
+            mOverflow.swap(overflow);
+        } else if (slot < mSlots.size()) {
             mSlots[slot] = Slot{entry, hash};
-        else
+        } else {
             mOverflow.emplace(hash, entry);
-        if (entryCount * 2 <= mSlots.size())
-            return;
-        mSlots.assign(mSlots.size() * 2, kFree);
-        mOverflow.clear();
-        for (size_t i = 0; i < entryCount; ++i)
-            Refile(static_cast<int>(i), hashOf(i));
+        }
     }
 
     // How many entries the overflow holds.
     size_t GetOverflowCount() const { return mOverflow.size(); }
 
 private:
-    // Files entry in the first free slot within reach of hash, else in the
-    // overflow.
-    void Refile(int entry, uint32_t hash)
+    struct Slot;
+
+    // Files entry in the first free slot of slots within reach of hash,
+    // else in overflow.
+    static void Refile(std::vector<Slot>& slots, std::multimap<uint32_t, int>& overflow, int entry,
+                       uint32_t hash)
     {
-        const size_t mask = mSlots.size() - 1;
+        const size_t mask = slots.size() - 1;
         size_t slot = hash & mask;
         for (size_t probe = 0; probe < kProbeLimit; ++probe, slot = (slot + 1) & mask) {
-            if (mSlots[slot].mEntry < 0) {
-                mSlots[slot] = Slot{entry, hash};
+            if (slots[slot].mEntry < 0) {
+                slots[slot] = Slot{entry, hash};
                 return;
             }
         }
-        mOverflow.emplace(hash, entry);
+        overflow.emplace(hash, entry);
     }
 
     struct Slot {

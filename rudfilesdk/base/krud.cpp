@@ -93,7 +93,7 @@ void KRudImpl::ResetStream() {
     ResetSectionState();
     FreeBlocks();
     DeleteStreams();
-    mBaseStream = mStream = new KChainedFile(0, nullptr, KChainedFile::eCLOSED, false);
+    mBaseStream = mStream = &mBottom.emplace(0, nullptr, KChainedFile::eCLOSED, false);
     mOwnsMemory = false;
     mBinary = mBigEndian = mEncrypted = mVersion2000OrLater = mCreated = false;
     mVersion = 6100;
@@ -104,10 +104,10 @@ void KRudImpl::ResetStream() {
     ResetPaths();
 }
 
-// An encrypting or decrypting layer owns the stream below it.
+// An encrypting or decrypting layer goes before the bottom it stands on.
 void KRudImpl::DeleteStreams() {
     if (mStream != mBaseStream) delete mStream;
-    else delete mBaseStream;
+    mBottom.reset();
     mBaseStream = mStream = nullptr;
 }
 

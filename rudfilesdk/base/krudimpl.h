@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kfilereplacement.h"
 #include "rudfilesdk/base/krud.h"
@@ -17,7 +19,6 @@
 
 namespace rudsdk_20102 {
 
-class KChainedFile;
 class KRud;
 class KRudFileHeaderInfo;
 class KRudFileWriterIdentity;
@@ -188,8 +189,11 @@ struct KRudImpl {
     void AsciiWriteComment(const char* pText);
 
     // --- Streams -------------------------------------------------------------
-    KChainedFile* mBaseStream = nullptr;  // owned
-    KChainedFile* mStream = nullptr;      // top of the chain
+    // The bottom of the chain, made afresh in place for every file: closing
+    // one needs no memory.
+    std::optional<KChainedFile> mBottom;
+    KChainedFile* mBaseStream = nullptr;  // the bottom
+    KChainedFile* mStream = nullptr;      // top of the chain; owned when above the bottom
     // Size of the file being read, measured when it was opened.
     uint64_t mFileSize = 0;
     // A memory block created by ProjectCreateFile that nobody took yet.

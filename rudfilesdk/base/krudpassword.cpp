@@ -148,7 +148,7 @@ bool KRudImpl::BeginEncryption() {
     uint64_t position = 0;
     if (!CurrentPosition(position)) return false;
     mStream = new KEncryptedFile(block + kKeyOffset, static_cast<uint32_t>(position), mBaseStream,
-                                 KChainedFile::eWRITING, true);
+                                 KChainedFile::eWRITING, false);
     return true;
 }
 
@@ -162,7 +162,7 @@ bool KRudImpl::BeginDecryption() {
     }
     const uint32_t dataOffset = static_cast<uint32_t>(position + kKeyBlockSize);
     mStream = new KEncryptedFile(block + kKeyOffset, dataOffset, mBaseStream,
-                                 KChainedFile::eREADING, true);
+                                 KChainedFile::eREADING, false);
     mStream->SetPosition(dataOffset);
     return true;
 }

@@ -29,7 +29,8 @@ public:
     // The pool, or null.
     static KStringPool* Get();
 
-    // The interned copy of text (null counts as ""); null on exhaustion.
+    // The interned copy of text (null counts as ""); std::bad_alloc when
+    // memory runs out.
     const KString* Intern(const char* text);
     int GetCount() const { return static_cast<int>(mEntries.size()); }
 
@@ -60,6 +61,7 @@ class KPooledString {
 public:
     KPooledString() = default;
     // Interns text when the pool exists (null as ""); otherwise null.
+    // Throws std::bad_alloc when memory runs out.
     explicit KPooledString(const char* text);
 
     // As the constructor, except that a null text gives a null handle.

@@ -4,7 +4,6 @@
 
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/io/krudfieldfilewriter.h"
-#include "rudfilesdk/io/krudguardedcall.h"
 
 namespace rudsdk_20102 {
 
@@ -33,7 +32,7 @@ bool KRudExporter::ExportToRud(KRudDocument* document, KRudStreamOptions* option
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         return false;
     }
-    return KRudGuardedCall(mError, {eOUT_OF_MEMORY, eUNIDENTIFIED_ERROR}, [&] {
+    return RunGuarded([&] {
         KRudSdkManager* manager = GetRudSdkManager();
         const std::unique_ptr<KRudFieldFileWriter> writer(
             manager ? KRudCreateFieldFileWriter(*manager, *this, mFormatIndex) : nullptr);

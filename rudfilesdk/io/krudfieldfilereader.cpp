@@ -4,6 +4,16 @@
 
 namespace rudsdk_20102 {
 
+KRudStreamOptionsRudReader* KRudFieldFileReader::GetReadOptions(KRud* rud, bool parseFile)
+{
+    return RunGuardedMake([&] { return DoGetReadOptions(rud, parseFile); });
+}
+
+bool KRudFieldFileReader::Read(KRudDocument* document, KRudStreamOptions* options, KRud* rud)
+{
+    return RunGuarded([&] { return DoRead(document, options, rud); }, [&] { AbandonRead(document); });
+}
+
 KRudFieldFileReader* KRudCreateFieldFileReader(KRudSdkManager& manager, KRudImporter* importer,
                                                int formatIndex)
 {

@@ -31,11 +31,19 @@ public:
     // New RUD reader options, owned by the caller, from rud when given (the
     // reader's own file is left alone), else from the reader's own file.
     // Null when neither the file nor, with parseFile, its content answers.
-    virtual KRudStreamOptionsRudReader* GetReadOptions(KRud* rud, bool parseFile) = 0;
+    KRudStreamOptionsRudReader* GetReadOptions(KRud* rud, bool parseFile);
     // Reads document from rud when given, else from the reader's own file.
     // A given rud that has a section open is read from where it stands,
     // without a password check.
-    virtual bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* rud) = 0;
+    bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* rud);
+
+protected:
+    using KRudReader::DoGetReadOptions;
+    using KRudReader::DoRead;
+    // Their work, which they run guarded as KRudReader's operations run
+    // theirs.
+    virtual KRudStreamOptionsRudReader* DoGetReadOptions(KRud* rud, bool parseFile) = 0;
+    virtual bool DoRead(KRudDocument* document, KRudStreamOptions* options, KRud* rud) = 0;
 };
 
 using KRudFieldFileReaderCreateFunc = KRudFieldFileReader* (*)(KRudSdkManager& manager,
@@ -43,7 +51,7 @@ using KRudFieldFileReaderCreateFunc = KRudFieldFileReader* (*)(KRudSdkManager& m
                                                                int formatIndex);
 
 // A new reader of embedded scenes, owned by the caller, with no file open;
-// null when none was handed in or it cannot be made.
+// null when none was handed in; std::bad_alloc when memory runs out.
 KRudFieldFileReader* KRudCreateFieldFileReader(KRudSdkManager& manager, KRudImporter* importer,
                                                int formatIndex);
 

@@ -12,11 +12,11 @@ KRudFileReaderBase::KRudFileReaderBase(KRudSdkManager& manager, int formatIndex)
 {
 }
 
-KRudFileReaderBase::~KRudFileReaderBase() { FileClose(); }
+KRudFileReaderBase::~KRudFileReaderBase() { DoFileClose(); }
 
-bool KRudFileReaderBase::FileOpen(const char* fileName)
+bool KRudFileReaderBase::DoFileOpen(const char* fileName)
 {
-    FileClose();
+    DoFileClose();
     KFile* file = fileName ? new (std::nothrow) KFile : nullptr;
     if (!file || !file->OpenModeString(fileName, "rb")) {
         delete file;
@@ -28,7 +28,7 @@ bool KRudFileReaderBase::FileOpen(const char* fileName)
     return true;
 }
 
-bool KRudFileReaderBase::FileClose()
+bool KRudFileReaderBase::DoFileClose()
 {
     delete mFile;  // closes it
     mFile = nullptr;

@@ -24,15 +24,16 @@ public:
     // Closes a file still open.
     ~KRudFileReaderBase() override;
 
-    // False, with eFILE_NOT_OPENED, when the file cannot be opened for
-    // reading; the name is kept only on success.
-    bool FileOpen(const char* fileName) override;
-    // Closes the file when one is open and clears the name; true.
-    bool FileClose() override;
     bool IsFileOpen() override;
 
 protected:
     KRudFileReaderBase(KRudSdkManager& manager, int formatIndex);
+
+    // False, with eFILE_NOT_OPENED, when the file cannot be opened for
+    // reading; the name is kept only on success.
+    bool DoFileOpen(const char* fileName) override;
+    // Closes the file when one is open and clears the name; true.
+    bool DoFileClose() override;
 
     // The open file, null when none is open.
     KFile* GetFile() { return mFile; }

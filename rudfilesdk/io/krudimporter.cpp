@@ -81,9 +81,13 @@ void KRudImporter::ReleaseReader()
 bool KRudImporter::Initialize(const char* fileName, int format)
 {
     Reset();
-    mImportState->mFormatIndex = format < 0 ? DetectFileFormat(fileName) : format;
-    SetFileName(fileName);
-    return Open();
+    return RunGuarded(
+        [&] {
+            mImportState->mFormatIndex = format < 0 ? DetectFileFormat(fileName) : format;
+            SetFileName(fileName);
+            return Open();
+        },
+        [this] { ReleaseReader(); });
 }
 
 bool KRudImporter::InitializeFromStream(KFile* stream, int format)
@@ -126,10 +130,12 @@ bool KRudImporter::Open()
 
     // Nothing asks the reader to read more while opening.
     if (!reader->FileOpenWithFlags(mFileName.Buffer(), 0)) {
-        int code = reader->GetLastErrorID();
-        if (code < eFILE_CORRUPTED || code > eFILE_NOT_OPENED)
-            code = eUNIDENTIFIED_ERROR;
-        mError.SetLastError(code, reader->GetLastErrorString());
+        if (!ReportReaderOutOfMemory(*reader)) {
+            int code = reader->GetLastErrorID();
+            if (code < eFILE_CORRUPTED || code > eFILE_NOT_OPENED)
+                code = eUNIDENTIFIED_ERROR;
+            mError.SetLastError(code, reader->GetLastErrorString());
+        }
         ReleaseReader();
         return false;
     }
@@ -159,16 +165,27 @@ bool KRudImporter::Open()
 
 KRudStreamOptions* KRudImporter::GetImportOptions(bool withoutParsing)
 {
+    KRudStreamOptions* options = nullptr;
+    if (RunGuarded([&] { return FetchImportOptions(withoutParsing, options); }))
+        return options;
+    if (options)
+        options->Destroy();
+    return nullptr;
+}
+
+bool KRudImporter::FetchImportOptions(bool withoutParsing, KRudStreamOptions*& options)
+{
     if (!mImportState->mReader && !Open())
-        return nullptr;
-    KRudStreamOptions* options = mImportState->mReader->GetReadOptions(!withoutParsing);
+        return false;
+    KRudReader& reader = *mImportState->mReader;
+    options = reader.GetReadOptions(!withoutParsing);
     if (!options) {
-        if (!withoutParsing)
+        if (!ReportReaderOutOfMemory(reader) && !withoutParsing)
             mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
-        return nullptr;
+        return false;
     }
     CopyFileInfoFromOptions(*options);
-    return options;
+    return true;
 }
 
 void KRudImporter::CopyFileInfoFromOptions(const KRudStreamOptions& options)
@@ -185,13 +202,13 @@ void KRudImporter::CopyFileInfoFromOptions(const KRudStreamOptions& options)
         mDocumentInfo = KRudCopyDocumentInfo(*info, GetObjectRegistrar());
 }
 
-KRudStreamOptions* KRudImporter::CreateOptionsFromTakeInfos()
+bool KRudImporter::CreateOptionsFromTakeInfos(KRudStreamOptions*& options)
 {
-    KRudStreamOptionsRudReader* options =
-        KRudStreamOptionsRudReader::Create(GetObjectRegistrar(), "");
-    if (options)
-        options->SetTakeInfos(mTakeInfos);
-    return options;
+    KRudStreamOptionsRudReader* made = KRudStreamOptionsRudReader::Create(GetObjectRegistrar(), "");
+    options = made;
+    if (made)
+        made->SetTakeInfos(mTakeInfos);
+    return made != nullptr;
 }
 
 }  // namespace rudsdk_20102

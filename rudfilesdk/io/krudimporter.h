@@ -22,7 +22,10 @@
 // reader takes the file, the reader's own code 0 to 3 (any other as 7) with
 // its text when it cannot open the file, 1 for an RUD major version above
 // 7, 9 for a wrong password and 7 for any other failed read, with the
-// reader's text, which says why, when it has one.
+// reader's text, which says why, when it has one. Memory that runs out,
+// the reader's or the importer's own, fails any operation with 12
+// (eOUT_OF_MEMORY); the reader is then released when it could not open the
+// file, and kept, ready to read again, when a read failed.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
@@ -100,14 +103,25 @@ private:
     // Deletes the reader and the input stream; the take infos must be
     // fetched again.
     void ReleaseReader();
-    // Code 7 for the reader's failed read, with the reader's text.
+    // GetImportOptions' work: options, the caller's, from the reader,
+    // which is opened first when none is open.
+    bool FetchImportOptions(bool withoutParsing, KRudStreamOptions*& options);
+    // Import's work; the options it makes are put in ownOptions as soon as
+    // they are made, for Import to destroy.
+    bool ImportWith(KRudDocument* document, KRudStreamOptions* options,
+                    KRudStreamOptions*& ownOptions);
+    // eOUT_OF_MEMORY when the reader failed for want of memory; whether it
+    // did.
+    bool ReportReaderOutOfMemory(const KRudReader& reader);
+    // Code 7 for the reader's failed read, with the reader's text (or
+    // eOUT_OF_MEMORY).
     void SetReadError(const KRudReader& reader);
     // Takes copies of the take infos and document information of RUD
     // reader options.
     void CopyFileInfoFromOptions(const KRudStreamOptions& options);
-    // New RUD reader options holding copies of the take infos; null when
-    // they cannot be made.
-    KRudStreamOptions* CreateOptionsFromTakeInfos();
+    // New RUD reader options, put in options as soon as they are made, then
+    // given copies of the take infos; false when they cannot be made.
+    bool CreateOptionsFromTakeInfos(KRudStreamOptions*& options);
     // Merges the document information taken from the options into the
     // document's, keeping the document's embedded-media URL.
     void MergeDocumentInfo(KRudDocument& document);

@@ -34,19 +34,26 @@ std::unique_ptr<KRudFieldFileReader> MakeFieldFileReader(KRudImporter& importer,
 
 bool KRudImporter::Import(KRudDocument* document, KRudStreamOptions* options)
 {
+    KRudStreamOptions* ownOptions = nullptr;
+    const bool result = RunGuarded([&] { return ImportWith(document, options, ownOptions); });
+    if (ownOptions)
+        ownOptions->Destroy();
+    return result;
+}
+
+bool KRudImporter::ImportWith(KRudDocument* document, KRudStreamOptions* options,
+                              KRudStreamOptions*& ownOptions)
+{
     if (!mImportState->mReader && !Open())
         return false;
     const KRudIOPluginRegistry* registry = GetIOPluginRegistry();
     const bool isRud = registry && registry->ReaderIsRud(mImportState->mFormatIndex);
 
-    KRudStreamOptions* ownOptions = nullptr;
     if (options) {
         if (isRud && mTakeInfosFetched && options->Is(KRudStreamOptionsRudReader::ClassId))
             static_cast<KRudStreamOptionsRudReader*>(options)->SetTakeInfos(mTakeInfos);
     } else {
-        if (isRud && mTakeInfosFetched)
-            ownOptions = CreateOptionsFromTakeInfos();
-        if (!ownOptions) {
+        if (!(isRud && mTakeInfosFetched && CreateOptionsFromTakeInfos(ownOptions))) {
             ownOptions = GetImportOptions(false);
             if (!ownOptions)
                 return false;
@@ -71,8 +78,6 @@ bool KRudImporter::Import(KRudDocument* document, KRudStreamOptions* options)
         else
             SetReadError(*reader);
     }
-    if (ownOptions)
-        ownOptions->Destroy();
     return result;
 }
 
@@ -96,11 +101,15 @@ KRudStreamOptions* KRudImporter::GetImportOptionsFromRud(KRud* rud)
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         return nullptr;
     }
-    const std::unique_ptr<KRudFieldFileReader> reader =
-        MakeFieldFileReader(*this, mImportState->mFormatIndex);
-    KRudStreamOptions* options = reader ? reader->GetReadOptions(rud, true) : nullptr;
-    if (!options)
-        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+    KRudStreamOptions* options = nullptr;
+    RunGuarded([&] {
+        const std::unique_ptr<KRudFieldFileReader> reader =
+            MakeFieldFileReader(*this, mImportState->mFormatIndex);
+        options = reader ? reader->GetReadOptions(rud, true) : nullptr;
+        if (!options && !(reader && ReportReaderOutOfMemory(*reader)))
+            mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+        return options != nullptr;
+    });
     return options;
 }
 
@@ -118,20 +127,32 @@ bool KRudImporter::ImportFromRud(KRudDocument* document, KRudStreamOptions* opti
         mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
         return false;
     }
-    const std::unique_ptr<KRudFieldFileReader> reader =
-        MakeFieldFileReader(*this, mImportState->mFormatIndex);
-    const bool result = reader && reader->Read(document, options, rud);
-    if (reader)
-        reader->GetWarnings(mWarnings);
-    if (!result && reader)
-        SetReadError(*reader);
-    else if (!result)
-        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
-    return result;
+    return RunGuarded([&] {
+        const std::unique_ptr<KRudFieldFileReader> reader =
+            MakeFieldFileReader(*this, mImportState->mFormatIndex);
+        const bool result = reader && reader->Read(document, options, rud);
+        if (reader)
+            reader->GetWarnings(mWarnings);
+        if (!result && reader)
+            SetReadError(*reader);
+        else if (!result)
+            mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+        return result;
+    });
+}
+
+bool KRudImporter::ReportReaderOutOfMemory(const KRudReader& reader)
+{
+    if (reader.GetLastErrorID() != KRudReader::eOUT_OF_MEMORY)
+        return false;
+    mError.SetLastErrorID(eOUT_OF_MEMORY);
+    return true;
 }
 
 void KRudImporter::SetReadError(const KRudReader& reader)
 {
+    if (ReportReaderOutOfMemory(reader))
+        return;
     const char* why = reader.GetLastErrorString();
     if (why && *why)
         mError.SetLastError(eUNIDENTIFIED_ERROR, why);

@@ -7,10 +7,15 @@
 //
 // Operations report failure by their result and leave a code of EError in
 // the error object; some keep a text of their own in place of the table's
-// (a reader's message, or the RUD version that is not supported).
+// (a reader's message, or the RUD version that is not supported). No
+// exception leaves them: one that memory ran out for fails with
+// eOUT_OF_MEMORY (RunGuarded).
+
+#include <utility>
 
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudguardedcall.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 
 namespace rudsdk_20102 {
@@ -61,6 +66,17 @@ protected:
     // finds for the name's extension; the native (RUD) one when it finds
     // none; -1 without a registry.
     int DetectFormat(const char* fileName, bool writer) const;
+
+    // The work of a public operation: its result, or false when an
+    // exception leaves it, with eOUT_OF_MEMORY (std::bad_alloc) or
+    // eUNIDENTIFIED_ERROR and the exception's text, once abandon has undone
+    // what the work left half done.
+    template <class Work, class Abandon = KRudNothingToAbandon>
+    bool RunGuarded(Work&& work, Abandon&& abandon = {}) noexcept
+    {
+        return KRudGuardedCall(mError, {eOUT_OF_MEMORY, eUNIDENTIFIED_ERROR}, std::forward<Work>(work),
+                               std::forward<Abandon>(abandon));
+    }
 
     KError mError;
     KString mFileName;

@@ -40,12 +40,14 @@ struct KRudIOFormat {
 };
 
 // The creators of a format whose reader and writer are made from the
-// manager and their registry index alone.
+// manager and their registry index alone. A reader that memory runs out
+// for throws std::bad_alloc, which the importer reports, rather than
+// passing for a file no reader takes.
 template <class Reader>
 KRudReader* KRudCreateReader(KRudSdkManager& manager, KRudImporter& /*importer*/,
                              int /*subIndex*/, int registryIndex)
 {
-    return new (std::nothrow) Reader(manager, registryIndex);
+    return new Reader(manager, registryIndex);
 }
 
 template <class Writer>

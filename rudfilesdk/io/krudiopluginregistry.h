@@ -25,7 +25,9 @@ class KRudSdkManager;
 class KRudWriter;
 
 // subIndex is the format's place within its plug-in, registryIndex its
-// index in the registry. Null when no reader or writer can be made.
+// index in the registry. Null when no reader or writer can be made; a
+// reader creator throws std::bad_alloc when memory runs out, for the
+// importer to say so.
 using KRudReaderCreateFunc = KRudReader* (*)(KRudSdkManager& manager, KRudImporter& importer,
                                              int subIndex, int registryIndex);
 using KRudWriterCreateFunc = KRudWriter* (*)(KRudSdkManager& manager, KRudExporter& exporter,
@@ -88,7 +90,8 @@ public:
     int GetNativeWriterFormat() const { return mNativeWriterFormat; }
 
     // A new reader or writer of the format, owned by the caller; null for an
-    // index outside the list or an entry that cannot make one.
+    // index outside the list or an entry that cannot make one. Memory that
+    // runs out for a reader throws std::bad_alloc.
     KRudReader* CreateReader(KRudSdkManager& manager, KRudImporter& importer, int index) const;
     KRudWriter* CreateWriter(KRudSdkManager& manager, KRudExporter& exporter, int index) const;
     // True, with format set, when the text after the file name's last point

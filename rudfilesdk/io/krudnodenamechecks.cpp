@@ -37,11 +37,16 @@ bool KRudReader::CheckDuplicateNodeNames(KRudScene* scene, KString& duplicates)
 {
     if (!scene)
         return true;
+    return RunGuarded([&] { return AppendDuplicateNodeNames(*scene, duplicates); });
+}
+
+bool KRudReader::AppendDuplicateNodeNames(KRudScene& scene, KString& duplicates)
+{
     KRudNodeFinderDuplicateName finder;
     finder.SetCheckFlag(KRudNodeFinderDuplicateName::eNODE_NAMES, true);
     finder.SetCheckFlag(KRudNodeFinderDuplicateName::eMATERIAL_NAMES, false);
     finder.SetCheckFlag(KRudNodeFinderDuplicateName::eTEXTURE_NAMES, false);
-    finder.Apply(scene->GetRootNode());
+    finder.Apply(scene.GetRootNode());
     const KArrayTemplate<KRudNode*>& found = finder.GetDuplicateNodes();
     KTextHashTable<bool> listed;
     KNameList names;

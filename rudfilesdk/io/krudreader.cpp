@@ -30,6 +30,7 @@ const char* const kErrorTexts[KRudReader::eERROR_COUNT] = {
     "Document other than scene are not supported",
     "Unidentified error",
     "",
+    "Out of memory",
 };
 
 constexpr size_t kCopyChunk = 32768;
@@ -55,9 +56,44 @@ void KRudReader::GetVersion(int& major, int& minor, int& revision)
     major = minor = revision = 0;
 }
 
-bool KRudReader::FileOpenWithFlags(const char* fileName, int) { return FileOpen(fileName); }
+bool KRudReader::FileOpenWithFlags(const char* fileName, int flags)
+{
+    return RunGuarded([&] { return DoFileOpenWithFlags(fileName, flags); }, [this] { DoFileClose(); });
+}
 
 bool KRudReader::FileOpenStream(KFile* stream)
+{
+    return RunGuarded([&] { return DoFileOpenStream(stream); }, [this] { DoFileClose(); });
+}
+
+bool KRudReader::FileOpen(const char* fileName)
+{
+    return RunGuarded([&] { return DoFileOpen(fileName); }, [this] { DoFileClose(); });
+}
+
+bool KRudReader::FileClose()
+{
+    return RunGuarded([this] { return DoFileClose(); });
+}
+
+KRudStreamOptions* KRudReader::GetReadOptions(bool parseFile)
+{
+    return RunGuardedMake([&] { return DoGetReadOptions(parseFile); });
+}
+
+bool KRudReader::Read(KRudDocument* document, KRudStreamOptions* options)
+{
+    return RunGuarded([&] { return DoRead(document, options); }, [&] { AbandonRead(document); });
+}
+
+bool KRudReader::GetStatistics(KRudStatistics* statistics)
+{
+    return RunGuarded([&] { return DoGetStatistics(statistics); });
+}
+
+bool KRudReader::DoFileOpenWithFlags(const char* fileName, int) { return DoFileOpen(fileName); }
+
+bool KRudReader::DoFileOpenStream(KFile* stream)
 {
     if (!stream)
         return false;
@@ -65,7 +101,7 @@ bool KRudReader::FileOpenStream(KFile* stream)
     const KString name = stream->GetFileName();
     if (KFileExists(name.Buffer())) {
         delete stream;
-        return FileOpen(name.Buffer());
+        return DoFileOpen(name.Buffer());
     }
     mTemporaryFile = CopyToTemporaryFile(*stream);
     delete stream;
@@ -73,7 +109,7 @@ bool KRudReader::FileOpenStream(KFile* stream)
         mError.SetLastErrorID(eFILE_NOT_OPENED);
         return false;
     }
-    if (FileOpen(mTemporaryFile.Buffer()))
+    if (DoFileOpen(mTemporaryFile.Buffer()))
         return true;
     RemoveTemporaryFile();
     return false;
@@ -120,7 +156,9 @@ void KRudReader::ReadObjectExtra(KRudObject*) {}
 
 bool KRudReader::GetAxisInfo(KRudAxisSystem*, KRudSystemUnit*) { return false; }
 
-bool KRudReader::GetStatistics(KRudStatistics*) { return false; }
+bool KRudReader::DoGetStatistics(KRudStatistics*) { return false; }
+
+void KRudReader::AbandonRead(KRudDocument*) {}
 
 void KRudReader::SetCurrentCameraResolution(const char* name, const char* mode, double width,
                                             double height)

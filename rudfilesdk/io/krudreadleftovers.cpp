@@ -17,10 +17,4 @@ bool KRudIsHeldBy(const KRudScene& scene, const KRudObject& object)
     return false;
 }
 
-void KRudDestroyUnlessHeldBy(const KRudScene& scene, KRudObject* object)
-{
-    if (object && !KRudIsHeldBy(scene, *object))
-        object->Destroy();
-}
-
 }  // namespace rudsdk_20102

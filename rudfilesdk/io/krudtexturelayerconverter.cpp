@@ -469,6 +469,18 @@ struct KRudTextureLayerConverter::Tables {
     // The materials the converter made, which go with it when nothing
     // holds them.
     std::vector<KRudSurfaceMaterial*> mMadeMaterials;
+
+    // A new material of class Material, listed with the materials made
+    // whatever happens after; null when none can be made.
+    template <class Material>
+    Material* MakeMaterial(const char* name)
+    {
+        mMadeMaterials.reserve(mMadeMaterials.size() + 1);
+        Material* material = Material::Create(mManager, name);
+        if (material)
+            mMadeMaterials.push_back(material);
+        return material;
+    }
 };
 
 KRudTextureCombination KRudTextureLayerConverter::Tables::BuildCombination(
@@ -590,19 +602,19 @@ KRudTextureLayerConverter::KRudTextureLayerConverter(KRudSdkManager* manager,
 
 KRudTextureLayerConverter::~KRudTextureLayerConverter()
 {
+    // Counted without a class filter, whose view may need memory, which a
+    // destructor cannot fail for: a made material held by nothing has no
+    // destination at all.
     for (KRudSurfaceMaterial* material : mTables->mMadeMaterials) {
-        if (KRudProperty(material->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) == 0)
+        if (KRudProperty(material->GetRootProperty()).GetHandle().GetDstCount(nullptr) == 0)
             material->Destroy();
     }
 }
 
 KRudSurfaceMaterial* KRudTextureLayerConverter::GetDefaultMaterial()
 {
-    if (!mDefaultMaterial) {
-        mDefaultMaterial = KRudSurfaceMaterial::Create(mManager, "DefaultMaterial");
-        if (mDefaultMaterial)
-            mTables->mMadeMaterials.push_back(mDefaultMaterial);
-    }
+    if (!mDefaultMaterial)
+        mDefaultMaterial = mTables->MakeMaterial<KRudSurfaceMaterial>("DefaultMaterial");
     return mDefaultMaterial;
 }
 
@@ -750,9 +762,7 @@ bool KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geo
     // Short names (nearly all) are made without a heap block.
     std::string name = node->GetName();
     name += "Mat";
-    KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, name.c_str());
-    if (material)
-        mTables->mMadeMaterials.push_back(material);
+    KRudSurfaceMaterial* material = mTables->MakeMaterial<KRudSurfacePhong>(name.c_str());
     KRudLayer* layer = geometry->GetLayer(0);
     if (!material || !layer)
         return false;

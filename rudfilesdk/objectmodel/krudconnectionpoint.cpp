@@ -118,6 +118,33 @@ private:
 
 using ViewList = FewViews<KRudConnectionPoint*>;
 
+// The views one call makes, deleted unless the call gets to fill them: a
+// view that misses entries of its parent would hand out wrong counts. Each
+// leaves its parent's views as it goes.
+class UnfilledViews {
+public:
+    UnfilledViews() = default;
+    UnfilledViews(const UnfilledViews&) = delete;
+    UnfilledViews& operator=(const UnfilledViews&) = delete;
+    ~UnfilledViews() {
+        if (!mKept)
+            for (KRudConnectionPoint* view : mMade) delete view;
+    }
+
+    // Takes view, which has joined its parent.
+    void Add(std::unique_ptr<KRudConnectionPoint> view) {
+        mMade.push_back(view.get());
+        view.release();
+    }
+    const ViewList& Made() const { return mMade; }
+    // The views are filled: they stay.
+    void Keep() { mKept = true; }
+
+private:
+    ViewList mMade;
+    bool mKept = false;
+};
+
 }  // namespace
 
 // What the keyed filters of a long point's first kAnsweredViews views
@@ -871,29 +898,34 @@ KRudConnectionPoint* KRudConnectionPoint::FindView(const KRudConnectionPointFilt
 
 bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* const* filters,
                                                   int count) {
-    ViewList made;
+    UnfilledViews views;
     bool all = true;
     for (int f = 0; f < count; ++f) {
         KRudConnectionPointFilter* filter = filters[f];
         if (!filter || FindView(filter)) continue;
-        auto* view = new KRudConnectionPoint();
-        view->SideRecord()->mFilter = filter->AddRef();
+        std::unique_ptr<KRudConnectionPoint> view(new KRudConnectionPoint());
+        // The side record first: the reference is given back by the view's
+        // destructor, which finds it there.
+        Index* side = view->SideRecord();
+        side->mFilter = filter->AddRef();
         view->mFlags |= eVIEW | eOWNED_VIEW;
-        if (SideRecord()->mViews.Add(view) < 0) {
-            delete view;
+        if (SideRecord()->mViews.Add(view.get()) < 0) {
+            view.reset();
             ReleaseIdleSideRecord();
             all = false;
             continue;
         }
         view->mParent = this;
-        made.push_back(view);
+        views.Add(std::move(view));
         KRudViewsStamp::Advance();
     }
+    const ViewList& made = views.Made();
     const int madeCount = int(made.end() - made.begin());
     bool fewFailed[kFewViews] = {};
     std::unique_ptr<bool[]> manyFailed(madeCount > kFewViews ? new bool[madeCount]() : nullptr);
     bool* failed = manyFailed ? manyFailed.get() : fewFailed;
     FillViews(*this, made.begin(), failed, madeCount);
+    views.Keep();
     for (int v = 0; v < madeCount; ++v) {
         // Deleted on its own, a view leaves its parent's views.
         if (failed[v]) {
@@ -907,7 +939,10 @@ bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* con
 bool KRudConnectionPoint::SetFilter(KRudConnectionPointFilter* filter, bool view) {
     KRudConnectionPointFilter* previous = GetFilter();
     if (filter) {
-        SideRecord()->mFilter = filter->AddRef();
+        // The side record first: a reference taken before it failed would
+        // never be given back.
+        Index* side = SideRecord();
+        side->mFilter = filter->AddRef();
     } else if (mIndex) {
         mIndex->mFilter = nullptr;
         ReleaseIdleSideRecord();

@@ -56,7 +56,9 @@ struct KRudPropertyConnect;
 
 // The create function of a class T with an allocator of its own: a new T
 // made with (manager, name), then T's newest construct operation with
-// source. The type names are not used. Null when memory runs out.
+// source. The type names are not used. Null when memory for the object
+// runs out; an exception that leaves the construct operation destroys the
+// object and goes on to the caller.
 template <class T>
 KRudObject* KRudAllocateObject(KRudObjectRegistrar* manager, const char* name, KRudObject* source,
                                const char* rudType, const char* rudSubType);
@@ -367,8 +369,16 @@ KRudObject* KRudAllocateObject(KRudObjectRegistrar* manager, const char* name, K
                                const char*, const char*)
 {
     T* object = new (std::nothrow) T(manager, name);
-    if (object)
+    if (!object)
+        return nullptr;
+    // A construct cut short (memory ran out) takes its half-made object
+    // along: left alive, it would hold the class's properties half built.
+    try {
         object->Construct(source);
+    } catch (...) {
+        object->Destroy();
+        throw;
+    }
     return object;
 }
 

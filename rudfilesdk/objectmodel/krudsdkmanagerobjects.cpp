@@ -3,7 +3,8 @@
 
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
-#include "rudfilesdk/objectmodel/krudquery.h"
+#include "rudfilesdk/objectmodel/krudpropertyowner.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
@@ -80,10 +81,21 @@ unsigned KindsOf(const KRudPlug* plug) {
     return kinds;
 }
 
-// How many nodes use object as a source.
+// How many nodes use object as a source: its destinations that are a
+// node's root property. Counted without a class filter, whose view may
+// need memory: destroying an object asks this, and must not fail.
 int CountDestinationNodes(const KRudObject* object) {
-    const KRudQueryRef query = KRudQueryClassId::Make(NamedClasses()[eNODE]);
-    return query.Get() ? object->GetRootProperty().GetDstCount(query->GetFilter()) : 0;
+    const KRudClassId& node = NamedClasses()[eNODE];
+    const KRudPropertyHandle& root = object->GetRootProperty();
+    int nodes = 0;
+    for (int i = root.GetDstCount(nullptr) - 1; i >= 0; --i) {
+        const KRudPropertyHandle destination = root.GetDst(nullptr, i);
+        KRudPropertyPage* page = destination.GetPage();
+        KRudPropertyOwner* owner = page && destination.GetId() == 0 ? page->GetOwner() : nullptr;
+        const KRudObject* holder = owner ? owner->GetOwnerObject() : nullptr;
+        if (holder && node.IsValid() && holder->GetRuntimeClassId().IsA(node)) ++nodes;
+    }
+    return nodes;
 }
 
 }  // namespace

@@ -3,16 +3,14 @@
 // why, the file at the target as it was with nothing new beside it, and the
 // scene as the write found it; the next write succeeds.
 //
-// Memory runs out through this program's own operator new, which a
-// KAllocationFailure makes throw std::bad_alloc at one allocation; the
-// disk fills up through a limit on the size of the process's files.
+// Memory runs out through a KAllocationFailure, which makes one allocation
+// throw std::bad_alloc; the disk fills up through a limit on the size of
+// the process's files.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,59 +21,16 @@
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "tests/base/kfilesizelimit.h"
+#include "tests/formats/support/kallocationfailure.h"
 #include "tests/formats/support/kruddescribescene.h"
 #include "tests/formats/support/krudeverykindscene.h"
 #include "tests/formats/support/krudeverywriter.h"
 #include "tests/io/io_test_support.h"
 
-namespace {
-
-// Allocations through operator new since a KAllocationFailure was made,
-// and the one of them that fails (from 1; 0 for none).
-bool sCounting = false;
-long sAllocations = 0;
-long sFailing = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (sCounting && ++sAllocations == sFailing)
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-// Not counted: its callers cope with null, and no exception is at stake.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-
 namespace rudsdk_20102 {
 namespace {
 
 namespace fs = std::filesystem;
-
-// While it lives, counts the allocations through operator new and makes
-// the failing-th of them (from 1; 0 for none) throw std::bad_alloc, as
-// when memory runs out.
-class KAllocationFailure {
-public:
-    explicit KAllocationFailure(long failing)
-    {
-        sAllocations = 0;
-        sFailing = failing;
-        sCounting = true;
-    }
-    ~KAllocationFailure() { sCounting = false; }
-    KAllocationFailure(const KAllocationFailure&) = delete;
-    KAllocationFailure& operator=(const KAllocationFailure&) = delete;
-
-    long GetCount() const { return sAllocations; }
-};
 
 class KWriterFailureTest : public KEveryWriterTest {
 protected:

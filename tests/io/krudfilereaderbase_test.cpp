@@ -14,8 +14,8 @@ namespace {
 class KFirstByteReader : public KRudFileReaderBase {
 public:
     explicit KFirstByteReader(KRudSdkManager& manager) : KRudFileReaderBase(manager, 0) {}
-    KRudStreamOptions* GetReadOptions(bool) override { return nullptr; }
-    bool Read(KRudDocument*, KRudStreamOptions*) override { return false; }
+    KRudStreamOptions* DoGetReadOptions(bool) override { return nullptr; }
+    bool DoRead(KRudDocument*, KRudStreamOptions*) override { return false; }
 
     char FirstByte()
     {

@@ -52,7 +52,7 @@ public:
     }
     ~KScriptedReader() override { sScript->mCalls.push_back("delete"); }
 
-    bool FileOpenWithFlags(const char* fileName, int flags) override
+    bool DoFileOpenWithFlags(const char* fileName, int flags) override
     {
         sScript->mCalls.push_back("open " + std::string(fileName) + " " + std::to_string(flags));
         if (!sScript->mOpens) {
@@ -68,7 +68,7 @@ public:
         sScript->mCalls.push_back("axis");
         return false;
     }
-    bool GetStatistics(KRudStatistics*) override
+    bool DoGetStatistics(KRudStatistics*) override
     {
         sScript->mCalls.push_back("statistics");
         return false;
@@ -80,10 +80,10 @@ public:
         minor = sScript->mMinor;
         revision = sScript->mRevision;
     }
-    bool FileOpen(const char*) override { return false; }
-    bool FileClose() override { return true; }
+    bool DoFileOpen(const char*) override { return false; }
+    bool DoFileClose() override { return true; }
     bool IsFileOpen() override { return true; }
-    KRudStreamOptions* GetReadOptions(bool parseFile) override
+    KRudStreamOptions* DoGetReadOptions(bool parseFile) override
     {
         sScript->mCalls.push_back(parseFile ? "options parsed" : "options");
         if (!sScript->mGivesOptions)
@@ -103,11 +103,11 @@ public:
         }
         return options;
     }
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options) override;
 };
 
 // Logs "read" with the names of the take infos of RUD reader options.
-bool KScriptedReader::Read(KRudDocument*, KRudStreamOptions* options)
+bool KScriptedReader::DoRead(KRudDocument*, KRudStreamOptions* options)
 {
     std::string call = "read";
     if (options && options->Is(KRudStreamOptionsRudReader::ClassId)) {

@@ -30,17 +30,17 @@ class KTestReader : public KRudReader {
 public:
     using KRudReader::KRudReader;
 
-    bool FileOpen(const char* fileName) override
+    bool DoFileOpen(const char* fileName) override
     {
         ++mOpenCount;
         mOpenedName = fileName;
         mOpenedContent = KScratchFolder::Content(fileName);
         return mAcceptOpen;
     }
-    bool FileClose() override { return true; }
+    bool DoFileClose() override { return true; }
     bool IsFileOpen() override { return mOpenCount > 0; }
-    KRudStreamOptions* GetReadOptions(bool) override { return nullptr; }
-    bool Read(KRudDocument*, KRudStreamOptions*) override { return false; }
+    KRudStreamOptions* DoGetReadOptions(bool) override { return nullptr; }
+    bool DoRead(KRudDocument*, KRudStreamOptions*) override { return false; }
     void ReadObjectExtra(KRudObject* object) override
     {
         const KRudProperty width =

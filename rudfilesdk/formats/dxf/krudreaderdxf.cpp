@@ -54,7 +54,7 @@ KRudReaderDxf::KRudReaderDxf(KRudSdkManager& manager, int formatIndex)
 
 KRudReaderDxf::~KRudReaderDxf() { Clear(); }
 
-KRudStreamOptions* KRudReaderDxf::GetReadOptions(bool /*parseFile*/)
+KRudStreamOptions* KRudReaderDxf::DoGetReadOptions(bool /*parseFile*/)
 {
     return KRudStreamOptionsDxfReader::Create(mManager, "");
 }
@@ -79,7 +79,7 @@ void KRudReaderDxf::Clear()
     mSpareWeldSlots.Clear();
 }
 
-bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
+bool KRudReaderDxf::DoRead(KRudDocument* document, KRudStreamOptions* options)
 {
     KRudScene* scene = SceneToRead(document);
     if (!scene)
@@ -130,6 +130,8 @@ bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
     Clear();
     return result;
 }
+
+void KRudReaderDxf::AbandonRead(KRudDocument* /*document*/) { Clear(); }
 
 bool KRudReaderDxf::Corrupted(const char* cause)
 {

@@ -58,16 +58,19 @@ public:
     KRudReaderDxf(KRudSdkManager& manager, int formatIndex);
     ~KRudReaderDxf() override;
 
-    // A new KRudStreamOptionsDxfReader, owned by the caller.
-    KRudStreamOptions* GetReadOptions(bool parseFile) override;
-    // Refuses a null document (eINVALID_DOCUMENT_HANDLE), one that is not a
-    // scene (eDOCUMENT_NOT_SUPPORTED), no file (eFILE_NOT_OPENED) and null
-    // options (eSTREAM_OPTIONS_NOT_SET).
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
-
     // The colour of a DXF colour index; colour stays as it is for an index
     // outside 1..255.
     static void GetIndexColor(int index, KRudVector4& color);
+
+protected:
+    // A new KRudStreamOptionsDxfReader, owned by the caller.
+    KRudStreamOptions* DoGetReadOptions(bool parseFile) override;
+    // Refuses a null document (eINVALID_DOCUMENT_HANDLE), one that is not a
+    // scene (eDOCUMENT_NOT_SUPPORTED), no file (eFILE_NOT_OPENED) and null
+    // options (eSTREAM_OPTIONS_NOT_SET).
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options) override;
+    // The read's state is cleared, as at the end of every read.
+    void AbandonRead(KRudDocument* document) override;
 
 private:
     enum EDerivation { eBY_LAYER, eBY_ENTITY, eBY_BLOCK };

@@ -159,14 +159,14 @@ bool KRudObjMaterialLibrary::Load(const char* path)
             KRudObjCutComment(statement.mArgument, const_cast<char*>(statement.mEnd));
             definition = &discarded;
             if (*statement.mArgument && !mDefinitions.Find(statement.mArgument)) {
-                Definition* added = new (std::nothrow) Definition;
-                if (!added || mOwned.Add(added) < 0) {
+                auto* added = new Definition;
+                if (mOwned.Add(added) < 0) {
                     delete added;
-                    return false;
+                    throw std::bad_alloc();
                 }
                 added->mName = statement.mArgument;
                 if (!mDefinitions.Add(statement.mArgument, added))
-                    return false;
+                    throw std::bad_alloc();
                 definition = added;
             }
         } else if (std::strcmp(keyword, "Ka") == 0) {
@@ -192,8 +192,12 @@ bool KRudObjMaterialLibrary::Load(const char* path)
             definition->mDiffuseMapPath = KPathJoinAndClean(folder.Buffer(), definition->mDiffuseMap.Buffer());
         }
     }
-    if (statements.GetFailure() != KRudObjStatementReader::eNONE || !mPaths.Add(path, nullptr))
+    if (statements.GetFailure() == KRudObjStatementReader::eOUT_OF_MEMORY)
+        throw std::bad_alloc();
+    if (statements.GetFailure() != KRudObjStatementReader::eNONE)
         return false;
+    if (!mPaths.Add(path, nullptr))
+        throw std::bad_alloc();
     ++mGeneration;
     return true;
 }
@@ -235,10 +239,12 @@ bool KRudObjMaterialLibrary::CreateMaterial(KRudSdkManager& manager, KRudScene& 
     if (!definition->mDiffuseMap.IsEmpty()) {
         texture = KRudTexture::Create(&manager, materialName);
         if (texture) {
+            // Held first, so that the texture goes with the scene whatever
+            // happens on the way.
+            scene.AddMember(texture);
             texture->SetFileName(definition->mDiffuseMapPath.Buffer());
             if (KPathIsRelative(definition->mDiffuseMap.Buffer()))
                 texture->SetRelativeFileName(definition->mDiffuseMap.Buffer());
-            scene.AddMember(texture);
         }
     }
     material = lambert;

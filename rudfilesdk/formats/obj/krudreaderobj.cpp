@@ -57,12 +57,12 @@ KRudReaderObj::KRudReaderObj(KRudSdkManager& manager, int formatIndex)
 
 KRudReaderObj::~KRudReaderObj() { Clear(); }
 
-KRudStreamOptions* KRudReaderObj::GetReadOptions(bool /*parseFile*/)
+KRudStreamOptions* KRudReaderObj::DoGetReadOptions(bool /*parseFile*/)
 {
     return KRudStreamOptionsObjReader::Create(mManager, "");
 }
 
-bool KRudReaderObj::Read(KRudDocument* document, KRudStreamOptions* options)
+bool KRudReaderObj::DoRead(KRudDocument* document, KRudStreamOptions* options)
 {
     KRudScene* scene = SceneToRead(document);
     if (!scene)
@@ -89,6 +89,13 @@ bool KRudReaderObj::Read(KRudDocument* document, KRudStreamOptions* options)
     const bool result = ReadStatements(statements) && BuildNodes(*scene);
     Clear();
     return result;
+}
+
+void KRudReaderObj::AbandonRead(KRudDocument* /*document*/)
+{
+    if (mScene)
+        DiscardUnheldMaterials(*mScene);
+    Clear();
 }
 
 void KRudReaderObj::Clear()

@@ -65,12 +65,6 @@ public:
     KRudReaderObj(KRudSdkManager& manager, int formatIndex);
     ~KRudReaderObj() override;
 
-    // A new KRudStreamOptionsObjReader, owned by the caller.
-    KRudStreamOptions* GetReadOptions(bool parseFile) override;
-    // Refuses a null document (eINVALID_DOCUMENT_HANDLE), one that is not a
-    // scene (eDOCUMENT_NOT_SUPPORTED), no file (eFILE_NOT_OPENED) and
-    // options of another format (eSTREAM_OPTIONS_NOT_SET).
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
 
     // One group's polygons as read; public for the mesh builder.
     struct Corner {
@@ -102,6 +96,17 @@ public:
         int mMaterialIndex = -2;
         int mTextureIndex = -2;
     };
+
+protected:
+    // A new KRudStreamOptionsObjReader, owned by the caller.
+    KRudStreamOptions* DoGetReadOptions(bool parseFile) override;
+    // Refuses a null document (eINVALID_DOCUMENT_HANDLE), one that is not a
+    // scene (eDOCUMENT_NOT_SUPPORTED), no file (eFILE_NOT_OPENED) and
+    // options of another format (eSTREAM_OPTIONS_NOT_SET).
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options) override;
+    // The materials the scene does not hold go and the read's state is
+    // cleared, as at the end of every read.
+    void AbandonRead(KRudDocument* document) override;
 
 private:
     // The statement loop; false, with the error set, when a statement
@@ -143,6 +148,9 @@ private:
     bool Corrupted(const char* cause, int64_t line);
     bool OutOfMemory(int64_t line);
     void Clear();
+    // The materials the read made that scene does not hold: those of nodes
+    // with textured polygons, which the texture converter gave clones.
+    void DiscardUnheldMaterials(KRudScene& scene);
 
     bool mReferenceNode = true;
     KNumberRenamingStrategy mRenaming;

@@ -2,6 +2,7 @@
 // statement.
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "rudfilesdk/base/kpath.h"
@@ -141,13 +142,21 @@ bool KRudReaderObj::BuildNodes(KRudScene& scene)
         mWarnings += " whose faces name them only in part\n";
     }
     KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
-    // The materials of nodes with textured polygons are held by nothing
-    // now: the converter gave those nodes clones of them.
-    for (MaterialUse* use : mMaterialUses) {
-        KRudDestroyUnlessHeldBy(scene, use->mMaterial);
-        use->mMaterial = nullptr;
-    }
+    DiscardUnheldMaterials(scene);
     return true;
+}
+
+void KRudReaderObj::DiscardUnheldMaterials(KRudScene& scene)
+{
+    // Each forgotten once dealt with: a discard cut short runs again from
+    // AbandonRead.
+    for (MaterialUse* use : mMaterialUses) {
+        KRudSurfaceMaterial* material = use->mMaterial;
+        const bool held = !material || KRudIsHeldBy(scene, *material);
+        use->mMaterial = nullptr;
+        if (!held)
+            material->Destroy();
+    }
 }
 
 KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRudNode& node)
@@ -257,7 +266,11 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRu
     // Each polygon vertex has a UV of its own, at its own index; a corner
     // without a texture vertex gets (0, 0).
     if (uvs) {
-        KRudLayerElementUV* element = mesh->GetLayer(0)->GetUVs(kDiffuse);
+        KRudLayer* layer = mesh->GetLayer(0);
+        KRudLayerElementUV* element = layer ? layer->GetUVs(kDiffuse) : nullptr;
+        // Made by InitTextureUVMappingMode, unless memory ran out.
+        if (!element)
+            throw std::bad_alloc();
         const bool filled =
             FillByCorner(element->GetDirectArray(), group, order,
                          [this](const Corner& corner, int) {

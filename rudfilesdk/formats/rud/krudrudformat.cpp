@@ -114,38 +114,44 @@ void FillRudExportSettings(KRudIOSettings& settings)
     KRudAddEnumItems(settings, kRudExportFileVersion, kRudVersions);
 }
 
+// reader opens fileName to tell its version. A probe that memory ran out
+// for fails the creation for that reason (std::bad_alloc), not as a file no
+// reader takes.
+bool OpenToProbe(KRudReaderRudBase& reader, const KString& fileName)
+{
+    const bool opened = reader.FileOpenToProbe(fileName.Buffer());
+    if (!opened && reader.GetLastErrorID() == KRudReader::eOUT_OF_MEMORY)
+        throw std::bad_alloc();
+    return opened;
+}
+
 // The reader opens the file to tell its major version; the one that can
 // read it is handed over with the file open, so that the importer's open
 // does not read the file's header again. Without a file name, an RUD 6
 // reader with no file open. Null when no reader here can open the file or
-// its version has none.
+// its version has none; std::bad_alloc when memory runs out.
 KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int /*subIndex*/,
                             int registryIndex)
 {
     const KString fileName = importer.GetFileName();
     if (fileName.IsEmpty())
-        return new (std::nothrow) KRudReaderRud6(manager, &importer, registryIndex);
-    std::unique_ptr<KRudReaderRud6> probe(new (std::nothrow)
-                                              KRudReaderRud6(manager, &importer, registryIndex));
-    if (!probe)
-        return nullptr;
-    const bool opened = probe->FileOpenToProbe(fileName.Buffer());
+        return new KRudReaderRud6(manager, &importer, registryIndex);
+    auto probe = std::make_unique<KRudReaderRud6>(manager, &importer, registryIndex);
+    const bool opened = OpenToProbe(*probe, fileName);
     // A file too new for the probe still tells its version.
     int major = 0, minor = 0, revision = 0;
     probe->GetVersion(major, minor, revision);
     if (major == 7) {
         probe.reset();
-        std::unique_ptr<KRudReaderRud7> reader(new (std::nothrow)
-                                                   KRudReaderRud7(manager, &importer, registryIndex));
-        return reader && reader->FileOpenToProbe(fileName.Buffer()) ? reader.release() : nullptr;
+        auto reader = std::make_unique<KRudReaderRud7>(manager, &importer, registryIndex);
+        return OpenToProbe(*reader, fileName) ? reader.release() : nullptr;
     }
     if (!opened || major > 6)
         return nullptr;
     if (major == 6)
         return probe.release();
-    KRudReaderRud* reader = new (std::nothrow) KRudReaderRud(manager, &importer, registryIndex);
-    if (reader)
-        reader->TakeProbedFile(*probe);
+    auto* reader = new KRudReaderRud(manager, &importer, registryIndex);
+    reader->TakeProbedFile(*probe);
     return reader;
 }
 
@@ -174,7 +180,7 @@ const KRudIOFormat kRudFormat = {
 KRudFieldFileReader* CreateRudFieldFileReader(KRudSdkManager& manager, KRudImporter* importer,
                                               int formatIndex)
 {
-    return new (std::nothrow) KRudReaderRud(manager, importer, formatIndex);
+    return new KRudReaderRud(manager, importer, formatIndex);
 }
 
 KRudFieldFileWriter* CreateRudFieldFileWriter(KRudSdkManager& manager, KRudExporter& exporter,

@@ -90,6 +90,10 @@ void KRudScene::DeleteSettings()
 {
     delete mGlobalLightSettings;
     mGlobalLightSettings = nullptr;
+    // The producer cameras' nodes go first, here: destroying a node may
+    // need memory, which the settings' destructor could not fail for.
+    if (mGlobalCameraSettings)
+        mGlobalCameraSettings->RemoveProducerCameras();
     delete mGlobalCameraSettings;
     mGlobalCameraSettings = nullptr;
     delete mGlobalTimeSettings;

@@ -42,9 +42,9 @@ KRudReader3DS::KRudReader3DS(KRudSdkManager& manager, int formatIndex)
 
 KRudReader3DS::~KRudReader3DS() { FileClose(); }
 
-bool KRudReader3DS::FileOpen(const char* fileName)
+bool KRudReader3DS::DoFileOpen(const char* fileName)
 {
-    FileClose();
+    DoFileClose();
     ClearErrors3ds();
     File3ds* file = fileName ? OpenFile3ds(fileName, "rb") : nullptr;
     if (!file || !file->mStream || HasErrors3ds()) {
@@ -57,7 +57,7 @@ bool KRudReader3DS::FileOpen(const char* fileName)
     return true;
 }
 
-bool KRudReader3DS::FileClose()
+bool KRudReader3DS::DoFileClose()
 {
     ReleaseToolkitData();
     return true;
@@ -65,7 +65,7 @@ bool KRudReader3DS::FileClose()
 
 bool KRudReader3DS::IsFileOpen() { return mFile != nullptr; }
 
-KRudStreamOptions* KRudReader3DS::GetReadOptions(bool /*parseFile*/)
+KRudStreamOptions* KRudReader3DS::DoGetReadOptions(bool /*parseFile*/)
 {
     KRudStreamOptions* options = KRudStreamOptions3dsReader::Create(mManager, "");
     if (options)
@@ -98,7 +98,7 @@ bool KRudReader3DS::ToolkitFailed()
     return true;
 }
 
-bool KRudReader3DS::Read(KRudDocument* document, KRudStreamOptions* options)
+bool KRudReader3DS::DoRead(KRudDocument* document, KRudStreamOptions* options)
 {
     if (!document) {
         mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
@@ -141,6 +141,13 @@ bool KRudReader3DS::Read(KRudDocument* document, KRudStreamOptions* options)
     const bool result = ReadRecords(read) && BuildScene(read, scene);
     ReleaseToolkitData();
     return result;
+}
+
+void KRudReader3DS::AbandonRead(KRudDocument* document)
+{
+    if (KRudScene* scene = KRudCast<KRudScene>(document); scene && mRead)
+        DiscardUnheldMaterials(*mRead, *scene);
+    ReleaseToolkitData();
 }
 
 namespace {

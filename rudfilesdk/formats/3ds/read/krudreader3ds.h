@@ -69,17 +69,22 @@ public:
     // Releases what a read left and closes the file.
     ~KRudReader3DS() override;
 
-    // False, with eFILE_NOT_OPENED, when the toolkit cannot open the file.
-    bool FileOpen(const char* fileName) override;
-    bool FileClose() override;
     bool IsFileOpen() override;
+
+protected:
+    // False, with eFILE_NOT_OPENED, when the toolkit cannot open the file.
+    bool DoFileOpen(const char* fileName) override;
+    bool DoFileClose() override;
     // A new KRudStreamOptions3dsReader, owned by the caller.
-    KRudStreamOptions* GetReadOptions(bool parseFile) override;
+    KRudStreamOptions* DoGetReadOptions(bool parseFile) override;
     // Refuses a null document (eINVALID_DOCUMENT_HANDLE), one that is not a
     // scene (eDOCUMENT_NOT_SUPPORTED) and no open file (eFILE_NOT_OPENED).
     // Options of another format are noted (eSTREAM_OPTIONS_NOT_SET) and the
-    // read goes on.
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
+    // read goes on. The file is closed after every read.
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options) override;
+    // The materials the scene does not hold and what the read held go, and
+    // the file is closed, as after every read.
+    void AbandonRead(KRudDocument* document) override;
 
 private:
     // The records of the file; false, with the error set, on a toolkit
@@ -93,6 +98,9 @@ private:
 
     // Scene building (krudreader3dsscene.cpp).
     bool BuildScene(KRud3dsRead& read, KRudScene& scene);
+    // The materials read that scene does not hold: those of nodes with
+    // textured polygons, which the texture converter gave clones.
+    void DiscardUnheldMaterials(KRud3dsRead& read, KRudScene& scene);
     bool CreateAttributes(KRud3dsRead& read, KRudScene& scene);
     bool CreateNodes(KRud3dsRead& read, KRudScene& scene);
     void LinkNodes(KRud3dsRead& read);

@@ -65,9 +65,11 @@ bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
             mWarnings += " .\n";
             return nullptr;
         }
+        // Held first, so that the texture goes with the scene whatever
+        // happens on the way.
+        scene.AddMember(texture);
         read.mTextureNames.insert(name);
         texture->SetFileName(file);
-        scene.AddMember(texture);
         return texture;
     };
 

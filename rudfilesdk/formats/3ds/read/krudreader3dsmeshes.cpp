@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -240,7 +241,11 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     // One UV per vertex, named by the corners through their vertex.
     if (texVertexCount > 0 && texVertexCount < vertexCount)
         damage += " texture vertices missing for some vertices read (0, 0);";
-    KRudLayerElementUV* uvElement = mesh->GetLayer(0)->GetUVs(kDiffuse);
+    KRudLayer* layer = mesh->GetLayer(0);
+    KRudLayerElementUV* uvElement = layer ? layer->GetUVs(kDiffuse) : nullptr;
+    // Made by InitTextureUVMappingMode, unless memory ran out.
+    if (!uvElement)
+        throw std::bad_alloc();
     KRudLayerElementArrayTemplate<KRudVector2>& uvs = uvElement->GetDirectArray();
     if (KRudVector2* uv = KRudResizeAndLock(uvs, vertexCount, KRudLayerElementArray::eLOCK_WRITE)) {
         for (int v = 0; v < vertexCount; ++v)

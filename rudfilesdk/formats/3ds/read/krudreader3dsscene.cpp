@@ -125,12 +125,13 @@ bool KRudReader3DS::BuildScene(KRud3dsRead& read, KRudScene& scene)
     if (!scene.SetTakeInfo(take) && scene.GetRootNode()->CreateTakeNode(kTakeName))
         scene.SetTakeInfo(take);
     KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
-    // The materials of nodes with textured polygons are held by nothing
-    // now: the converter gave those nodes clones of them.
-    for (KRudSurfaceMaterial* material : read.mMaterialObjects)
-        KRudDestroyUnlessHeldBy(scene, material);
-    read.mMaterialObjects.clear();
+    DiscardUnheldMaterials(read, scene);
     return true;
+}
+
+void KRudReader3DS::DiscardUnheldMaterials(KRud3dsRead& read, KRudScene& scene)
+{
+    KRudDiscardUnheld(scene, read.mMaterialObjects);
 }
 
 bool KRudReader3DS::CreateAttributes(KRud3dsRead& read, KRudScene& scene)

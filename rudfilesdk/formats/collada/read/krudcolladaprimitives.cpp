@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -379,15 +380,16 @@ ColladaPrimitiveGroups::Output& ColladaPrimitiveGroups::OutputOf(Kind kind, int 
         element = output->mUVs;
         break;
     }
-    if (element) {
-        if (made)
-            element->SetName(name);
-        output->mPointItems = !made && kind != Kind::eNORMAL &&
-                              element->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT;
-        element->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
-        element->SetReferenceMode(kind == Kind::eNORMAL ? KRudLayerElement::eDIRECT
-                                                        : KRudLayerElement::eINDEX_TO_DIRECT);
-    }
+    // An element that could not be made: memory ran out.
+    if (!element)
+        throw std::bad_alloc();
+    if (made)
+        element->SetName(name);
+    output->mPointItems = !made && kind != Kind::eNORMAL &&
+                          element->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT;
+    element->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+    element->SetReferenceMode(kind == Kind::eNORMAL ? KRudLayerElement::eDIRECT
+                                                    : KRudLayerElement::eINDEX_TO_DIRECT);
     mBuffers.mOutputs.push_back(std::move(output));
     return *mBuffers.mOutputs.back();
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
@@ -25,6 +26,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
@@ -48,16 +50,16 @@ KRudReaderCollada::KRudReaderCollada(KRudSdkManager& manager, int formatIndex)
 
 KRudReaderCollada::~KRudReaderCollada() = default;
 
-bool KRudReaderCollada::FileClose()
+bool KRudReaderCollada::DoFileClose()
 {
     if (!IsFileOpen()) {
         mError.SetLastErrorID(eFILE_NOT_OPENED);
         return false;
     }
-    return KRudFileReaderBase::FileClose();
+    return KRudFileReaderBase::DoFileClose();
 }
 
-KRudStreamOptions* KRudReaderCollada::GetReadOptions(bool /*parseFile*/)
+KRudStreamOptions* KRudReaderCollada::DoGetReadOptions(bool /*parseFile*/)
 {
     if (!IsFileOpen()) {
         mError.SetLastErrorID(eFILE_NOT_OPENED);
@@ -66,7 +68,7 @@ KRudStreamOptions* KRudReaderCollada::GetReadOptions(bool /*parseFile*/)
     return KRudStreamOptionsColladaReader::Create(mManager, "");
 }
 
-bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
+bool KRudReaderCollada::DoRead(KRudDocument* document, KRudStreamOptions* options)
 {
     KRudScene* target = SceneToRead(document);
     if (!target)
@@ -134,30 +136,61 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
     return read;
 }
 
+void KRudReaderCollada::AbandonRead(KRudDocument* document)
+{
+    if (KRudScene* scene = KRudCast<KRudScene>(document))
+        DiscardReadObjects(*scene);
+    *mRead = KRudColladaReadState();
+}
+
 void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
 {
+    // An object leaves the read's state once it is dealt with, or before a
+    // destroy that cannot be undone: a discard cut short (memory ran out)
+    // runs again from AbandonRead, and must meet the rest, and nothing it
+    // has destroyed already.
+    //
     // The materials the read made, placeholders and the document's, that
     // scene does not hold: those that nothing uses any more (never bound,
     // or replaced by the texture converter's clones), and those of the
     // visual scenes' nodes, which go first as the visual scenes would take
-    // them.
+    // them. Then the effects' textures that no material of scene shows:
+    // those of effects no node binds, and all of them when the read stopped
+    // first. They wait in mDiscarding, where a discard cut short leaves the
+    // rest (the lists are empty then), textures first and each once: it is
+    // gone through from its end.
+    std::vector<KRudObject*> discarding;
+    for (int i = 0; i < mRead->mTextureChannels.GetCount(); ++i) {
+        for (const KRudColladaTextureRecord& record : mRead->mTextureChannels.GetValue(i))
+            discarding.push_back(record.mTexture);
+    }
+    std::sort(discarding.begin(), discarding.end());
+    discarding.erase(std::unique(discarding.begin(), discarding.end()), discarding.end());
+    discarding.reserve(discarding.size() + mRead->mPlaceholders.size() + size_t(mRead->mMaterials.GetCount()));
     for (const KRudColladaPlaceholder& placeholder : mRead->mPlaceholders)
-        KRudDestroyUnlessHeldBy(scene, placeholder.mMaterial);
+        discarding.push_back(placeholder.mMaterial);
     for (int i = 0; i < mRead->mMaterials.GetCount(); ++i)
-        KRudDestroyUnlessHeldBy(scene, mRead->mMaterials.GetValue(i));
+        discarding.push_back(mRead->mMaterials.GetValue(i));
+    mRead->mTextureChannels.Clear();
     mRead->mPlaceholders.clear();
     mRead->mMaterials.Clear();
     mRead->mPlaceholderSymbols.clear();
+    if (!discarding.empty())
+        mRead->mDiscarding.swap(discarding);
+    KRudDiscardUnheld(scene, mRead->mDiscarding);
     // The controllers' joint placeholders: every skin of a visual scene
     // links its joints' nodes, or placeholders of its own that the visual
     // scene holds.
     DiscardControllers();
     // Nodes read in place whose visual scene was never merged go as the
     // visual scene would take them.
-    for (KRudNode* node : mRead->mInPlaceNodes)
+    while (!mRead->mInPlaceNodes.empty()) {
+        KRudNode* node = mRead->mInPlaceNodes.back();
+        mRead->mInPlaceNodes.pop_back();
         node->Destroy(true);
-    mRead->mInPlaceNodes.clear();
-    for (KRudScene* visualScene : mRead->mMadeScenes) {
+    }
+    while (mRead->mMadeScenes.GetCount() > 0) {
+        KRudScene* visualScene = mRead->mMadeScenes[mRead->mMadeScenes.GetCount() - 1];
         // A material that the copied nodes use stays with them.
         KArrayTemplate<KRudObject*> held;
         const KRudProperty members(visualScene->GetRootProperty());
@@ -170,29 +203,28 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
             visualScene->RemoveMember(member);
             scene.AddMember(member);
         }
+        mRead->mMadeScenes.RemoveLast();
         visualScene->Destroy();
     }
-    mRead->mMadeScenes.Clear();
     DiscardTemplates();
     // Materials and textures are copied from the effects' and images'.
-    for (KRudObject* shading : mRead->mShadingTemplates)
-        shading->Destroy();
-    mRead->mShadingTemplates.Clear();
+    while (mRead->mShadingTemplates.GetCount() > 0)
+        mRead->mShadingTemplates.RemoveLast()->Destroy();
 }
 
 void KRudReaderCollada::DiscardTemplates()
 {
     std::vector<const KRudNodeAttribute*>& taken = mRead->mTakenTemplates;
     std::sort(taken.begin(), taken.end());
-    for (KRudNodeAttribute* attribute : mRead->mTemplates) {
+    mRead->mGeometries.Clear();
+    while (mRead->mTemplates.GetCount() > 0) {
+        KRudNodeAttribute* attribute = mRead->mTemplates.RemoveLast();
         if (std::binary_search(taken.begin(), taken.end(), attribute))
             continue;
         mRead->mMeshMaterials.Forget(static_cast<const KRudMesh*>(KRudCast<KRudMesh>(attribute)));
         attribute->Destroy();
     }
-    mRead->mTemplates.Clear();
-    mRead->mTakenTemplates.clear();
-    mRead->mGeometries.Clear();
+    taken.clear();
 }
 
 KRudNode* KRudReaderCollada::CopyOf(KRudNode* node) const

@@ -81,17 +81,23 @@ public:
     KRudReaderCollada(KRudSdkManager& manager, int formatIndex);
     ~KRudReaderCollada() override;
 
+protected:
     // False, with eFILE_NOT_OPENED, when no file is open.
-    bool FileClose() override;
+    bool DoFileClose() override;
     // New Collada reader options, owned by the caller; null, with
     // eFILE_NOT_OPENED, when no file is open. parseFile is not used.
-    KRudStreamOptions* GetReadOptions(bool parseFile) override;
+    KRudStreamOptions* DoGetReadOptions(bool parseFile) override;
     // Reads the file opened into document, a scene: error 7 for a null
     // document, 8 for another document, 6 without options. The scene's
     // current take becomes "Take 001"; after the walk its timeline and take
     // get the animation's span, its objects are renamed for Collada and
     // textures are connected to the materials.
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options) override;
+    // The objects the read made that the scene does not hold go, and the
+    // read's state, as at the end of every read.
+    void AbandonRead(KRudDocument* document) override;
+
+public:
 
     // --- The document (krudreadercolladadocument.cpp) ------------------------
     // The root element: its name must be "COLLADA" and its version pass

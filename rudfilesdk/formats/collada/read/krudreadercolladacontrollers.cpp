@@ -9,6 +9,8 @@
 // become shapes of the mesh its node instances.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
@@ -554,20 +556,27 @@ bool KRudReaderCollada::AddMorphShapes(KRudMesh& mesh, const KString& nodeName,
 
 void KRudReaderCollada::DiscardControllers()
 {
-    for (const auto& record : mRead->mControllerRecords) {
+    // Each leaves the read's state as DiscardReadObjects' objects do.
+    mRead->mControllers.Clear();
+    std::vector<std::unique_ptr<KRudColladaController>>& records = mRead->mControllerRecords;
+    while (!records.empty()) {
+        const std::unique_ptr<KRudColladaController> record = std::move(records.back());
+        records.pop_back();
         for (KRudCluster* cluster : record->mClusters)
             cluster->Destroy();
         if (record->mBindPose)
             record->mBindPose->Destroy();
     }
-    mRead->mControllerRecords.clear();
-    mRead->mControllers.Clear();
     // Placeholders that nothing links nor holds any more.
-    for (KRudNode* placeholder : mRead->mLinkPlaceholders) {
-        if (KRudProperty(placeholder->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) == 0)
+    KArrayTemplate<KRudNode*>& placeholders = mRead->mLinkPlaceholders;
+    while (placeholders.GetCount() > 0) {
+        KRudNode* placeholder = placeholders[placeholders.GetCount() - 1];
+        const bool held =
+            KRudProperty(placeholder->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) > 0;
+        placeholders.RemoveLast();
+        if (!held)
             placeholder->Destroy();
     }
-    mRead->mLinkPlaceholders.Clear();
 }
 
 }  // namespace rudsdk_20102

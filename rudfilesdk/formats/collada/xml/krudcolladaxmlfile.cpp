@@ -278,6 +278,10 @@ private:
             element->psvi = reinterpret_cast<void*>(static_cast<intptr_t>(line));
         Append(element);
         ListInstance(element);
+        // A builder that failed has stopped the parser, which has let go
+        // of the text the attributes point into.
+        if (mFailed)
+            return;
         xmlAttr* last = nullptr;
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar* const* fields = attributes + 5 * i;
@@ -425,6 +429,7 @@ std::unique_ptr<Tree> ReadFile(const char* path, uint64_t inflatedLimit, ReadRef
     if (!parser)
         return nullptr;
     bool built = false;
+    bool outOfMemory = false;
     bool& declaresEntities = refusal.mDeclaresEntities;
     {
         TreeBuilder builder(*parser, *tree, declaresEntities);
@@ -466,8 +471,13 @@ std::unique_ptr<Tree> ReadFile(const char* path, uint64_t inflatedLimit, ReadRef
         if (built)
             builder.KeepNames(parser->dict);
         built = built && !builder.Failed();
+        outOfMemory = builder.Failed();
     }
     xmlFreeParserCtxt(parser);
+    // A tree that memory ran out for says nothing of the file: the read
+    // fails for that reason.
+    if (outOfMemory)
+        throw std::bad_alloc();
     if (!built)
         return nullptr;
     return tree;

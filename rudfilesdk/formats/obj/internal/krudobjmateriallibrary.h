@@ -26,8 +26,10 @@ public:
     KRudObjMaterialLibrary& operator=(const KRudObjMaterialLibrary&) = delete;
 
     // Reads the definitions of the library at path; a path read before
-    // gives true at once. False when the file cannot be opened or memory
-    // runs out.
+    // gives true at once. False when the file cannot be opened or holds
+    // binary data. Memory that runs out throws std::bad_alloc: the read
+    // fails for it, instead of going on without the library as for a
+    // missing file.
     bool Load(const char* path);
     // Grows with every library read, so that a name missing before can be
     // looked for again.

@@ -318,10 +318,16 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
             options->Destroy();
         }
     }
+    const bool outOfMemory = !result && importer->GetLastErrorID() == KRudIO::eOUT_OF_MEMORY;
     AddPoseSceneWarnings(*importer, pose, warnings);
     importer->Destroy();
     if (settings)
         settings->SetKStringProp(kRudImportCurrentTakeName, currentTake);
+    // Memory that ran out for the pose scene has run out for the read
+    // around it, which fails for that reason instead of going on without
+    // the pose.
+    if (outOfMemory)
+        throw std::bad_alloc();
     return result;
 }
 

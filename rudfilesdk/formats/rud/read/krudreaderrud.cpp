@@ -125,7 +125,7 @@ void KRudReaderRud::ReadSceneGenericPersistenceInfo()
 
 // ---------------------------------------------------------------- main read
 
-bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
+bool KRudReaderRud::DoRead(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
 {
     if (!document) {
         mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);

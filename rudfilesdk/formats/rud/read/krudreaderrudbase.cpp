@@ -33,7 +33,7 @@ KRudReaderRudBase::KRudReaderRudBase(KRudSdkManager& manager, KRudImporter* impo
 KRudReaderRudBase::~KRudReaderRudBase()
 {
     if (mRud)
-        FileClose();
+        DoFileClose();
     mObjectTable.Clear();
     mNodeTable.Clear();
 }
@@ -69,7 +69,7 @@ bool KRudReaderRudBase::FileOpenToProbe(const char* fileName)
 void KRudReaderRudBase::TakeProbedFile(KRudReaderRudBase& probe)
 {
     if (mRud)
-        FileClose();
+        DoFileClose();
     mRud = probe.mRud;
     mStream = probe.mStream;
     mProbedFileName = probe.mProbedFileName;
@@ -93,7 +93,7 @@ void KRudReaderRudBase::PrepareFieldFile(KRud& /*rud*/) {}
 
 bool KRudReaderRudBase::ReadHeaderExtension(KRud& /*rud*/) { return true; }
 
-bool KRudReaderRudBase::FileOpen(const char* fileName)
+bool KRudReaderRudBase::DoFileOpen(const char* fileName)
 {
     KRudFileHeaderInfo* importerHeader = mImporter ? mImporter->GetFileHeaderInfo() : nullptr;
     // The file the registry's creator opened to choose this reader is still
@@ -134,7 +134,7 @@ bool KRudReaderRudBase::FileOpen(const char* fileName)
     return true;
 }
 
-bool KRudReaderRudBase::FileOpenStream(KFile* stream)
+bool KRudReaderRudBase::DoFileOpenStream(KFile* stream)
 {
     if (!stream) {
         mError.SetLastErrorID(eFILE_NOT_OPENED);
@@ -160,7 +160,7 @@ bool KRudReaderRudBase::FileOpenStream(KFile* stream)
     return true;
 }
 
-bool KRudReaderRudBase::FileClose()
+bool KRudReaderRudBase::DoFileClose()
 {
     mProbedFileName.Clear();
     mFilePath.Clear();
@@ -189,12 +189,12 @@ bool KRudReaderRudBase::IsFileOpen()
 
 // ---------------------------------------------------------------- read options
 
-KRudStreamOptions* KRudReaderRudBase::GetReadOptions(bool parseFile)
+KRudStreamOptions* KRudReaderRudBase::DoGetReadOptions(bool parseFile)
 {
-    return GetReadOptions(nullptr, parseFile);
+    return DoGetReadOptions(nullptr, parseFile);
 }
 
-KRudStreamOptionsRudReader* KRudReaderRudBase::GetReadOptions(KRud* embedded, bool parseFile)
+KRudStreamOptionsRudReader* KRudReaderRudBase::DoGetReadOptions(KRud* embedded, bool parseFile)
 {
     mStreamOptions = nullptr;
     KRudStreamOptionsRudReader* options = KRudStreamOptionsRudReader::Create(mManager, "");
@@ -278,9 +278,9 @@ bool KRudReaderRudBase::ReadSummarySection(int* sectionIndex)
 
 // ---------------------------------------------------------------- start of a read
 
-bool KRudReaderRudBase::Read(KRudDocument* document, KRudStreamOptions* options)
+bool KRudReaderRudBase::DoRead(KRudDocument* document, KRudStreamOptions* options)
 {
-    return Read(document, options, nullptr);
+    return DoRead(document, options, nullptr);
 }
 
 bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, bool embedded)

@@ -68,16 +68,15 @@ bool KRudReaderRud::UpdateSummarySection(const KRudStreamOptionsRudReader* optio
     KRudStreamOptionsRudReader* summary = KRudStreamOptionsRudReader::Create(mManager, "");
     if (!summary)
         return false;
-    bool written = false;
-    {
+    const bool written = RunGuarded([&] {
         KRudReaderRudCallScope scope(*this, summary, nullptr);
         int section = -1;
-        if (ReadSummarySection(&section)) {
-            TakeCallersSummary(mManager, *summary, *options);
-            const bool replaceLast = section == mRud->ProjectGetExtensionSectionCount() - 1;
-            written = WriteSummaryIntoCopy(mFilePath, *summary, replaceLast);
-        }
-    }
+        if (!ReadSummarySection(&section))
+            return false;
+        TakeCallersSummary(mManager, *summary, *options);
+        const bool replaceLast = section == mRud->ProjectGetExtensionSectionCount() - 1;
+        return WriteSummaryIntoCopy(mFilePath, *summary, replaceLast);
+    });
     summary->Destroy();
     if (written) {
         // The reader's handle still reads the file that was replaced.

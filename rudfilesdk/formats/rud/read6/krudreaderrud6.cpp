@@ -20,15 +20,15 @@ KRudReaderRud6::~KRudReaderRud6()
     mTemplates.Clear();
 }
 
-bool KRudReaderRud6::FileOpenWithFlags(const char* fileName, int flags)
+bool KRudReaderRud6::DoFileOpenWithFlags(const char* fileName, int flags)
 {
     mOpenInfo.SetFlags(flags);
-    return FileOpen(fileName);
+    return DoFileOpen(fileName);
 }
 
-bool KRudReaderRud6::FileOpen(const char* fileName)
+bool KRudReaderRud6::DoFileOpen(const char* fileName)
 {
-    if (!KRudReaderRudBase::FileOpen(fileName))
+    if (!KRudReaderRudBase::DoFileOpen(fileName))
         return false;
     mOpenInfo.Read(*mRud, *mManager, mPropertyReader);
     return true;
@@ -39,7 +39,7 @@ bool KRudReaderRud6::GetAxisInfo(KRudAxisSystem* axisSystem, KRudSystemUnit* sys
     return mOpenInfo.GetAxisInfo(axisSystem, systemUnit);
 }
 
-bool KRudReaderRud6::GetStatistics(KRudStatistics* statistics)
+bool KRudReaderRud6::DoGetStatistics(KRudStatistics* statistics)
 {
     return mOpenInfo.GetStatistics(statistics);
 }

@@ -22,7 +22,7 @@
 
 namespace rudsdk_20102 {
 
-bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
+bool KRudReaderRud6::DoRead(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
 {
     if (!document) {
         mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
@@ -110,6 +110,8 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mTemplates.Clear();
     return result;
 }
+
+void KRudReaderRud6::AbandonRead(KRudDocument* /*document*/) { mTemplates.Clear(); }
 
 void KRudReaderRud6::ReadDocumentName(KRudDocument& document)
 {

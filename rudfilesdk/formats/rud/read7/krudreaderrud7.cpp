@@ -65,15 +65,15 @@ bool KRudReaderRud7::ReadHeaderExtension(KRud& /*rud*/)
     return true;
 }
 
-bool KRudReaderRud7::FileOpenWithFlags(const char* fileName, int flags)
+bool KRudReaderRud7::DoFileOpenWithFlags(const char* fileName, int flags)
 {
     mOpenInfo.SetFlags(flags);
-    return FileOpen(fileName);
+    return DoFileOpen(fileName);
 }
 
-bool KRudReaderRud7::FileOpen(const char* fileName)
+bool KRudReaderRud7::DoFileOpen(const char* fileName)
 {
-    if (!KRudReaderRudBase::FileOpen(fileName))
+    if (!KRudReaderRudBase::DoFileOpen(fileName))
         return false;
     mOpenInfo.Read(*mRud, *mManager, mPropertyReader);
     return true;
@@ -84,16 +84,16 @@ bool KRudReaderRud7::GetAxisInfo(KRudAxisSystem* axisSystem, KRudSystemUnit* sys
     return mOpenInfo.GetAxisInfo(axisSystem, systemUnit);
 }
 
-bool KRudReaderRud7::GetStatistics(KRudStatistics* statistics)
+bool KRudReaderRud7::DoGetStatistics(KRudStatistics* statistics)
 {
     return mOpenInfo.GetStatistics(statistics);
 }
 
 // ---------------------------------------------------------------- read options
 
-KRudStreamOptionsRudReader* KRudReaderRud7::GetReadOptions(KRud* embedded, bool parseFile)
+KRudStreamOptionsRudReader* KRudReaderRud7::DoGetReadOptions(KRud* embedded, bool parseFile)
 {
-    KRudStreamOptionsRudReader* options = KRudReaderRudBase::GetReadOptions(embedded, parseFile);
+    KRudStreamOptionsRudReader* options = KRudReaderRudBase::DoGetReadOptions(embedded, parseFile);
     if (options && mPendingDocumentInfo)
         options->SetDocumentInfo(mPendingDocumentInfo->TypedClone(nullptr, 2));
     return options;
@@ -111,7 +111,7 @@ void KRudReaderRud7::ReadObjectBlockTail(KRudObject& object, KRud& rud)
 
 // ---------------------------------------------------------------- main read
 
-bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
+bool KRudReaderRud7::DoRead(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
 {
     if (!document) {
         mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
@@ -186,6 +186,12 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mTemplates.Clear();
     mScene = nullptr;
     return status;
+}
+
+void KRudReaderRud7::AbandonRead(KRudDocument* /*document*/)
+{
+    mTemplates.Clear();
+    mScene = nullptr;
 }
 
 // ---------------------------------------------------------------- documents

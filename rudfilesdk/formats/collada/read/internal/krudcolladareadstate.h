@@ -347,6 +347,9 @@ struct KRudColladaReadState {
     // Most symbols are bound by every node: their placeholder materials are
     // made only for a node that takes them unbound.
     std::vector<KRudColladaPlaceholder> mPlaceholders;
+    // What the end of a read still has to destroy unless the scene holds
+    // it (KRudReaderCollada::DiscardReadObjects).
+    std::vector<KRudObject*> mDiscarding;
     // Their symbols one after another, each zero-terminated: each mesh has
     // its own placeholders, and a text each would be a heap block a mesh.
     std::string mPlaceholderSymbols;

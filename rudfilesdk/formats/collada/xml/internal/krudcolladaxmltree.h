@@ -104,7 +104,8 @@ struct ReadRefusal {
 // substituted: no entity is ever expanded, and parsing stops at the first
 // entity declared, before any reference to it. No document type is loaded
 // and the network is never reached. The blocks come from libxml2's
-// allocation functions.
+// allocation functions; when memory for the tree runs out, ReadFile throws
+// std::bad_alloc.
 std::unique_ptr<Tree> ReadFile(const char* path, uint64_t inflatedLimit, ReadRefusal& refusal);
 
 }  // namespace ColladaXml

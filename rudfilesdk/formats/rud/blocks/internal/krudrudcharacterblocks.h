@@ -101,8 +101,9 @@ constexpr int kRudMaxPoseSceneDepth = 4;
 // ("Model" blocks, no "Objects"), so rud reads in that encoding for the
 // import. The current take option is left as it was. False when the import
 // fails, when the pose has no scene, and past
-// kRudMaxPoseSceneDepth. What the import warns of is added to warnings, a
-// line each, naming the pose.
+// kRudMaxPoseSceneDepth; an import that ran out of memory throws
+// std::bad_alloc on, for the read around it. What the import warns of is
+// added to warnings, a line each, naming the pose.
 bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose, KRudWarnings& warnings);
 // Writes pose's scene into rud's current block in that encoding, through an
 // exporter (KRudExporter::ExportToRud), with the export options of media,

@@ -67,14 +67,6 @@ public:
     KRudReaderRud(KRudSdkManager& manager, KRudImporter* importer, int formatIndex);
     ~KRudReaderRud() override;
 
-    using KRudReaderRudBase::Read;
-    // The main read into a scene: error 7 for a null document, 8 for one
-    // that is no scene. embedded: a field file another reader opened; with
-    // a section open it is read from where it stands, in the encoding it is
-    // set to, without a password check, and the reader's own file is left
-    // alone. A read that fails leaves the scene cleared or partly read.
-    bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
-
     // Rewrites the cached summary of the file FileOpen opened: the caller's
     // document information (none clears it) and, for as many takes as the
     // summary lists, the caller's take information. The one way a reader
@@ -86,6 +78,15 @@ public:
     // from a stream, an ASCII or encrypted file (they hold no extension
     // sections), or a failed write.
     bool UpdateSummarySection(const KRudStreamOptionsRudReader* options);
+
+protected:
+    using KRudReaderRudBase::DoRead;
+    // The main read into a scene: error 7 for a null document, 8 for one
+    // that is no scene. embedded: a field file another reader opened; with
+    // a section open it is read from where it stands, in the encoding it is
+    // set to, without a password check, and the reader's own file is left
+    // alone. A read that fails leaves the scene cleared or partly read.
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
 
 private:
     // --- Read options (krudreaderrud.cpp) -----------------------------------

@@ -68,12 +68,6 @@ public:
     // The main section's version split (6100 gives 6, 1, 0); zeros without
     // a file.
     void GetVersion(int& major, int& minor, int& revision) override;
-    // Reads the stream in place; the reader owns it from now on.
-    bool FileOpenStream(KFile* stream) override;
-    // Opens the file (relative to the current directory) read-only and
-    // reads its header; the importer, when there is one, gets the header
-    // information and the camera resolution is kept.
-    bool FileOpen(const char* fileName) override;
     // Opens as FileOpen does, for the registry's creator to read the
     // version; with an importer to keep the header information, the
     // FileOpen of the same name that follows takes the file as it is open
@@ -82,22 +76,7 @@ public:
     // Takes over the file probe opened with FileOpenToProbe, still open,
     // as if this reader had probed it; probe is left without a file.
     void TakeProbedFile(KRudReaderRudBase& probe);
-    bool FileClose() override;
     bool IsFileOpen() override;
-
-    // GetReadOptions(nullptr, parseFile).
-    KRudStreamOptions* GetReadOptions(bool parseFile) override;
-    // New RUD reader options (the caller owns them): from the file's cached
-    // "Summary" when it has one; else, with parseFile, counted from the main
-    // section. Nothing is ever written to the file. Null when neither
-    // applies or no file is open (error 3). embedded, when given, is read
-    // in place of the reader's own field file for this call; with a section
-    // open it is counted where it stands.
-    KRudStreamOptionsRudReader* GetReadOptions(KRud* embedded, bool parseFile) override;
-    // Read(document, options, nullptr): the main read of the reader's own
-    // file.
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
-    using KRudFieldFileReader::Read;
 
     // The object the last read registered under a full name ("Model::Sun",
     // "Model::Scene" for a scene's root node), or null. Later blocks of the
@@ -110,6 +89,28 @@ public:
     static void RemoveDocumentNamePrefixes(KRudDocument& document);
 
 protected:
+    // Reads the stream in place; the reader owns it from now on.
+    bool DoFileOpenStream(KFile* stream) override;
+    // Opens the file (relative to the current directory) read-only and
+    // reads its header; the importer, when there is one, gets the header
+    // information and the camera resolution is kept.
+    bool DoFileOpen(const char* fileName) override;
+    bool DoFileClose() override;
+
+    // DoGetReadOptions(nullptr, parseFile).
+    KRudStreamOptions* DoGetReadOptions(bool parseFile) override;
+    // New RUD reader options (the caller owns them): from the file's cached
+    // "Summary" when it has one; else, with parseFile, counted from the main
+    // section. Nothing is ever written to the file. Null when neither
+    // applies or no file is open (error 3). embedded, when given, is read
+    // in place of the reader's own field file for this call; with a section
+    // open it is counted where it stands.
+    KRudStreamOptionsRudReader* DoGetReadOptions(KRud* embedded, bool parseFile) override;
+    // DoRead(document, options, nullptr): the main read of the reader's own
+    // file.
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options) override;
+    using KRudFieldFileReader::DoRead;
+
     // Reports the field file's failure: its codes 0 to 4 as they are, any
     // other as eFIELD_FILE_ERROR, with its text.
     void SetErrorFromFieldFile();

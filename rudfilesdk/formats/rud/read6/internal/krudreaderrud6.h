@@ -94,25 +94,10 @@ public:
     KRudReaderRud6(KRudSdkManager& manager, KRudImporter* importer, int formatIndex);
     ~KRudReaderRud6() override;
 
-    // Bit 0 (eREAD_AXIS_INFO): read the axis system and unit of the
-    // "GlobalSettings" while opening; bit 1 (eREAD_STATISTICS): the object
-    // counts of "Definitions".
-    bool FileOpenWithFlags(const char* fileName, int flags) override;
-    // The base's open, then what the flags of FileOpenWithFlags ask for. A
-    // stream opened with FileOpenStream reads neither.
-    bool FileOpen(const char* fileName) override;
-    using KRudReaderRudBase::Read;
     // The property block and "ObjectFlags" of the block under way.
     void ReadObjectExtra(KRudObject* object) override;
     // The values read at open, else the defaults (Y up, centimetres).
     bool GetAxisInfo(KRudAxisSystem* axisSystem, KRudSystemUnit* systemUnit) override;
-    // False, with statistics reset, when none were read at open.
-    bool GetStatistics(KRudStatistics* statistics) override;
-
-    // The main read. embedded: a field file another reader opened and
-    // positioned in a section; it is read without a password check and the
-    // reader's own file is left alone.
-    bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
 
     // --- Connections (krudreaderrud6connections.cpp) ----------------------
     // The "Connect" fields: kinds "OO", "OD" (object to object), "PO",
@@ -247,6 +232,25 @@ public:
     bool ReadProperties(KRudObject* object, KRud& rud, bool acceptNodeAttributeEntries);
     // ReadProperties, then, when a property block was read, "ObjectFlags".
     bool ReadPropertiesAndFlags(KRudObject* object, KRud& rud, bool acceptNodeAttributeEntries);
+
+protected:
+    // Bit 0 (eREAD_AXIS_INFO): read the axis system and unit of the
+    // "GlobalSettings" while opening; bit 1 (eREAD_STATISTICS): the object
+    // counts of "Definitions".
+    bool DoFileOpenWithFlags(const char* fileName, int flags) override;
+    // The base's open, then what the flags of FileOpenWithFlags ask for. A
+    // stream opened with FileOpenStream reads neither.
+    bool DoFileOpen(const char* fileName) override;
+    // False, with statistics reset, when none were read at open.
+    bool DoGetStatistics(KRudStatistics* statistics) override;
+
+    using KRudReaderRudBase::DoRead;
+    // The main read. embedded: a field file another reader opened and
+    // positioned in a section; it is read without a password check and the
+    // reader's own file is left alone.
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
+    // The templates go, as at the end of every read.
+    void AbandonRead(KRudDocument* document) override;
 
 private:
     // --- Frame (krudreaderrud6.cpp) --------------------------------------

@@ -56,31 +56,35 @@ public:
     KRudReaderRud7(KRudSdkManager& manager, KRudImporter* importer, int formatIndex);
     ~KRudReaderRud7() override;
 
-    // Bit 0 (eREAD_AXIS_INFO): read the axis system and unit of the
-    // "GlobalSettings" while opening; bit 1 (eREAD_STATISTICS): the object
-    // counts of "Definitions".
-    bool FileOpenWithFlags(const char* fileName, int flags) override;
-    // The base's open, then what the flags of FileOpenWithFlags ask for.
-    bool FileOpen(const char* fileName) override;
-    using KRudReaderRudBase::GetReadOptions;
-    // The base's options, holding a copy of the header's document
-    // information when it has one.
-    KRudStreamOptionsRudReader* GetReadOptions(KRud* embedded, bool parseFile) override;
-    using KRudReaderRudBase::Read;
-    // The main read. embedded: a field file another reader opened and
-    // positioned in a section; it is read without a password check and the
-    // reader's own file is left alone.
-    bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
     // The values read at open, else the defaults (Y up, centimetres).
     bool GetAxisInfo(KRudAxisSystem* axisSystem, KRudSystemUnit* systemUnit) override;
-    // False, with statistics reset, when none were read at open.
-    bool GetStatistics(KRudStatistics* statistics) override;
 
     // The object the last read entered under the id; while a scene is read,
     // id 0 is its root node. Null for an id no object has.
     KRudObject* FindObjectById(int64_t id) const;
 
 protected:
+    // Bit 0 (eREAD_AXIS_INFO): read the axis system and unit of the
+    // "GlobalSettings" while opening; bit 1 (eREAD_STATISTICS): the object
+    // counts of "Definitions".
+    bool DoFileOpenWithFlags(const char* fileName, int flags) override;
+    // The base's open, then what the flags of FileOpenWithFlags ask for.
+    bool DoFileOpen(const char* fileName) override;
+    // False, with statistics reset, when none were read at open.
+    bool DoGetStatistics(KRudStatistics* statistics) override;
+    using KRudReaderRudBase::DoGetReadOptions;
+    // The base's options, holding a copy of the header's document
+    // information when it has one.
+    KRudStreamOptionsRudReader* DoGetReadOptions(KRud* embedded, bool parseFile) override;
+    using KRudReaderRudBase::DoRead;
+    // The main read. embedded: a field file another reader opened and
+    // positioned in a section; it is read without a password check and the
+    // reader's own file is left alone.
+    bool DoRead(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
+    // The templates go and the read forgets its scene, as at the end of
+    // every read.
+    void AbandonRead(KRudDocument* document) override;
+
     // Enters the object under the id (the first object of an id keeps it).
     void RegisterObjectId(int64_t id, KRudObject* object);
     // RegisterObjectId, then the object becomes a source of destination's
