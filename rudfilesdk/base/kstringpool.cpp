@@ -33,32 +33,28 @@ KStringPool* KStringPool::Get() { return sPool; }
 const KString* KStringPool::Intern(const char* text) {
     // Most texts are pooled already: finding them makes no copy.
     if (!text) text = "";
-    mSlots.Reserve(kFirstSlotCount);
-    const uint32_t hash = KHashText(text, mKey);
-    size_t slot = 0;
-    const int found = mSlots.Look(
-        hash,
-        [&](int entry) {
-            const Entry& candidate = mEntries[size_t(entry)];
-            return candidate.mHash == hash && std::strcmp(candidate.mText->Buffer(), text) == 0;
-        },
-        slot);
-    if (found >= 0) return mEntries[size_t(found)].mText;
-    // A text the pool could not take whole would name whatever uses it
-    // wrongly: the failure goes to the caller. A string taken and not
-    // filled is simply not used.
-    KString* pooled = mStrings.Add();
-    if (!pooled || !pooled->AssignCopy(std::strlen(text), text)) throw std::bad_alloc();
-    mEntries.push_back({hash, pooled});
     try {
+        mSlots.Reserve(kFirstSlotCount);
+        const uint32_t hash = KHashText(text, mKey);
+        size_t slot = 0;
+        const int found = mSlots.Look(
+            hash,
+            [&](int entry) {
+                const Entry& candidate = mEntries[size_t(entry)];
+                return candidate.mHash == hash && std::strcmp(candidate.mText->Buffer(), text) == 0;
+            },
+            slot);
+        if (found >= 0) return mEntries[size_t(found)].mText;
+        KString* pooled = mStrings.Add();
+        if (!pooled) return nullptr;
+        *pooled = text;
+        mEntries.push_back({hash, pooled});
         mSlots.Fill(slot, int(mEntries.size() - 1), mEntries.size(),
                     [this](size_t entry) { return mEntries[entry].mHash; });
-    } catch (...) {
-        // Listed but not filed, it would be found by no look-up.
-        mEntries.pop_back();
-        throw;
+        return pooled;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    return pooled;
 }
 
 KPooledString::KPooledString(const char* text) {

@@ -29,8 +29,7 @@ public:
     // The pool, or null.
     static KStringPool* Get();
 
-    // The interned copy of text (null counts as ""); std::bad_alloc when
-    // memory runs out.
+    // The interned copy of text (null counts as ""); null on exhaustion.
     const KString* Intern(const char* text);
     int GetCount() const { return static_cast<int>(mEntries.size()); }
 
@@ -61,7 +60,6 @@ class KPooledString {
 public:
     KPooledString() = default;
     // Interns text when the pool exists (null as ""); otherwise null.
-    // Throws std::bad_alloc when memory runs out.
     explicit KPooledString(const char* text);
 
     // As the constructor, except that a null text gives a null handle.

@@ -596,7 +596,7 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
 
 KRudTextureLayerConverter::KRudTextureLayerConverter(KRudSdkManager* manager,
                                                      KRudSurfaceMaterial* defaultMaterial)
-    : mManager(manager), mDefaultMaterial(defaultMaterial), mTables(new Tables(manager))
+    : mDefaultMaterial(defaultMaterial), mTables(new Tables(manager))
 {
 }
 

@@ -82,7 +82,6 @@ private:
     static void CleanUpLayers(KRudNode* node, KRudGeometry* geometry);
     KRudSurfaceMaterial* GetDefaultMaterial();
 
-    KRudSdkManager* mManager;
     KRudSurfaceMaterial* mDefaultMaterial;
     std::unique_ptr<Tables> mTables;
 };

@@ -14,11 +14,8 @@ namespace rudsdk_20102 {
 
 KRudPropertyInfo* KRudPropertyInfo::Create(const char* name, KRudPropertyPage* dataTypePage,
                                            int ownType) {
-    // Interned first: a name the pool cannot take throws before the info
-    // is made.
-    const KPooledString pooledName(name);
     KRudPropertyInfo* info = new KRudPropertyInfo();
-    info->mName = pooledName;
+    info->mName = KPooledString(name);
     info->mNameLength = std::strlen(info->mName.Buffer());
     info->mDataTypePage = dataTypePage;
     info->mType = dataTypePage ? dataTypePage->GetRootType() : ownType;
@@ -105,11 +102,14 @@ struct ValueBlock {
     static constexpr size_t kSlotBytes = KRudCreationOrderSlabs::SlotBytes(kBytes);
     static constexpr bool kSlotted = kSlotBytes <= 64;
 
-    // Throws std::bad_alloc when memory runs out.
+    // Null when memory runs out.
     static void* Allocate() {
-        void* block = kSlotted ? SizeClass().Allocate(kBytes) : KMalloc(kBytes);
-        if (!block) throw std::bad_alloc();
-        return block;
+        if (!kSlotted) return KMalloc(kBytes);
+        try {
+            return SizeClass().Allocate(kBytes);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
     }
     static void Free(void* block) {
         if (kSlotted) {
@@ -126,8 +126,8 @@ private:
 
 }  // namespace
 
-// A type with storage whose block cannot be had throws std::bad_alloc: a
-// value without its storage would drop whatever is set on it.
+// When the block cannot be had the value has no storage, as when the type
+// has none.
 KRudPropertyValue* KRudPropertyValue::Create(int type) {
     void* block = nullptr;
     size_t offset = 0;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
@@ -15,14 +14,6 @@
 namespace rudsdk_20102 {
 
 namespace {
-
-// Gives back the reference held on a property element (an info, a value).
-struct ReleaseReference {
-    template <class Element>
-    void operator()(Element* element) const { element->Release(); }
-};
-template <class Element>
-using HeldReference = std::unique_ptr<Element, ReleaseReference>;
 
 // An object's page mostly holds no more ids than this: they are scanned in
 // turn, which takes fewer steps than a search among so few.
@@ -202,17 +193,13 @@ uint64_t KRudPropertyPage::FirstRevision() {
     return (sPagesMade.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
 }
 
-KRudPropertyPage::KRudPropertyPage(const char* name, int type) {
-    // A constructor cut short runs no destructor: what the root entry is
-    // made of stays held here until the entry holds it. A page without its
-    // root entry would be no page: memory that runs out for it fails the
-    // page.
-    const HeldReference<KRudPropertyInfo> info(KRudPropertyInfo::Create(name, nullptr, type));
-    const HeldReference<KRudPropertyValue> value(KRudPropertyValue::Create(type));
-    std::unique_ptr<IdCounter> counter(new IdCounter{1, 0});
-    mIdCounter = counter.get();
-    if (AddProperty(-1, info.get(), value.get(), nullptr, true) < 0) throw std::bad_alloc();
-    counter.release();
+KRudPropertyPage::KRudPropertyPage(const char* name, int type)
+    : mIdCounter(new IdCounter{1, 0}) {
+    KRudPropertyInfo* info = KRudPropertyInfo::Create(name, nullptr, type);
+    KRudPropertyValue* value = KRudPropertyValue::Create(type);
+    AddProperty(-1, info, value, nullptr, true);
+    info->Release();
+    value->Release();
 }
 
 KRudPropertyPage::KRudPropertyPage(KRudPropertyPage* instanceOf)
