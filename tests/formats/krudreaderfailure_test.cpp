@@ -34,7 +34,6 @@ struct KReaderRow {
     // The writer of the file read; none for RUD 7, whose fields are written
     // here.
     std::optional<KWriterRow> mWriter;
-    bool mIsRud;
 };
 
 void PrintTo(const KReaderRow& row, std::ostream* out) { *out << row.mName; }
@@ -43,8 +42,8 @@ std::vector<KReaderRow> EveryReaderRow()
 {
     std::vector<KReaderRow> rows;
     for (const KWriterRow& writer : EveryWriterRow())
-        rows.push_back({writer.mName, writer, writer.mIsRud});
-    rows.push_back({"RUD_7", std::nullopt, true});
+        rows.push_back({writer.mName, writer});
+    rows.push_back({"RUD_7", std::nullopt});
     return rows;
 }
 
@@ -142,8 +141,7 @@ TEST_P(KReaderFailureTest, AReadThatRunsOutOfMemoryFailsAndTheNextSucceeds)
         ASSERT_GE(failed.mAllocations, failing);
         EXPECT_FALSE(failed.mImported);
         EXPECT_EQ(failed.mError, KRudIO::eOUT_OF_MEMORY) << failed.mErrorText;
-        if (!GetParam().mIsRud)
-            EXPECT_EQ(failed.mUnheld, read.mUnheld);
+        EXPECT_EQ(failed.mUnheld, read.mUnheld);
         const KImportOutcome again = Import(*importer, 0);
         EXPECT_TRUE(again.mImported) << again.mErrorText;
     }
