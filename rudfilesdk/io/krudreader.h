@@ -103,7 +103,8 @@ public:
     bool GetStatistics(KRudStatistics* statistics);
     // True when no two nodes of the scene share a name (null: none do).
     // Otherwise each shared name is appended once to duplicates, after a
-    // newline and four blanks, in the order the clashes were found.
+    // newline and four blanks, in the order the clashes were found. False
+    // too, with eOUT_OF_MEMORY in GetError, when memory ran out.
     virtual bool CheckDuplicateNodeNames(KRudScene* scene, KString& duplicates);
 
     KError& GetError() { return mError; }

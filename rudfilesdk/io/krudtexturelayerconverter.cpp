@@ -475,7 +475,10 @@ struct KRudTextureLayerConverter::Tables {
     template <class Material>
     Material* MakeMaterial(const char* name)
     {
-        mMadeMaterials.reserve(mMadeMaterials.size() + 1);
+        // Room first, so that a made material is always listed; grown by
+        // doubling, as push_back would.
+        if (mMadeMaterials.size() == mMadeMaterials.capacity())
+            mMadeMaterials.reserve(2 * mMadeMaterials.size() + 1);
         Material* material = Material::Create(mManager, name);
         if (material)
             mMadeMaterials.push_back(material);

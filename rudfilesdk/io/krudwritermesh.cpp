@@ -12,7 +12,15 @@
 
 namespace rudsdk_20102 {
 
-KRudWriterMesh::~KRudWriterMesh() { Clear(); }
+KRudWriterMesh::~KRudWriterMesh()
+{
+    // A destructor cannot fail: a copy that cannot be destroyed for want of
+    // memory stays.
+    try {
+        Clear();
+    } catch (...) {
+    }
+}
 
 bool KRudWriterMesh::HasSurface(const KRudNode& node)
 {

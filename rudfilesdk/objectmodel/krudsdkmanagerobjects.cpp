@@ -1,10 +1,9 @@
 // The SDK manager's object lists, the destruction of everything it owns and
 // the rule of dependent objects.
 
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
-#include "rudfilesdk/objectmodel/krudpropertyowner.h"
-#include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
@@ -89,11 +88,8 @@ int CountDestinationNodes(const KRudObject* object) {
     const KRudPropertyHandle& root = object->GetRootProperty();
     int nodes = 0;
     for (int i = root.GetDstCount(nullptr) - 1; i >= 0; --i) {
-        const KRudPropertyHandle destination = root.GetDst(nullptr, i);
-        KRudPropertyPage* page = destination.GetPage();
-        KRudPropertyOwner* owner = page && destination.GetId() == 0 ? page->GetOwner() : nullptr;
-        const KRudObject* holder = owner ? owner->GetOwnerObject() : nullptr;
-        if (holder && node.IsValid() && holder->GetRuntimeClassId().IsA(node)) ++nodes;
+        const KRudObject* holder = KRudObjectAtRoot(root.GetDst(nullptr, i));
+        if (holder && node.IsValid() && holder->IsRuntime(node)) ++nodes;
     }
     return nodes;
 }

@@ -117,16 +117,12 @@ bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
         KRudVisitNodes(*root, [&](KRudNode& node) { WriteNode(node, mesh, triangulate, deform); });
         mesh.Clear();
 
-        if (mDefaultMaterial)
-            mDefaultMaterial->Destroy();
-        mDefaultMaterial = nullptr;
-        mEntries.clear();
+        ForgetWriteObjects();
         bool written = true;
         if (mLibrary.IsActive()) {
             mLibraryWritten = mLibrary.Finish();
             written = mLibraryWritten;
         }
-        mLibraryName = "";
         written = FinishWrite() && written;
         if (!written) {
             mLibraryWritten = false;
@@ -142,12 +138,17 @@ void KRudWriterObj::AbandonWrite()
 {
     // The library goes with the file it serves.
     mLibraryWritten = false;
-    mLibraryName = "";
-    mEntries.clear();
+    ForgetWriteObjects();
+    KRudFileWriterBase::AbandonWrite();
+}
+
+void KRudWriterObj::ForgetWriteObjects()
+{
     if (mDefaultMaterial)
         mDefaultMaterial->Destroy();
     mDefaultMaterial = nullptr;
-    KRudFileWriterBase::AbandonWrite();
+    mEntries.clear();
+    mLibraryName = "";
 }
 
 bool KRudWriterObj::UsesMaterials(const KRudNode& node) const

@@ -71,6 +71,9 @@ protected:
     void AbandonWrite() override;
 
 private:
+    // Lets go of what one write made and named: the default material, the
+    // material entries and the library's name.
+    void ForgetWriteObjects();
     struct KLibraryEntry {
         const KRudSurfaceMaterial* mMaterial;
         const KRudTexture* mTexture;

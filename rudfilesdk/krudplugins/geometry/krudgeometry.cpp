@@ -6,6 +6,7 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/kruddirectiontransform.h"
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -36,18 +37,10 @@ const float kChannelColors[20][3] = {
     {0.0f, 0.35f, 0.0f},   {1.0f, 0.98f, 0.61f},  {0.65f, 0.49f, 0.31f}, {0.8f, 0.8f, 0.8f},
     {0.78f, 1.0f, 0.61f},  {1.0f, 0.86f, 0.73f},  {0.37f, 0.0f, 0.37f},  {0.65f, 0.65f, 0.0f}};
 
-// (x, y, z, 1) x matrix, w kept.
-KRudVector4 Transform(const KRudVector4& p, const rudDouble44& m)
-{
-    KRudVector4 result(p);
-    for (int column = 0; column < 3; ++column)
-        result[column] = p[0] * m[0][column] + p[1] * m[1][column] + p[2] * m[2][column] + m[3][column];
-    return result;
-}
-
+// Each point as (x, y, z, 1) x matrix, its w kept.
 void TransformPoints(KRudVector4* points, int count, const rudDouble44& m)
 {
-    for (int i = 0; i < count; ++i) points[i] = Transform(points[i], m);
+    for (int i = 0; i < count; ++i) MatrixTransformPoint(points[i].Data(), m.Data(), points[i].Data());
 }
 
 using KTurn = KRudVector4 (KRudDirectionTransform::*)(const KRudVector4&) const;

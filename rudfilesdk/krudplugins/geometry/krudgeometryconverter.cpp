@@ -9,7 +9,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
-#include "rudfilesdk/objectmodel/krudproperty.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
@@ -67,7 +67,7 @@ bool KRudGeometryConverter::TriangulateInPlace(KRudNode* node)
 
 void KRudGeometryConverter::DestroyReplacedGeometry(KRudGeometry& old)
 {
-    if (KRudProperty(old.GetRootProperty()).GetDstObjectCountOfClass(KRudNode::ClassId) > 0) return;
+    if (KRudDstObjectCountOfClass(old.GetRootProperty(), KRudNode::ClassId) > 0) return;
     std::vector<KRudShape*> unlisted;
     for (int s = 0; s < old.GetShapeCount(); ++s) unlisted.push_back(old.GetShape(s));
     old.Destroy(false, false);

@@ -32,8 +32,10 @@ KRudLayerElementUserData* KRudLayerElementUserData::Create(KRudLayerContainer* o
     element->mId = id;
     for (int i = 0; i < dataTypes.GetCount(); ++i) {
         const char* dataName = i < dataNames.GetCount() && dataNames[i] ? dataNames[i] : "";
-        element->mDataTypes.Add(dataTypes[i]);
-        element->mDataNames.Add(new KString(dataName));
+        std::unique_ptr<KString> copy(new KString(dataName));
+        if (element->mDataTypes.Add(dataTypes[i]) < 0 || element->mDataNames.Add(copy.get()) < 0)
+            return nullptr;
+        copy.release();
     }
     return Initialize(element.release(), owner, name, KRudGetDataType(eDT_USERDATA));
 }

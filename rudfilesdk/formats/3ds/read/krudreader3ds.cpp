@@ -19,9 +19,11 @@
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
+#include "rudfilesdk/io/internal/krudreadleftovers.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
@@ -146,7 +148,7 @@ bool KRudReader3DS::DoRead(KRudDocument* document, KRudStreamOptions* options)
 void KRudReader3DS::AbandonRead(KRudDocument* document)
 {
     if (KRudScene* scene = KRudCast<KRudScene>(document); scene && mRead)
-        DiscardUnheldMaterials(*mRead, *scene);
+        KRudDiscardUnheld(*scene, mRead->mMaterialObjects);
     ReleaseToolkitData();
 }
 

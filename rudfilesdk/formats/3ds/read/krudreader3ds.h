@@ -98,9 +98,6 @@ private:
 
     // Scene building (krudreader3dsscene.cpp).
     bool BuildScene(KRud3dsRead& read, KRudScene& scene);
-    // The materials read that scene does not hold: those of nodes with
-    // textured polygons, which the texture converter gave clones.
-    void DiscardUnheldMaterials(KRud3dsRead& read, KRudScene& scene);
     bool CreateAttributes(KRud3dsRead& read, KRudScene& scene);
     bool CreateNodes(KRud3dsRead& read, KRudScene& scene);
     void LinkNodes(KRud3dsRead& read);

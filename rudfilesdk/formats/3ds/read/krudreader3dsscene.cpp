@@ -125,13 +125,8 @@ bool KRudReader3DS::BuildScene(KRud3dsRead& read, KRudScene& scene)
     if (!scene.SetTakeInfo(take) && scene.GetRootNode()->CreateTakeNode(kTakeName))
         scene.SetTakeInfo(take);
     KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
-    DiscardUnheldMaterials(read, scene);
-    return true;
-}
-
-void KRudReader3DS::DiscardUnheldMaterials(KRud3dsRead& read, KRudScene& scene)
-{
     KRudDiscardUnheld(scene, read.mMaterialObjects);
+    return true;
 }
 
 bool KRudReader3DS::CreateAttributes(KRud3dsRead& read, KRudScene& scene)

@@ -136,9 +136,6 @@ struct ColladaPrimitiveGroups::Output {
     bool mPointItems = false;
     // Corners without normals, computed at the end.
     std::vector<Run> mGaps;
-
-    // False when its element could not be made.
-    bool HasElement() const { return mNormals || mColors || mUVs; }
 };
 
 ColladaPrimitiveGroups::Buffers::Buffers() = default;
@@ -303,8 +300,6 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
             return false;
         const ColladaText name(ColladaXml::FindAttribute(sourceElement, "name"));
         Output& output = OutputOf(kind, set, name.Begin());
-        if (!output.HasElement())
-            continue;
         if (output.mGroup == mGroupCount) {
             Warn(KString("input ") + KRudQuotedText(semantic) + " of set " + Text(set) +
                  " repeated in a primitive group: the first is read");
@@ -679,7 +674,7 @@ void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNorm
     for (const std::unique_ptr<Output>& output : mBuffers.mOutputs) {
         if (output->mNormals) {
             GiveBackRoom(output->mNormals->GetDirectArray());
-        } else if (output->HasElement()) {
+        } else {
             GiveBackRoom(IndicesOf(*output));
             if (output->mColors)
                 GiveBackRoom(output->mColors->GetDirectArray());

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -416,7 +417,7 @@ const KRudColladaDocumentWriter::KWrittenGeometry* KRudColladaDocumentWriter::Ex
     // to its points.
     KRudGeometry* deformed = bakes || !node.GetMesh() ? written : static_cast<KRudGeometry*>(node.GetMesh());
     const KString controller = ExportControllers(node, *deformed, *written, geometryId);
-    forms.push_back({baked, static_cast<std::vector<const KRudSurfaceMaterial*>&&>(materials), geometry,
+    forms.push_back({baked, std::move(materials), geometry,
                      !controller.IsEmpty(), controller.IsEmpty() ? geometryId : controller});
     return &forms.back();
 }

@@ -272,12 +272,12 @@ KRudPoseSceneOptionsScope::~KRudPoseSceneOptionsScope()
 
 namespace {
 
-// Each line of the embedded import's or export's warnings, as a line of
-// the file's, naming the pose whose scene it is about.
-void AddPoseSceneWarnings(const KRudIO& io, const KRudCharacterPose& pose, KRudWarnings& warnings)
+// Each line of text, the embedded import's or export's warnings, as a
+// line of the file's, naming the pose whose scene it is about. Called once
+// the importer or exporter is gone: adding to warnings may run out of
+// memory.
+void AddPoseSceneWarnings(const KString& text, const KRudCharacterPose& pose, KRudWarnings& warnings)
 {
-    KString text;
-    io.GetWarnings(text);
     const char* line = text.Buffer();
     while (*line) {
         const char* end = std::strchr(line, '\n');
@@ -319,10 +319,12 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
         }
     }
     const bool outOfMemory = !result && importer->GetLastErrorID() == KRudIO::eOUT_OF_MEMORY;
-    AddPoseSceneWarnings(*importer, pose, warnings);
+    KString poseWarnings;
+    importer->GetWarnings(poseWarnings);
     importer->Destroy();
     if (settings)
         settings->SetKStringProp(kRudImportCurrentTakeName, currentTake);
+    AddPoseSceneWarnings(poseWarnings, pose, warnings);
     // Memory that ran out for the pose scene has run out for the read
     // around it, which fails for that reason instead of going on without
     // the pose.
@@ -339,6 +341,7 @@ bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
         exporter ? KRudStreamOptionsRudWriter::Create(&manager, "") : nullptr;
     bool result = false;
     bool outOfMemory = false;
+    KString poseWarnings;
     if (options) {
         KLegacyEncodingScope encoding(rud);
         KRudExportOptionsScope optionsOff;
@@ -350,12 +353,13 @@ bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
             outOfMemory = exporter->GetLastErrorID() == KRudIO::eOUT_OF_MEMORY;
             rud.GetError().SetLastError(KRud::eOPERATION_CANCELED, exporter->GetLastErrorString());
         }
-        AddPoseSceneWarnings(*exporter, pose, warnings);
+        exporter->GetWarnings(poseWarnings);
     }
     if (options)
         options->Destroy();
     if (exporter)
         exporter->Destroy();
+    AddPoseSceneWarnings(poseWarnings, pose, warnings);
     // Memory that ran out for the pose scene has run out for the write
     // around it, which says so.
     if (outOfMemory)

@@ -221,12 +221,14 @@ void KRudWriterRud6::RecordSubDocumentMembers(KRudDocument& document, Rud6TypeOb
     const KRudProperty members(document.GetRootProperty());
     for (int i = members.GetSrcObjectCount() - 1; i >= 0; --i) {
         KRudObject* object = members.GetSrcObject(i);
-        document.RemoveMember(object);
         KString qualified = path;
         qualified += "::";
         qualified += object->GetNameOnly();
+        // Recorded before it leaves: a record that cannot be made leaves
+        // the member where it was.
         table.Add({object, &document, KString(object->GetName()),
                    KString(object->GetInitialName()), qualified});
+        document.RemoveMember(object);
     }
 }
 
@@ -243,6 +245,9 @@ void KRudWriterRud6::RestoreObjectHierarchy(KRudDocument& document)
         document.RemoveMember(record.mObject);
         record.mDocument->AddMember(record.mObject);
     }
+    // Given back once: a later write that fails before it records anything
+    // must not give these back again.
+    mObjectHierarchy.reset();
 }
 
 void KRudWriterRud6::WriteSectionComments(const char* title)
