@@ -186,6 +186,20 @@ TEST_P(KRudNamesRoundTrip, EveryNodeReadsBackWithItsNameParentAndAnimation)
     }
 }
 
+TEST_P(KRudNamesRoundTrip, ANameNoSuffixCarriesIsWarnedOfWithTheNameItReadsBackAs)
+{
+    // A clash marker past the characters a case-clash mask reaches.
+    const std::string given = std::string(35, 'a') + "_ncl1_2";
+    const std::string readBack(35, 'a');
+    AddNode(mManager, mSource->GetRootNode(), given.c_str());
+    const std::string path = Path((std::string("uncarried_") + GetParam().mName + ".rud").c_str());
+    ASSERT_TRUE(WriteIn(GetParam(), path)) << mWriteErrorText;
+    EXPECT_THAT(mWriteWarnings, ::testing::HasSubstr("\"" + given + "\""));
+    EXPECT_THAT(mWriteWarnings, ::testing::HasSubstr("\"" + readBack + "\""));
+    ASSERT_TRUE(Import(path)) << mImportError;
+    EXPECT_TRUE(Read(readBack.c_str()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, KRudNamesRoundTrip,
                          ::testing::Values(KNamesForm{"rud6_binary", 6, KRudWriterRud6::eBINARY},
                                            KNamesForm{"rud6_ascii", 6, KRudWriterRud6::eASCII},
