@@ -56,14 +56,17 @@ const KNamedNode kNamedNodes[] = {
     {"Producer Perspective", -1},
     {"Producer Top", 19},
     {"GlobalSettings", -1},
+    {"scene", -1},
+    {"camera switcher", -1},
     // Name spaces, exact and case-only clashes, empty names.
     {"ns:Bolt", -1},
+    {"ns:Wheel(2)", -1},
     {"Box", -1},
     {"Box", -1},
-    {"box", 24},
-    {"BOX(2)", 24},
+    {"box", 27},
+    {"BOX(2)", 27},
     {"", -1},
-    {"", 27},
+    {"", 30},
 };
 
 // Where a node is: the names from the root down to it, and its world
@@ -128,6 +131,7 @@ protected:
         std::vector<KRudNode*> nodes;
         for (const KNamedNode& named : kNamedNodes) {
             const int row = int(nodes.size());
+            ASSERT_LT(named.mParentRow, row) << named.mName;
             KRudNode* parent = named.mParentRow < 0 ? mSource->GetRootNode() : nodes[size_t(named.mParentRow)];
             KRudNode* node = AddNode(mManager, parent, named.mName);
             node->SetDefaultTranslation(KRudVector4(10.0 * row, row % 3, 0.0));
