@@ -9,11 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "tests/formats/rud/krudnodeplace.h"
 #include "tests/formats/rud/krudrud5writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 
@@ -68,43 +67,6 @@ const KNamedNode kNamedNodes[] = {
     {"", -1},
     {"", 30},
 };
-
-// Where a node is: the names from the root down to it, and its world
-// transform by default, or at a time of the take.
-struct KPlace {
-    std::string mPath;
-    KRudAffineMatrix mWorld;
-};
-
-KPlace PlaceOf(KRudNode& node, const KTime* time)
-{
-    std::string path;
-    for (const KRudNode* at = &node; at->GetParent(); at = at->GetParent())
-        path = "/\"" + std::string(at->GetName()) + "\"" + path;
-    return {path, time ? node.EvaluateGlobalTransform(*time) : node.EvaluateDefaultGlobalTransform()};
-}
-
-// Equal within the precision of the file's transform channels (floats).
-bool SamePlace(const KPlace& a, const KPlace& b)
-{
-    if (a.mPath != b.mPath)
-        return false;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            const double expected = a.mWorld[row][column];
-            if (std::fabs(b.mWorld[row][column] - expected) > 1e-5 * std::max(1.0, std::fabs(expected)))
-                return false;
-        }
-    }
-    return true;
-}
-
-// The path and the world translation, for a message.
-std::string Show(const KPlace& place)
-{
-    return place.mPath + " at " + std::to_string(place.mWorld[3][0]) + " " + std::to_string(place.mWorld[3][1]) +
-           " " + std::to_string(place.mWorld[3][2]);
-}
 
 // The places of the nodes below parent, depth first.
 void AddPlaces(KRudNode& parent, const KTime* time, std::vector<KPlace>& places)
