@@ -1,5 +1,6 @@
 #include "rudfilesdk/base/kfile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -150,6 +151,12 @@ bool KFile::OpenModeString(const char* pName, const char* pMode) {
         return false;
     }
     mImpl->mHandle = fopen(pName, pMode);
+    // A folder opens for reading too, and reads as an error: it is no file.
+    struct stat status;
+    if (mImpl->mHandle && fstat(fileno(mImpl->mHandle), &status) == 0 && S_ISDIR(status.st_mode)) {
+        fclose(mImpl->mHandle);
+        mImpl->mHandle = nullptr;
+    }
     mImpl->Opened();
     return mImpl->mOpen;
 }

@@ -37,7 +37,8 @@ public:
     KFile& operator=(const KFile&) = delete;
 
     // Opens the named file with a C runtime mode text ("rb", "w+t" ...). An
-    // open stream is closed first. The name is kept even when the open fails.
+    // open stream is closed first; a folder is no file and does not open.
+    // The name is kept even when the open fails.
     // The open mode becomes the code that the text stands for: "r" 0, "w" 1,
     // "w+" or "r+" 2, "a" 3 ("a+" 2); -1 for a text that is none of these.
     virtual bool OpenModeString(const char* pName, const char* pMode);

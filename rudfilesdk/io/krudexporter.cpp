@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/io/internal/krudwritepath.h"
 #include "rudfilesdk/io/krudfieldfilewriter.h"
 
 namespace rudsdk_20102 {
@@ -18,6 +19,11 @@ bool KRudExporter::Initialize(const char* fileName, int format)
 {
     mWarnings.Clear();
     mFileHeaderInfo->mCurrentCameraResolution.Reset();
+    if (!KRudCheckPathToWrite(fileName, mError, eFILE_NOT_CREATED)) {
+        mFormatIndex = -1;
+        SetFileName("");
+        return false;
+    }
     mFormatIndex = format < 0 ? DetectFormat(fileName, true) : format;
     return SetFileName(fileName);
 }

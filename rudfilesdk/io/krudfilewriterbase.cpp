@@ -1,6 +1,7 @@
 #include "rudfilesdk/io/krudfilewriterbase.h"
 
 #include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/io/internal/krudwritepath.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 
 namespace rudsdk_20102 {
@@ -19,7 +20,9 @@ bool KRudFileWriterBase::FileCreate(const char* fileName)
     FileClose();
     return RunGuarded(
         [&] {
-            if (!fileName || !*fileName || !KDirectoryCreate(fileName) || !mOutput.Begin(fileName)) {
+            if (!KRudCheckPathToWrite(fileName, mError, eFILE_NOT_OPENED))
+                return false;
+            if (!KDirectoryCreate(fileName) || !mOutput.Begin(fileName)) {
                 mError.SetLastErrorID(eFILE_NOT_OPENED);
                 return false;
             }

@@ -42,7 +42,8 @@ public:
 
     // Closes a file still open (FileClose), creates every missing folder of
     // the name and begins the output; the name is kept on success. False,
-    // with eFILE_NOT_OPENED, when no file can be made there.
+    // with eFILE_NOT_OPENED, when no file can be made there; an empty name
+    // and one of a folder are refused before any folder is made.
     bool FileCreate(const char* fileName) override;
     // Commits the output after a Write that succeeded (false, with
     // eOUT_OF_DISK_SPACE, when that fails), else discards it; then forgets

@@ -136,12 +136,17 @@ bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingClash* 
         } while (table.HasExact(numbered));
         name.SetCurrentName(std::move(numbered));
     }
+    SetNameSpaceFromName(name, symbol);
+    table.Register(name.GetCurrentName());
+    return exact != nullptr;
+}
+
+void SetNameSpaceFromName(KName& name, char symbol)
+{
     const KString& current = name.GetCurrentName();
     const int at = symbol ? current.ReverseFindChar(symbol) : -1;
     if (at >= 0)
         name.SetNameSpace(current.Left(at));
-    table.Register(current);
-    return exact != nullptr;
 }
 
 KRenamedClassMask::KRenamedClassMask()

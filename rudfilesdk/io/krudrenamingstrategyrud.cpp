@@ -1,5 +1,9 @@
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "rudfilesdk/io/internal/krudnameclash.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
 
@@ -36,6 +40,36 @@ bool DecodeClashSuffixes(const char* name, KString& decoded)
     return numbered || cased;
 }
 
+// A case-clash mask marks the first 32 characters of a name.
+constexpr int kMaskedCharacters = 32;
+
+// Whether text holds a clash marker at position.
+bool HoldsMarkerAt(const KString& text, int position)
+{
+    const char* at = text.Buffer() + position;
+    return std::strncmp(at, kNumberClashMarker, std::strlen(kNumberClashMarker)) == 0 ||
+           std::strncmp(at, kCaseClashMarker, std::strlen(kCaseClashMarker)) == 0;
+}
+
+// name with the first letter of every marker that meets it in name +
+// "_ncl1_" raised to upper case, as far as a mask reaches ("_Ncl1_" is no
+// marker); the positions raised in raised. Decoding then finds the first
+// marker after the name.
+KString RaiseMarkerLetters(const KString& name, uint32_t& raised)
+{
+    KString text = name;
+    text += kNumberClashMarker;
+    raised = 0;
+    for (int at = 0; at < name.GetLen(); ++at) {
+        const int letter = at + 1;
+        if (letter < kMaskedCharacters && HoldsMarkerAt(text, at)) {
+            text[letter] = static_cast<char>(text[letter] - 'a' + 'A');
+            raised |= uint32_t{1} << letter;
+        }
+    }
+    return text.Left(name.GetLen());
+}
+
 }  // namespace
 
 // The abstract operations have one behaviour, shared by both strategies.
@@ -68,7 +102,13 @@ bool KRudRenamingStrategyBase::EncodeScene(KRudScene* scene)
     bool renamed = false;
     const KRenamedObjects objects(scene);
     for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
-        renamed = RenameObjectsOfClass(objects, classIndex, [this](KName& name) { return EncodeName(name); }) ||
+        renamed = RenameObjectsOfClass(objects, classIndex,
+                                       [this](const KRudObject& object, KName& name) {
+                                           if (!HoldsReservedName(object))
+                                               return EncodeName(name);
+                                           SetNameSpaceFromName(name, mNameSpaceSymbol);
+                                           return false;
+                                       }) ||
                   renamed;
     }
     return renamed;
@@ -85,13 +125,60 @@ bool KRudRenamingStrategyBase::DecodeName(KName& name)
 
 bool KRudRenamingStrategyBase::EncodeName(KName& name)
 {
-    return FinishEncodedName(mClashTable, name, mClashTable.FindExact(name.GetCurrentName()),
-                             mNameSpaceSymbol);
+    const KString given = name.GetCurrentName();
+    KRenamingClash* earlier = mClashTable.FindExact(given);
+    KString decoded;
+    if (!earlier && !DecodeClashSuffixes(given.Buffer(), decoded))
+        return FinishEncodedName(mClashTable, name, nullptr, mNameSpaceSymbol);
+    if (!earlier) {
+        // Numbered as the first of its name: a later equal name follows.
+        mClashTable.Register(given);
+        earlier = mClashTable.FindExact(given);
+    }
+    uint32_t raised = 0;
+    const KString kept = RaiseMarkerLetters(given, raised);
+    KString caseSuffix;
+    if (raised != 0) {
+        caseSuffix = kCaseClashMarker;
+        caseSuffix += "ul";
+        caseSuffix.AppendInt(static_cast<int32_t>(raised));
+    }
+    // A number an earlier name already took is passed over.
+    KString encoded;
+    do {
+        encoded = kept;
+        AppendNumberClashSuffix(encoded, ++earlier->mCount);
+        encoded += caseSuffix;
+    } while (mClashTable.HasExact(encoded));
+    if (!DecodeClashSuffixes(encoded.Buffer(), decoded) || decoded != given)
+        mUncarried.push_back({given, decoded});
+    name.SetCurrentName(std::move(encoded));
+    FinishEncodedName(mClashTable, name, nullptr, mNameSpaceSymbol);
+    return true;
 }
 
 KRudRenamingStrategyBase::~KRudRenamingStrategyBase() { KRudRenamingStrategyBase::Clear(); }
 
-void KRudRenamingStrategyBase::Clear() { mClashTable.Clear(); }
+void KRudRenamingStrategyBase::Clear()
+{
+    mClashTable.Clear();
+    mHolders.clear();
+    mUncarried.clear();
+}
+
+void KRudRenamingStrategyBase::ReserveName(const char* name, const KRudObject* holder)
+{
+    const KString reserved(name ? name : "");
+    if (!mClashTable.HasExact(reserved))
+        mClashTable.Register(reserved);
+    if (holder)
+        mHolders.push_back(holder);
+}
+
+bool KRudRenamingStrategyBase::HoldsReservedName(const KRudObject& object) const
+{
+    return std::find(mHolders.begin(), mHolders.end(), &object) != mHolders.end();
+}
 
 bool KRudRenamingStrategyBase::RemoveNumberClashSuffix(KString& text)
 {

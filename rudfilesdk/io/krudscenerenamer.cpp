@@ -93,7 +93,8 @@ void KRudSceneRenamer::RenameWithStrategy(bool decode, bool skipCaseClash, bool 
 
 void KRudSceneRenamer::RenameClass(const KRenamedObjects& objects, int classIndex)
 {
-    RenameObjectsOfClass(objects, classIndex, [this](KName& name) { return mStrategy->Rename(name); });
+    RenameObjectsOfClass(objects, classIndex,
+                         [this](const KRudObject&, KName& name) { return mStrategy->Rename(name); });
 }
 
 }  // namespace rudsdk_20102

@@ -201,12 +201,15 @@ TEST_F(KRudImporterTest, AnEmptyNameOpensNothing)
 
 TEST_F(KRudImporterTest, AFileNoReaderTakesIsCorrupted)
 {
-    // An unknown extension means the RUD format, whose reader is not built
-    // into this library yet.
+    // An unknown extension means the RUD format, whose reader takes no file
+    // that is not of the format.
     EXPECT_EQ(mImporter->DetectFileFormat("model.xyz"), 0);
     EXPECT_EQ(mImporter->DetectFileFormat("model"), 0);
     EXPECT_EQ(mImporter->DetectFileFormat("model.TST"), mRudFormat);
-    EXPECT_FALSE(mImporter->Initialize("model.xyz"));
+    KScratchFolder folder;
+    const std::string text = folder.Path("model.xyz");
+    KScratchFolder::SetContent(text, "no scene here\n");
+    EXPECT_FALSE(mImporter->Initialize(text.c_str()));
     EXPECT_EQ(mImporter->GetLastErrorID(), KRudIO::eFILE_CORRUPTED);
     EXPECT_STREQ(mImporter->GetLastErrorString(), "Corrupted or invalid file.");
 
@@ -566,9 +569,9 @@ TEST(KRudExporterTest, InitializeStoresTheNameAndTheFormat)
     ASSERT_NE(exporter, nullptr);
     EXPECT_EQ(exporter->GetFileFormat(), -1);
     exporter->GetFileHeaderInfo()->mCurrentCameraResolution.mIsPresent = true;
-    EXPECT_TRUE(exporter->Initialize(""));
+    EXPECT_TRUE(exporter->Initialize("scene.rud"));
     EXPECT_EQ(exporter->GetFileFormat(), 0);
-    EXPECT_EQ(exporter->GetFileName(), "");
+    EXPECT_EQ(exporter->GetFileName(), "scene.rud");
     EXPECT_FALSE(exporter->GetFileHeaderInfo()->mCurrentCameraResolution.mIsPresent);
     EXPECT_TRUE(exporter->Initialize("scene.obj", 5));
     EXPECT_EQ(exporter->GetFileFormat(), 5);

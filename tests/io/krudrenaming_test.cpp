@@ -420,6 +420,74 @@ TEST(KRudRenamingStrategyRudTest, DecodesNames)
     }
 }
 
+TEST(KRudRenamingStrategyRudTest, EncodesEveryNameSoThatDecodingGivesItBack)
+{
+    // Markers past the 32 characters a case-clash mask reaches, and at its
+    // last one (bit 31, written negative).
+    const std::string far = std::string(35, 'a') + "_ncl1_2";
+    const std::string edge = std::string(30, 'a') + "_ncl2_x";
+    struct Case {
+        const char* mWhat;
+        Strings mNames;
+        Strings mEncoded;
+        Strings mUncarried;  // given -> read back
+    };
+    const Case cases[] = {
+        {"plain names", {"Box", "box", "x)", "f(x)"}, {"Box", "box", "x)", "f(x)"}, {}},
+        {"an exact clash", {"Box", "Box"}, {"Box", "Box_ncl1_1"}, {}},
+        {"numbers in brackets",
+         {"Wheel(1)", "Wheel(1)", "(7)"},
+         {"Wheel(1)_ncl1_1", "Wheel(1)_ncl1_2", "(7)_ncl1_1"},
+         {}},
+        {"a name like an encoded one", {"Wheel(1)_ncl1_1", "Wheel(1)"},
+         {"Wheel(1)_Ncl1_1_ncl1_1_ncl2_ul512", "Wheel(1)_ncl1_2"}, {}},
+        {"markers of its own", {"A_ncl1_1", "B_ncl2_ul1", "x_ncl1_"},
+         {"A_Ncl1_1_ncl1_1_ncl2_ul4", "B_Ncl2_ul1_ncl1_1_ncl2_ul4", "x_Ncl1__ncl1_1_ncl2_ul4"}, {}},
+        {"a marker the suffix would end", {"Rig_ncl1", "Rig_ncl1"}, {"Rig_ncl1", "Rig_Ncl1_ncl1_1_ncl2_ul16"}, {}},
+        {"a reserved name", {"Scene", "Scene"}, {"Scene_ncl1_1", "Scene_ncl1_2"}, {}},
+        {"the last character a mask reaches", {edge},
+         {std::string(30, 'a') + "_Ncl2_x_ncl1_1_ncl2_ul-2147483648"}, {}},
+        {"beyond it", {far}, {far + "_ncl1_1"}, {far + " -> " + std::string(35, 'a')}},
+    };
+    for (const Case& c : cases) {
+        KRudRenamingStrategyRud5 strategy;
+        strategy.ReserveName("Scene");
+        Strings encoded;
+        Strings readBackOtherwise;
+        for (const std::string& given : c.mNames) {
+            KName name(given.c_str());
+            EXPECT_EQ(strategy.EncodeName(name), given != name.GetCurrentName().Buffer()) << c.mWhat;
+            encoded.emplace_back(name.GetCurrentName().Buffer());
+            KName back(encoded.back().c_str());
+            KRudRenamingStrategyRud6().DecodeName(back);
+            if (given != back.GetCurrentName().Buffer())
+                readBackOtherwise.push_back(given + " -> " + back.GetCurrentName().Buffer());
+        }
+        EXPECT_EQ(encoded, c.mEncoded) << c.mWhat;
+        EXPECT_EQ(readBackOtherwise, c.mUncarried) << c.mWhat;
+        Strings listed;
+        for (const auto& uncarried : strategy.GetUncarriedNames())
+            listed.push_back(std::string(uncarried.mGiven.Buffer()) + " -> " + uncarried.mReadBack.Buffer());
+        EXPECT_EQ(listed, c.mUncarried) << c.mWhat;
+    }
+}
+
+TEST_F(SceneRenamingTest, ReservedNamesStayWithTheirHolders)
+{
+    // The scene's global settings keep the name reserved for them; a node
+    // of that name, or of a name reserved for no object, is encoded as a
+    // clash.
+    KRudNode* node = Node("GlobalSettings");
+    KRudNode* switcher = Node("Camera Switcher");
+    KRudRenamingStrategyRud6 strategy;
+    strategy.ReserveName("GlobalSettings", mScene->GetGlobalSettings());
+    strategy.ReserveName("Camera Switcher");
+    EXPECT_TRUE(strategy.EncodeScene(mScene));
+    EXPECT_STREQ(mScene->GetGlobalSettings()->GetName(), "GlobalSettings");
+    EXPECT_STREQ(node->GetName(), "GlobalSettings_ncl1_1");
+    EXPECT_STREQ(switcher->GetName(), "Camera Switcher_ncl1_1");
+}
+
 // The names registered in order into a case-blind sorted map, as the clash
 // table answers for them: an exact look-up takes the first equal name of
 // the run of names equal but for case, a case-blind one the pair a binary

@@ -128,8 +128,10 @@ bool OpenToProbe(KRudReaderRudBase& reader, const KString& fileName)
 // The reader opens the file to tell its major version; the one that can
 // read it is handed over with the file open, so that the importer's open
 // does not read the file's header again. Without a file name, an RUD 6
-// reader with no file open. Null when no reader here can open the file or
-// its version has none; std::bad_alloc when memory runs out.
+// reader with no file open; so too when no file of the name opens (none is
+// there, or a folder is), for the importer's open to report it as such.
+// Null when no reader here can read the file or its version has none;
+// std::bad_alloc when memory runs out.
 KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int /*subIndex*/,
                             int registryIndex)
 {
@@ -138,6 +140,8 @@ KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int
         return new KRudReaderRud6(manager, &importer, registryIndex);
     auto probe = std::make_unique<KRudReaderRud6>(manager, &importer, registryIndex);
     const bool opened = OpenToProbe(*probe, fileName);
+    if (!opened && probe->GetLastErrorID() == KRudReader::eFILE_NOT_OPENED)
+        return probe.release();
     // A file too new for the probe still tells its version.
     int major = 0, minor = 0, revision = 0;
     probe->GetVersion(major, minor, revision);

@@ -40,6 +40,10 @@ KString MakeCaseClashName(const KString& earlier, const KString& name);
 // characters before the marker change, whatever the masks say.
 bool RestoreCaseClash(KString& text);
 
+// Gives name the name space before the last symbol of its current name,
+// when the name holds one (and symbol is not 0).
+void SetNameSpaceFromName(KName& name, char symbol);
+
 // Finishes encoding name: when exact (an exact clash) is given, numbers the
 // name after it, with the first count that gives no registered name; the
 // name space becomes the text before the last symbol (when the name holds
@@ -91,10 +95,10 @@ private:
     KArrayTemplate<KRudObject*> mObjects[kRenamedClassCount];
 };
 
-// Shows rename (a callable taking a KName&, returning bool) the name of
-// every object of the class with its name-space prefix, then gives the
-// object the record's current name and name space. True when any call
-// returned true.
+// Shows rename (a callable taking the object and a KName&, returning bool)
+// the name of every object of the class with its name-space prefix, then
+// gives the object the record's current name and name space. True when any
+// call returned true.
 template <class Rename>
 bool RenameObjectsOfClass(const KRenamedObjects& objects, int classIndex, Rename rename)
 {
@@ -104,7 +108,7 @@ bool RenameObjectsOfClass(const KRenamedObjects& objects, int classIndex, Rename
         objects.PrefetchNamesAfter(classIndex, i);
         KRudObject* object = objects.Get(classIndex, i);
         KName name(object->GetName());
-        renamed = rename(name) || renamed;
+        renamed = rename(*object, name) || renamed;
         // Most names come back as they were: giving them again changes
         // nothing. A new one is handed over, not copied.
         if (name.GetCurrentName() != object->GetName())

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "tests/formats/rud/krudnodeplace.h"
 #include "tests/formats/rud/krudrud5writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 #include "tests/formats/support/kruddescribescene.h"
@@ -32,45 +32,6 @@ using ::testing::IsEmpty;
 constexpr char kTake[] = "Move";
 constexpr int kChainLength = 30;
 const KTime kInTake(kSecond);
-
-// Where a node is: the names from the root down to it, and its world
-// transform (by default, or at a time of the scene's current take).
-struct KPlace {
-    std::string mPath;
-    KRudAffineMatrix mWorld;
-};
-
-KPlace PlaceOf(KRudNode& node, const KTime* time)
-{
-    std::string path;
-    for (const KRudNode* at = &node; at->GetParent(); at = at->GetParent())
-        path = "/" + std::string(at->GetName()) + path;
-    return {path, time ? node.EvaluateGlobalTransform(*time) : node.EvaluateDefaultGlobalTransform()};
-}
-
-// Within the precision of the file's transform channels (floats).
-bool SamePlace(const KPlace& a, const KPlace& b)
-{
-    if (a.mPath != b.mPath)
-        return false;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            const double expected = a.mWorld[row][column];
-            if (std::fabs(b.mWorld[row][column] - expected) > 1e-6 * std::max(1.0, std::fabs(expected)))
-                return false;
-        }
-    }
-    return true;
-}
-
-std::string Show(const KPlace& place)
-{
-    std::string text = "\"" + place.mPath + "\" at";
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            text += " " + std::to_string(place.mWorld[row][column]);
-    return text;
-}
 
 // The places of every node below the root: equal names apart by their
 // world translation.

@@ -109,6 +109,12 @@ bool OpenStream3ds(File3ds* file)
         file->mBufferSize = kWindowSize;
     }
     file->mStream = std::fopen(file->mPath, file->mMode == eFILE3DS_READ ? "rb" : "wb");
+    // A folder opens for reading too: it is no file.
+    struct stat status;
+    if (file->mStream && fstat(fileno(file->mStream), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file->mStream);
+        file->mStream = nullptr;
+    }
     file->mPosition = 0;
     file->mBufferStart = 0;
     file->mBufferFill = 0;
@@ -118,7 +124,6 @@ bool OpenStream3ds(File3ds* file)
         return false;
     }
     std::setvbuf(file->mStream, nullptr, _IONBF, 0);
-    struct stat status;
     file->mSize = 0;
     if (file->mMode == eFILE3DS_READ && fstat(fileno(file->mStream), &status) == 0 &&
         S_ISREG(status.st_mode))

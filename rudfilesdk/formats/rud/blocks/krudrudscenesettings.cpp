@@ -28,12 +28,12 @@ namespace {
 constexpr int64_t kDefaultTimelineStop = 46186158000;
 
 const char kProducerPrefix[] = "Producer ";
-const char* const kProducerCameraNames[] = {"Producer Perspective", "Producer Top",
-                                            "Producer Front",       "Producer Back",
-                                            "Producer Right",       "Producer Left",
-                                            "Producer Bottom"};
 
 }  // namespace
+
+const char* const kRudProducerCameraNames[kRudProducerCameraCount] = {
+    "Producer Perspective", "Producer Top",  "Producer Front", "Producer Back",
+    "Producer Right",       "Producer Left", "Producer Bottom"};
 
 void KRudReadInBlock(KRud& rud, const char* name, const std::function<void()>& read)
 {
@@ -69,7 +69,7 @@ bool KRudIsProducerCameraName(const char* name)
     // Asked for every node: the common start rules nearly all out at once.
     if (std::strncmp(name, kProducerPrefix, sizeof(kProducerPrefix) - 1) != 0)
         return false;
-    for (const char* producerName : kProducerCameraNames)
+    for (const char* producerName : kRudProducerCameraNames)
         if (std::strcmp(name, producerName) == 0)
             return true;
     return false;

@@ -5,6 +5,7 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
+#include "rudfilesdk/io/internal/krudwritepath.h"
 #include "rudfilesdk/io/krudwriter.h"
 
 namespace rudsdk_20102 {
@@ -13,10 +14,11 @@ bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudF
                           int version, const char* fileName, int mode, KError& error)
 {
     rud.GetError().ClearLastError();
+    if (!KRudCheckPathToWrite(fileName, error, KRudWriter::eFILE_NOT_CREATED))
+        return false;
     header.mFileVersion = version;
     header.mCreationTimeStampPresent = false;
-    const KString path =
-        KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(), fileName ? fileName : "");
+    const KString path = KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(), fileName);
     if (rud.ProjectCreate(path.Buffer(), &writer, mode != 0, mode == 2, &header))
         return true;
     switch (rud.GetLastErrorID()) {

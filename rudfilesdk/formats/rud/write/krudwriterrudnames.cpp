@@ -6,15 +6,17 @@
 // readers find one only, and an empty name none at all: the other node's
 // children and links would go to the one found, or nowhere. So before
 // anything is written, every object gets a name no other one has, as
-// KRudRenamingStrategyRud5 makes them: a name met before, and every empty
-// one, is followed by "_ncl1_" and a number, which readers of RUD files
-// take off again. The scene's names come back when the preparation ends.
+// KRudRenamingStrategyRud5 makes them: a name met before, every empty one,
+// one the file gives an object of its own and one that readers would cut
+// is followed by "_ncl1_" and a number, which readers of RUD files take off
+// again. The scene's names come back when the preparation ends.
 
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 
 #include <string>
 #include <unordered_set>
 
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudfilenames.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
@@ -23,7 +25,6 @@
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
-#include "rudfilesdk/objectmodel/kname.h"
 
 namespace rudsdk_20102 {
 
@@ -57,9 +58,8 @@ void KRudWriterRud::NameForFile(KRudScene& scene)
     KRudRenamingStrategyRud5 strategy;
     // An empty name counts as met before, so that every empty one is
     // numbered.
-    KName empty("");
-    strategy.EncodeName(empty);
-    strategy.EncodeScene(&scene);
+    strategy.ReserveName("");
+    KRudEncodeNamesForFile(strategy, scene, mWarnings);
 
     // One object of each name renamed, in the order the names come.
     std::vector<const KRudObject*> names;
@@ -71,8 +71,9 @@ void KRudWriterRud::NameForFile(KRudScene& scene)
             names.push_back(object);
         mSceneNames.emplace(object, std::move(name));
     }
-    WarnClass("names are written otherwise for the objects that share them or have none: followed by _ncl1_ and "
-              "a number, which readers of RUD files take off",
+    WarnClass("names are written otherwise for the objects that share them, have none, have one the file "
+              "gives its own objects or one readers would cut: followed by _ncl1_ and a number, which readers of "
+              "RUD files take off",
               names);
 }
 

@@ -6,6 +6,7 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudfilenames.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
@@ -211,7 +212,8 @@ void KRudWriterRud6::BeginPreparation(KRudScene& scene)
         mPreparation.RecordTextureLayers(scene);
         KRudTextureLayerConverter(mManager).MoveTexturesToLayers(&scene);
     }
-    KRudRenamingStrategyRud6().EncodeScene(&scene);
+    KRudRenamingStrategyRud6 strategy;
+    KRudEncodeNamesForFile(strategy, scene, mWarnings);
 }
 
 bool KRudWriterRud6::PostprocessScene(KRudScene* /*scene*/)

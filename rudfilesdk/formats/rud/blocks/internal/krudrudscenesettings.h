@@ -34,6 +34,9 @@ void KRudWriteInBlock(KRud& rud, const char* name, const char* label,
 // The text after the first "::" ("Marker::Start" gives "Start"), or all
 // of it.
 KString KRudRemoveNamePrefix(const KString& name);
+// The seven producer camera names, "Producer Perspective" first.
+constexpr int kRudProducerCameraCount = 7;
+extern const char* const kRudProducerCameraNames[kRudProducerCameraCount];
 // One of the seven producer camera names ("Producer Perspective" ...
 // "Producer Bottom"), compared exactly.
 bool KRudIsProducerCameraName(const char* name);

@@ -14,7 +14,10 @@ class KRudFileWriterIdentity;
 // the header's information and that file version, binary for modes 1 and
 // 2, encrypted for mode 2. A field file keeps its first error: rud starts
 // without one. Failures give the writer errors eFILE_CORRUPTED,
-// eFILE_NOT_CREATED or eUNIDENTIFIED_ERROR with the field file's message.
+// eFILE_NOT_CREATED or eUNIDENTIFIED_ERROR with the field file's message;
+// an empty fileName or one of a folder gives eFILE_NOT_CREATED before
+// anything is made. A missing folder is not made: the file is then not
+// created either.
 bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudFileHeaderInfo& header,
                           int version, const char* fileName, int mode, KError& error);
 // Completes the file and puts it in the target's place; with discard (a

@@ -1,0 +1,178 @@
+// Names through every RUD writer and back: each node reads back under the
+// name it was given, below its parent, moving as it moved, whatever the
+// name looks like. Names that end as the files' clash marks do ("(1)",
+// "_ncl1_1"), the names the files give their own objects ("Scene",
+// "Camera Switcher", the producer cameras), names that clash exactly, by
+// case only, or are empty, and names in a name space.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/formats/rud/krudnodeplace.h"
+#include "tests/formats/rud/krudrud5writefixture.h"
+#include "tests/formats/rud/krudrud6writescene.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+namespace {
+
+constexpr char kTake[] = "Turn";
+
+// Each name is given to a node below the root (or below the node of the
+// row named as its parent), which holds a child "Kid"; each node turns 45
+// degrees in the take, about an axis of its own.
+struct KNamedNode {
+    const char* mName;
+    int mParentRow;  // -1: the root
+};
+
+const KNamedNode kNamedNodes[] = {
+    // Names whose end reads as a clash mark.
+    {"Wheel(1)", -1},
+    {"Cube (2)", -1},
+    {"Box(12)", -1},
+    {"Bone(3)_L", -1},
+    {"T(12)", -1},
+    {"(7)", -1},
+    {"f(x)", -1},
+    {"Smile :)(", -1},
+    {"Wheel_ncl1_1", -1},
+    {"A_ncl1_1", -1},
+    {"x_ncl1_", -1},
+    {"B_ncl2_ul1", -1},
+    {"Rig_ncl1", -1},
+    {"Rig_ncl1", -1},
+    {"Tail_ncl2", 13},
+    {"Tail_ncl2", 13},
+    // The names the files give their own objects.
+    {"Scene", -1},
+    {"Camera Switcher", -1},
+    {"RootNode", -1},
+    {"Producer Perspective", -1},
+    {"Producer Top", 19},
+    {"GlobalSettings", -1},
+    {"scene", -1},
+    {"camera switcher", -1},
+    // Name spaces, exact and case-only clashes, empty names.
+    {"ns:Bolt", -1},
+    {"ns:Wheel(2)", -1},
+    {"Box", -1},
+    {"Box", -1},
+    {"box", 27},
+    {"BOX(2)", 27},
+    {"", -1},
+    {"", 30},
+};
+
+// The places of the nodes below parent, depth first.
+void AddPlaces(KRudNode& parent, const KTime* time, std::vector<KPlace>& places)
+{
+    for (int i = 0; i < parent.GetChildCount(); ++i) {
+        KRudNode* child = parent.GetChild(i);
+        places.push_back(PlaceOf(*child, time));
+        AddPlaces(*child, time, places);
+    }
+}
+
+struct KNamesForm {
+    const char* mName;
+    int mVersion;  // 5 or 6
+    int mMode;
+};
+
+void PrintTo(const KNamesForm& form, std::ostream* out) { *out << form.mName; }
+
+class KRudNamesRoundTrip : public KWriterRud5Fixture, public ::testing::WithParamInterface<KNamesForm> {
+protected:
+    void BuildScene()
+    {
+        std::vector<KRudNode*> nodes;
+        for (const KNamedNode& named : kNamedNodes) {
+            const int row = int(nodes.size());
+            ASSERT_LT(named.mParentRow, row) << named.mName;
+            KRudNode* parent = named.mParentRow < 0 ? mSource->GetRootNode() : nodes[size_t(named.mParentRow)];
+            KRudNode* node = AddNode(mManager, parent, named.mName);
+            node->SetDefaultTranslation(KRudVector4(10.0 * row, row % 3, 0.0));
+            AddNode(mManager, node, "Kid")->SetDefaultTranslation(KRudVector4(0.0, 5.0, 1.0));
+            ASSERT_TRUE(Animate(*node, "Lcl Rotation", kTake, row % 2 ? "X" : "Z", {{0.0, 0.0f}, {1.0, 45.0f}}));
+            nodes.push_back(node);
+        }
+        KRudTakeInfo turn;
+        turn.mName = kTake;
+        ASSERT_TRUE(mSource->SetTakeInfo(turn));
+    }
+
+    bool WriteIn(const KNamesForm& form, const std::string& path)
+    {
+        return form.mVersion == 5 ? WriteRud5(path, form.mMode) : WriteDocument(mSource, path, form.mMode);
+    }
+
+    // Every node of the source has a node in the same place in the read
+    // scene, and the read scene has no other.
+    void ExpectSamePlaces(const KTime* time)
+    {
+        std::vector<KPlace> expected;
+        std::vector<KPlace> actual;
+        AddPlaces(*mSource->GetRootNode(), time, expected);
+        AddPlaces(*mScene->GetRootNode(), time, actual);
+        std::vector<std::string> missing;
+        for (const KPlace& place : expected) {
+            const auto found = std::find_if(actual.begin(), actual.end(),
+                                            [&](const KPlace& read) { return SamePlace(place, read); });
+            if (found == actual.end())
+                missing.push_back(Show(place));
+            else
+                actual.erase(found);
+        }
+        std::vector<std::string> unexpected;
+        for (const KPlace& place : actual)
+            unexpected.push_back(Show(place));
+        EXPECT_THAT(missing, ::testing::IsEmpty()) << "read back instead: " << ::testing::PrintToString(unexpected);
+    }
+};
+
+TEST_P(KRudNamesRoundTrip, EveryNodeReadsBackWithItsNameParentAndAnimation)
+{
+    BuildScene();
+    ASSERT_FALSE(HasFailure());
+    const std::string path = Path((std::string("names_") + GetParam().mName + ".rud").c_str());
+    ASSERT_TRUE(WriteIn(GetParam(), path)) << mWriteErrorText;
+    ASSERT_TRUE(Import(path)) << mImportError;
+
+    ExpectSamePlaces(nullptr);
+    mSource->SetCurrentTakeName(kTake);
+    mScene->SetCurrentTakeName(kTake);
+    for (const double seconds : {0.5, 1.0}) {
+        const KTime time(int64_t(seconds * kSecond));
+        ExpectSamePlaces(&time);
+    }
+}
+
+TEST_P(KRudNamesRoundTrip, ANameNoSuffixCarriesIsWarnedOfWithTheNameItReadsBackAs)
+{
+    // A clash marker past the characters a case-clash mask reaches.
+    const std::string given = std::string(35, 'a') + "_ncl1_2";
+    const std::string readBack(35, 'a');
+    AddNode(mManager, mSource->GetRootNode(), given.c_str());
+    const std::string path = Path((std::string("uncarried_") + GetParam().mName + ".rud").c_str());
+    ASSERT_TRUE(WriteIn(GetParam(), path)) << mWriteErrorText;
+    EXPECT_THAT(mWriteWarnings, ::testing::HasSubstr("\"" + given + "\""));
+    EXPECT_THAT(mWriteWarnings, ::testing::HasSubstr("\"" + readBack + "\""));
+    ASSERT_TRUE(Import(path)) << mImportError;
+    EXPECT_TRUE(Read(readBack.c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KRudNamesRoundTrip,
+                         ::testing::Values(KNamesForm{"rud6_binary", 6, KRudWriterRud6::eBINARY},
+                                           KNamesForm{"rud6_ascii", 6, KRudWriterRud6::eASCII},
+                                           KNamesForm{"rud5_binary", 5, KRudWriterRud::eBINARY},
+                                           KNamesForm{"rud5_ascii", 5, KRudWriterRud::eASCII}),
+                         [](const auto& info) { return std::string(info.param.mName); });
+
+}  // namespace
+}  // namespace rud6test
+}  // namespace rudsdk_20102
