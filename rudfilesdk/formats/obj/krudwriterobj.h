@@ -40,6 +40,7 @@
 
 namespace rudsdk_20102 {
 
+class KRudAffineMatrix;
 class KRudExporter;
 class KRudMesh;
 class KRudNode;
