@@ -24,10 +24,6 @@ namespace {
 // A polygon of fewer corners has no side to face.
 constexpr int kFewestFacing = 3;
 
-// Corner k of a reversed polygon of n corners is corner ReversedCorner(k, n)
-// of the polygon before: the first stays, the others run backwards.
-int ReversedCorner(int k, int n) { return k == 0 ? 0 : n - k; }
-
 // Calls visit(element) with every element of the layers, typed, in a fixed
 // order; an element in two slots comes twice.
 template <class Visit>
@@ -171,11 +167,9 @@ bool KRudMesh::ReversePolygons()
         if (polygon.mSize >= kFewestFacing && edge < polygon.mStart + polygon.mSize)
             edge = polygon.mStart + polygon.mSize - 1 - (edge - polygon.mStart);
     }
-    // The usage cache names corners within their polygons.
-    for (KCornerUse& use : mUses) {
-        const int size = mPolygons[use.mPolygon].mSize;
-        if (size >= kFewestFacing) use.mCorner = ReversedCorner(use.mCorner, size);
-    }
+    // The usage cache names corners within their polygons: built again
+    // when asked.
+    ReleaseControlPointUsage();
     mPolygonsReversed = !mPolygonsReversed;
     return true;
 }
