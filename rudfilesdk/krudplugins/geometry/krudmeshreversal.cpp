@@ -24,8 +24,8 @@ namespace {
 // A polygon of fewer corners has no side to face.
 constexpr int kFewestFacing = 3;
 
-// Calls visit(element) with every element of the layers, typed, in a fixed
-// order; an element in two slots comes twice.
+// Calls visit(element) with the element of every slot of the layers, typed
+// (null for an empty slot).
 template <class Visit>
 void ForEachSlot(const KRudLayerContainer& container, Visit&& visit)
 {
@@ -76,41 +76,20 @@ bool ForEachElementArray(Element& element, Visit& visit)
 }
 
 // Calls visit(array) with every array that holds an item per corner in the
-// containers (the mesh and its shapes, whose elements follow the mesh's
-// corners), each once though its element sits in several slots; false as
-// soon as visit says false.
+// mesh's layers and its shapes' (whose elements follow the mesh's
+// corners); false as soon as visit says false. An element sits in one slot:
+// the layer that holds it destroys it.
 template <class Visit>
 bool ForEachCornerArray(const KRudMesh& mesh, Visit&& visit)
 {
-    const auto containers = [&mesh](auto&& each) {
-        each(static_cast<const KRudLayerContainer&>(mesh));
-        for (int s = 0; s < mesh.GetShapeCount(); ++s) {
-            if (const KRudShape* shape = mesh.GetShape(s)) each(static_cast<const KRudLayerContainer&>(*shape));
-        }
-    };
-    // Whether element sits in a slot before the position-th.
-    const auto seenBefore = [&containers](const KRudLayerElement* element, int position) {
-        int at = 0;
-        bool seen = false;
-        containers([&](const KRudLayerContainer& container) {
-            ForEachSlot(container, [&](const KRudLayerElement* slot) {
-                seen = seen || (at < position && slot == element);
-                ++at;
-            });
-        });
-        return seen;
-    };
     bool going = true;
-    int position = 0;
-    containers([&](const KRudLayerContainer& container) {
-        ForEachSlot(container, [&](auto* element) {
-            const int at = position++;
-            if (!going || !element || element->GetMappingMode() != KRudLayerElement::eBY_POLYGON_VERTEX ||
-                seenBefore(element, at))
-                return;
-            going = ForEachElementArray(*element, visit);
-        });
-    });
+    const auto each = [&](auto* element) {
+        if (going && element) going = ForEachElementArray(*element, visit);
+    };
+    ForEachSlot(mesh, each);
+    for (int s = 0; s < mesh.GetShapeCount(); ++s) {
+        if (const KRudShape* shape = mesh.GetShape(s)) ForEachSlot(*shape, each);
+    }
     return going;
 }
 

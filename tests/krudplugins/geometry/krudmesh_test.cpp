@@ -302,8 +302,9 @@ TEST_F(MeshTest, VertexNormalsOfACounterClockwiseTriangle)
 }
 
 // What stands for a mesh's corners, read from its arrays: the polygons,
-// layer 0's normals (direct), the UV indices the two layers share, layer
-// 1's user data, the shape's normals, and the point pairs of the edges.
+// layer 0's normals (direct) and UV indices, layer 1's user data, the
+// shape's normals, the materials by polygon and the point pairs of the
+// edges.
 struct KCornerData {
     std::vector<std::vector<int>> mPolygons;
     std::vector<double> mNormals;
@@ -341,10 +342,8 @@ TEST_F(MeshTest, ReversedPolygonsTakeWhatStandsForTheirCornersAlongAndASecondRev
         cornerElement(KRudLayerElementUV::Create(mesh, ""), [](int c) { return KRudVector2(c, 0); });
     uvs->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
     for (int index : {0, 1, 2, 0, 1, 2, 0, 1, 2}) uvs->GetIndexArray().Add(index);
-    mesh->CreateLayer();
-    // One element in both layers is reversed once.
     mesh->GetLayer(0)->SetUVs(uvs);
-    mesh->GetLayer(1)->SetUVs(uvs);
+    mesh->CreateLayer();
     KArrayTemplate<KRudDataType> types;
     types.Add(KRudGetDataType(eDT_INTEGER));
     KArrayTemplate<const char*> names;
