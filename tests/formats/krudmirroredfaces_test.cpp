@@ -21,10 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +40,7 @@
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "tests/formats/support/kassimpmeshes.h"
+#include "tests/formats/support/kezdxffaces.h"
 #include "tests/formats/support/kruddescribescene.h"
 #include "tests/formats/support/krudwritermakers.h"
 #include "tests/formats/support/krudwritertestscene.h"
@@ -269,37 +268,6 @@ KReadFaces Lib3dsFaces(const std::string& path)
     return faces;
 }
 
-// Whether the Python DXF reader ezdxf is installed for the system's
-// Python, as its Debian package installs it (scripts/setup.sh).
-bool EzdxfInstalled() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
-
-// The polyface meshes' faces as ezdxf finds them, in scene axes.
-KReadFaces EzdxfFaces(const std::string& path, const std::string& folder)
-{
-    const std::string script = folder + "/faces.py";
-    const std::string out = folder + "/faces.txt";
-    KScratchFolder::SetContent(script,
-                               "import sys, ezdxf\n"
-                               "doc = ezdxf.readfile(sys.argv[1])\n"
-                               "for polyline in doc.modelspace().query('POLYLINE'):\n"
-                               "    for face in polyline.faces():\n"
-                               "        print(len(face) - 1)\n"
-                               "        for vertex in face[:-1]:\n"
-                               "            x, y, z = vertex.dxf.location\n"
-                               "            print(repr(x), repr(z), repr(-y))\n");
-    EXPECT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "'").c_str()), 0);
-    KReadFaces faces;
-    std::istringstream lines(KScratchFolder::Content(out));
-    for (int size; lines >> size;) {
-        KReadFace face;
-        std::array<double, 3> corner;
-        for (int k = 0; k < size && lines >> corner[0] >> corner[1] >> corner[2]; ++k)
-            face.mCorners.push_back(corner);
-        faces.push_back(face);
-    }
-    return faces;
-}
-
 // A face of the scene: its node, its points and UVs, and which way it
 // faces out in the world.
 struct KSceneFace {
@@ -412,7 +380,12 @@ protected:
         case EReader::eASSIMP: return AssimpFaces(path);
         case EReader::eTINYOBJ: return TinyObjFaces(path);
         case EReader::eLIB3DS: return Lib3dsFaces(path);
-        case EReader::eEZDXF: return EzdxfFaces(path, mFolder.Path(""));
+        case EReader::eEZDXF: {
+            KReadFaces faces;
+            for (const KPoints& corners : EzdxfFaces(path, mFolder.Path("")))
+                faces.push_back({corners, {}, {}, false});
+            return faces;
+        }
         }
         return {};
     }
