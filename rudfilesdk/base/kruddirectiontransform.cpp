@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/krudnearestplace.h"
 
 namespace rudsdk_20102 {
 
@@ -40,8 +41,11 @@ KRudDirectionTransform::KRudDirectionTransform(const KRudAffineMatrix& place)
     Matrix44Copy(mLinear, place.Data());
     DivideByLargest(mLinear);
     Matrix33Cofactors(mNormal, mLinear);
+    // Decided on the scaled part, whose determinant a tiny or a huge
+    // scaling leaves within the doubles.
+    mMirrors = KRudDeterminant33(mLinear) < 0.0;
     // The cofactors of a mirror are the inverse transpose turned round.
-    if (!RotationMatrixDeterminantPositive(mLinear)) {
+    if (mMirrors) {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 mNormal[4 * r + c] = -mNormal[4 * r + c];

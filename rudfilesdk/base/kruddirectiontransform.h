@@ -21,9 +21,18 @@
 // of the surface, a tangent along a scaling of 0) keeps its value rather
 // than becoming zero or not a number. The fourth component is kept.
 //
+// A place that mirrors (a linear part whose determinant is below 0) turns
+// a surface inside out: a polygon's corners, taken in their order, then
+// run round the other way, while its normal, carried as above, still
+// points out. So wherever points are moved through a place that mirrors,
+// each polygon's corners are reversed too (KRudMesh::ReversePolygons), so
+// that winding and normals agree again and the face still faces out. Two
+// mirrors that cancel, or a place that flattens, reverse nothing.
+//
 //     const KRudDirectionTransform directions(place);
 //     normal = directions.Normal(normal);
 //     tangent = directions.Tangent(tangent);
+//     if (directions.Mirrors()) mesh.ReversePolygons();
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
@@ -38,6 +47,9 @@ public:
     KRudVector4 Normal(const KRudVector4& normal) const;
     // Through the linear part, of unit length: tangents and binormals.
     KRudVector4 Tangent(const KRudVector4& tangent) const;
+    // Whether the place mirrors: the corners of the polygons whose points
+    // it moves are to be reversed.
+    bool Mirrors() const { return mMirrors; }
 
 private:
     // The 3 x 3 parts the directions go through (krudmatrixkernels.h),
@@ -45,6 +57,7 @@ private:
     // keeps the products of a tiny or a huge scaling within the doubles.
     double mLinear[16];
     double mNormal[16];
+    bool mMirrors;
 };
 
 }  // namespace rudsdk_20102

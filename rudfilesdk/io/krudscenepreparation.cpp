@@ -25,6 +25,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
@@ -481,11 +482,15 @@ void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
                 directions.emplace_back(&element->GetDirectArray(), ItemsOf(element->GetDirectArray()));
         }
     }
-    mUndo.push_back([&geometry, points = std::move(points), directions = std::move(directions)] {
+    KRudMesh* mesh = KRudCast<KRudMesh>(&geometry);
+    const bool reversed = mesh && mesh->ArePolygonsReversed();
+    mUndo.push_back([&geometry, points = std::move(points), directions = std::move(directions), mesh, reversed] {
         geometry.InitControlPoints(static_cast<int>(points.size()));
         std::copy(points.begin(), points.end(), geometry.GetControlPoints());
         for (const auto& [array, items] : directions)
             KRudSetLayerElementItems(*array, items.data(), static_cast<int>(items.size()));
+        if (mesh && mesh->ArePolygonsReversed() != reversed)
+            mesh->ReversePolygons();
     });
 }
 

@@ -72,7 +72,9 @@ public:
     // needs, moves every member to it, those that had another too.
     void RecordCurrentTakes(KRudScene& scene);
     // The geometry's control points and the directions that move with
-    // them: the normals, tangents and binormals of every layer.
+    // them: the normals, tangents and binormals of every layer; and which
+    // way a mesh's polygons face, which a move through a mirror reverses
+    // (KRudMesh::ReversePolygons).
     void RecordPoints(KRudGeometryBase& geometry);
     // Where the scene's textures are (the texture layer converter moves
     // them one way or the other): the textures connected to every

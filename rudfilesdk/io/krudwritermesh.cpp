@@ -31,6 +31,7 @@ bool KRudWriterMesh::HasSurface(const KRudNode& node)
 
 void KRudWriterMesh::Clear()
 {
+    mReversed.reset();
     KRudGeometryConverter::DestroyCopy(mCopy);
     mCopy = nullptr;
     mMesh = nullptr;
@@ -41,7 +42,8 @@ void KRudWriterMesh::Clear()
     mDeformed = false;
 }
 
-bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, EDeformation deformation)
+bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, EDeformation deformation,
+                             const KRudAffineMatrix* place)
 {
     Clear();
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
@@ -96,6 +98,8 @@ bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, EDeformation defo
         mPoints.assign(mMesh->GetControlPoints(), mMesh->GetControlPoints() + mMesh->GetControlPointsCount());
         DeformTips(mPoints.data(), static_cast<int>(mPoints.size()));
     }
+    if (place)
+        mReversed.emplace(mMesh, KRudDirectionTransform(*place));
     return true;
 }
 

@@ -12,6 +12,11 @@
 // normal tips alike. The scene's geometry is never written to, so a second
 // write of the same scene writes the same file.
 //
+// Given the place where the writer puts the points, Prepare reverses the
+// mesh's polygons while it holds them when that place mirrors
+// (KRudReversedPolygons), so that the faces written still face out; the
+// scene's mesh comes back as it was.
+//
 // What a write loses of a node's geometry here (a geometry that does not
 // convert, a surface whose steps give no triangle, a surface's shapes
 // left out) AddWarning words, for the writer's warnings.
@@ -21,12 +26,14 @@
 // and reference modes. KRudElementView does the same in place, without
 // copying the element's arrays.
 
+#include <optional>
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtemplate.h"
+#include "rudfilesdk/krudplugins/geometry/krudreversedpolygons.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
@@ -63,8 +70,11 @@ public:
     // patch, its points moved as deformation asks, the skin with the
     // node's default global transform. False, holding nothing, for any
     // other node, a geometry that does not convert and a NURBS or patch
-    // that tessellates to no triangle (as steps of 0 give none).
-    bool Prepare(KRudNode& node, bool triangulate, EDeformation deformation);
+    // that tessellates to no triangle (as steps of 0 give none). With
+    // place, where the writer puts the points, the polygons are reversed
+    // until Clear when it mirrors (IsReversed).
+    bool Prepare(KRudNode& node, bool triangulate, EDeformation deformation,
+                 const KRudAffineMatrix* place = nullptr);
     // Destroys the copies and holds nothing.
     void Clear();
     // Adds to warnings a line on what the last Prepare lost of the
@@ -79,6 +89,9 @@ public:
     // Whether Prepare moved the points (deformation asked for, and the
     // geometry has a skin or shapes it applies).
     bool IsDeformed() const { return mDeformed; }
+    // Whether Prepare reversed the polygons: the mesh's corners then run
+    // the other way round its own points.
+    bool IsReversed() const { return mReversed && mReversed->IsReversed(); }
     // Moves tips (point + normal), tip k following the control point
     // controlPoints[k] (k itself without a map), as the points moved.
     void DeformTips(KRudVector4* tips, int count, const int* controlPoints = nullptr) const;
@@ -99,6 +112,8 @@ private:
     KRudAffineMatrix mGlobal;
     std::vector<KRudVector4> mPoints;
     bool mDeformed = false;
+    // Ends before the copy goes.
+    std::optional<KRudReversedPolygons> mReversed;
 };
 
 // The item the corner at cornerIndex in a mesh's polygon-vertex array, of

@@ -64,8 +64,11 @@ void KRudWriterDxf::WriteEntities(KRudNode& node, KRudWriterMesh& writerMesh, bo
     if (!KRudWriterMesh::HasSurface(node))
         return;
     const KString layerName = node.GetNameWithNameSpacePrefix();
+    // The points go into the world: through a mirror the polygons are
+    // reversed, to face out there.
+    const KRudAffineMatrix global = KRudWriterMesh::WorldTransform(node);
     const bool prepared = writerMesh.Prepare(
-        node, triangulate, deform ? KRudWriterMesh::eSKIN_AND_MESH_SHAPES : KRudWriterMesh::eUNDEFORMED);
+        node, triangulate, deform ? KRudWriterMesh::eSKIN_AND_MESH_SHAPES : KRudWriterMesh::eUNDEFORMED, &global);
     writerMesh.AddWarning(mWarnings, layerName.Buffer());
     if (!prepared)
         return;
@@ -122,7 +125,6 @@ void KRudWriterDxf::WriteEntities(KRudNode& node, KRudWriterMesh& writerMesh, bo
         }
     }
 
-    const KRudAffineMatrix global = KRudWriterMesh::WorldTransform(node);
     const KRudVector4* points = writerMesh.GetPoints();
     // Polyface meshes of at most kMaxPolyfaceCount vertices and faces
     // each; the vertices of one are those its faces use, in the order of

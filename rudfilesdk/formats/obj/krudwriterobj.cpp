@@ -181,12 +181,15 @@ void KRudWriterObj::WriteNode(KRudNode& node, KRudWriterMesh& mesh, bool triangu
 {
     if (!KRudWriterMesh::HasSurface(node))
         return;
-    const bool prepared =
-        mesh.Prepare(node, triangulate, deform ? KRudWriterMesh::eSKIN_AND_MESH_SHAPES : KRudWriterMesh::eUNDEFORMED);
+    // The points go into the world: through a mirror the polygons are
+    // reversed, to face out there.
+    const KRudAffineMatrix world = KRudWriterMesh::WorldTransform(node);
+    const bool prepared = mesh.Prepare(
+        node, triangulate, deform ? KRudWriterMesh::eSKIN_AND_MESH_SHAPES : KRudWriterMesh::eUNDEFORMED, &world);
     mesh.AddWarning(mWarnings, node.GetNameWithNameSpacePrefix().Buffer());
     if (!prepared)
         return;
-    WriteMesh(node, mesh);
+    WriteMesh(node, mesh, world);
     mesh.Clear();
 }
 

@@ -40,6 +40,7 @@
 
 namespace rudsdk_20102 {
 
+class KRudAffineMatrix;
 class KRudExporter;
 class KRudMesh;
 class KRudNode;
@@ -83,7 +84,9 @@ private:
     bool UsesMaterials(const KRudNode& node) const;
     void OpenLibrary();
     void WriteNode(KRudNode& node, KRudWriterMesh& mesh, bool triangulate, bool deform);
-    void WriteMesh(const KRudNode& node, const KRudWriterMesh& mesh);
+    // The mesh of node prepared, its points written through world (where
+    // the node's geometric and global transforms put them).
+    void WriteMesh(const KRudNode& node, const KRudWriterMesh& mesh, const KRudAffineMatrix& world);
     // A warning for each material (null for none) whose faces show
     // textures of two UV sets, naming the set they take.
     void WarnOfSecondUVSets(const std::vector<std::pair<const KRudSurfaceMaterial*, KString>>& materials);

@@ -139,12 +139,10 @@ void KRudWriterObj::WarnOfSecondUVSets(
     }
 }
 
-void KRudWriterObj::WriteMesh(const KRudNode& constNode, const KRudWriterMesh& writerMesh)
+void KRudWriterObj::WriteMesh(const KRudNode& node, const KRudWriterMesh& writerMesh, const KRudAffineMatrix& global)
 {
-    KRudNode& node = const_cast<KRudNode&>(constNode);
     KRudMesh& mesh = *writerMesh.GetMesh();
     KRudFileOutput& output = GetOutput();
-    const KRudAffineMatrix global = KRudWriterMesh::WorldTransform(node);
     // Normals go into world space upright on the surface, of unit length.
     const KRudDirectionTransform toWorld(global);
 

@@ -11,6 +11,7 @@
 #include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
@@ -298,6 +299,11 @@ void KRudGeometry::ApplyPivot()
         const int shapeCount = shape->GetControlPointsCount();
         TransformPoints(shape->GetControlPoints(), shapeCount < count ? shapeCount : count, m);
         TurnDirections(*shape, directions, turned);
+    }
+    // Through a mirror the faces turn inside out: a mesh's are turned
+    // back to face out, as their normals do.
+    if (directions.Mirrors()) {
+        if (KRudMesh* mesh = KRudCast<KRudMesh>(this)) mesh->ReversePolygons();
     }
 }
 

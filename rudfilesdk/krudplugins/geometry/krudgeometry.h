@@ -94,6 +94,9 @@ public:
     // every layer with them (KRudDirectionTransform): normals by its
     // inverse transpose, tangents and binormals by its linear part, each
     // of unit length. The geometry's and every shape's; the pivot stays.
+    // A pivot that mirrors reverses a mesh's polygons too
+    // (KRudMesh::ReversePolygons), so that they still face out; a NURBS
+    // or patch keeps its parameter directions, and so faces the other way.
     // Nothing without a pivot.
     void ApplyPivot();
 

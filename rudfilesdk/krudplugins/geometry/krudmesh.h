@@ -178,6 +178,24 @@ public:
     // clockwise when the flag is set.
     void ComputeVertexNormals(bool clockwise = false);
 
+    // --- Facing (krudmeshreversal.cpp) -------------------------------------------
+    // Turns every polygon of three or more corners to face the other way,
+    // as points moved through a mirror need (KRudDirectionTransform::
+    // Mirrors): its corners run backwards from its first, (a, b, c, d)
+    // becoming (a, d, c, b). What stands for the corners goes with them:
+    // the items of every layer element mapped by polygon vertex (its
+    // indices, or its values when it refers to them directly), in the
+    // mesh's layers and in its shapes', and the edges, each naming the
+    // corner its side now starts at. Points, polygons' other data and the
+    // items of a layer element shorter than the corners of a polygon stay.
+    // A second call gives everything back as it was. Nothing is allocated;
+    // false, with nothing changed, when one of the element arrays is
+    // locked.
+    bool ReversePolygons();
+    // Whether ReversePolygons has run an odd number of times on this mesh,
+    // for an undo that records it to tell whether to run it once more.
+    bool ArePolygonsReversed() const { return mPolygonsReversed; }
+
     // --- Object ----------------------------------------------------------------
     // Empties polygons, corners, edges, control points and layers; settings
     // back to 0.
@@ -232,6 +250,7 @@ private:
     KArrayTemplate<int> mUseCounts;
     bool mUsageBuilt = false;
     KArrayTemplate<int> mEdges;
+    bool mPolygonsReversed = false;
 };
 
 }  // namespace rudsdk_20102

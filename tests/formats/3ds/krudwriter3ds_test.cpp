@@ -324,7 +324,7 @@ TEST_F(Writer3dsTest, AMaterialOnlyOnPolygonsOfTwoCornersGetsNoGroup)
     EXPECT_EQ(edged->mMatGroups[0].mFaceCount, 1);
 }
 
-TEST_F(Writer3dsTest, AFaceIsFlatWhileEveryCornerNormalIsWithinAMillionthOfItsOwnOnEveryAxis)
+TEST_F(Writer3dsTest, AFaceIsFlatWhileEveryCornerNormalIsWithinAMillionthOfItsOwnOnEveryAxisMirroredOrNot)
 {
     // Separate triangles, each with the unit normal (2, -3, 6) / 7 or
     // (0, 0.6, 0.8), their corner normals moved off it on one axis.
@@ -367,18 +367,30 @@ TEST_F(Writer3dsTest, AFaceIsFlatWhileEveryCornerNormalIsWithinAMillionthOfItsOw
     KRudMesh* mesh = MeshNode("Faces", points, triangles);
     Normals(mesh, KRudLayerElement::eBY_CONTROL_POINT, normals);
 
-    const std::string path = mFolder.Path("out/flat.3ds");
-    ASSERT_TRUE(Write3ds(path)) << mWarnings;
-    Loaded3ds file(path);
-    ASSERT_TRUE(file.IsLoaded());
-    auto read = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
-    ASSERT_EQ(read->mFaceCount, std::size(cases));
-    uint32_t flatMask = 4;
-    for (size_t f = 0; f < std::size(cases); ++f) {
-        const uint32_t expected = cases[f].mFlat ? flatMask : 1;
-        EXPECT_EQ(read->mSmoothing[f], expected) << "face " << f;
-        if (cases[f].mFlat)
-            flatMask <<= 2;
+    // Mirrored by its node, the mesh's faces are written reversed, to face
+    // out in the world, and judged flat by its own normals all the same.
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as built");
+        mesh->GetNode()->SetDefaultScaling(KRudVector4(mirrored ? -1 : 1, 1, 1));
+        const std::string path = mFolder.Path(mirrored ? "out/mirrored.3ds" : "out/flat.3ds");
+        ASSERT_TRUE(Write3ds(path)) << mWarnings;
+        Loaded3ds file(path);
+        ASSERT_TRUE(file.IsLoaded());
+        auto read = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+        ASSERT_EQ(read->mFaceCount, std::size(cases));
+        uint32_t flatMask = 4;
+        for (size_t f = 0; f < std::size(cases); ++f) {
+            const uint32_t expected = cases[f].mFlat ? flatMask : 1;
+            EXPECT_EQ(read->mSmoothing[f], expected) << "face " << f;
+            if (cases[f].mFlat)
+                flatMask <<= 2;
+            const int first = static_cast<int>(3 * f);
+            const Face3ds& face = read->mFaces[f];
+            EXPECT_EQ(std::vector<int>({face.mV1, face.mV2, face.mV3}),
+                      mirrored ? std::vector<int>({first, first + 2, first + 1})
+                               : std::vector<int>({first, first + 1, first + 2}))
+                << "face " << f;
+        }
     }
 }
 

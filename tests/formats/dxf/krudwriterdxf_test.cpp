@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <algorithm>
 #include <array>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/base/kfilesizelimit.h"
 #include "tests/formats/support/kassimpmeshes.h"
+#include "tests/formats/support/kezdxffaces.h"
 #include "tests/formats/support/krudwritertestscene.h"
 
 #include <assimp/Importer.hpp>
@@ -55,29 +54,13 @@ protected:
         return corners;
     }
 
-    // Whether the Python DXF reader ezdxf is installed for the system's
-    // Python, as its Debian package installs it (scripts/setup.sh).
-    static bool EzdxfInstalled() { return std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") == 0; }
-
     // The corners of the file's polyface meshes, face by face, as ezdxf
     // finds them, in scene axes.
     KPoints EzdxfCorners(const std::string& path)
     {
-        const std::string script = mFolder.Path("corners.py");
-        const std::string out = mFolder.Path("corners.txt");
-        KScratchFolder::SetContent(script,
-                                   "import sys, ezdxf\n"
-                                   "doc = ezdxf.readfile(sys.argv[1])\n"
-                                   "for polyline in doc.modelspace().query('POLYLINE'):\n"
-                                   "    for face in polyline.faces():\n"
-                                   "        for vertex in face[:-1]:\n"
-                                   "            x, y, z = vertex.dxf.location\n"
-                                   "            print(repr(x), repr(z), repr(-y))\n");
-        EXPECT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "'").c_str()), 0);
         KPoints corners;
-        std::istringstream lines(KScratchFolder::Content(out));
-        for (std::array<double, 3> corner; lines >> corner[0] >> corner[1] >> corner[2];)
-            corners.push_back(corner);
+        for (const KPoints& face : EzdxfFaces(path, mFolder.Path("")))
+            corners.insert(corners.end(), face.begin(), face.end());
         return corners;
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementuserdata.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "tests/krudplugins/geometry/krudgeometrytestsupport.h"
 
 using namespace rudsdk_20102;
@@ -296,6 +299,120 @@ TEST_F(MeshTest, VertexNormalsOfACounterClockwiseTriangle)
         EXPECT_EQ(unused[2], 0.0);
         EXPECT_EQ(unused[3], 1.0);
     }
+}
+
+// What stands for a mesh's corners, read from its arrays: the polygons,
+// layer 0's normals (direct) and UV indices, layer 1's user data, the
+// shape's normals, the materials by polygon and the point pairs of the
+// edges.
+struct KCornerData {
+    std::vector<std::vector<int>> mPolygons;
+    std::vector<double> mNormals;
+    std::vector<int> mUVIndices;
+    std::vector<int> mUserData;
+    std::vector<double> mShapeNormals;
+    std::vector<int> mMaterials;
+    std::vector<std::pair<int, int>> mEdges;
+    bool operator==(const KCornerData& other) const
+    {
+        return mPolygons == other.mPolygons && mNormals == other.mNormals && mUVIndices == other.mUVIndices &&
+               mUserData == other.mUserData && mShapeNormals == other.mShapeNormals &&
+               mMaterials == other.mMaterials && mEdges == other.mEdges;
+    }
+};
+
+TEST_F(MeshTest, ReversedPolygonsTakeWhatStandsForTheirCornersAlongAndASecondReversalGivesAllBack)
+{
+    // A quad, a triangle and a line: the line has no side to face.
+    KRudMesh* mesh = Mesh();
+    SetPoints(*mesh, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}});
+    AddPolygons(*mesh, {{0, 1, 2, 3}, {1, 4, 2}, {3, 4}});
+    mesh->ComputeMeshEdges();
+    mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
+    mesh->GetLayer(0)->GetMaterials()->GetIndexArray().SetAt(1, 1);
+    const int corners = mesh->GetPolygonVertexCount();
+    const auto cornerElement = [corners](auto* element, auto item) {
+        element->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+        for (int c = 0; c < corners; ++c) element->GetDirectArray().Add(item(c));
+        return element;
+    };
+    mesh->GetLayer(0)->SetNormals(
+        cornerElement(KRudLayerElementNormal::Create(mesh, ""), [](int c) { return KRudVector4(c, 0, 0, 0); }));
+    KRudLayerElementUV* uvs =
+        cornerElement(KRudLayerElementUV::Create(mesh, ""), [](int c) { return KRudVector2(c, 0); });
+    uvs->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    for (int index : {0, 1, 2, 0, 1, 2, 0, 1, 2}) uvs->GetIndexArray().Add(index);
+    mesh->GetLayer(0)->SetUVs(uvs);
+    mesh->CreateLayer();
+    KArrayTemplate<KRudDataType> types;
+    types.Add(KRudGetDataType(eDT_INTEGER));
+    KArrayTemplate<const char*> names;
+    names.Add("tag");
+    KRudLayerElementUserData* data = KRudLayerElementUserData::Create(mesh, "data", 1, types, names);
+    data->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+    auto* tags = static_cast<KRudLayerElementArrayTemplate<int>*>(data->GetDirectArray().GetAt(0));
+    for (int c = 0; c < corners; ++c) tags->Add(10 * c);
+    mesh->GetLayer(1)->SetUserData(data);
+    KRudShape* shape = KRudShape::Create(mManager, "");
+    SetPoints(*shape, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}});
+    shape->CreateLayer();
+    shape->GetLayer(0)->SetNormals(
+        cornerElement(KRudLayerElementNormal::Create(shape, ""), [](int c) { return KRudVector4(0, c, 0, 0); }));
+    mesh->AddShape(shape, "target");
+
+    const auto read = [&] {
+        KCornerData read;
+        read.mPolygons = Polygons(*mesh);
+        for (int c = 0; c < corners; ++c) {
+            read.mNormals.push_back(mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(c)[0]);
+            read.mUVIndices.push_back(uvs->GetIndexArray().GetAt(c));
+            read.mUserData.push_back(tags->GetAt(c));
+            read.mShapeNormals.push_back(shape->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(c)[1]);
+        }
+        read.mMaterials = Items(mesh->GetLayer(0)->GetMaterials()->GetIndexArray());
+        for (int e = 0; e < mesh->GetEdgeCount(); ++e) {
+            const int start = mesh->GetEdges()[e];
+            int polygon = 0;
+            while (mesh->GetPolygonVertexIndex(polygon) + mesh->GetPolygonSize(polygon) <= start) ++polygon;
+            const int k = start - mesh->GetPolygonVertexIndex(polygon);
+            const int a = mesh->GetPolygonVertex(polygon, k);
+            const int b = mesh->GetPolygonVertex(polygon, (k + 1) % mesh->GetPolygonSize(polygon));
+            read.mEdges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+        return read;
+    };
+    const KCornerData before = read();
+    const std::vector<int> edges(mesh->GetEdges(), mesh->GetEdges() + mesh->GetEdgeCount());
+    ASSERT_FALSE(mesh->ArePolygonsReversed());
+
+    ASSERT_TRUE(mesh->ReversePolygons());
+    const KCornerData reversed = read();
+    EXPECT_TRUE(mesh->ArePolygonsReversed());
+    EXPECT_EQ(reversed.mPolygons, (std::vector<std::vector<int>>{{0, 3, 2, 1}, {1, 2, 4}, {3, 4}}));
+    // Corner by corner, the items of the corners now there.
+    const std::vector<int> order = {0, 3, 2, 1, 4, 6, 5, 7, 8};
+    for (int c = 0; c < corners; ++c) {
+        const int was = order[c];
+        EXPECT_EQ(reversed.mNormals[c], before.mNormals[was]) << c;
+        EXPECT_EQ(reversed.mUVIndices[c], before.mUVIndices[was]) << c;
+        EXPECT_EQ(reversed.mUserData[c], before.mUserData[was]) << c;
+        EXPECT_EQ(reversed.mShapeNormals[c], before.mShapeNormals[was]) << c;
+    }
+    EXPECT_EQ(reversed.mMaterials, before.mMaterials);
+    // Each edge joins the same two points, from the corner its side starts at.
+    EXPECT_EQ(reversed.mEdges, before.mEdges);
+
+    ASSERT_TRUE(mesh->ReversePolygons());
+    EXPECT_FALSE(mesh->ArePolygonsReversed());
+    EXPECT_TRUE(read() == before);
+    EXPECT_EQ(std::vector<int>(mesh->GetEdges(), mesh->GetEdges() + mesh->GetEdgeCount()), edges);
+
+    // An array held locked leaves all as it is.
+    ASSERT_GT(uvs->GetIndexArray().ReadLock(), 0);
+    EXPECT_FALSE(mesh->ReversePolygons());
+    EXPECT_FALSE(mesh->ArePolygonsReversed());
+    uvs->GetIndexArray().ReadUnlock();
+    EXPECT_TRUE(read() == before);
 }
 
 TEST_F(MeshTest, CornersOutsideTheControlPointsAreSkipped)

@@ -17,7 +17,9 @@
 // (the node's geometric transform, shapes and skin included), and the
 // mesh's matrix is the node's place as the file's keyframer puts it then,
 // so that readers that run the keyframer and readers that do not see the
-// mesh in one place.
+// mesh in one place. That matrix never mirrors (krudwriter3dsplacement.cpp),
+// so points placed through a mirror have their faces reversed, to face
+// out in the world.
 
 #include <algorithm>
 #include <array>
@@ -150,8 +152,9 @@ K3dsPolygonCounts CountPolygons(const KRudMesh& mesh)
 // record is.
 class KMeshConversion {
 public:
-    // prepared: the mesh and its points as the scene deforms them; place:
-    // where they go, which the conversion keeps.
+    // prepared: the mesh and its points as the scene deforms them, its
+    // polygons reversed when place mirrors; place: where they go, which
+    // the conversion keeps.
     KMeshConversion(const KRud3dsWrite& write, KRudNode& node, const KRudWriterMesh& prepared, bool surface,
                     const K3dsPolygonCounts& counts, const K3dsMeshPlace& place);
 
@@ -205,6 +208,8 @@ private:
     bool mAllTriangles;
     const KRudVector4* mPoints;
     const int* mCornerPoints;
+    // Whether the corners run the other way round the mesh's own points.
+    bool mReversed;
     int mTextureCount;
     bool mTextured = false;
     // Each layer's diffuse UV set, and the one written.
@@ -256,6 +261,7 @@ KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, cons
       mAllTriangles(counts.mAllTriangles),
       mPoints(mMesh.GetControlPoints()),
       mCornerPoints(mMesh.GetPolygonVertices()),
+      mReversed(prepared.IsReversed()),
       mTextureCount(mMesh.GetTextureCount(0, kDiffuseChannel)),
       mNormals(mMesh.GetLayer(0) ? mMesh.GetLayer(0)->GetNormals() : nullptr),
       mTips(mNormals.GetItemCount() >= mPointCount && mPointCount > 0 ? &mNormals[0] : nullptr)
@@ -589,7 +595,9 @@ void KMeshConversion::FillFaces(MeshObject3ds& record) const
 
 // The faces' smoothing groups: a flat face gets the next flat mask, any
 // other 1. The faces' vertices are the mesh's points, or unwelded its
-// polygon corners. A face with a corner naming no point is not flat.
+// polygon corners. A face with a corner naming no point is not flat. The
+// normals are the mesh's own, which a reversed face's corners run round
+// the other way.
 void KMeshConversion::FillSmoothing(MeshObject3ds& record) const
 {
     uint32_t* const masks = record.mSmoothing;
@@ -603,12 +611,13 @@ void KMeshConversion::FillSmoothing(MeshObject3ds& record) const
     const KRudVector4* const tips = mTips;
     const int faceCount = mFaceCount;
     const unsigned pointCount = static_cast<unsigned>(mPointCount);
+    const bool reversed = mReversed;
     const auto fill = [&](auto pointOf) {
         for (int f = 0; f < faceCount; ++f) {
             uint32_t mask = 1;
             const int a = pointOf(faces[f].mV1);
-            const int b = pointOf(faces[f].mV2);
-            const int c = pointOf(faces[f].mV3);
+            const int b = pointOf(reversed ? faces[f].mV3 : faces[f].mV2);
+            const int c = pointOf(reversed ? faces[f].mV2 : faces[f].mV3);
             const bool named = static_cast<unsigned>(a) < pointCount && static_cast<unsigned>(b) < pointCount &&
                                static_cast<unsigned>(c) < pointCount;
             if (named && IsFlatFace(points, tips, a, b, c)) {
@@ -654,7 +663,7 @@ bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMesh
               MeshObject3ds*& record)
 {
     KRudWriterMesh prepared(manager);
-    if (!prepared.Prepare(*plan.mNode, false, KRudWriterMesh::eSHAPES_AND_SKIN)) {
+    if (!prepared.Prepare(*plan.mNode, false, KRudWriterMesh::eSHAPES_AND_SKIN, &plan.mPlace.mPoints)) {
         PushError3ds(ERR_INVALID_DATA);
         return false;
     }
@@ -686,8 +695,11 @@ void K3dsMeshMaker::MakeChildren(Chunk3ds* triangles)
 void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 {
     const bool surface = node.GetNodeAttribute()->GetAttributeType() != KRudNodeAttribute::eMESH;
+    const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
     KRudWriterMesh prepared(*mManager);
-    KRudMesh* mesh = prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN) ? prepared.GetMesh() : nullptr;
+    KRudMesh* mesh = prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN, &place.mPoints)
+                         ? prepared.GetMesh()
+                         : nullptr;
     if (!mesh)
         prepared.AddWarning(mWarnings, node.GetName());
     if (!mesh || mesh->GetPolygonCount() == 0 || mesh->GetControlPointsCount() == 0) {
@@ -695,7 +707,6 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         return;
     }
     const K3dsPolygonCounts counts = CountPolygons(*mesh);
-    const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
     KMeshConversion conversion(write, node, prepared, surface, counts, place);
     const int vertexCount = conversion.GetVertexCount();
     const int faceCount = conversion.GetFaceCount();

@@ -23,6 +23,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
 #include "rudfilesdk/krudplugins/geometry/krudpatch.h"
+#include "rudfilesdk/krudplugins/geometry/krudreversedpolygons.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -418,6 +419,8 @@ void KRudWriterRud::WriteMesh(KRudNode& node, KRudMesh& mesh)
         return;
     KRud& rud = *mFileObject;
     const KRudGeometryPivot pivot = KRudGeometryPivot(mesh, PointsMove(node));
+    // Points moved through a mirror face out with their polygons reversed.
+    const KRudReversedPolygons reversed(&mesh, pivot.Directions());
     WriteGeometryCommon(node, mesh);
     rud.FieldWriteNamedInt("GeometryVersion", 123);
     KRudWriteControlPoints(rud, "Vertices", mesh, pivot, false);

@@ -19,6 +19,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbssurface.h"
 #include "rudfilesdk/krudplugins/geometry/krudpatch.h"
+#include "rudfilesdk/krudplugins/geometry/krudreversedpolygons.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 
 namespace rudsdk_20102 {
@@ -90,6 +91,9 @@ void KRudWriterRud6::WriteMesh(KRudMesh& mesh)
     if (mesh.GetControlPointsCount() == 0)
         return;
     KRud& rud = *mFileObject;
+    const KRudGeometryPivot pivot(mesh);
+    // Points moved through a mirror face out with their polygons reversed.
+    const KRudReversedPolygons reversed(&mesh, pivot.Directions());
     std::optional<KEdgeSmoothingScope> edgeSmoothing;
     if (WritesOldSmoothing())
         edgeSmoothing.emplace(mManager, mesh);
@@ -99,7 +103,7 @@ void KRudWriterRud6::WriteMesh(KRudMesh& mesh)
         rud.FieldWriteNamedInt("RenderDivisionLevels", mesh.GetMeshRenderDivisionLevels());
         rud.FieldWriteNamedBool("DisplaySubdivisions", mesh.GetDisplaySubdivisions());
     }
-    KRudWriteControlPoints(rud, "Vertices", mesh, KRudGeometryPivot(mesh), false);
+    KRudWriteControlPoints(rud, "Vertices", mesh, pivot, false);
     KRudWriteMeshPolygonIndex(rud, mesh);
     if (mesh.GetEdgeCount() > 0)
         KRudWriteInts(rud, "Edges", mesh.GetEdges(), mesh.GetEdgeCount());

@@ -56,6 +56,10 @@ public:
     // A normal through the inverse transpose of the linear part, which
     // keeps it upright on a surface scaled unevenly; its length kept.
     KRudVector4 ApplyToNormal(const KRudVector4& normal) const;
+    // How the directions go with the points; a mesh written through a
+    // pivot that mirrors has its polygons reversed while it is written
+    // (KRudReversedPolygons).
+    const KRudDirectionTransform& Directions() const { return mDirections; }
 
 private:
     KRudAffineMatrix mMatrix;
