@@ -13,9 +13,11 @@
 // Deformers: the KRudDeformer source objects of the geometry, in
 // connection order.
 //
-// Pivot: an optional affine matrix (identity when absent) that the node's
-// pivot conversion sets and ApplyPivot bakes into the points and the
-// directions beside them.
+// Pivot: an optional affine matrix (identity when absent), a move the
+// points have still to make: the RUD writers write the points, and the
+// directions beside them, through it; ApplyPivot makes the move in place.
+// The node's pivot conversion moves the points itself and leaves the pivot
+// meaning the same move of the moved points (krudnode.h).
 //
 // Failures leave a code of EError in the geometry's error object.
 
@@ -93,7 +95,9 @@ public:
     // Moves the control points by the pivot and turns the directions of
     // every layer with them (KRudDirectionTransform): normals by its
     // inverse transpose, tangents and binormals by its linear part, each
-    // of unit length. The geometry's and every shape's; the pivot stays.
+    // of unit length. The geometry's and every shape's; the pivot stays,
+    // so the RUD writers would move the points by it once more unless it
+    // is set back to the identity.
     // A pivot that mirrors reverses a mesh's polygons too
     // (KRudMesh::ReversePolygons), so that they still face out; a NURBS
     // or patch keeps its parameter directions, and so faces the other way.

@@ -280,8 +280,12 @@ public:
     // drops the constant keys), the
     // difference of the rotation offsets moves into the translation, and the
     // difference of the geometric transforms into the geometry's points
-    // (KRudGeometry::SetPivot, ApplyPivot). A set in reference state brings
-    // zero pivots, offsets and geometric transform.
+    // (KRudGeometry::ApplyPivot). The geometry's pivot, the move its points
+    // have still to make, is not added to: it is turned to make the same
+    // move of the moved points, and stays the identity when it was; where
+    // the "from" geometric transform scales by 0 it is made with the move
+    // and left the identity. A set in reference state brings zero pivots,
+    // offsets and geometric transform.
     void ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce);
     // Removes every pivot of this node and its subtree while keeping the
     // motion: unless skipFolding, MovePivotsToOffsets first; then the

@@ -129,20 +129,41 @@ private:
     bool mActive;
 };
 
+// Whether a geometric transform keeps every direction (scales none to 0),
+// so that a move out of it can be undone.
+bool KeepsEveryDirection(const KPivotSide& side)
+{
+    const KRudVector4 scaling = side.Vector(KRudPivotSet::eGEOMETRIC_SCALING);
+    return scaling[0] * scaling[0] > 0.0 && scaling[1] * scaling[1] > 0.0 && scaling[2] * scaling[2] > 0.0;
+}
+
 // Moves the points by the difference of the geometric transforms: a point
-// placed by from's transform is placed by to's after the move. The stored
-// pivot keeps the whole move made since the points were first placed;
-// only this conversion's part is applied to them.
+// placed by from's transform is placed by to's after the move.
+//
+// The geometry's pivot is a move the points have still to make: the RUD
+// writers write the points through it, and ApplyPivot makes it. So the
+// move made here is not added to the pivot, or the writers would make it
+// a second time. A pivot the geometry already has keeps its meaning: as
+// the points it moves have moved, it becomes move * pivot * move^-1, which
+// stays the identity when it was. A move that flattens cannot be undone:
+// then the pivot's move is made with it and leaves the identity.
 void MoveGeometryPoints(KRudGeometry& geometry, const KPivotSide& from, const KPivotSide& to)
 {
     const KRudAffineMatrix move = OrthogonalInverse(to.GeometricTransform()) * from.GeometricTransform();
     if (!(move != KRudAffineMatrix()))
         return;
-    KRudAffineMatrix former;
-    geometry.GetPivot(former);
+    KRudAffineMatrix pending;
+    geometry.GetPivot(pending);
+    if (!(pending != KRudAffineMatrix()) || !KeepsEveryDirection(from)) {
+        geometry.SetPivot(move * pending);
+        geometry.ApplyPivot();
+        geometry.SetPivot(KRudAffineMatrix());
+        return;
+    }
     geometry.SetPivot(move);
     geometry.ApplyPivot();
-    geometry.SetPivot(move * former);
+    const KRudAffineMatrix undo = OrthogonalInverse(from.GeometricTransform()) * to.GeometricTransform();
+    geometry.SetPivot(move * pending * undo);
 }
 
 // The "Lcl" values converted like one sample of the channels.

@@ -283,8 +283,57 @@ TEST_F(PivotConversionTest, GeometryPointsTakeTheChangeOfGeometricTransform)
         for (size_t i = 0; i < points.size(); ++i)
             ExpectNear(folded->GetGeometry()->GetControlPoints()[i], points[i] + V(1, 0, 0));
     }
+    // The points have made the move: the pivot leaves the writers none to
+    // make again.
     KRudAffineMatrix pivot;
-    ExpectNear(folded->GetGeometry()->GetPivot(pivot).GetT(), V(1, 0, 0));
+    EXPECT_FALSE(folded->GetGeometry()->GetPivot(pivot) != KRudAffineMatrix());
+}
+
+// A pivot the geometry had is a move its points have still to make (the
+// RUD writers make it): the conversion keeps it meaning the same move of
+// the moved points, so that the points alone and the points through the
+// pivot both keep their place. Where the "from" transform flattens, the
+// move cannot be undone: the pivot's move is made with it.
+TEST_F(PivotConversionTest, AnEarlierPivotKeepsItsMeaning)
+{
+    const std::vector<KRudVector4> points = {V(0, 0, 0), V(1, 0, 0), V(0, 2, 1), V(-1, 3, 0.5)};
+    struct {
+        const char* mWhat;
+        KRudAffineMatrix mPivot;
+        KRudVector4 mScaling;  // the geometric scaling of "from"
+        bool mKept;
+    } const cases[] = {
+        {"identity", KRudAffineMatrix(), V(2, 0.5, 1.5), true},
+        {"uneven", KRudAffineMatrix(V(1, 2, -3), V(-20, 10, 70), V(1, 3, 0.5)), V(2, 0.5, 1.5), true},
+        {"mirror", KRudAffineMatrix(V(0, 0, 1), V(0, 0, 45), V(-1, 1, 1)), V(1, -1, 1), true},
+        {"flattened", KRudAffineMatrix(V(1, 2, -3), V(-20, 10, 70), V(1, 3, 0.5)), V(2, 0, 1.5), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        KRudNode* node = Node();
+        KRudMesh* mesh = MeshOn(node, points);
+        mesh->SetPivot(c.mPivot);
+        node->SetGeometricTranslation(kSource, V(0.5, -2, 1));
+        node->SetGeometricRotation(kSource, V(30, -45, 60));
+        node->SetGeometricScaling(kSource, c.mScaling);
+        node->SetGeometricRotation(kDestination, V(0, 0, 90));
+        node->SetPivotState(kSource, KRudNode::ePIVOT_STATE_ACTIVE);
+        node->SetPivotState(kDestination, KRudNode::ePIVOT_STATE_ACTIVE);
+        const KRudAffineMatrix from = GeometricTransform(*node);
+        const KRudAffineMatrix to(V(0, 0, 0), V(0, 0, 90), V(1, 1, 1));
+
+        node->ConvertPivotAnimation(kDestination, kFrameRate, false);
+        KRudAffineMatrix pivot;
+        mesh->GetPivot(pivot);
+        EXPECT_EQ(pivot != KRudAffineMatrix(), c.mKept && c.mPivot != KRudAffineMatrix());
+        for (size_t i = 0; i < points.size(); ++i) {
+            SCOPED_TRACE(i);
+            const KRudVector4& moved = mesh->GetControlPoints()[i];
+            ExpectNear((to * pivot).MultT(moved), (from * c.mPivot).MultT(points[i]));
+            if (c.mKept)
+                ExpectNear(to.MultT(moved), from.MultT(points[i]));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- ResetPivotSetAndConvertAnimation

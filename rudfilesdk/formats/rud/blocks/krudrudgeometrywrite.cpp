@@ -20,6 +20,15 @@ KRudAffineMatrix PivotThen(const KRudGeometry& geometry, const KRudAffineMatrix*
     return then ? *then * pivot : pivot;
 }
 
+// turned, of the length of direction.
+KRudVector4 WithLengthOf(KRudVector4 turned, const KRudVector4& direction)
+{
+    const double length = turned.Length();
+    if (length > 0.0)
+        turned *= direction.Length() / length;
+    return turned;
+}
+
 }  // namespace
 
 KRudGeometryPivot::KRudGeometryPivot(const KRudGeometry& geometry, const KRudAffineMatrix* then)
@@ -34,13 +43,12 @@ KRudGeometryPivot::KRudGeometryPivot(const KRudGeometry& geometry, const KRudAff
 
 KRudVector4 KRudGeometryPivot::ApplyToNormal(const KRudVector4& normal) const
 {
-    if (mIdentity)
-        return normal;
-    KRudVector4 turned = mDirections.Normal(normal);
-    const double length = turned.Length();
-    if (length > 0.0)
-        turned *= normal.Length() / length;
-    return turned;
+    return mIdentity ? normal : WithLengthOf(mDirections.Normal(normal), normal);
+}
+
+KRudVector4 KRudGeometryPivot::ApplyToTangent(const KRudVector4& tangent) const
+{
+    return mIdentity ? tangent : WithLengthOf(mDirections.Tangent(tangent), tangent);
 }
 
 // field: x, y, z of every control point through the pivot, followed with
@@ -206,8 +214,10 @@ void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeo
             if (item < 0 || item >= baseNormals->GetDirectArray().GetCount() ||
                 item >= shapeNormals->GetDirectArray().GetCount())
                 return KRudVector4();
-            return KRudVector4(pivot.Apply(shapeNormals->GetDirectArray().GetAt(item))) -
-                   pivot.Apply(baseNormals->GetDirectArray().GetAt(item));
+            // Normals through the pivot as normals, as the base's are
+            // written.
+            return pivot.ApplyToNormal(shapeNormals->GetDirectArray().GetAt(item)) -
+                   pivot.ApplyToNormal(baseNormals->GetDirectArray().GetAt(item));
         });
     }
     // The shape's own name beside the one the geometry keeps it under.

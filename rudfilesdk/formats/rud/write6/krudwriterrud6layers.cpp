@@ -111,11 +111,12 @@ void WriteIndices(KRud& rud, const char* field, KRudLayerElementArrayTemplate<in
     WriteItems(rud, field, indices, [&rud](int index) { rud.FieldWriteInt(index); }, count);
 }
 
-template <typename Element>
-void WriteVectors(KRud& rud, Element& element, const char* field, const char* indexField)
+// The direct vectors, each through turn, and the index array.
+template <typename Element, typename Turn>
+void WriteVectors(KRud& rud, Element& element, const char* field, const char* indexField, Turn turn)
 {
     WriteItems(rud, field, element.GetDirectArray(),
-               [&rud](const KRudVector4& v) { rud.FieldWriteDoubles(v.Data(), 3); });
+               [&rud, &turn](const KRudVector4& v) { rud.FieldWriteDoubles(turn(v).Data(), 3); });
     if (element.GetReferenceMode() != KRudLayerElement::eDIRECT &&
         element.GetIndexArray().GetCount() > 0)
         WriteIndices(rud, indexField, element.GetIndexArray());
@@ -197,7 +198,7 @@ void KRudWriterRud6::WriteGeometryLayers(KRudGeometry& geometry, bool shapes)
 {
     mFileObject->FieldWriteNamedInt("GeometryVersion", 124);
     KLayerIndexMap indices;
-    WriteLayerElements(geometry, geometry.Is(KRudMesh::ClassId), indices);
+    WriteLayerElements(geometry, geometry.Is(KRudMesh::ClassId), KRudGeometryPivot(geometry), indices);
     WriteLayers(geometry, indices);
     for (int i = 0; shapes && i < geometry.GetShapeCount(); ++i) {
         if (KRudShape* shape = geometry.GetShape(i))
@@ -205,7 +206,7 @@ void KRudWriterRud6::WriteGeometryLayers(KRudGeometry& geometry, bool shapes)
     }
 }
 
-void KRudWriterRud6::WriteLayerElements(KRudLayerContainer& geometry, bool mesh,
+void KRudWriterRud6::WriteLayerElements(KRudLayerContainer& geometry, bool mesh, const KRudGeometryPivot& pivot,
                                         KLayerIndexMap& indices)
 {
     KRud& rud = *mFileObject;
@@ -220,13 +221,17 @@ void KRudWriterRud6::WriteLayerElements(KRudLayerContainer& geometry, bool mesh,
         }
     };
     // Normals, binormals and tangents; the element class rides on a null
-    // pointer of its type.
+    // pointer of its type. A normal stands across the surface, the others
+    // run along it.
     const auto vectors = [&](auto* type, int elementType, const char* block, const char* field,
                              const char* index) {
         using Element = std::remove_pointer_t<decltype(type)>;
+        const bool across = elementType == KRudLayerElement::eNORMAL;
         eachElement(elementType, false, elementType, [&](KRudLayerElement& element, int typedIndex) {
             BeginElement(rud, block, typedIndex, 101, element);
-            WriteVectors(rud, static_cast<Element&>(element), field, index);
+            WriteVectors(rud, static_cast<Element&>(element), field, index, [&](const KRudVector4& v) {
+                return across ? pivot.ApplyToNormal(v) : pivot.ApplyToTangent(v);
+            });
             EndElement(rud);
             return true;
         });

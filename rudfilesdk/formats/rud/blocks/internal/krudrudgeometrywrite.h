@@ -56,6 +56,9 @@ public:
     // A normal through the inverse transpose of the linear part, which
     // keeps it upright on a surface scaled unevenly; its length kept.
     KRudVector4 ApplyToNormal(const KRudVector4& normal) const;
+    // A tangent or a binormal through the linear part, along the surface
+    // as the points move it; its length kept.
+    KRudVector4 ApplyToTangent(const KRudVector4& tangent) const;
     // How the directions go with the points; a mesh written through a
     // pivot that mirrors has its polygons reversed while it is written
     // (KRudReversedPolygons).

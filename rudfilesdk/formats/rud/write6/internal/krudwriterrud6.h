@@ -63,6 +63,7 @@ class KRudTakeInfo;
 class KRudVideo;
 class KRudGeometry;
 class KRudGeometryBase;
+class KRudGeometryPivot;
 class KRudLayerContainer;
 class KRudMesh;
 class KRudNode;
@@ -365,7 +366,10 @@ private:
     void WriteGeometryLayers(KRudGeometry& geometry, bool shapes);
 
     // --- Layer elements (krudwriterrud6layers.cpp) ----------------------
-    void WriteLayerElements(KRudLayerContainer& geometry, bool mesh, KLayerIndexMap& indices);
+    // A mesh's normals, tangents and binormals go through pivot, as its
+    // points do.
+    void WriteLayerElements(KRudLayerContainer& geometry, bool mesh, const KRudGeometryPivot& pivot,
+                            KLayerIndexMap& indices);
     void WriteLayers(KRudLayerContainer& geometry, const KLayerIndexMap& indices);
     // The node whose materials and textures the geometry's elements name.
     KRudNode* ElementNode(KRudLayerContainer& geometry) const;
