@@ -358,9 +358,6 @@ private:
     void WriteNurbsSurface(KRudNurbsSurface& surface);
     void WriteNurbsCurve(KRudNurbsCurve& curve);
     void WritePatch(KRudPatch& patch);
-    // "Points": x, y, z through the pivot and, with weights, w as it is.
-    void WritePoints(const KRudGeometryBase& geometry, const KRudGeometry& pivotOwner,
-                     bool weights);
     // The element blocks, the "Layer" blocks and, with shapes, the
     // "Shape" blocks.
     void WriteGeometryLayers(KRudGeometry& geometry, bool shapes);
