@@ -46,6 +46,7 @@ class KRudMarker;
 class KRudMesh;
 class KRudNodeAttribute;
 struct KRudNodeEvaluationRecord;
+struct KRudNodeOwnPlace;
 class KRudNodeLimits;
 class KRudNodeTransformData;
 struct KRudPivotSet;
@@ -503,6 +504,10 @@ private:
     // parent's result kept, and a hierarchy of any depth is evaluated
     // without recursion.
     void EvaluateAncestors(KRudNode* parent, const KTime* time, EPivotSet set);
+    // The place the node's own values give it in its parent at time, at the
+    // set (krudnodeownplace.h); read by the samples writers keep.
+    void EvaluateOwnPlace(const KTime& time, EPivotSet set, KRudNodeOwnPlace& place);
+    friend class KRudNodeGlobalSamples;
     // krudnodepivots.cpp, krudnodepivotconversion.cpp: the work of
     // ResetPivotSetRecursive, ConvertPivotAnimation and MovePivotsToOffsets
     // on this node alone; the last returns the shift its children receive.
