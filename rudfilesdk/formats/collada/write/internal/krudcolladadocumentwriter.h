@@ -310,6 +310,13 @@ private:
     // in node's scene, and the animation interval of the subtree of each
     // node of the scene written.
     void BeginSampling(KRudNode& node);
+    // The node's local transform at time, as its samples hold it.
+    KRudAffineMatrix SampledLocalTransform(KRudNode& node, KTime time);
+    // The node's global transform at time taken into its parent's; under a
+    // parent that keeps no size on an axis, which has no inverse, what the
+    // node's own values make of it there.
+    KRudAffineMatrix PlaceInParent(KRudNode& node, const KRudAffineMatrix& parentGlobal,
+                                   const KRudAffineMatrix& global, KTime time);
     // One child <animation> of curve, when it has two keys or more: its
     // sources' ids start with prefix and end with channel, its <channel>
     // aims at target; values and tangents are divided by divisor.
@@ -371,6 +378,9 @@ private:
         bool mFound;
     };
     std::unordered_map<const KRudNode*, KInterval> mSubtreeIntervals;
+    // The nodes whose global scaling is the same on every axis throughout
+    // the take: their children's local transforms are their own values'.
+    std::unordered_set<const KRudNode*> mEvenlyScaled;
     bool mSampling = false;
     // The scene's curves the document holds, as channels or in samples,
     // and those a warning of their own tells of (a spot's hotspot).
