@@ -504,10 +504,9 @@ private:
     // parent's result kept, and a hierarchy of any depth is evaluated
     // without recursion.
     void EvaluateAncestors(KRudNode* parent, const KTime* time, EPivotSet set);
-    // The place the node's own values give it in its parent at time, at the
-    // set (krudnodeownplace.h); read by the samples writers keep.
-    void EvaluateOwnPlace(const KTime& time, EPivotSet set, KRudNodeOwnPlace& place);
-    friend class KRudNodeGlobalSamples;
+    // krudnodeownplace.h reads a node's own place through the evaluation's
+    // caches.
+    friend KRudNodeOwnPlace KRudEvaluateOwnPlace(KRudNode& node, const KTime* time, EPivotSet set);
     // krudnodepivots.cpp, krudnodepivotconversion.cpp: the work of
     // ResetPivotSetRecursive, ConvertPivotAnimation and MovePivotsToOffsets
     // on this node alone; the last returns the shift its children receive.

@@ -397,24 +397,26 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     return global;
 }
 
-void KRudNode::EvaluateOwnPlace(const KTime& time, EPivotSet set, KRudNodeOwnPlace& place)
+KRudNodeOwnPlace KRudEvaluateOwnPlace(KRudNode& node, const KTime* time, KRudNode::EPivotSet set)
 {
-    KRudNodeTransformData& data = GetTransformData();
-    Cache& cache = mEvaluationRecord->mTimeCache;
-    KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
-    lookups.Refresh(*this);
-    const bool plain = lookups.mPlainDefinition && set == eSOURCE_SET;
-    if (set == eDESTINATION_SET)
-        data.LoadDefinition(eDESTINATION_SET);
+    KRudNodeTransformData& data = node.GetTransformData();
+    Cache& cache = time ? node.mEvaluationRecord->mTimeCache : data.mDefaultCache;
+    KRudNodeLookups& lookups = node.mEvaluationRecord->mLookups;
+    lookups.Refresh(node);
+    const bool plain = lookups.mPlainDefinition && set == KRudNode::eSOURCE_SET;
+    if (set == KRudNode::eDESTINATION_SET)
+        data.LoadDefinition(KRudNode::eDESTINATION_SET);
+    KRudNodeOwnPlace place;
     double localScaling[16];
-    OwnPlace(cache, &time, lookups, data, plain, place.mTranslation, place.mRotation, localScaling);
+    OwnPlace(cache, time, lookups, data, plain, place.mTranslation, place.mRotation, localScaling);
     place.mAngles = cache.mLocal[Cache::eROTATION];
     place.mTurnsInSpace = !plain && RotatesInSpace(data.mDefinition);
     place.mScaling = KRudVector4(localScaling[0], localScaling[5], localScaling[10]);
-    if (set == eDESTINATION_SET) {
-        data.LoadDefinition(eSOURCE_SET);
-        lookups.NoteDefinition(*this);
+    if (set == KRudNode::eDESTINATION_SET) {
+        data.LoadDefinition(KRudNode::eSOURCE_SET);
+        lookups.NoteDefinition(node);
     }
+    return place;
 }
 
 void KRudNode::EvaluateAncestors(KRudNode* parent, const KTime* time, EPivotSet set)

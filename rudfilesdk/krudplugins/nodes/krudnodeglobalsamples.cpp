@@ -25,13 +25,6 @@ KRudAffineMatrix KRudNodeGlobalSamples::Evaluate(KRudNode& node, const KTime& ti
     return node.EvaluateGlobalTransform(time, mSet);
 }
 
-KRudNodeOwnPlace KRudNodeGlobalSamples::Own(KRudNode& node, const KTime& time)
-{
-    KRudNodeOwnPlace place;
-    node.EvaluateOwnPlace(time, mSet, place);
-    return place;
-}
-
 const KRudNodeTransformCache* KRudNodeGlobalSamples::Find(const KRudNode& node, const KTime& time) const
 {
     const auto found = mSamples.find(&node);

@@ -31,7 +31,7 @@ TEST(KRudWriterRudFilePlace, LocalValuesHangTheModelAtTheTargetNearTheAnglesAske
     for (const auto& each : kCases) {
         const KRudAffineMatrix turned(KRudVector4(3.0, 1.0, -1.0), each.mRotation, KRudVector4(2.0, 1.0, 1.0));
         KRudLocalFit fit;
-        const KRudLocalValues local = KRudLocalValuesFor(parent, turned, KRudVector4(), fit, &each.mNear);
+        const KRudLocalValues local = KRudLocalValuesFor(parent, turned, KRudLocalValues{}, fit, &each.mNear);
         EXPECT_TRUE(fit.mExact);
         EXPECT_FALSE(fit.mVanished);
         const KRudAffineMatrix hung = KRudHangPlace(parent, local).mMatrix;
@@ -54,7 +54,7 @@ TEST(KRudWriterRudFilePlace, APlaceOfNoSizeKeepsNoSizeAndTheTurnNearIt)
     const KRudAffineMatrix hidden(KRudVector4(3.0, 1.0, -1.0), KRudVector4(0.0, 45.0, 0.0), KRudVector4(0.0, 0.0, 0.0));
     const KRudVector4 near(5.0, 60.0, -20.0);
     KRudLocalFit fit;
-    const KRudLocalValues local = KRudLocalValuesFor(parent, hidden, KRudVector4(), fit, &near);
+    const KRudLocalValues local = KRudLocalValuesFor(parent, hidden, KRudLocalValues{}, fit, &near);
     EXPECT_TRUE(fit.mVanished);
     const KRudAffineMatrix hung = KRudHangPlace(parent, local).mMatrix;
     for (int axis = 0; axis < 3; ++axis) {

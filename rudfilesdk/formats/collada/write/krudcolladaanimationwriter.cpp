@@ -58,6 +58,7 @@
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodeownplace.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -492,13 +493,13 @@ KRudAffineMatrix KRudColladaDocumentWriter::SampledLocalTransform(KRudNode& node
         const KRudAffineMatrix above = mGlobals.Global(*parent, time);
         return PlaceInParent(node, above, mGlobals.Global(node, time), time);
     }
-    return OwnPlaceMatrix(mGlobals.Own(node, time));
+    return OwnPlaceMatrix(KRudEvaluateOwnPlace(node, &time, KRudNode::eDESTINATION_SET));
 }
 
 KRudAffineMatrix KRudColladaDocumentWriter::PlaceInParent(KRudNode& node, const KRudAffineMatrix& parentGlobal,
                                                           const KRudAffineMatrix& global, KTime time)
 {
-    return Invertible(parentGlobal) ? parentGlobal.Inverse() * global : OwnPlaceMatrix(mGlobals.Own(node, time));
+    return Invertible(parentGlobal) ? parentGlobal.Inverse() * global : OwnPlaceMatrix(KRudEvaluateOwnPlace(node, &time, KRudNode::eDESTINATION_SET));
 }
 
 void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudNode& node)

@@ -27,7 +27,6 @@
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/krudplugins/nodes/internal/krudnodeownplace.h"
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodetransformcache.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
@@ -43,9 +42,10 @@ public:
     // The same, not kept: for a node no later node asks about (one without
     // children), whose samples would only be copied and let go.
     KRudAffineMatrix Evaluate(KRudNode& node, const KTime& time);
-    // The place node's own values give it in its parent at time
-    // (krudnodeownplace.h), without its ancestors; not kept.
-    KRudNodeOwnPlace Own(KRudNode& node, const KTime& time);
+
+    // The node's evaluation kept at time (its global transform, rotation
+    // and scaling), null for none.
+    const KRudNodeTransformCache* Find(const KRudNode& node, const KTime& time) const;
 
     // Room for count samples of node: a walk that knows how many it asks
     // for spares the copies of their growth.
@@ -57,9 +57,6 @@ public:
 private:
     // A node's evaluations as they were kept, by the ticks of their times.
     using KSamples = std::unordered_map<int64_t, KRudNodeTransformCache>;
-
-    // The node's evaluation kept at time, null for none.
-    const KRudNodeTransformCache* Find(const KRudNode& node, const KTime& time) const;
 
     KRudNode::EPivotSet mSet;
     std::unordered_map<const KRudNode*, KSamples> mSamples;

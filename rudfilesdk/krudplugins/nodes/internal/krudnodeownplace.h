@@ -13,6 +13,8 @@
 // place in its parent sample it so, without its ancestors.
 
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 
@@ -27,6 +29,10 @@ struct KRudNodeOwnPlace {
     bool mTurnsInSpace = false;
     KRudVector4 mScaling;
 };
+
+// The node's own place at time in its current take, or by default (null),
+// at the pivot set, as its global evaluation composes it.
+KRudNodeOwnPlace KRudEvaluateOwnPlace(KRudNode& node, const KTime* time, KRudNode::EPivotSet set);
 
 }  // namespace rudsdk_20102
 
