@@ -72,6 +72,36 @@ void KeyTypeAt(const KFCurve& curve, KTime time, int& last, uint32_t& interpolat
     }
 }
 
+// How the curves go on past their keys on one side (after them, or before)
+// when they all go on alike: every curve that moves (two keys or more)
+// repeats or mirrors its keys there in the same way, over the same first
+// and last key times (from and to). Samples converted from them then go on
+// the same way. False otherwise: a curve that holds or keeps its slope
+// there, or curves that would repeat out of step.
+bool RepeatAlike(KFCurve* const* curves, bool after, int& type, int& count, KTime& from, KTime& to)
+{
+    bool found = false;
+    for (int c = 0; c < kCurveCount; ++c) {
+        const KFCurve& curve = *curves[c];
+        const int keys = curve.KeyGetCount();
+        if (keys < 2)
+            continue;
+        const int itsType = after ? curve.GetPostExtrapolation() : curve.GetPreExtrapolation();
+        const int itsCount = after ? curve.GetPostExtrapolationCount() : curve.GetPreExtrapolationCount();
+        const KTime itsFrom = curve.KeyGetTime(0);
+        const KTime itsTo = curve.KeyGetTime(keys - 1);
+        if (found && (itsType != type || itsCount != count || itsFrom != from || itsTo != to))
+            return false;
+        type = itsType;
+        count = itsCount;
+        from = itsFrom;
+        to = itsTo;
+        found = true;
+    }
+    return found && count != 0 &&
+           (type == eKFCURVE_EXTRAPOLATION_REPETITION || type == eKFCURVE_EXTRAPOLATION_MIRROR_REPETITION);
+}
+
 }  // namespace
 
 KFCurveFilterMatrixConverter::KFCurveFilterMatrixConverter()
@@ -211,9 +241,20 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
         }
         KTime start = std::max(first, GetStartTime());
         const KTime stop = std::min(last, GetStopTime());
-        // Aligned by the floor, so that a first key before 0 between two
-        // steps is not stepped over.
-        if (mAlignStart)
+        // Curves that repeat their keys alike are converted over their keys
+        // exactly, and the samples repeat as they do.
+        int repeats[2] = {eKFCURVE_EXTRAPOLATION_CONST, eKFCURVE_EXTRAPOLATION_CONST};
+        int repeatCounts[2] = {0, 0};
+        bool repeat[2] = {};
+        for (int after = 0; after < 2; ++after) {
+            KTime from;
+            KTime to;
+            repeat[after] = RepeatAlike(curves, after == 1, repeats[after], repeatCounts[after], from, to) &&
+                            from == start && to == stop;
+        }
+        // Else aligned by the floor, so that a first key before 0 between
+        // two steps is not stepped over.
+        if (mAlignStart && !repeat[0] && !repeat[1])
             start = KTime(FloorMultiple(start.Get(), period));
         KTime guard;
         guard.SetSecondDouble(0.025 * mPeriod.GetSecondDouble());
@@ -281,8 +322,17 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
             sampledBefore = time;
             ++key;
         });
-        for (auto& curve : work)
+        for (auto& curve : work) {
+            if (repeat[0] && curve->KeyGetTime(0) == first) {
+                curve->SetPreExtrapolation(repeats[0]);
+                curve->SetPreExtrapolationCount(repeatCounts[0]);
+            }
+            if (repeat[1] && curve->KeyGetTime(curve->KeyGetCount() - 1) == last) {
+                curve->SetPostExtrapolation(repeats[1]);
+                curve->SetPostExtrapolationCount(repeatCounts[1]);
+            }
             curve->KeyModifyEnd();
+        }
     }
 
     for (int c = mWriteTranslation ? 0 : 3; c < kCurveCount; ++c)

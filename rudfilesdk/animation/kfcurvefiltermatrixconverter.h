@@ -18,7 +18,9 @@
 // times from KFCurveSampleTimes),
 // converts every sample, keeps the rotation samples continuous for their
 // slopes, and writes the samples as new keys with the key types of the
-// source keys. It then optionally unrolls and resamples "R" and removes
+// source keys. Curves that all repeat (or mirror) their keys alike past
+// them are sampled over their keys exactly, and the new keys repeat as
+// they did. It then optionally unrolls and resamples "R" and removes
 // constant keys from the tree.
 
 #include "rudfilesdk/animation/kfcurvefilter.h"

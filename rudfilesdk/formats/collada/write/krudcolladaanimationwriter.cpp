@@ -62,6 +62,7 @@
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -277,6 +278,8 @@ bool Invertible(const KRudAffineMatrix& place)
 
 void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
 {
+    if (mSingleMatrix && !mSampling)
+        BeginSampling(node);
     // A node's transform samples serve its children's, which are taken
     // after its own.
     KRudWalkNodes(
@@ -321,8 +324,8 @@ void KRudColladaDocumentWriter::ExportOwnAnimation(KRudNode& node)
 {
     // The root node has no element of its own to animate.
     const auto written = mNodeIds.find(&node);
-    if (written != mNodeIds.end() &&
-        (KRudObjectIsAnimated(&node) || KRudObjectIsAnimated(node.GetNodeAttribute()))) {
+    if (written != mNodeIds.end() && (KRudObjectIsAnimated(&node) || KRudObjectIsAnimated(node.GetNodeAttribute()) ||
+                                      MovesWithAncestors(node))) {
         const KString& name = written->second;
         const KString id = TakeId(name + "-anim");
         xmlNode* animation = ColladaXml::NewElement("animation");
@@ -345,7 +348,8 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
     if (IsSkinnedMesh(node)) {
         // No transform step to aim at.
     } else if (mSingleMatrix) {
-        if (IsTranslationAnimated(node) || IsRotationAnimated(node) || IsScalingAnimated(node))
+        if (IsTranslationAnimated(node) || IsRotationAnimated(node) || IsScalingAnimated(node) ||
+            MovesWithAncestors(node))
             ExportSampledTransform(animation, node);
     } else {
         for (int axis = 0; axis < 3; ++axis)
@@ -472,25 +476,40 @@ void KRudColladaDocumentWriter::BeginSampling(KRudNode& node)
         mSubtreeIntervals[&each] = interval;
     });
     // A node's scaling is even where its own and its ancestors' are, by
-    // whatever inherit type.
-    KRudVisitNodes(*mScene->GetRootNode(), true, [this](KRudNode& each, bool evenAbove) {
-        const bool even = evenAbove && ScalesEvenly(each);
-        if (even)
-            mEvenlyScaled.insert(&each);
-        return even;
-    });
+    // whatever inherit type; it moves where it or an ancestor is animated.
+    KRudVisitNodes(*mScene->GetRootNode(), std::make_pair(true, false),
+                   [this](KRudNode& each, std::pair<bool, bool> above) {
+                       const bool even = above.first && ScalesEvenly(each);
+                       const bool moves = above.second || IsTranslationAnimated(each) || IsRotationAnimated(each) ||
+                                          IsScalingAnimated(each);
+                       if (even)
+                           mEvenlyScaled.insert(&each);
+                       if (moves)
+                           mMovingAbove.insert(&each);
+                       return std::make_pair(even, moves);
+                   });
 }
 
-KRudAffineMatrix KRudColladaDocumentWriter::SampledLocalTransform(KRudNode& node, KTime time)
+bool KRudColladaDocumentWriter::FollowsAncestors(KRudNode& node) const
 {
-    KRudNode* parent = node.GetParent();
+    const KRudNode* parent = node.GetParent();
     int inheritType = KRudTransformDefinition::eINHERIT_RRSS;
     node.GetTransformationInheritType(inheritType);
     // Under an evenly scaled parent only "Rrs", which takes the parent's
     // own scaling out, is placed by more than the node's own values.
-    if (parent && (!mEvenlyScaled.count(parent) || inheritType == KRudTransformDefinition::eINHERIT_RRS)) {
+    return parent && (!mEvenlyScaled.count(parent) || inheritType == KRudTransformDefinition::eINHERIT_RRS);
+}
+
+bool KRudColladaDocumentWriter::MovesWithAncestors(KRudNode& node) const
+{
+    return mSingleMatrix && !IsSkinnedMesh(node) && FollowsAncestors(node) && mMovingAbove.count(node.GetParent());
+}
+
+KRudAffineMatrix KRudColladaDocumentWriter::SampledLocalTransform(KRudNode& node, KTime time)
+{
+    if (FollowsAncestors(node)) {
         // The parent first: the node is then evaluated from it.
-        const KRudAffineMatrix above = mGlobals.Global(*parent, time);
+        const KRudAffineMatrix above = mGlobals.Global(*node.GetParent(), time);
         return PlaceInParent(node, above, mGlobals.Global(node, time), time);
     }
     return OwnPlaceMatrix(KRudEvaluateOwnPlace(node, &time, KRudNode::eDESTINATION_SET));
@@ -506,18 +525,50 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
 {
     if (!mSampling)
         BeginSampling(node);
+    // The nodes whose curves move the node's local transform: its own and,
+    // where its place in its parent depends on them, its ancestors'.
+    std::vector<KRudNode*> movers{&node};
+    for (KRudNode* above = node.GetParent(); above && FollowsAncestors(node); above = above->GetParent())
+        movers.push_back(above);
+    // From the first key to the last of the node's subtree, widened by the
+    // movers' curves to the take's ends where one goes on past its keys.
+    KTime start(KTime::kInfinite);
+    KTime stop(KTime::kMinusInfinite);
     const auto interval = mSubtreeIntervals.find(&node);
-    if (interval == mSubtreeIntervals.end() || !interval->second.mFound ||
-        interval->second.mStop < interval->second.mStart)
+    if (interval != mSubtreeIntervals.end() && interval->second.mFound) {
+        start = interval->second.mStart;
+        stop = interval->second.mStop;
+    }
+    const KRudTakeInfo* take = mScene->GetTakeInfo(mScene->GetCurrentTakeName());
+    const KRudTimeSpan span = take ? take->mLocalTimeSpan : KRudTimeSpan{start, stop};
+    KFCurveSampleTimes ends(1.0);
+    for (KRudNode* mover : movers) {
+        for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+            for (const char* axis : kAxes) {
+                if (const KFCurve* curve = CurveOf(mover, property, axis))
+                    ends.AddCurve(*curve, span.mStart, span.mStop);
+            }
+        }
+    }
+    if (!ends.IsEmpty()) {
+        start = std::min(start, ends.GetFirst());
+        stop = std::max(stop, ends.GetLast());
+    }
+    if (stop < start)
         return;
-    const KTime start = interval->second.mStart;
-    const KTime stop = interval->second.mStop;
     KTime period = mFramePeriod;
     if (period.Get() <= 0)
         period.SetSecondDouble(1.0 / 30.0);
+    std::vector<KTime> keys;
+    for (KRudNode* mover : movers) {
+        const std::vector<KTime> own = TransformKeyTimes(*mover, start, stop);
+        keys.insert(keys.end(), own.begin(), own.end());
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 
     const KString& name = NodeId(node);
-    const KSampleTimes samples = TransformSampleTimes(start, stop, period, TransformKeyTimes(node, start, stop));
+    const KSampleTimes samples = TransformSampleTimes(start, stop, period, std::move(keys));
     if (samples.mStep != period || samples.mKeysLeftOut) {
         char seconds[krudnumbertext::kMaxNumberText];
         Warning(KString("The transform animation of node ") + name + " is sampled every " +
