@@ -29,7 +29,8 @@
 // joints' keys are cubic: the first row is the cubic 60-joint chain
 // against the nine-channel one, goal within 3 x.
 //
-// Baked animation ("rudbench rud5export baked" times these rows alone),
+// Baked animation ("rudbench rud5export baked [far|depth|differing|third]"
+// times these rows alone, or one of them),
 // each beside its floor measured in the same run; the work is to grow with
 // the nodes times their own sample times:
 // - a node turning about a pivot under a parent moving far from the
@@ -105,16 +106,14 @@ constexpr int kChainFrames = 3000;
 
 KTime Frame(int frame) { return KTime(KTime::kTicksPerSecond / 30 * frame); }
 
-// A scene with a take of the span.
-KRudScene* MakeScene(KRudSdkManager& manager, const char* take, KTime start, KTime stop)
+// The take of the span in the scene, once its nodes have it.
+void AddTake(KRudScene& scene, const char* take, KTime start, KTime stop)
 {
-    KRudScene* scene = KRudScene::Create(&manager, "");
     KRudTakeInfo info;
     info.mName = take;
     info.mLocalTimeSpan = {start, stop};
     info.mReferenceTimeSpan = info.mLocalTimeSpan;
-    scene->SetTakeInfo(info);
-    return scene;
+    scene.SetTakeInfo(info);
 }
 
 // The curve of a channel of the node's property in the take, made.
@@ -148,7 +147,7 @@ struct KChain {
 
 KRudScene* MakeJointChain(KRudSdkManager& manager, const KChain& shape)
 {
-    KRudScene* scene = MakeScene(manager, "Walk", KTime(0), Frame(shape.mFrames - 1));
+    KRudScene* scene = KRudScene::Create(&manager, "");
     KRudNode* parent = scene->GetRootNode();
     for (int j = 0; j < shape.mJoints; ++j) {
         KRudNode* joint = KRudNode::Create(&manager, ("Joint" + std::to_string(j)).c_str());
@@ -172,6 +171,7 @@ KRudScene* MakeJointChain(KRudSdkManager& manager, const KChain& shape)
         }
         parent = joint;
     }
+    AddTake(*scene, "Walk", KTime(0), Frame(shape.mFrames - 1));
     return scene;
 }
 
@@ -182,7 +182,7 @@ KRudScene* MakeFarTurningNode(KRudSdkManager& manager, int turns)
 {
     const KTime start(-100000 * KTime::kTicksPerSecond);
     const KTime stop(100000 * KTime::kTicksPerSecond);
-    KRudScene* scene = MakeScene(manager, "Far", start, stop);
+    KRudScene* scene = KRudScene::Create(&manager, "");
     KRudNode* cart = KRudNode::Create(&manager, "Cart");
     scene->GetRootNode()->AddChild(cart);
     Line(*Channel(*cart, "Lcl Translation", "X", "Far"), start, 10000.0f, stop, 10050.0f);
@@ -190,6 +190,7 @@ KRudScene* MakeFarTurningNode(KRudSdkManager& manager, int turns)
     cart->AddChild(wheel);
     wheel->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 0.5, 0.0));
     Line(*Channel(*wheel, "Lcl Rotation", "Z", "Far"), start, 0.0f, stop, float(360 * turns));
+    AddTake(*scene, "Far", start, stop);
     return scene;
 }
 
@@ -197,16 +198,15 @@ KRudScene* MakeFarTurningNode(KRudSdkManager& manager, int turns)
 // "B", above a chain of depth plain nodes; without the pivot, the same.
 KRudScene* MakeChainBelowAPivot(KRudSdkManager& manager, int depth, bool pivot)
 {
-    KRudScene* scene = MakeScene(manager, "A", KTime(0), Frame(30));
+    KRudScene* scene = KRudScene::Create(&manager, "");
     KRudNode* top = KRudNode::Create(&manager, "Top");
     scene->GetRootNode()->AddChild(top);
     if (pivot)
         top->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 0.5, 0.0));
     Line(*Channel(*top, "Lcl Rotation", "Z", "A"), KTime(0), 0.0f, Frame(30), 90.0f);
     Line(*Channel(*top, "Lcl Rotation", "Z", "B"), KTime(0), 0.0f, Frame(30), -45.0f);
-    KRudTakeInfo other = *scene->GetTakeInfo("A");
-    other.mName = "B";
-    scene->SetTakeInfo(other);
+    AddTake(*scene, "A", KTime(0), Frame(30));
+    AddTake(*scene, "B", KTime(0), Frame(30));
     KRudNode* parent = top;
     for (int i = 0; i < depth; ++i) {
         KRudNode* node = KRudNode::Create(&manager, ("Link" + std::to_string(i)).c_str());
@@ -330,20 +330,28 @@ bool CompareEveryThirdFrame(KRudSdkManager& manager, const std::string& path)
 {
     KRudScene* many = MakeJointChain(manager, KChain{600, true, kChainFrames, 3});
     KRudScene* few = MakeJointChain(manager, KChain{60, true, kChainFrames, 3});
-    const bool written = CompareWrites(manager, "every third frame: 600 / 60", *many, *few, path, 1);
+    const bool written = CompareWrites(manager, "every third frame: 600 / 60", *many, *few, path);
     many->Destroy();
     few->Destroy();
     return written;
 }
 
-int RunBakedBenchmark()
+// The rows named (all without a name): "far", "depth", "differing",
+// "third".
+int RunBakedBenchmark(const char* only)
 {
     const std::string path = TemporaryPath("baked");
     KRudSdkManager* manager = KRudSdkManager::Create();
-    bool written = CompareFarTurns(*manager, path);
-    written = CompareDepths(*manager, path) && written;
-    written = CompareDifferingKeys(*manager, path) && written;
-    written = CompareEveryThirdFrame(*manager, path) && written;
+    const auto runs = [only](const char* row) { return !only || std::strcmp(only, row) == 0; };
+    bool written = true;
+    if (runs("far"))
+        written = CompareFarTurns(*manager, path) && written;
+    if (runs("depth"))
+        written = CompareDepths(*manager, path) && written;
+    if (runs("differing"))
+        written = CompareDifferingKeys(*manager, path) && written;
+    if (runs("third"))
+        written = CompareEveryThirdFrame(*manager, path) && written;
     std::remove(path.c_str());
     if (!written)
         std::fprintf(stderr, "a baked write failed\n");
@@ -360,8 +368,8 @@ RUD_BENCHMARK("rud5export")
     if (argc > 1 && std::strcmp(argv[1], "chain") == 0)
         return RunChainBenchmark();
     if (argc > 1 && std::strcmp(argv[1], "baked") == 0)
-        return RunBakedBenchmark();
+        return RunBakedBenchmark(argc > 2 ? argv[2] : nullptr);
     const int exported = RunExportBenchmark("rud5export", 5800, ExportRud5, ParentToRoot);
     const int chain = RunChainBenchmark();
-    return RunBakedBenchmark() || chain || exported;
+    return RunBakedBenchmark(nullptr) || chain || exported;
 }

@@ -14,8 +14,9 @@ namespace {
 // What a line may stand off a sample by, against the size of what it
 // measures.
 constexpr double kRelative = 5e-7;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 // The same of a radian, in degrees.
-constexpr double kAngle = 5e-7 * 180.0 / 3.14159265358979323846;
+constexpr double kAngle = kRelative / kRadiansPerDegree;
 // What single floats and a reader's arithmetic in them may add: a few
 // units in the last place of the largest value at hand.
 constexpr double kRounding = 4.0 / 16777216.0;
@@ -31,13 +32,16 @@ double Largest(const std::array<double, 9>& row, int first)
 }
 
 // How far a line from the key at from may pass off the sample, channel by
-// channel: the translation against the longer of the two, the angles
-// alike, the scaling against the largest axis of either.
-std::array<double, 9> Tolerances(const std::array<double, 9>& sample, const std::array<double, 9>& from)
+// channel: the translation against the longer of the two and the lever,
+// the angles alike, the scaling against the largest axis of either.
+std::array<double, 9> Tolerances(const std::array<double, 9>& sample, const std::array<double, 9>& from,
+                                 double lever)
 {
     std::array<double, 9> tolerances{};
+    const double length = std::max({Length(sample, 0), Length(from, 0), lever});
+    const double turns = (std::fabs(sample[3]) + std::fabs(sample[4]) + std::fabs(sample[5])) * kRadiansPerDegree;
     for (int c = 0; c < 3; ++c) {
-        tolerances[c] = kRelative * std::max(Length(sample, 0), Length(from, 0));
+        tolerances[c] = kRelative * length + kRounding * lever * turns;
         tolerances[3 + c] = kAngle;
         tolerances[6 + c] = kRelative * std::max(Largest(sample, 6), Largest(from, 6));
     }
@@ -73,22 +77,28 @@ void KRudKeyThinning::Add(const KRudTimedValues& sample)
         Keep();
 }
 
-std::vector<KRudTimedValues> KRudKeyThinning::Finish()
+std::vector<KRudFileKey> KRudKeyThinning::Finish()
 {
     if (mHasPending)
         Keep();
-    const auto shows = std::find_if(mKeys.begin(), mKeys.end(), [](const KRudTimedValues& key) { return !key.mVanished; });
-    for (auto key = mKeys.begin(); shows != mKeys.end() && key != shows; ++key)
-        key->mValues.mRotation = shows->mValues.mRotation;
+    for (size_t k = 0; mShown && k < mVanishedFirst; ++k)
+        std::copy(mKeys[mVanishedFirst].mValues.begin() + 3, mKeys[mVanishedFirst].mValues.begin() + 6,
+                  mKeys[k].mValues.begin() + 3);
     return std::move(mKeys);
 }
 
 void KRudKeyThinning::Keep()
 {
-    KRudTimedValues key = mPending;
-    key.mValues = KRudRounded(key.mValues);
-    mKeys.push_back(key);
-    mFrom = Row(key.mValues);
+    KRudFileKey& key = mKeys.emplace_back();
+    key.mTime = mPending.mTime;
+    const KChannels row = Row(mPending.mValues);
+    for (int c = 0; c < kChannels; ++c) {
+        key.mValues[c] = float(row[c]);
+        mFrom[c] = key.mValues[c];
+    }
+    if (!mShown && mPending.mVanished)
+        ++mVanishedFirst;
+    mShown = mShown || !mPending.mVanished;
     mLowest.fill(-std::numeric_limits<double>::infinity());
     mHighest.fill(std::numeric_limits<double>::infinity());
     mHasPending = false;
@@ -98,7 +108,7 @@ void KRudKeyThinning::Narrow(const KRudTimedValues& sample)
 {
     const double span = double((sample.mTime - mKeys.back().mTime).Get());
     const KChannels row = Row(sample.mValues);
-    const KChannels tolerances = Tolerances(row, mFrom);
+    const KChannels tolerances = Tolerances(row, mFrom, mLever);
     for (int c = 0; c < kChannels; ++c) {
         mLowest[c] = std::max(mLowest[c], (row[c] - tolerances[c] - mFrom[c]) / span);
         mHighest[c] = std::min(mHighest[c], (row[c] + tolerances[c] - mFrom[c]) / span);
@@ -108,9 +118,9 @@ void KRudKeyThinning::Narrow(const KRudTimedValues& sample)
 bool KRudKeyThinning::Reaches(const KRudTimedValues& sample) const
 {
     const double span = double((sample.mTime - mKeys.back().mTime).Get());
-    const KChannels row = Row(KRudRounded(sample.mValues));
+    const KChannels row = Row(sample.mValues);
     for (int c = 0; c < kChannels; ++c) {
-        const double slope = (row[c] - mFrom[c]) / span;
+        const double slope = (double(float(row[c])) - mFrom[c]) / span;
         if (!(mLowest[c] <= slope && slope <= mHighest[c]))
             return false;
     }

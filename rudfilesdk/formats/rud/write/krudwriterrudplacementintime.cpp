@@ -126,12 +126,15 @@ KRudLocalValues SceneValues(KRudNode& node, KTime time)
             node.EvaluateLocalScaling(time, true)};
 }
 
-bool SameValues(const KRudLocalValues& a, const KRudLocalValues& b)
+// Whether the key holds the values, single floats as the file holds them.
+bool HoldsValues(const KRudFileKey& key, const KRudLocalValues& values)
 {
-    const auto same = [](const KRudVector4& u, const KRudVector4& v) {
-        return u[0] == v[0] && u[1] == v[1] && u[2] == v[2];
-    };
-    return same(a.mTranslation, b.mTranslation) && same(a.mRotation, b.mRotation) && same(a.mScaling, b.mScaling);
+    const KRudVector4* vectors[] = {&values.mTranslation, &values.mRotation, &values.mScaling};
+    for (int c = 0; c < 9; ++c) {
+        if (key.mValues[c] != float((*vectors[c / 3])[c % 3]))
+            return false;
+    }
+    return true;
 }
 
 // Whether the file's place of a node that keeps its values stands off the
@@ -327,6 +330,15 @@ KRudFilePlace KTimedPlaces::File(size_t index, KTime time)
     return place;
 }
 
+// How long the node's pivots and offsets are, about which its translation
+// turns.
+double Lever(const KRudNode& node)
+{
+    constexpr KRudNode::EPivotSet kSource = KRudNode::eSOURCE_SET;
+    return node.GetRotationOffset(kSource).Length() + node.GetRotationPivot(kSource).Length() +
+           node.GetScalingOffset(kSource).Length() + node.GetScalingPivot(kSource).Length();
+}
+
 // The place a node's own values give it, as local values near the turn
 // before; limits applied.
 KRudLocalValues OwnValues(KRudNode& node, KTime time, const KRudVector4& near)
@@ -429,34 +441,33 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
         AddTransformCurves(rootLevel.mTimes, root, span);
 
     // The keys the thinning keeps of the samples a node's values give at
-    // its times; sheared when one could not be met.
-    const auto sampleKeys = [&](KFCurveSampleTimes& times, const auto& valuesAt) {
+    // its times.
+    const auto sampleKeys = [&](KRudNode& node, KFCurveSampleTimes& times, const auto& valuesAt) {
         if (times.IsEmpty())
             times.AddTime(span.mStart);
-        KRudKeyThinning thinning;
+        KRudKeyThinning thinning(Lever(node));
         times.ForEach([&](KTime time) { thinning.Add(valuesAt(time)); });
         return thinning.Finish();
     };
-    const auto write = [&](KRudNode& node, const std::vector<KRudTimedValues>& keys) {
+    const auto write = [&](KRudNode& node, const std::vector<KRudFileKey>& keys) {
         const KPlacement* placement = PlacementOf(node);
         // Without keys, the channels hold the values of the one time.
+        const KRudFileKey& only = keys.front();
         const KRudLocalValues held =
-            keys.size() == 1 ? keys.front().mValues
-            : placement      ? KRudLocalValues{placement->mTranslation, placement->mRotation, placement->mScaling}
-                             : KRudLocalValues{node.GetDefaultTranslation(), node.GetDefaultRotation(),
-                                               node.GetDefaultScaling()};
+            keys.size() == 1
+                ? KRudLocalValues{KRudVector4(only.mValues[0], only.mValues[1], only.mValues[2]),
+                                  KRudVector4(only.mValues[3], only.mValues[4], only.mValues[5]),
+                                  KRudVector4(only.mValues[6], only.mValues[7], only.mValues[8])}
+            : placement ? KRudLocalValues{placement->mTranslation, placement->mRotation, placement->mScaling}
+                        : KRudLocalValues{node.GetDefaultTranslation(), node.GetDefaultRotation(),
+                                          node.GetDefaultScaling()};
         std::unique_ptr<KFCurveNode> transform = TransformChannels(held.mTranslation, held.mRotation, held.mScaling);
         if (keys.size() > 1) {
             std::vector<KFCurveKey> curveKeys(keys.size());
-            for (int c = 0; c < 3; ++c) {
-                for (int axis = 0; axis < 3; ++axis) {
-                    for (size_t k = 0; k < keys.size(); ++k) {
-                        const KRudLocalValues& values = keys[k].mValues;
-                        const KRudVector4* vectors[] = {&values.mTranslation, &values.mRotation, &values.mScaling};
-                        curveKeys[k].Set(keys[k].mTime, float((*vectors[c])[axis]), eKFCURVE_INTERPOLATION_LINEAR);
-                    }
-                    transform->Get(c)->Get(axis)->GetCurve()->KeyReplaceAll(curveKeys.data(), int(curveKeys.size()));
-                }
+            for (int c = 0; c < 9; ++c) {
+                for (size_t k = 0; k < keys.size(); ++k)
+                    curveKeys[k].Set(keys[k].mTime, keys[k].mValues[c], eKFCURVE_INTERPOLATION_LINEAR);
+                transform->Get(c / 3)->Get(c % 3)->GetCurve()->KeyReplaceAll(curveKeys.data(), int(curveKeys.size()));
             }
         }
         return &*(mTakeTransforms[&node] = std::move(transform));
@@ -508,13 +519,12 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
                 KFCurveSampleTimes times = places.Times();
                 AddTransformCurves(times, node, span);
                 KRudVector4 near = placement->mRotation;
-                const std::vector<KRudTimedValues> keys = sampleKeys(times, [&](KTime time) {
+                const std::vector<KRudFileKey> keys = sampleKeys(node, times, [&](KTime time) {
                     const KRudLocalValues values = OwnValues(node, time, near);
                     near = values.mRotation;
                     return KRudTimedValues{time, values};
                 });
-                const bool asHeld = held && keys.size() == 1 &&
-                                    SameValues(KRudRounded(keys.front().mValues), level.mHeld);
+                const bool asHeld = held && keys.size() == 1 && HoldsValues(keys.front(), level.mHeld);
                 if (!asHeld) {
                     level.mChannels = write(node, keys);
                     level.mPlays = KPlays::eCHANNELS;
@@ -540,7 +550,7 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
                     // The values that hang it at its world place then.
                     bool sheared = false;
                     KRudVector4 near = placement ? placement->mRotation : node.GetDefaultRotation();
-                    const std::vector<KRudTimedValues> keys = sampleKeys(times, [&](KTime time) {
+                    const std::vector<KRudFileKey> keys = sampleKeys(node, times, [&](KTime time) {
                         const KRudFilePlace above = places.File(parentIndex, time);
                         const bool collapsed =
                             above.mScaling[0] == 0.0 || above.mScaling[1] == 0.0 || above.mScaling[2] == 0.0;

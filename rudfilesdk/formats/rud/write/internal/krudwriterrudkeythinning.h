@@ -15,10 +15,12 @@
 // Tolerances are relative to what they measure, and above what the file's
 // single floats can hold, so that a line never has to be finer than the
 // file: a translation within 5e-7 of its length (the node's distance from
-// its parent), an angle within 5e-7 of a radian plus its rounding (an
-// angle of many turns rounds by more), a scaling within 5e-7 of its
-// largest axis. Between two samples nothing is looked at: they are the
-// frames and key times the sampler chose.
+// its parent) or of the pivots and offsets it turns about, whichever is
+// longer; an angle within 5e-7 of a radian; a scaling within 5e-7 of its
+// largest axis; each plus its rounding, and the translation plus what the
+// rounding of the angles moves it by about the pivots (an angle of many
+// turns rounds by more). Between two samples nothing is looked at: they
+// are the frames and key times the sampler chose.
 
 #ifndef RUDFILESDK_FORMATS_RUD_WRITE_INTERNAL_KRUDWRITERRUDKEYTHINNING_H
 #define RUDFILESDK_FORMATS_RUD_WRITE_INTERNAL_KRUDWRITERRUDKEYTHINNING_H
@@ -39,15 +41,26 @@ struct KRudTimedValues {
     bool mVanished = false;
 };
 
+// A key as the file holds it: its time and the single floats of the
+// translation, rotation and scaling channels, in that order.
+struct KRudFileKey {
+    KTime mTime;
+    std::array<float, 9> mValues;
+};
+
 class KRudKeyThinning {
 public:
+    // For a node whose pivots and offsets, which its translation turns
+    // about, are as long as lever.
+    explicit KRudKeyThinning(double lever) : mLever(lever) {}
+
     // The next sample, later than the one before.
     void Add(const KRudTimedValues& sample);
-    // The keys, as the file holds them (single floats): the first sample,
-    // the last one and those between that the lines need. Keys of no size
-    // before the first that has one take its rotation, so that the node
-    // does not turn as it shows. Call once, after the last Add.
-    std::vector<KRudTimedValues> Finish();
+    // The keys: the first sample, the last one and those between that the
+    // lines need. Keys of no size before the first that has one take its
+    // rotation, so that the node does not turn as it shows. Call once,
+    // after the last Add.
+    std::vector<KRudFileKey> Finish();
 
 private:
     static constexpr int kChannels = 9;
@@ -64,7 +77,11 @@ private:
     // the narrowed ones.
     bool Reaches(const KRudTimedValues& sample) const;
 
-    std::vector<KRudTimedValues> mKeys;
+    double mLever;
+    std::vector<KRudFileKey> mKeys;
+    // Of the keys of no size before the first that has one, how many.
+    size_t mVanishedFirst = 0;
+    bool mShown = false;
     // The last key's values as the file holds them.
     KChannels mFrom{};
     // The newest sample, the end of the line while it holds.
