@@ -58,12 +58,12 @@
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
-#include "rudfilesdk/krudplugins/nodes/internal/krudnodeownplace.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodeownplace.h"
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
@@ -233,8 +233,8 @@ bool PlayAlike(const KFCurve* a, const KFCurve* b)
     for (int k = 0; k < count; ++k) {
         if (a->KeyGetTime(k) != b->KeyGetTime(k) || a->KeyGetValue(k) != b->KeyGetValue(k) ||
             a->KeyGetInterpolation(k) != b->KeyGetInterpolation(k) ||
-            a->KeyGetTangentMode(k) != b->KeyGetTangentMode(k) || a->KeyGetWeightedMode(k) != b->KeyGetWeightedMode(k) ||
-            a->KeyGetVelocityMode(k) != b->KeyGetVelocityMode(k))
+            a->KeyGetTangentMode(k) != b->KeyGetTangentMode(k) ||
+            a->KeyGetWeightedMode(k) != b->KeyGetWeightedMode(k) || a->KeyGetVelocityMode(k) != b->KeyGetVelocityMode(k))
             return false;
         for (int word = 0; word < 4; ++word) {
             if (a->KeyGetData(k, word) != b->KeyGetData(k, word))
@@ -518,7 +518,9 @@ KRudAffineMatrix KRudColladaDocumentWriter::SampledLocalTransform(KRudNode& node
 KRudAffineMatrix KRudColladaDocumentWriter::PlaceInParent(KRudNode& node, const KRudAffineMatrix& parentGlobal,
                                                           const KRudAffineMatrix& global, KTime time)
 {
-    return Invertible(parentGlobal) ? parentGlobal.Inverse() * global : OwnPlaceMatrix(KRudEvaluateOwnPlace(node, &time, KRudNode::eDESTINATION_SET));
+    if (Invertible(parentGlobal))
+        return parentGlobal.Inverse() * global;
+    return OwnPlaceMatrix(KRudEvaluateOwnPlace(node, &time, KRudNode::eDESTINATION_SET));
 }
 
 void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudNode& node)
@@ -528,8 +530,10 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
     // The nodes whose curves move the node's local transform: its own and,
     // where its place in its parent depends on them, its ancestors'.
     std::vector<KRudNode*> movers{&node};
-    for (KRudNode* above = node.GetParent(); above && FollowsAncestors(node); above = above->GetParent())
-        movers.push_back(above);
+    if (FollowsAncestors(node)) {
+        for (KRudNode* above = node.GetParent(); above; above = above->GetParent())
+            movers.push_back(above);
+    }
     // From the first key to the last of the node's subtree, widened by the
     // movers' curves to the take's ends where one goes on past its keys.
     KTime start(KTime::kInfinite);

@@ -117,9 +117,9 @@ void KRudWriterRud::PlaceNodes(KRudNode& root)
         node.GetTransformationInheritType(inheritType);
         const bool ownPlace = parent.mSceneParts && inheritType == KRudTransformDefinition::eINHERIT_RRSS;
         KRudLocalFit fit;
-        const KRudLocalValues local =
-            KRudRounded(ownPlace ? KRudOwnValues(KRudEvaluateOwnPlace(node, nullptr, KRudNode::eSOURCE_SET), &own.mRotation)
-                                 : KRudLocalValuesFor(parent, node.EvaluateDefaultGlobalTransform(), own, fit));
+        const KRudLocalValues local = KRudRounded(
+            ownPlace ? KRudOwnValues(KRudEvaluateOwnPlace(node, nullptr, KRudNode::eSOURCE_SET), &own.mRotation)
+                     : KRudLocalValuesFor(parent, node.EvaluateDefaultGlobalTransform(), own, fit));
         KRudFilePlace place = KRudHangPlace(parent, local);
         place.mExact = fit.mExact;
         place.mSceneParts = ownPlace;

@@ -502,11 +502,12 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
                                            node.EvaluateDefaultLocalScaling(true)});
             }
             level.mMovesPoints = placement != nullptr;
-            if (placement)
-                level.mPointsBack = KRudAffineMatrix(KRudAffineMatrix(node.GetGeometricTranslation(KRudNode::eSOURCE_SET),
-                                                                      node.GetGeometricRotation(KRudNode::eSOURCE_SET),
-                                                                      node.GetGeometricScaling(KRudNode::eSOURCE_SET)) *
-                                                     placement->mPoints.Inverse());
+            if (placement) {
+                constexpr KRudNode::EPivotSet kSource = KRudNode::eSOURCE_SET;
+                const KRudAffineMatrix geometric(node.GetGeometricTranslation(kSource),
+                                                 node.GetGeometricRotation(kSource), node.GetGeometricScaling(kSource));
+                level.mPointsBack = KRudAffineMatrix(geometric * placement->mPoints.Inverse());
+            }
             // What a node that depends on its ancestors samples: their
             // times and its own.
             if (level.mFeeds || !level.mSceneParts) {
