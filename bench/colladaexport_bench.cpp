@@ -178,7 +178,7 @@ bool CompareMovingSiblings(KRudSdkManager* manager, const std::string& target)
     auto writeOnFrames = [&] { write(onFrames); };
     auto writeMore = [&] { write(more); };
     bench::Best best, bestOnFrames, bestMore;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         best.Take(bench::NsPerOp(1, writeBetween));
         bestOnFrames.Take(bench::NsPerOp(1, writeOnFrames));
         bestMore.Take(bench::NsPerOp(1, writeMore));
