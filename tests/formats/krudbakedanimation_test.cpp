@@ -4,8 +4,8 @@
 // key time: a node turning three turns under a moving parent, one that
 // cycles after its keys, the children of a parent flattened to nothing on
 // one axis and back, a chain of pre-rotated joints whose key times differ
-// from joint to joint and fall between frames, and keys before time 0
-// between frames.
+// from joint to joint and fall between frames, keys before time 0 between
+// frames, and a mirrored node turning about a pivot.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +161,14 @@ const KMotion kMotions[] = {
                {Seconds(-0.51), 45.0f, eKFCURVE_INTERPOLATION_CUBIC},
                {Seconds(0.5), -30.0f, eKFCURVE_INTERPOLATION_CUBIC}});
          Add(manager, scene, *lever, "Tip")->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0));
+     }},
+    {"MirroredAndTurning", Seconds(0.0), Seconds(1.0),
+     [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
+         KRudNode* mirror = Add(manager, scene, root, "Mirror");
+         mirror->SetDefaultScaling(KRudVector4(-1.0, 1.0, 1.0));
+         mirror->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(0.5, 1.0, 0.0));
+         Keys(*mirror, "Lcl Rotation", "Y", {{Seconds(0.0), 0.0f}, {Seconds(1.0), 120.0f}});
+         Add(manager, scene, *mirror, "Reflected")->SetDefaultTranslation(KRudVector4(1.0, 2.0, 0.0));
      }},
 };
 
