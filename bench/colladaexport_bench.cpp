@@ -32,7 +32,8 @@
 // whose times lie between frames and differ from node to node, written
 // as single matrices, against the same with the keys on frames (goal
 // 3 x), and 100 such nodes against 50 (goal 2.5 x): a node's samples cost
-// the same whatever its siblings' times.
+// the same whatever its siblings' times. Measured: 1.17 to 1.22 and 1.94
+// to 2.02 (NOTES.md has the figures).
 
 #include <charconv>
 #include <cmath>

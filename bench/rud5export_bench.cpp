@@ -45,6 +45,8 @@
 //   goal 2.5 x in time and in file size;
 // - pre-rotated joints keyed every third frame over 3,000 frames, all at
 //   the same times: 600 joints against 60, goal 12 x.
+// Measured: 2.5 s, keys 2.29 x and a peak rise of 2.4 MB; 1.81 and 0.93;
+// 1.77 in time, 2.00 in size; 7.1 (NOTES.md has the figures).
 
 #include <unistd.h>
 
