@@ -26,8 +26,17 @@
 // Third: the texture on every material's diffuse channel instead, as a
 // read leaves it, which the preparation moves into a layer element: its
 // share of the export is printed (goal: at most a tenth).
+//
+// Sampled matrices ("rudbench colladaexport siblings" times these rows
+// alone): 50 nodes side by side, each moving along x by 500 cubic keys
+// whose times lie between frames and differ from node to node, written
+// as single matrices, against the same with the keys on frames (goal
+// 3 x), and 100 such nodes against 50 (goal 2.5 x): a node's samples cost
+// the same whatever its siblings' times. Measured: 1.17 to 1.22 and 1.94
+// to 2.02 (NOTES.md has the figures).
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,12 +47,14 @@
 #include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "bench/textwritebench.h"
+#include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 
@@ -135,6 +146,55 @@ bool WriteFloor(KRudMesh& mesh, const std::string& path)
     return std::fclose(file) == 0 && written;
 }
 
+// count nodes side by side, each moving along x by 500 keys a frame
+// apart, on frames or between them at times of its own.
+KRudScene* MakeMovingSiblings(KRudSdkManager* manager, int count, bool betweenFrames)
+{
+    KRudScene* scene = MakeSceneOfNodes(manager, count);
+    const double frame = double(KTime::kTicksPerSecond) / 30.0;
+    int index = 0;
+    KRudVisitNodes(*scene->GetRootNode(), [&](KRudNode& node) {
+        if (!node.GetParent())
+            return;
+        KRudProperty translation = node.FindProperty("Lcl Translation");
+        translation.GetKFCurveNode(true);
+        KFCurve* curve = translation.GetKFCurveOfCurrentTake("X");
+        const double offset = betweenFrames ? 0.25 + 0.5 * double(index) / double(count) : 0.0;
+        for (int k = 0; k < 500; ++k)
+            curve->KeyAppendFast(KTime(int64_t((k + offset) * frame)), float(std::sin(0.05 * k + index)));
+        ++index;
+    });
+    return scene;
+}
+
+bool CompareMovingSiblings(KRudSdkManager* manager, const std::string& target)
+{
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Collada|SingleMatrix", true);
+    KRudScene* between = MakeMovingSiblings(manager, 50, true);
+    KRudScene* onFrames = MakeMovingSiblings(manager, 50, false);
+    KRudScene* more = MakeMovingSiblings(manager, 100, true);
+    bool ok = true;
+    const auto write = [&](KRudScene* scene) { ok = WriteWith<KRudWriterCollada>(manager, scene, target) && ok; };
+    auto writeBetween = [&] { write(between); };
+    auto writeOnFrames = [&] { write(onFrames); };
+    auto writeMore = [&] { write(more); };
+    bench::Best best, bestOnFrames, bestMore;
+    for (int run = 0; run < 5; ++run) {
+        best.Take(bench::NsPerOp(1, writeBetween));
+        bestOnFrames.Take(bench::NsPerOp(1, writeOnFrames));
+        bestMore.Take(bench::NsPerOp(1, writeMore));
+    }
+    bench::PrintMs("50 siblings: between / on frames", best.mNs, bestOnFrames.mNs);
+    bench::PrintMs("siblings between frames: 100 / 50", bestMore.mNs, best.mNs);
+    between->Destroy();
+    onFrames->Destroy();
+    more->Destroy();
+    std::remove(target.c_str());
+    if (!ok)
+        std::fprintf(stderr, "a write of the siblings failed\n");
+    return ok;
+}
+
 }  // namespace
 
 RUD_BENCHMARK("colladaexport")
@@ -144,6 +204,11 @@ RUD_BENCHMARK("colladaexport")
     const std::string source = folder + "/colladaexport_bench_" + std::to_string(getpid()) + ".rud";
     const std::string target = folder + "/colladaexport_bench_" + std::to_string(getpid()) + ".dae";
     const std::string floorPath = target + ".floor";
+    if (argc > 1 && std::string(argv[1]) == "siblings") {
+        const bool ok = CompareMovingSiblings(manager, target);
+        manager->Destroy();
+        return ok ? 0 : 1;
+    }
     const std::string peerPath = folder + "/colladaexport_bench_" + std::to_string(getpid()) + "_assimp.dae";
     if (!WriteMeshFile(source)) {
         std::fprintf(stderr, "could not write %s\n", source.c_str());
@@ -243,6 +308,7 @@ RUD_BENCHMARK("colladaexport")
     std::remove(target.c_str());
     std::remove(floorPath.c_str());
     std::remove(peerPath.c_str());
+    ok = CompareMovingSiblings(manager, target) && ok;
     manager->Destroy();
     if (!ok)
         std::fprintf(stderr, "a write failed\n");

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <vector>
 
 #include "rudfilesdk/animation/keulerunroll.h"
 #include "rudfilesdk/animation/kfcurve.h"
@@ -14,6 +13,7 @@
 #include "rudfilesdk/animation/kfcurvefilterresample.h"
 #include "rudfilesdk/animation/kfcurvefilterunroll.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/kfcurvesampletimes.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
@@ -31,6 +31,15 @@ enum { eLEFT_UNCHANGED = 1, eINVALID_APPLY = 2, eMISSING_CURVE = 3 };
 
 constexpr int kCurveCount = 9;
 constexpr double kIdentityTolerance = 1e-6;
+
+// The multiple of period at or below time (period > 0), where the time
+// line has one; the division truncates towards zero, which is above a
+// negative time.
+int64_t FloorMultiple(int64_t time, int64_t period)
+{
+    const int64_t truncated = time / period * period;
+    return truncated > time && truncated - KTime::kMinusInfinite >= period ? truncated - period : truncated;
+}
 
 void SetIdentity(double* m)
 {
@@ -63,24 +72,34 @@ void KeyTypeAt(const KFCurve& curve, KTime time, int& last, uint32_t& interpolat
     }
 }
 
-// Adds to the sample times (in order, from start to end) the key times of
-// the curves between start and end; each time once.
-void AddKeyTimes(KFCurve* const* curves, KTime start, KTime end, std::vector<KTime>& times)
+// How the curves go on past their keys on one side (after them, or before)
+// when they all go on alike: every curve that moves (two keys or more)
+// repeats or mirrors its keys there in the same way, over the same first
+// and last key times (from and to). Samples converted from them then go on
+// the same way. False otherwise: a curve that holds or keeps its slope
+// there, or curves that would repeat out of step.
+bool RepeatAlike(KFCurve* const* curves, bool after, int& type, int& count, KTime& from, KTime& to)
 {
-    std::vector<KTime> all;
+    bool found = false;
     for (int c = 0; c < kCurveCount; ++c) {
-        for (int k = 0; k < curves[c]->KeyGetCount(); ++k) {
-            const KTime time = curves[c]->KeyGetTime(k);
-            if (start < time && time < end)
-                all.push_back(time);
-        }
+        const KFCurve& curve = *curves[c];
+        const int keys = curve.KeyGetCount();
+        if (keys < 2)
+            continue;
+        const int itsType = after ? curve.GetPostExtrapolation() : curve.GetPreExtrapolation();
+        const int itsCount = after ? curve.GetPostExtrapolationCount() : curve.GetPreExtrapolationCount();
+        const KTime itsFrom = curve.KeyGetTime(0);
+        const KTime itsTo = curve.KeyGetTime(keys - 1);
+        if (found && (itsType != type || itsCount != count || itsFrom != from || itsTo != to))
+            return false;
+        type = itsType;
+        count = itsCount;
+        from = itsFrom;
+        to = itsTo;
+        found = true;
     }
-    if (all.empty())
-        return;
-    all.insert(all.end(), times.begin(), times.end());
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    times.swap(all);
+    return found && count != 0 &&
+           (type == eKFCURVE_EXTRAPOLATION_REPETITION || type == eKFCURVE_EXTRAPOLATION_MIRROR_REPETITION);
 }
 
 }  // namespace
@@ -222,8 +241,21 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
         }
         KTime start = std::max(first, GetStartTime());
         const KTime stop = std::min(last, GetStopTime());
-        if (mAlignStart)
-            start = KTime(start.Get() / period * period);
+        // Curves that repeat their keys alike are converted over their keys
+        // exactly, and the samples repeat as they do.
+        int repeats[2] = {eKFCURVE_EXTRAPOLATION_CONST, eKFCURVE_EXTRAPOLATION_CONST};
+        int repeatCounts[2] = {0, 0};
+        bool repeat[2] = {};
+        for (int after = 0; after < 2; ++after) {
+            KTime from;
+            KTime to;
+            repeat[after] = RepeatAlike(curves, after == 1, repeats[after], repeatCounts[after], from, to) &&
+                            from == start && to == stop;
+        }
+        // Else aligned by the floor, so that a first key before 0 between
+        // two steps is not stepped over.
+        if (mAlignStart && !repeat[0] && !repeat[1])
+            start = KTime(FloorMultiple(start.Get(), period));
         KTime guard;
         guard.SetSecondDouble(0.025 * mPeriod.GetSecondDouble());
         // Samples start + i x period while before stop - guard, then the
@@ -231,34 +263,36 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
         // time line.
         const __int128 before = static_cast<__int128>(stop.Get()) - guard.Get() - start.Get();
         const __int128 stepped = before > 0 ? (before + period - 1) / period : 0;
-        if (stepped >= INT_MAX) {
-            GetError().SetLastError(eLEFT_UNCHANGED, "MatrixConverter, Invalid period.");
-            return false;
-        }
         const __int128 afterSteps = static_cast<__int128>(start.Get()) + stepped * period;
         const KTime end = mExactEnd || afterSteps > KTime::kInfinite
                               ? stop
                               : KTime(static_cast<int64_t>(afterSteps));
-        std::vector<KTime> times;
-        times.reserve(static_cast<size_t>(stepped) + 1);
-        for (__int128 i = 0; i < stepped; ++i)
-            times.push_back(KTime(start.Get() + static_cast<int64_t>(i) * period));
-        times.push_back(end);
-        if (mSampleKeys)
-            AddKeyTimes(curves, start, end, times);
-        if (times.size() > size_t(INT_MAX)) {
+        // Keys cut off by the filter's times leave the end alone.
+        if (end < start)
+            start = end;
+        KFCurveSampleTimes samples(static_cast<double>(period), mAlignStart ? KTime(0) : start);
+        samples.SetEveryFrame(true);
+        samples.SetFramesBefore(KTime(static_cast<int64_t>(
+            std::max<__int128>(static_cast<__int128>(stop.Get()) - guard.Get(), KTime::kMinusInfinite))));
+        samples.AddTime(start);
+        samples.AddTime(end);
+        for (int c = 0; mSampleKeys && c < kCurveCount; ++c)
+            samples.AddKeyTimes(*curves[c], start, end);
+        const uint64_t count = samples.GetCount();
+        if (count >= uint64_t(INT_MAX)) {
             GetError().SetLastError(eLEFT_UNCHANGED, "MatrixConverter, Invalid period.");
             return false;
         }
 
         for (auto& curve : work) {
-            curve->ReserveKeys(static_cast<int>(times.size()));
+            curve->ReserveKeys(static_cast<int>(count));
             curve->KeyModifyBegin();
         }
         int lasts[kCurveCount] = {};
         double previous[kCurveCount] = {};
-        for (size_t i = 0; i < times.size(); ++i) {
-            const KTime time = times[i];
+        int key = 0;
+        KTime sampledBefore;
+        samples.ForEach([&](KTime time) {
             uint32_t interpolation[kCurveCount], tangentMode[kCurveCount];
             for (int c = 0; c < kCurveCount; ++c) {
                 source[c] = curves[c]->EvaluateWithCache(time, &lasts[c]);
@@ -266,29 +300,39 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
             }
             Convert(source, converted);
             double written[kCurveCount];
-            const int key = static_cast<int>(i);
             for (int c = 0; c < kCurveCount; ++c) {
                 work[c]->KeySet(key, time, static_cast<float>(converted[c]), interpolation[c], tangentMode[c]);
                 written[c] = work[c]->KeyGetValue(key);
             }
             // Slopes follow the rotation continuously across equivalent
             // triples; the keys keep the decomposed angles.
-            if (i > 0 && mDestinationOrder != KRudRotationOrder::eSPHERIC_XYZ)
+            if (key > 0 && mDestinationOrder != KRudRotationOrder::eSPHERIC_XYZ)
                 EulerUnroll(written + 3, written + 3, previous + 3, EulerOrderAxes(mDestinationOrder));
             // Over the time since the sample before, which the end and the
             // keys make shorter than a period.
-            const double seconds = i > 0 ? (time - times[i - 1]).GetSecondDouble() : 0.0;
+            const double seconds = key > 0 ? (time - sampledBefore).GetSecondDouble() : 0.0;
             for (int c = 0; c < kCurveCount; ++c) {
-                if (i > 0 && (tangentMode[c] & eKFCURVE_TANGENT_USER)) {
+                if (key > 0 && (tangentMode[c] & eKFCURVE_TANGENT_USER)) {
                     const float slope = static_cast<float>((written[c] - previous[c]) / seconds);
                     work[c]->KeySetRightDerivative(key - 1, slope);
                     work[c]->KeySetLeftDerivative(key, slope);
                 }
                 previous[c] = written[c];
             }
-        }
-        for (auto& curve : work)
+            sampledBefore = time;
+            ++key;
+        });
+        for (auto& curve : work) {
+            if (repeat[0] && curve->KeyGetTime(0) == first) {
+                curve->SetPreExtrapolation(repeats[0]);
+                curve->SetPreExtrapolationCount(repeatCounts[0]);
+            }
+            if (repeat[1] && curve->KeyGetTime(curve->KeyGetCount() - 1) == last) {
+                curve->SetPostExtrapolation(repeats[1]);
+                curve->SetPostExtrapolationCount(repeatCounts[1]);
+            }
             curve->KeyModifyEnd();
+        }
     }
 
     for (int c = mWriteTranslation ? 0 : 3; c < kCurveCount; ++c)

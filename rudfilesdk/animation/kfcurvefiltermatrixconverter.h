@@ -14,10 +14,13 @@
 // destination model is the plain one: the global matrix is read back as
 // translation, Euler angles in the destination rotation order and scaling.
 // The filter samples the channels at its period over the keys (the last
-// sample at the end exactly, by default; at the keys too, when asked),
+// sample at the end exactly, by default; at the keys too, when asked; the
+// times from KFCurveSampleTimes),
 // converts every sample, keeps the rotation samples continuous for their
 // slopes, and writes the samples as new keys with the key types of the
-// source keys. It then optionally unrolls and resamples "R" and removes
+// source keys. Curves that all repeat (or mirror) their keys alike past
+// them are sampled over their keys exactly, and the new keys repeat as
+// they did. It then optionally unrolls and resamples "R" and removes
 // constant keys from the tree.
 
 #include "rudfilesdk/animation/kfcurvefilter.h"
@@ -60,7 +63,8 @@ public:
     // and of the written ones.
     void SetSourceRotationOrder(int order) { mSourceOrder = order; }
     void SetDestinationRotationOrder(int order) { mDestinationOrder = order; }
-    // The first sample on a multiple of the period.
+    // The first sample on the multiple of the period at or before the
+    // first key (whatever its sign), else at the first key.
     void SetAlignStart(bool align) { mAlignStart = align; }
     // Unroll and resample "R" after the conversion.
     void SetUnrollAndResample(bool unrollAndResample) { mUnrollAndResample = unrollAndResample; }

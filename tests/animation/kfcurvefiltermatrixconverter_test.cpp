@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvefiltermatrixconverter.h"
@@ -136,6 +138,56 @@ TEST(KFCurveFilterMatrixConverter, SampledKeysKeepTheirPlaces)
     EXPECT_EQ(rz.KeyGetTime(32), Seconds(1.01));
     EXPECT_NEAR(rz.KeyGetValue(32), 200.0, 1e-3);
     EXPECT_EQ(Curve(*node, 0, 0).KeyGetTime(16), Seconds(0.52));
+}
+
+// About a pivot one unit along x: where a turn about z of the given
+// degrees takes the origin.
+double PivotedX(double degrees) { return 1.0 - std::cos(degrees * 3.14159265358979323846 / 180.0); }
+
+// Keys the period's steps fall between, before time 0: the first step is
+// the one at or before the first key, which keeps its place. Keys repeated
+// past them: the converted keys repeat alike.
+TEST(KFCurveFilterMatrixConverter, KeysBeforeZeroAndRepeatsKeepTheirPlaces)
+{
+    struct Case {
+        const char* mWhat;
+        std::initializer_list<KeySpec> mKeys;
+        bool mRepeats;
+        // Where the pivoted turn is checked.
+        std::vector<std::pair<double, double>> mDegreesAt;
+    };
+    const Case cases[] = {
+        {"before zero",
+         {{-1.01, 0.0f, eKFCURVE_INTERPOLATION_LINEAR, 0},
+          {-0.51, 45.0f, eKFCURVE_INTERPOLATION_LINEAR, 0},
+          {0.5, -30.0f, eKFCURVE_INTERPOLATION_LINEAR, 0}},
+         false,
+         {{-1.01, 0.0}, {-0.51, 45.0}, {0.5, -30.0}}},
+        {"repeated",
+         {{0.0, 0.0f, eKFCURVE_INTERPOLATION_LINEAR, 0}, {1.0, 90.0f, eKFCURVE_INTERPOLATION_LINEAR, 0}},
+         true,
+         {{0.5, 45.0}, {1.5, 45.0}, {2.0, 0.0}, {3.25, 22.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Node node = TransformNode({}, {});
+        KFCurve& turn = Curve(*node, 1, 2);
+        AddKeys(turn, c.mKeys);
+        if (c.mRepeats) {
+            turn.SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_REPETITION);
+            turn.SetPostExtrapolationCount(-1);
+        }
+        KFCurveFilterMatrixConverter filter;
+        filter.SetPeriod(kFrame);
+        filter.SetSourceMatrix(11, KRudAffineMatrix(KRudVector4(1.0, 0.0, 0.0), KRudVector4(), KRudVector4(1, 1, 1)));
+        filter.SetSampleKeys(true);
+        filter.SetReduceConstantKeys(false);
+        ASSERT_TRUE(filter.ApplyToCurveNode(*node, true));
+        for (const auto& [seconds, degrees] : c.mDegreesAt) {
+            EXPECT_NEAR(Curve(*node, 1, 2).Evaluate(Seconds(seconds)), degrees, 1e-3) << seconds;
+            EXPECT_NEAR(Curve(*node, 0, 0).Evaluate(Seconds(seconds)), PivotedX(degrees), 1e-5) << seconds;
+        }
+    }
 }
 
 TEST(KFCurveFilterMatrixConverter, UserKeysTakeTheSampleSlopes)

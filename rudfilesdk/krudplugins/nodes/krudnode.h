@@ -46,6 +46,7 @@ class KRudMarker;
 class KRudMesh;
 class KRudNodeAttribute;
 struct KRudNodeEvaluationRecord;
+struct KRudNodeOwnPlace;
 class KRudNodeLimits;
 class KRudNodeTransformData;
 struct KRudPivotSet;
@@ -507,6 +508,9 @@ private:
     // parent's result kept, and a hierarchy of any depth is evaluated
     // without recursion.
     void EvaluateAncestors(KRudNode* parent, const KTime* time, EPivotSet set);
+    // krudnodeownplace.h reads a node's own place through the evaluation's
+    // caches.
+    friend KRudNodeOwnPlace KRudEvaluateOwnPlace(KRudNode& node, const KTime* time, EPivotSet set);
     // krudnodepivots.cpp, krudnodepivotconversion.cpp: the work of
     // ResetPivotSetRecursive, ConvertPivotAnimation and MovePivotsToOffsets
     // on this node alone; the last returns the shift its children receive.

@@ -16,6 +16,7 @@
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodeevaluationrecord.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodeownplace.h"
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
@@ -183,6 +184,24 @@ KRudVector4& LocalValue(Cache& cache, int local, const KTime* time, bool applyLi
     return value;
 }
 
+// The place the node's own values give it in its parent: its translation
+// moved by its offsets and pivots, its local rotation and its local
+// scaling, at the time or (null) by default, at the definition loaded.
+void OwnPlace(Cache& cache, const KTime* time, const KRudNodeLookups& lookups, const KRudNodeTransformData& data,
+              bool plain, KRudVector4& translation, double* localRotation, double* localScaling)
+{
+    // Copies: evaluating a target may pass through this node again.
+    const KRudVector4 own = LocalValue(cache, Cache::eTRANSLATION, time, true, lookups, data);
+    const KRudVector4 rotation = LocalValue(cache, Cache::eROTATION, time, true, lookups, data);
+    const KRudVector4 scaling = LocalValue(cache, Cache::eSCALING, time, true, lookups, data);
+    const KRudTransformDefinition& definition = data.mDefinition;
+    AnglesToMatrix(localRotation, definition, rotation, !plain && RotatesInSpace(definition));
+    DiagonalMatrix(localScaling, scaling);
+    // A plain definition adds what a definition without offsets does.
+    static const KRudTransformDefinition kWithoutOffsets;
+    (plain ? kWithoutOffsets : definition).AddPivotOffsets(translation, own, localRotation, localScaling);
+}
+
 }  // namespace
 
 void KRudNodeLookups::Refresh(KRudNode& node)
@@ -301,23 +320,12 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     }
     const int inheritType = lookups.mDefinitionInheritType;
 
-    // Copies: evaluating the target below may pass through this node again.
-    const KRudVector4 translation = LocalValue(cache, Cache::eTRANSLATION, time, true, lookups, data);
-    const KRudVector4 rotation = LocalValue(cache, Cache::eROTATION, time, true, lookups, data);
-    const KRudVector4 scaling = LocalValue(cache, Cache::eSCALING, time, true, lookups, data);
-
     double localRotation[16];
     double localScaling[16];
-    AnglesToMatrix(localRotation, definition, rotation, !plain && RotatesInSpace(definition));
-    DiagonalMatrix(localScaling, scaling);
-
+    KRudVector4 globalTranslation;
+    OwnPlace(cache, time, lookups, data, plain, globalTranslation, localRotation, localScaling);
     double globalRotation[16];
     double globalScaling[16];
-    // A plain definition adds what a definition without offsets does.
-    static const KRudTransformDefinition kWithoutOffsets;
-    KRudVector4 globalTranslation;
-    (plain ? kWithoutOffsets : definition)
-        .AddPivotOffsets(globalTranslation, translation, localRotation, localScaling);
     if (KRudNode* parent = lookups.mParent) {
         const KRudAffineMatrix& parentGlobal = parent->EvaluateGlobal(time, set, false);
         const KRudVector4& parentScaling = parent->EvaluateLocal(Cache::eSCALING, time, true);
@@ -387,6 +395,28 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     if (time)
         cache.mGlobalTime = *time;
     return global;
+}
+
+KRudNodeOwnPlace KRudEvaluateOwnPlace(KRudNode& node, const KTime* time, KRudNode::EPivotSet set)
+{
+    KRudNodeTransformData& data = node.GetTransformData();
+    Cache& cache = time ? node.mEvaluationRecord->mTimeCache : data.mDefaultCache;
+    KRudNodeLookups& lookups = node.mEvaluationRecord->mLookups;
+    lookups.Refresh(node);
+    const bool plain = lookups.mPlainDefinition && set == KRudNode::eSOURCE_SET;
+    if (set == KRudNode::eDESTINATION_SET)
+        data.LoadDefinition(KRudNode::eDESTINATION_SET);
+    KRudNodeOwnPlace place;
+    double localScaling[16];
+    OwnPlace(cache, time, lookups, data, plain, place.mTranslation, place.mRotation, localScaling);
+    place.mAngles = cache.mLocal[Cache::eROTATION];
+    place.mTurnsInSpace = !plain && RotatesInSpace(data.mDefinition);
+    place.mScaling = KRudVector4(localScaling[0], localScaling[5], localScaling[10]);
+    if (set == KRudNode::eDESTINATION_SET) {
+        data.LoadDefinition(KRudNode::eSOURCE_SET);
+        lookups.NoteDefinition(node);
+    }
+    return place;
 }
 
 void KRudNode::EvaluateAncestors(KRudNode* parent, const KTime* time, EPivotSet set)

@@ -1,19 +1,17 @@
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodeglobalsamples.h"
 
-#include <algorithm>
-
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodetransformdata.h"
 
 namespace rudsdk_20102 {
 
 KRudAffineMatrix KRudNodeGlobalSamples::Global(KRudNode& node, const KTime& time)
 {
-    std::vector<KSample>& samples = mSamples[&node];
-    const auto at = std::lower_bound(samples.begin(), samples.end(), time, Earlier);
-    if (at != samples.end() && at->mTime == time)
-        return at->mEvaluation.mGlobal;
+    KSamples& samples = mSamples[&node];
+    const auto kept = samples.find(time.Get());
+    if (kept != samples.end())
+        return kept->second.mGlobal;
     const KRudAffineMatrix global = Evaluate(node, time);
-    samples.insert(at, KSample{time, node.GetTransformData().mTimeCache});
+    samples.emplace(time.Get(), node.GetTransformData().mTimeCache);
     return global;
 }
 
@@ -22,19 +20,18 @@ KRudAffineMatrix KRudNodeGlobalSamples::Evaluate(KRudNode& node, const KTime& ti
     // The parent's evaluation at time, handed back, is the one the node's
     // evaluation reads; without it the node goes up as usual.
     KRudNode* parent = node.GetParent();
-    if (const KSample* above = parent ? Find(*parent, time) : nullptr)
-        parent->GetTransformData().mTimeCache = above->mEvaluation;
+    if (const KRudNodeTransformCache* above = parent ? Find(*parent, time) : nullptr)
+        parent->GetTransformData().mTimeCache = *above;
     return node.EvaluateGlobalTransform(time, mSet);
 }
 
-const KRudNodeGlobalSamples::KSample* KRudNodeGlobalSamples::Find(const KRudNode& node, const KTime& time) const
+const KRudNodeTransformCache* KRudNodeGlobalSamples::Find(const KRudNode& node, const KTime& time) const
 {
     const auto found = mSamples.find(&node);
     if (found == mSamples.end())
         return nullptr;
-    const std::vector<KSample>& samples = found->second;
-    const auto at = std::lower_bound(samples.begin(), samples.end(), time, Earlier);
-    return at != samples.end() && at->mTime == time ? &*at : nullptr;
+    const auto kept = found->second.find(time.Get());
+    return kept != found->second.end() ? &kept->second : nullptr;
 }
 
 }  // namespace rudsdk_20102

@@ -24,8 +24,13 @@
 // holds the node where the scene has it at its keys and at the end (a
 // longer period, warned, when the samples would be more than
 // kMaxTransformSamples), all "LINEAR", into one channel aimed at its
-// <matrix>. A skinned mesh, which the document places by its skin alone,
-// gets no transform channels.
+// <matrix>. The local transform is what the node's own values make of it
+// wherever its parent's scaling is the same on every axis throughout the
+// take (its ancestors then change nothing of it, and are not evaluated);
+// else the node's global transform taken into its parent's, and under a
+// parent that keeps no size on an axis, which has no inverse, what its own
+// values make of it again. A skinned mesh, which the document places by
+// its skin alone, gets no transform channels.
 //
 // Every other curve of the take (a camera's roll, a constraint's weight,
 // user properties, materials, textures ...) has no place in the document:
@@ -33,6 +38,7 @@
 // the properties it loses.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -40,10 +46,14 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/kfcurvesampletimes.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/krudnearestplace.h"
+#include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
@@ -51,7 +61,10 @@
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodeownplace.h"
+#include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
@@ -203,10 +216,70 @@ std::vector<KTime> TransformKeyTimes(KRudNode& node, KTime start, KTime stop)
     return times;
 }
 
+// Whether two of a node's channels play alike: both without keys, or with
+// the same keys and extrapolations.
+bool PlayAlike(const KFCurve* a, const KFCurve* b)
+{
+    const int count = a ? a->KeyGetCount() : 0;
+    if (count != (b ? b->KeyGetCount() : 0))
+        return false;
+    if (count == 0)
+        return true;
+    if (a->GetPreExtrapolation() != b->GetPreExtrapolation() ||
+        a->GetPreExtrapolationCount() != b->GetPreExtrapolationCount() ||
+        a->GetPostExtrapolation() != b->GetPostExtrapolation() ||
+        a->GetPostExtrapolationCount() != b->GetPostExtrapolationCount())
+        return false;
+    for (int k = 0; k < count; ++k) {
+        if (a->KeyGetTime(k) != b->KeyGetTime(k) || a->KeyGetValue(k) != b->KeyGetValue(k) ||
+            a->KeyGetInterpolation(k) != b->KeyGetInterpolation(k) ||
+            a->KeyGetTangentMode(k) != b->KeyGetTangentMode(k) ||
+            a->KeyGetWeightedMode(k) != b->KeyGetWeightedMode(k) || a->KeyGetVelocityMode(k) != b->KeyGetVelocityMode(k))
+            return false;
+        for (int word = 0; word < 4; ++word) {
+            if (a->KeyGetData(k, word) != b->KeyGetData(k, word))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether the node's own scaling is the same on every axis whenever the
+// current take plays: its channels alike, their values equal, and no bound
+// that could clamp one axis alone.
+bool ScalesEvenly(KRudNode& node)
+{
+    const KRudLimits& limits = node.GetLimits().GetScalingLimits();
+    if (limits.GetActive() && limits.GetAnyMinMaxEnabled())
+        return false;
+    const KRudVector4 scaling = node.EvaluateLocalScaling(KTime(0), true);
+    const KFCurve* x = CurveOf(&node, "Lcl Scaling", "X");
+    return scaling[0] == scaling[1] && scaling[1] == scaling[2] && PlayAlike(x, CurveOf(&node, "Lcl Scaling", "Y")) &&
+           PlayAlike(x, CurveOf(&node, "Lcl Scaling", "Z"));
+}
+
+// The place a node's own values make of it in its parent, as a matrix.
+KRudAffineMatrix OwnPlaceMatrix(const KRudNodeOwnPlace& place)
+{
+    KRudAffineMatrix matrix;
+    const double scaling[3] = {place.mScaling[0], place.mScaling[1], place.mScaling[2]};
+    MatrixFromScaledRotation(matrix.Data(), place.mTranslation.Data(), place.mRotation, scaling);
+    return matrix;
+}
+
+// Whether a place has an inverse (KRudAffineMatrix::Inverse gives the
+// identity for one without).
+bool Invertible(const KRudAffineMatrix& place)
+{
+    return std::fabs(KRudDeterminant33(place.Data())) > 1e-10;
+}
+
 }  // namespace
 
 void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
 {
+    if (mSingleMatrix && !mSampling)
+        BeginSampling(node);
     // A node's transform samples serve its children's, which are taken
     // after its own.
     KRudWalkNodes(
@@ -251,8 +324,8 @@ void KRudColladaDocumentWriter::ExportOwnAnimation(KRudNode& node)
 {
     // The root node has no element of its own to animate.
     const auto written = mNodeIds.find(&node);
-    if (written != mNodeIds.end() &&
-        (KRudObjectIsAnimated(&node) || KRudObjectIsAnimated(node.GetNodeAttribute()))) {
+    if (written != mNodeIds.end() && (KRudObjectIsAnimated(&node) || KRudObjectIsAnimated(node.GetNodeAttribute()) ||
+                                      MovesWithAncestors(node))) {
         const KString& name = written->second;
         const KString id = TakeId(name + "-anim");
         xmlNode* animation = ColladaXml::NewElement("animation");
@@ -275,7 +348,8 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
     if (IsSkinnedMesh(node)) {
         // No transform step to aim at.
     } else if (mSingleMatrix) {
-        if (IsTranslationAnimated(node) || IsRotationAnimated(node) || IsScalingAnimated(node))
+        if (IsTranslationAnimated(node) || IsRotationAnimated(node) || IsScalingAnimated(node) ||
+            MovesWithAncestors(node))
             ExportSampledTransform(animation, node);
     } else {
         for (int axis = 0; axis < 3; ++axis)
@@ -401,24 +475,104 @@ void KRudColladaDocumentWriter::BeginSampling(KRudNode& node)
         }
         mSubtreeIntervals[&each] = interval;
     });
+    // A node's scaling is even where its own and its ancestors' are, by
+    // whatever inherit type; it moves where it or an ancestor is animated.
+    KRudVisitNodes(*mScene->GetRootNode(), std::make_pair(true, false),
+                   [this](KRudNode& each, std::pair<bool, bool> above) {
+                       const bool even = above.first && ScalesEvenly(each);
+                       const bool moves = above.second || IsTranslationAnimated(each) || IsRotationAnimated(each) ||
+                                          IsScalingAnimated(each);
+                       if (even)
+                           mEvenlyScaled.insert(&each);
+                       if (moves)
+                           mMovingAbove.insert(&each);
+                       return std::make_pair(even, moves);
+                   });
+}
+
+bool KRudColladaDocumentWriter::FollowsAncestors(KRudNode& node) const
+{
+    const KRudNode* parent = node.GetParent();
+    int inheritType = KRudTransformDefinition::eINHERIT_RRSS;
+    node.GetTransformationInheritType(inheritType);
+    // Under an evenly scaled parent only "Rrs", which takes the parent's
+    // own scaling out, is placed by more than the node's own values.
+    return parent && (!mEvenlyScaled.count(parent) || inheritType == KRudTransformDefinition::eINHERIT_RRS);
+}
+
+bool KRudColladaDocumentWriter::MovesWithAncestors(KRudNode& node) const
+{
+    return mSingleMatrix && !IsSkinnedMesh(node) && FollowsAncestors(node) && mMovingAbove.count(node.GetParent());
+}
+
+KRudAffineMatrix KRudColladaDocumentWriter::SampledLocalTransform(KRudNode& node, KTime time)
+{
+    if (FollowsAncestors(node)) {
+        // The parent first: the node is then evaluated from it.
+        const KRudAffineMatrix above = mGlobals.Global(*node.GetParent(), time);
+        return PlaceInParent(node, above, mGlobals.Global(node, time), time);
+    }
+    return OwnPlaceMatrix(KRudEvaluateOwnPlace(node, &time, KRudNode::eDESTINATION_SET));
+}
+
+KRudAffineMatrix KRudColladaDocumentWriter::PlaceInParent(KRudNode& node, const KRudAffineMatrix& parentGlobal,
+                                                          const KRudAffineMatrix& global, KTime time)
+{
+    if (Invertible(parentGlobal))
+        return parentGlobal.Inverse() * global;
+    return OwnPlaceMatrix(KRudEvaluateOwnPlace(node, &time, KRudNode::eDESTINATION_SET));
 }
 
 void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudNode& node)
 {
     if (!mSampling)
         BeginSampling(node);
+    // The nodes whose curves move the node's local transform: its own and,
+    // where its place in its parent depends on them, its ancestors'.
+    std::vector<KRudNode*> movers{&node};
+    if (FollowsAncestors(node)) {
+        for (KRudNode* above = node.GetParent(); above; above = above->GetParent())
+            movers.push_back(above);
+    }
+    // From the first key to the last of the node's subtree, widened by the
+    // movers' curves to the take's ends where one goes on past its keys.
+    KTime start(KTime::kInfinite);
+    KTime stop(KTime::kMinusInfinite);
     const auto interval = mSubtreeIntervals.find(&node);
-    if (interval == mSubtreeIntervals.end() || !interval->second.mFound ||
-        interval->second.mStop < interval->second.mStart)
+    if (interval != mSubtreeIntervals.end() && interval->second.mFound) {
+        start = interval->second.mStart;
+        stop = interval->second.mStop;
+    }
+    const KRudTakeInfo* take = mScene->GetTakeInfo(mScene->GetCurrentTakeName());
+    const KRudTimeSpan span = take ? take->mLocalTimeSpan : KRudTimeSpan{start, stop};
+    KFCurveSampleTimes ends(1.0);
+    for (KRudNode* mover : movers) {
+        for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+            for (const char* axis : kAxes) {
+                if (const KFCurve* curve = CurveOf(mover, property, axis))
+                    ends.AddCurve(*curve, span.mStart, span.mStop);
+            }
+        }
+    }
+    if (!ends.IsEmpty()) {
+        start = std::min(start, ends.GetFirst());
+        stop = std::max(stop, ends.GetLast());
+    }
+    if (stop < start)
         return;
-    const KTime start = interval->second.mStart;
-    const KTime stop = interval->second.mStop;
     KTime period = mFramePeriod;
     if (period.Get() <= 0)
         period.SetSecondDouble(1.0 / 30.0);
+    std::vector<KTime> keys;
+    for (KRudNode* mover : movers) {
+        const std::vector<KTime> own = TransformKeyTimes(*mover, start, stop);
+        keys.insert(keys.end(), own.begin(), own.end());
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 
     const KString& name = NodeId(node);
-    const KSampleTimes samples = TransformSampleTimes(start, stop, period, TransformKeyTimes(node, start, stop));
+    const KSampleTimes samples = TransformSampleTimes(start, stop, period, std::move(keys));
     if (samples.mStep != period || samples.mKeysLeftOut) {
         char seconds[krudnumbertext::kMaxNumberText];
         Warning(KString("The transform animation of node ") + name + " is sampled every " +
@@ -430,16 +584,10 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
     KArrayTemplate<double> times;
     KStringList interpolations;
     KArrayTemplate<KRudMatrix> matrices;
-    KRudNode* parent = node.GetParent();
     for (const KTime& time : samples.mTimes) {
-        // The parent first: the node is then evaluated from it.
-        const KRudAffineMatrix above = parent ? mGlobals.Global(*parent, time) : KRudAffineMatrix();
-        KRudAffineMatrix local = mGlobals.Global(node, time);
-        if (parent)
-            local = above.Inverse() * local;
         times.Add(time.GetSecondDouble());
         interpolations.Add("LINEAR");
-        matrices.Add(KRudMatrix(local));
+        matrices.Add(KRudMatrix(SampledLocalTransform(node, time)));
     }
 
     xmlNode* sampled = AddChild(animation, "animation");
@@ -468,8 +616,7 @@ KRudColladaDocumentWriter::KSampleTimes KRudColladaDocumentWriter::TransformSamp
         return samples;
     // The span may be the whole range of times: offsets from start are
     // unsigned, where stop - start always fits.
-    const uint64_t first = uint64_t(start.Get());
-    const uint64_t span = uint64_t(stop.Get()) - first;
+    const uint64_t span = uint64_t(stop.Get()) - uint64_t(start.Get());
     uint64_t step = uint64_t(period.Get());
     // Frames, the end and the keys, of which some may share a time.
     constexpr uint64_t kMost = uint64_t(kMaxTransformSamples);
@@ -483,22 +630,17 @@ KRudColladaDocumentWriter::KSampleTimes KRudColladaDocumentWriter::TransformSamp
         step = std::max(step, span / (frames - 1) + 1);
         samples.mStep = KTime(static_cast<int64_t>(step));
     }
-    const uint64_t frames = span / step + 1;
-    std::vector<KTime>& times = samples.mTimes;
-    times.reserve(size_t(frames) + keys.size() + 1);
-    const auto add = [&times](KTime time) {
-        if (times.empty() || times.back() < time)
-            times.push_back(time);
-    };
-    auto key = keys.begin();
-    for (uint64_t k = 0; k <= frames; ++k) {
-        const KTime frame = k < frames ? KTime(int64_t(first + k * step)) : stop;
-        for (; key != keys.end() && *key < frame; ++key) {
-            if (start < *key)
-                add(*key);
-        }
-        add(frame);
+    // Frames from start, the ends and the keys between.
+    KFCurveSampleTimes sampled(double(step), start);
+    sampled.SetEveryFrame(true);
+    sampled.AddTime(start);
+    sampled.AddTime(stop);
+    for (const KTime key : keys) {
+        if (start < key && key < stop)
+            sampled.AddTime(key);
     }
+    samples.mTimes.reserve(size_t(sampled.GetCount()));
+    sampled.ForEach([&samples](KTime time) { samples.mTimes.push_back(time); });
     return samples;
 }
 

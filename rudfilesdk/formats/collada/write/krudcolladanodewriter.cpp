@@ -186,7 +186,7 @@ void KRudColladaDocumentWriter::ExportTransform(xmlNode* element, KRudNode& node
     const KTime start(0);
     KRudAffineMatrix local = node.EvaluateGlobalTransform(start, KRudNode::eDESTINATION_SET);
     if (KRudNode* parent = node.GetParent())
-        local = parent->EvaluateGlobalTransform(start, KRudNode::eDESTINATION_SET).Inverse() * local;
+        local = PlaceInParent(node, parent->EvaluateGlobalTransform(start, KRudNode::eDESTINATION_SET), local, start);
     AddStep(element, "matrix", "matrix", ColladaXml::MatrixToText(local));
 }
 

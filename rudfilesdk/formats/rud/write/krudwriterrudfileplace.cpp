@@ -7,6 +7,7 @@
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudnearestplace.h"
 #include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodeownplace.h"
 
 namespace rudsdk_20102 {
 
@@ -54,15 +55,19 @@ KRudFilePlace KRudHangPlace(const KRudFilePlace& parent, const KRudLocalValues& 
 }
 
 KRudLocalValues KRudLocalValuesFor(const KRudFilePlace& parent, const KRudAffineMatrix& target,
-                                   const KRudVector4& fallback, KRudLocalFit& fit, const KRudVector4* near)
+                                   const KRudLocalValues& own, KRudLocalFit& fit, const KRudVector4* near)
 {
     KRudLocalValues local;
-    const bool invertible = std::fabs(KRudDeterminant33(parent.mMatrix.Data())) > 1e-12;
-    local.mTranslation = invertible ? parent.mMatrix.Inverse().MultT(target.GetT()) : fallback;
-    const auto inParent = [&parent](int axis, double global) {
-        const double above = parent.mScaling[axis];
-        return above != 0.0 ? global / above : global;
-    };
+    // The parent's place scales a point along its axes, turns it, then
+    // moves it: the way from the parent's origin to the target's, turned
+    // back onto the parent's axes, is the translation scaled.
+    const KRudVector4 way = target.GetT() - parent.mMatrix.GetT();
+    for (int axis = 0; axis < 3; ++axis) {
+        const double* along = parent.mRotation.data() + 4 * axis;
+        const double scaled = way[0] * along[0] + way[1] * along[1] + way[2] * along[2];
+        const double scaling = parent.mScaling[axis];
+        local.mTranslation[axis] = scaling != 0.0 ? scaled / scaling : own.mTranslation[axis];
+    }
     // The target split, its rotation and scaling taken into the parent's.
     const KRudPlaceParts global = KRudSplitPlace(target);
     fit.mExact = global.mExact;
@@ -83,13 +88,26 @@ KRudLocalValues KRudLocalValuesFor(const KRudFilePlace& parent, const KRudAffine
                 rotation[4 * row + column] = sum;
             }
         }
-        RotationMatrixToEulerXYZ(local.mRotation.Data(), rotation);
-        if (near)
-            local.mRotation = NearestAngles(local.mRotation, *near);
+        local.mRotation = KRudAnglesNear(rotation, near);
     }
-    for (int axis = 0; axis < 3; ++axis)
-        local.mScaling[axis] = inParent(axis, global.mScaling[axis]);
+    for (int axis = 0; axis < 3; ++axis) {
+        const double above = parent.mScaling[axis];
+        local.mScaling[axis] = above != 0.0 ? global.mScaling[axis] / above : own.mScaling[axis];
+    }
     return local;
+}
+
+KRudVector4 KRudAnglesNear(const double* rotation, const KRudVector4* near)
+{
+    KRudVector4 angles;
+    RotationMatrixToEulerXYZ(angles.Data(), rotation);
+    return near ? NearestAngles(angles, *near) : angles;
+}
+
+KRudLocalValues KRudOwnValues(const KRudNodeOwnPlace& place, const KRudVector4* near)
+{
+    return {place.mTranslation, place.mTurnsInSpace ? KRudAnglesNear(place.mRotation, near) : place.mAngles,
+            place.mScaling};
 }
 
 KRudLocalValues KRudRounded(const KRudLocalValues& values)

@@ -21,9 +21,11 @@
 #include <cmath>
 
 #include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/formats/rud/write/internal/krudwriterrudfileplace.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodeownplace.h"
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
@@ -99,17 +101,28 @@ void KRudWriterRud::PlaceNodes(KRudNode& root)
         // elsewhere: it is placed where they hold it, without them.
         const bool limitsKept = LimitsKept(node);
         const bool beyond = PlacedBeyondTheFile(node) || !limitsKept;
+        const KRudLocalValues own{node.EvaluateDefaultLocalTranslation(true), node.EvaluateDefaultLocalRotation(true),
+                                  node.EvaluateDefaultLocalScaling(true)};
         if (!beyond && parent.mExact) {
-            return KRudHangPlace(parent, KRudRounded({node.EvaluateDefaultLocalTranslation(true),
-                                                      node.EvaluateDefaultLocalRotation(true),
-                                                      node.EvaluateDefaultLocalScaling(true)}));
+            KRudFilePlace place = KRudHangPlace(parent, KRudRounded(own));
+            place.mSceneParts = parent.mSceneParts;
+            return place;
         }
-        // The local values that hang the node where the scene has it.
+        // The local values that hang the node where the scene has it. Under
+        // a parent whose rotation and scaling are the scene's, a node that
+        // inherits them apart takes what its own values make of its place
+        // (the file holds the same place, its children hang from it as in
+        // the scene); else its place is taken into its parent's.
+        int inheritType = KRudTransformDefinition::eINHERIT_RRSS;
+        node.GetTransformationInheritType(inheritType);
+        const bool ownPlace = parent.mSceneParts && inheritType == KRudTransformDefinition::eINHERIT_RRSS;
         KRudLocalFit fit;
-        const KRudLocalValues local = KRudRounded(KRudLocalValuesFor(
-            parent, node.EvaluateDefaultGlobalTransform(), node.GetDefaultTranslation(), fit));
+        const KRudLocalValues local = KRudRounded(
+            ownPlace ? KRudOwnValues(KRudEvaluateOwnPlace(node, nullptr, KRudNode::eSOURCE_SET), &own.mRotation)
+                     : KRudLocalValuesFor(parent, node.EvaluateDefaultGlobalTransform(), own, fit));
         KRudFilePlace place = KRudHangPlace(parent, local);
         place.mExact = fit.mExact;
+        place.mSceneParts = ownPlace;
         KPlacement placement;
         placement.mTranslation = local.mTranslation;
         placement.mRotation = local.mRotation;

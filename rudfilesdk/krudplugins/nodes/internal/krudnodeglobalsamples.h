@@ -14,13 +14,16 @@
 // its children so evaluates each node once a time, and its results are
 // those of EvaluateGlobalTransform.
 //
+// A sample is found and kept in constant time, by its node and its time,
+// whatever order the times come in: a child sampled at times of its own
+// between its parent's adds them without moving the parent's others.
 // Samples grow with the nodes and the times: a walk lets go of those that
 // no later node asks for, a parent's once its last child has its own
 // (KRudIsLastChild). The scene must not change while samples are kept, as
 // they are handed back as they were taken.
 
+#include <cstdint>
 #include <unordered_map>
-#include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/ktime.h"
@@ -40,6 +43,10 @@ public:
     // children), whose samples would only be copied and let go.
     KRudAffineMatrix Evaluate(KRudNode& node, const KTime& time);
 
+    // The node's evaluation kept at time (its global transform, rotation
+    // and scaling), null for none.
+    const KRudNodeTransformCache* Find(const KRudNode& node, const KTime& time) const;
+
     // Room for count samples of node: a walk that knows how many it asks
     // for spares the copies of their growth.
     void Reserve(const KRudNode& node, size_t count) { mSamples[&node].reserve(count); }
@@ -48,20 +55,11 @@ public:
     void Clear() { mSamples.clear(); }
 
 private:
-    // The node's evaluation at a time, as it was kept.
-    struct KSample {
-        KTime mTime;
-        KRudNodeTransformCache mEvaluation;
-    };
-
-    // The order of a node's samples.
-    static bool Earlier(const KSample& sample, const KTime& time) { return sample.mTime < time; }
-    // The node's sample at time, null for none.
-    const KSample* Find(const KRudNode& node, const KTime& time) const;
+    // A node's evaluations as they were kept, by the ticks of their times.
+    using KSamples = std::unordered_map<int64_t, KRudNodeTransformCache>;
 
     KRudNode::EPivotSet mSet;
-    // By node, in the order of their times.
-    std::unordered_map<const KRudNode*, std::vector<KSample>> mSamples;
+    std::unordered_map<const KRudNode*, KSamples> mSamples;
 };
 
 }  // namespace rudsdk_20102

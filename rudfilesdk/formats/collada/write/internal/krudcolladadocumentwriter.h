@@ -301,15 +301,30 @@ private:
     // library.
     KString AttributeElementId(ELibrary library, const KString& name) const;
     // The node's local transform sampled from the first key to the last of
-    // its subtree, one matrix a frame period, at the last and at each of
-    // its own keys between; warned, at most kMaxTransformSamples, at a
-    // longer period and, when its keys would take more than half of them,
-    // not at its keys.
+    // its subtree (to the take's ends where a curve goes on past its keys),
+    // one matrix a frame period, at the last and at each of its own keys
+    // between, and its ancestors' where it follows them; warned, at most
+    // kMaxTransformSamples, at a longer period and, when its keys would
+    // take more than half of them, not at its keys.
     void ExportSampledTransform(xmlNode* animation, KRudNode& node);
     // Before the first node's transform is sampled: the take set afresh
     // in node's scene, and the animation interval of the subtree of each
-    // node of the scene written.
+    // node of the scene written, and which nodes scale evenly and move.
     void BeginSampling(KRudNode& node);
+    // Whether the node's local transform depends on its ancestors': its
+    // parent's scaling is not the same on every axis throughout the take,
+    // or its inherit type takes its parent's own scaling out.
+    bool FollowsAncestors(KRudNode& node) const;
+    // Whether the node's local transform changes as its ancestors move,
+    // though its own values may not: it is sampled too.
+    bool MovesWithAncestors(KRudNode& node) const;
+    // The node's local transform at time, as its samples hold it.
+    KRudAffineMatrix SampledLocalTransform(KRudNode& node, KTime time);
+    // The node's global transform at time taken into its parent's; under a
+    // parent that keeps no size on an axis, which has no inverse, what the
+    // node's own values make of it there.
+    KRudAffineMatrix PlaceInParent(KRudNode& node, const KRudAffineMatrix& parentGlobal,
+                                   const KRudAffineMatrix& global, KTime time);
     // One child <animation> of curve, when it has two keys or more: its
     // sources' ids start with prefix and end with channel, its <channel>
     // aims at target; values and tangents are divided by divisor.
@@ -371,6 +386,11 @@ private:
         bool mFound;
     };
     std::unordered_map<const KRudNode*, KInterval> mSubtreeIntervals;
+    // The nodes whose global scaling is the same on every axis throughout
+    // the take: their children's local transforms are their own values'.
+    std::unordered_set<const KRudNode*> mEvenlyScaled;
+    // The nodes whose transform, or an ancestor's, is animated.
+    std::unordered_set<const KRudNode*> mMovingAbove;
     bool mSampling = false;
     // The scene's curves the document holds, as channels or in samples,
     // and those a warning of their own tells of (a spot's hotspot).

@@ -18,6 +18,8 @@
 
 namespace rudsdk_20102 {
 
+struct KRudNodeOwnPlace;
+
 // A place in the file: its rotation and scaling, which children hang from,
 // and the whole matrix. The origin by default.
 struct KRudFilePlace {
@@ -26,6 +28,9 @@ struct KRudFilePlace {
     KRudAffineMatrix mMatrix;
     // The place is the one asked for; not when that one has a shear.
     bool mExact = true;
+    // Its rotation and scaling are the scene's global ones: a child that
+    // inherits them apart ("RrSs") hangs from it as in the scene.
+    bool mSceneParts = true;
 };
 
 // A model's local translation, rotation (Euler XYZ, degrees) and scaling.
@@ -50,11 +55,21 @@ struct KRudLocalFit {
 // The local values that hang a model from parent at target, or at its
 // nearest place when target has a shear. The rotation is the Euler XYZ
 // solution nearest to near when given (no turn of 360 degrees between two
-// keys), and near itself for a target of no size. A parent that keeps
-// nothing of its axes gives the translation fallback.
+// keys), and near itself for a target of no size. Along an axis the parent
+// keeps nothing of (scaled to 0), any translation and scaling give the same
+// place: there the node keeps its own values, own.
 KRudLocalValues KRudLocalValuesFor(const KRudFilePlace& parent, const KRudAffineMatrix& target,
-                                   const KRudVector4& fallback, KRudLocalFit& fit,
+                                   const KRudLocalValues& own, KRudLocalFit& fit,
                                    const KRudVector4* near = nullptr);
+
+// The Euler XYZ angles (degrees) of a rotation (its 3 x 3 part in the
+// first three rows of 16 doubles): the solution nearest to near when given.
+KRudVector4 KRudAnglesNear(const double* rotation, const KRudVector4* near);
+
+// The local values a node's own place gives it (krudnodeownplace.h): its
+// angles as they are, unless its rotation space turns them, then the Euler
+// XYZ ones nearest to near.
+KRudLocalValues KRudOwnValues(const KRudNodeOwnPlace& place, const KRudVector4* near);
 
 // The values as single floats, as the file's channels hold them.
 KRudLocalValues KRudRounded(const KRudLocalValues& values);
