@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "tests/formats/rud/krudnodeplace.h"
 #include "tests/formats/rud/krudrud5writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
@@ -164,6 +167,47 @@ TEST_P(KRudNamesRoundTrip, ANameNoSuffixCarriesIsWarnedOfWithTheNameItReadsBackA
     EXPECT_THAT(mWriteWarnings, ::testing::HasSubstr("\"" + readBack + "\""));
     ASSERT_TRUE(Import(path)) << mImportError;
     EXPECT_TRUE(Read(readBack.c_str()));
+}
+
+// A camera switcher names its cameras; read back, each of its keys picks
+// the camera it picked, though a camera has a name the file gives its own
+// (its producer camera stays beside it) or one that looks encoded. (RUD 5
+// files keep no switcher.)
+TEST_F(KWriterRud5Fixture, ASwitcherPicksTheCamerasItNamed)
+{
+    KRudCameraSwitcher* switcher = KRudCameraSwitcher::Create(mManager, "");
+    AddNode(mManager, mSource->GetRootNode(), "Camera Switcher", switcher);
+    mSource->GetGlobalCameraSettings().SetCameraSwitcher(switcher);
+    const char* const cameras[] = {"Producer Perspective", "Wheel(1)"};
+    for (const char* camera : cameras) {
+        AddNode(mManager, mSource->GetRootNode(), camera, KRudCamera::Create(mManager, ""));
+        switcher->AddCameraName(camera);
+    }
+    ASSERT_TRUE(Animate(*switcher, "Camera Index", kTake, nullptr, {{0.0, 1.0f}, {1.0, 2.0f}}));
+    KRudTakeInfo turn;
+    turn.mName = kTake;
+    ASSERT_TRUE(mSource->SetTakeInfo(turn));
+
+    for (const int mode : {KRudWriterRud6::eBINARY, KRudWriterRud6::eASCII}) {
+        SCOPED_TRACE(mode);
+        const std::string path = Path(("switcher_" + std::to_string(mode) + ".rud").c_str());
+        ASSERT_TRUE(WriteDocument(mSource, path, mode)) << mWriteErrorText;
+        ASSERT_TRUE(Import(path)) << mImportError;
+        KRudCameraSwitcher* read = mScene->GetGlobalCameraSettings().GetCameraSwitcher();
+        ASSERT_TRUE(read);
+        KFCurve* picks = read->FindProperty("Camera Index").GetKFCurve(nullptr, kTake);
+        ASSERT_TRUE(picks && picks->KeyGetCount() == 2);
+        // The index counts the scene's cameras.
+        KArrayTemplate<KRudNode*> nodes;
+        mScene->FillNodeArrayByAttributeClass(nodes, KRudCamera::ClassId, false);
+        std::vector<std::string> picked;
+        for (int key = 0; key < 2; ++key) {
+            const int index = int(picks->KeyGetValue(key)) - 1;
+            ASSERT_TRUE(index >= 0 && index < nodes.GetCount()) << index;
+            picked.push_back(PlaceOf(*nodes[index], nullptr).mPath);
+        }
+        EXPECT_THAT(picked, ::testing::ElementsAre("/\"Producer Perspective\"", "/\"Wheel(1)\""));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KRudNamesRoundTrip,
