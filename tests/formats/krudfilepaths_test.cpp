@@ -132,7 +132,8 @@ TEST(KExporterPathTest, InitializeRefusesAPathThatNamesNoFile)
     exporter->Destroy();
 }
 
-// The importer on a missing file and on a folder, named with every reader
+// The importer on a missing file, on a folder and on a file followed by a
+// separator (which names a folder of that name), named with every reader
 // format's extension; an RUD file that is there but empty or of another
 // format stays a corrupted one.
 TEST(KImporterPathTest, AMissingFileOrAFolderIsAFileNotOpenedInEveryFormat)
@@ -151,6 +152,10 @@ TEST(KImporterPathTest, AMissingFileOrAFolderIsAFileNotOpenedInEveryFormat)
         ASSERT_TRUE(fs::create_directory(directory));
         expectRefused(folder.Path("absent." + extension), KRudIO::eFILE_NOT_OPENED);
         expectRefused(directory, KRudIO::eFILE_NOT_OPENED);
+        const std::string file = folder.Path("there." + extension);
+        KScratchFolder::SetContent(file, "plain text, no scene\n");
+        expectRefused(file + "/", KRudIO::eFILE_NOT_OPENED);
+        expectRefused(file + "/.", KRudIO::eFILE_NOT_OPENED);
     }
     KScratchFolder::SetContent(folder.Path("empty.rud"), "");
     KScratchFolder::SetContent(folder.Path("text.rud"), "plain text, no scene\n");

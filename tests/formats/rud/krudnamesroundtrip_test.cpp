@@ -3,18 +3,33 @@
 // name looks like. Names that end as the files' clash marks do ("(1)",
 // "_ncl1_1"), the names the files give their own objects ("Scene",
 // "Camera Switcher", the producer cameras), names that clash exactly, by
-// case only, or are empty, and names in a name space.
+// case only, or are empty, and names in a name space. Objects of every
+// other kind the writers rename come back under their names too, and a
+// camera switcher picks the cameras it named.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacter.h"
+#include "rudfilesdk/krudplugins/characters/krudconstraint.h"
+#include "rudfilesdk/krudplugins/characters/krudpose.h"
+#include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "tests/formats/rud/krudnodeplace.h"
 #include "tests/formats/rud/krudrud5writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
+#include "tests/formats/support/krudeverykindscene.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
@@ -164,6 +179,114 @@ TEST_P(KRudNamesRoundTrip, ANameNoSuffixCarriesIsWarnedOfWithTheNameItReadsBackA
     EXPECT_THAT(mWriteWarnings, ::testing::HasSubstr("\"" + readBack + "\""));
     ASSERT_TRUE(Import(path)) << mImportError;
     EXPECT_TRUE(Read(readBack.c_str()));
+}
+
+// A camera switcher names its cameras; read back, each of its keys picks
+// the camera it picked, though a camera has a name the file gives its own
+// (its producer camera stays beside it) or one that looks encoded. (RUD 5
+// files keep no switcher.)
+TEST_F(KWriterRud5Fixture, ASwitcherPicksTheCamerasItNamed)
+{
+    KRudCameraSwitcher* switcher = KRudCameraSwitcher::Create(mManager, "");
+    AddNode(mManager, mSource->GetRootNode(), "Camera Switcher", switcher);
+    mSource->GetGlobalCameraSettings().SetCameraSwitcher(switcher);
+    const char* const cameras[] = {"Producer Perspective", "Wheel(1)"};
+    for (const char* camera : cameras) {
+        AddNode(mManager, mSource->GetRootNode(), camera, KRudCamera::Create(mManager, ""));
+        switcher->AddCameraName(camera);
+    }
+    ASSERT_TRUE(Animate(*switcher, "Camera Index", kTake, nullptr, {{0.0, 1.0f}, {1.0, 2.0f}}));
+    KRudTakeInfo turn;
+    turn.mName = kTake;
+    ASSERT_TRUE(mSource->SetTakeInfo(turn));
+
+    for (const int mode : {KRudWriterRud6::eBINARY, KRudWriterRud6::eASCII}) {
+        SCOPED_TRACE(mode);
+        const std::string path = Path(("switcher_" + std::to_string(mode) + ".rud").c_str());
+        ASSERT_TRUE(WriteDocument(mSource, path, mode)) << mWriteErrorText;
+        ASSERT_TRUE(Import(path)) << mImportError;
+        KRudCameraSwitcher* read = mScene->GetGlobalCameraSettings().GetCameraSwitcher();
+        ASSERT_TRUE(read);
+        KFCurve* picks = read->FindProperty("Camera Index").GetKFCurve(nullptr, kTake);
+        ASSERT_TRUE(picks && picks->KeyGetCount() == 2);
+        // The index counts the scene's cameras.
+        KArrayTemplate<KRudNode*> nodes;
+        mScene->FillNodeArrayByAttributeClass(nodes, KRudCamera::ClassId, false);
+        std::vector<std::string> picked;
+        for (int key = 0; key < 2; ++key) {
+            const int index = int(picks->KeyGetValue(key)) - 1;
+            ASSERT_TRUE(index >= 0 && index < nodes.GetCount()) << index;
+            picked.push_back(PlaceOf(*nodes[index], nullptr).mPath);
+        }
+        EXPECT_THAT(picked, ::testing::ElementsAre("/\"Producer Perspective\"", "/\"Wheel(1)\""));
+    }
+}
+
+// The names of a scene's objects of every kind, as the file names them:
+// by class, or for the classes RUD 5 files keep the names of, by kind
+// (their materials come back of another class).
+std::multiset<std::string> NamesByKind(KRudScene& scene, int version)
+{
+    std::multiset<std::string> names;
+    const KRudProperty members(scene.GetRootProperty());
+    for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+        const KRudObject& object = *members.GetSrcObject(i);
+        std::string kind = object.GetRuntimeClassId().GetName();
+        if (version == 5) {
+            const std::pair<KRudClassId, const char*> kept[] = {
+                {KRudNode::ClassId, "node"}, {KRudPose::ClassId, "pose"}, {KRudCharacter::ClassId, "character"},
+                {KRudSurfaceMaterial::ClassId, "material"}};
+            const auto found = std::find_if(std::begin(kept), std::end(kept),
+                                            [&](const auto& of) { return object.Is(of.first); });
+            if (found == std::end(kept) && kind != "KRudTexture")
+                continue;
+            kind = found == std::end(kept) ? kind : found->second;
+        }
+        names.insert(kind + " '" + object.GetName() + "'");
+    }
+    return names;
+}
+
+// Objects of every kind the writers rename, named as a file's names look
+// and as the file names its own objects, come back under their names.
+TEST_F(KWriterRud5Fixture, EveryKindOfObjectReadsBackUnderItsName)
+{
+    mSource = CreateEveryKindScene(*mManager);
+    ASSERT_FALSE(HasFailure());
+    const KRudClassId renamed[] = {KRudNode::ClassId,     KRudNodeAttribute::ClassId,   KRudPose::ClassId,
+                                   KRudSurfaceMaterial::ClassId, KRudTexture::ClassId, KRudVideo::ClassId,
+                                   KRudDeformer::ClassId, KRudSubDeformer::ClassId,  KRudConstraint::ClassId};
+    const auto looksEncoded = [](const std::string& name, int i) {
+        switch (i % 6) {
+        case 0: return name + "(1)";
+        case 1: return name + "_ncl1_1";
+        case 2: return "ns:" + name + "_ncl2_ul1";
+        case 3: return "q\"" + name + "\"\n(2)";
+        case 4: return std::string(40, 'L') + name + "(12)";
+        default: return std::string("Scene");
+        }
+    };
+    const KRudProperty members(mSource->GetRootProperty());
+    for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+        KRudObject& object = *members.GetSrcObject(i);
+        const bool named = std::any_of(std::begin(renamed), std::end(renamed),
+                                       [&](const KRudClassId& of) { return object.Is(of); });
+        if (named && &object != mSource->GetRootNode())
+            object.SetName(looksEncoded(object.GetName(), i).c_str());
+    }
+    for (const int version : {6, 5}) {
+        SCOPED_TRACE(version);
+        const std::string path = Path(("everykind_" + std::to_string(version) + ".rud").c_str());
+        ASSERT_TRUE(version == 6 ? WriteDocument(mSource, path, KRudWriterRud6::eASCII)
+                                 : WriteRud5(path, KRudWriterRud::eASCII))
+            << mWriteErrorText;
+        ASSERT_TRUE(Import(path)) << mImportError;
+        const std::multiset<std::string> given = NamesByKind(*mSource, version);
+        const std::multiset<std::string> read = NamesByKind(*mScene, version);
+        std::vector<std::string> missing;
+        std::set_difference(given.begin(), given.end(), read.begin(), read.end(), std::back_inserter(missing));
+        EXPECT_THAT(missing, ::testing::IsEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KRudNamesRoundTrip,

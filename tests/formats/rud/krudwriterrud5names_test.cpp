@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
+#include "rudfilesdk/krudplugins/characters/krudcontrolset.h"
+#include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
@@ -232,6 +234,31 @@ TEST_P(KWriterRud5Names, ReadsBackEveryNodeInItsPlace)
     KRudNode* steel = Read("Steel");
     ASSERT_TRUE(steel && steel->GetMaterialCount() == 1);
     EXPECT_STREQ(steel->GetMaterial(0)->GetName(), "Steel");
+}
+
+TEST_P(KWriterRud5Names, AControlSetPlugIsNamedAfterItsCharacterAsItReadsBack)
+{
+    // Readers give a character with a control set a plug of their own,
+    // named after it: after the name the character reads back with, never
+    // after the one the file holds it by.
+    const char* const names[] = {"Hero(1)", "Hero(1)", "Rig_ncl1_1", ""};
+    for (const char* name : names) {
+        KRudCharacter* character = KRudCharacter::Create(mSource, name);
+        ASSERT_TRUE(character);
+        character->GetControlSet().SetType(KRudControlSet::eFK_IK);
+    }
+    const std::string path = Path((std::string("plugs_") + GetParam().mName + ".rud").c_str());
+    ASSERT_TRUE(WriteRud5(path, GetParam().mMode)) << mWriteErrorText;
+    ASSERT_TRUE(Import(path)) << mImportError;
+
+    std::vector<std::string> characters;
+    std::vector<std::string> plugs;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCharacter>(mScene); ++i)
+        characters.emplace_back(KRudObject::GetSrcObject<KRudCharacter>(mScene, i)->GetName());
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudControlSetPlug>(mScene); ++i)
+        plugs.emplace_back(KRudObject::GetSrcObject<KRudControlSetPlug>(mScene, i)->GetName());
+    EXPECT_THAT(characters, ::testing::ElementsAre("Hero(1)", "Hero(1)", "Rig_ncl1_1", ""));
+    EXPECT_THAT(plugs, ::testing::ElementsAre("Hero(1)_Ctrl", "Hero(1)_Ctrl", "Rig_ncl1_1_Ctrl", "_Ctrl"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud5Names,

@@ -201,8 +201,9 @@ bool KRudReaderRud::DoRead(KRudDocument* document, KRudStreamOptions* options, K
     // Files keep textures in the geometry's layers; the scene wants them on
     // the material channels, and the names unencoded.
     ConnectTexturesToMaterials(*scene);
-    KRudRemapCameraSwitcherIndices(*scene);
     KRudRenamingStrategyRud5().DecodeScene(scene);
+    // The switcher names its cameras as the scene does, unencoded.
+    KRudRemapCameraSwitcherIndices(*scene);
     return scope.IsEmbedded() ? result : EndOwnRead(result);
 }
 

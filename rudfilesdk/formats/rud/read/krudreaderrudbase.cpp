@@ -8,6 +8,7 @@
 
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
@@ -111,6 +112,14 @@ bool KRudReaderRudBase::DoFileOpen(const char* fileName)
     HeaderInfo header(*this);
     if (!probed) {
         PrepareFieldFile(*mRud);
+        // The path is cleaned below, which would take "scene.rud/" or
+        // "scene.rud/." for "scene.rud": a name that names no file as it is
+        // given opens none.
+        if (fileName && !KFileExists(fileName)) {
+            mFilePath.Clear();
+            mError.SetLastError(eFILE_NOT_OPENED, (KString("Unable to open file ") + fileName).Buffer());
+            return false;
+        }
         const KString fullPath = KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(),
                                                       fileName ? fileName : "");
         // Read-only: an import never changes the file it reads.

@@ -13,6 +13,7 @@
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrud.h"
 #include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterlink.h"
@@ -23,6 +24,7 @@
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -247,7 +249,11 @@ void KRudReaderRud::ReadCharacters(KRudScene& scene)
     for (KInput& input : inputs) {
         KRudCharacter& character = *input.mCharacter;
         if (character.GetControlSet().GetType() != 0) {
-            const KString plugName = KString(character.GetName()) + "_Ctrl";
+            // Named after the character as it reads back: the file's names
+            // are decoded when the read ends, and the plug's is no such name.
+            KName characterName(character.GetName());
+            KRudRenamingStrategyRud5().DecodeName(characterName);
+            const KString plugName = characterName.GetCurrentName() + "_Ctrl";
             const int index = scene.CreateControlSetPlug(plugName.Buffer());
             if (KRudControlSetPlug* plug =
                     KRudObject::GetSrcObject<KRudControlSetPlug>(&scene, index)) {

@@ -85,13 +85,14 @@ bool KRudReaderRud6::DoRead(KRudDocument* document, KRudStreamOptions* options, 
             scene->BuildTextureLayersDirectArray();
             KRudScene::CorrectSkeletonInheritType(scene->GetRootNode());
             ConnectCameraBackgroundTextures(*scene);
-            KRudRemapCameraSwitcherIndices(*scene);
             RebuildTrimNurbsSurfaces(*scene);
             ConnectSubdivMeshes(*scene);
             // Files keep textures in the geometry's layers; the scene wants
             // them on the material channels, and the names unencoded.
             ConnectTexturesToMaterials(*scene);
             KRudRenamingStrategyRud6().DecodeScene(scene);
+            // The switcher names its cameras as the scene does, unencoded.
+            KRudRemapCameraSwitcherIndices(*scene);
         }
     }
     if (mRud)
