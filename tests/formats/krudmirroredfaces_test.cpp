@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,6 +40,7 @@
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
+#include "tests/formats/support/kallocationfailure.h"
 #include "tests/formats/support/kassimpmeshes.h"
 #include "tests/formats/support/kezdxffaces.h"
 #include "tests/formats/support/kruddescribescene.h"
@@ -479,6 +481,37 @@ TEST_P(KMirroredFacesTest, EveryFaceFacesOutWithItsNormalsAndUVsInEveryReader)
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KMirroredFacesTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<KMirrorRow>& row) { return std::string(row.param.mName); });
+
+using KMirroredMeshHeldTest = KWriterSceneTest;
+
+// A mesh writer holds the scene's mirrored mesh reversed while it writes
+// it, and reads its elements then (as the OBJ and RUD 5 writers read the
+// normals). Memory that runs out in such a read leaves no array locked,
+// so that the mesh still comes back when the writer lets it go.
+TEST_F(KMirroredMeshHeldTest, MemoryRunningOutWhileAnElementIsReadLetsTheMeshComeBack)
+{
+    KRudMesh* mesh = MeshNode("Mirrored", kPyramid, kFaces);
+    KPoints normals;
+    for (int corner = 0; corner < 16; ++corner)
+        normals.push_back({0, 1, 0});
+    Normals(mesh, KRudLayerElement::eBY_POLYGON_VERTEX, normals);
+    mesh->GetNode()->SetDefaultScaling(KRudVector4(-1, 1, 1));
+    const std::vector<int> corners(mesh->GetPolygonVertices(), mesh->GetPolygonVertices() + 16);
+
+    KRudWriterMesh prepared(*mManager);
+    const KRudAffineMatrix world = KRudWriterMesh::WorldTransform(*mesh->GetNode());
+    ASSERT_TRUE(prepared.Prepare(*mesh->GetNode(), false, KRudWriterMesh::eUNDEFORMED, &world));
+    ASSERT_TRUE(prepared.IsReversed());
+    KRudElementItems<KRudVector4> items;
+    {
+        const KAllocationFailure failure(1);
+        EXPECT_THROW(items.Read(mesh->GetLayer(0)->GetNormals()), std::bad_alloc);
+    }
+    EXPECT_EQ(mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetReadLockCount(), 0);
+    prepared.Clear();
+    EXPECT_FALSE(mesh->ArePolygonsReversed());
+    EXPECT_EQ(std::vector<int>(mesh->GetPolygonVertices(), mesh->GetPolygonVertices() + 16), corners);
+}
 
 }  // namespace
 }  // namespace rudsdk_20102
