@@ -4,7 +4,8 @@
 // seen from outside, with its faces' normals and UVs by polygon vertex)
 // stands on nodes mirrored by their scaling, by their geometric transform,
 // by both (no mirror in all), by an uneven scaling after a turn and by a
-// mirrored parent, beside a plain one. Every writer writes the scene, and
+// mirrored parent, beside a plain one and a plain one sharing a mirrored
+// node's mesh. Every writer writes the scene, and
 // ApplyPivot bakes each node's place into a copy of its mesh; our reader
 // and the outside readers installed read each file. In every reader every
 // face faces out in the world (its winding turned over where the reader's
@@ -295,7 +296,15 @@ protected:
         mPaint = Material("Paint", {0.8, 0.6, 0.2});
         DiffuseTexture(mPaint, mFolder.Path("paint.png"));
         constexpr KRudNode::EPivotSet kSource = KRudNode::eSOURCE_SET;
-        Pyramid("ScaledMirror", -10)->SetDefaultScaling(KRudVector4(-1, 1, 1));
+        KRudNode* mirrored = Pyramid("ScaledMirror", -10);
+        mirrored->SetDefaultScaling(KRudVector4(-1, 1, 1));
+        // The mirrored node's mesh shared by a plain one: each writes it its
+        // own way round.
+        KRudNode* instance = KRudNode::CreateInScene(mScene, "PlainInstance");
+        mScene->GetRootNode()->AddChild(instance);
+        instance->SetNodeAttribute(mirrored->GetNodeAttribute());
+        instance->AddMaterial(mPaint);
+        instance->SetDefaultTranslation(KRudVector4(14, 0, 0));
         KRudNode* geometric = Pyramid("GeometricMirror", -6);
         geometric->SetGeometricTranslation(kSource, KRudVector4(0, 0.25, 0));
         geometric->SetGeometricScaling(kSource, KRudVector4(1, 1, -1));
