@@ -20,6 +20,11 @@
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "tests/base/kfilesizelimit.h"
 #include "tests/formats/support/kallocationfailure.h"
 #include "tests/formats/support/kruddescribescene.h"
@@ -138,6 +143,64 @@ TEST_P(KWriterFailureTest, PreparingTheSceneWithoutMemoryGivesItBack)
     EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
     writer->PostprocessScene(mScene);
     EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+    writer.reset();
+    exporter->Destroy();
+}
+
+// The preparation reads the geometries' material and texture elements; a
+// read that runs out of memory leaves no lock behind on the scene's array,
+// which would keep it from being written again, by the undo or anyone.
+TEST_P(KWriterFailureTest, PreparingTheSceneWithoutMemoryAnywhereLeavesNoArrayLocked)
+{
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+    ASSERT_TRUE(writer);
+    const auto prepare = [&](long failing) {
+        const KAllocationFailure failure(failing);
+        writer->PreprocessScene(mScene);
+        return failure.GetCount();
+    };
+    // The arrays of the material and texture elements that cannot be
+    // locked for writing.
+    const auto locked = [this] {
+        int count = 0;
+        const auto free = [&count](auto* element) {
+            for (KRudLayerElementArray* array : {static_cast<KRudLayerElementArray*>(&element->GetDirectArray()),
+                                                 static_cast<KRudLayerElementArray*>(&element->GetIndexArray())}) {
+                if (array->WriteLock())
+                    array->WriteUnlock();
+                else
+                    ++count;
+            }
+        };
+        KRudVisitNodes(*mScene->GetRootNode(), [&free](KRudNode& node) {
+            auto* geometry = KRudCast<KRudGeometry>(node.GetNodeAttribute());
+            for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l) {
+                const KRudLayer* layer = geometry->GetLayer(l);
+                if (KRudLayerElementMaterial* materials = layer->GetMaterials())
+                    free(materials);
+                for (int channel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+                     channel <= KRudLayerElement::eCHANNEL_DISPLACEMENT_COLOR; ++channel) {
+                    if (KRudLayerElementTexture* textures = layer->GetTextures(channel))
+                        free(textures);
+                }
+            }
+        });
+        return count;
+    };
+    // Twice before: the first preparation of a process makes what later
+    // ones find made.
+    for (int i = 0; i < 2; ++i) {
+        prepare(0);
+        writer->PostprocessScene(mScene);
+    }
+    const long allocations = prepare(0);
+    writer->PostprocessScene(mScene);
+    for (long failing = 1; failing <= allocations; ++failing) {
+        prepare(failing);
+        writer->PostprocessScene(mScene);
+        ASSERT_EQ(locked(), 0) << "allocation " << failing << " of " << allocations;
+    }
     writer.reset();
     exporter->Destroy();
 }
