@@ -48,25 +48,12 @@ std::vector<KRudObject*> ConnectedTextures(const KRudProperty& property)
     return textures;
 }
 
-// The items of an array.
-template <typename T>
-std::vector<T> ItemsOf(KRudLayerElementArrayTemplate<T>& array)
-{
-    const int count = array.GetCount();
-    T* items = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
-    if (!items)
-        return {};
-    std::vector<T> kept(items, items + count);
-    array.Release(&items);
-    return kept;
-}
-
 // The array holds items again; left alone when it does already (writing a
 // material element's array reconnects its node's materials).
 template <typename T>
 void PutItemsBack(KRudLayerElementArrayTemplate<T>& array, const std::vector<T>& items)
 {
-    if (ItemsOf(array) == items)
+    if (KRudLayerElementItems(array) == items)
         return;
     T* block = KRudResizeAndLock(array, static_cast<int>(items.size()), KRudLayerElementArray::eLOCK_WRITE);
     if (!block)
@@ -99,8 +86,8 @@ public:
             if ((kept.mMaterials = layer.GetMaterials())) {
                 kept.mMapping = kept.mMaterials->GetMappingMode();
                 kept.mReference = kept.mMaterials->GetReferenceMode();
-                kept.mMaterialItems = ItemsOf(kept.mMaterials->GetDirectArray());
-                kept.mMaterialIndices = ItemsOf(kept.mMaterials->GetIndexArray());
+                kept.mMaterialItems = KRudLayerElementItems(kept.mMaterials->GetDirectArray());
+                kept.mMaterialIndices = KRudLayerElementItems(kept.mMaterials->GetIndexArray());
             }
         }
     }
@@ -269,9 +256,9 @@ private:
     void Keep(KRudLayer& layer, Element* element, int slot)
     {
         KElement kept{&layer, slot, element, element->GetReferenceMode(),
-                      ItemsOf(element->GetIndexArray()), {}};
+                      KRudLayerElementItems(element->GetIndexArray()), {}};
         if constexpr (std::is_same<Element, KRudLayerElementTexture>::value)
-            kept.mTextures = ItemsOf(element->GetDirectArray());
+            kept.mTextures = KRudLayerElementItems(element->GetDirectArray());
         // Nothing writes what a geometry without a node points at; the
         // passes would destroy it.
         if (mNodes.empty()) {
@@ -479,7 +466,7 @@ void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
               static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetTangents()),
               static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetBinormals())}) {
             if (element)
-                directions.emplace_back(&element->GetDirectArray(), ItemsOf(element->GetDirectArray()));
+                directions.emplace_back(&element->GetDirectArray(), KRudLayerElementItems(element->GetDirectArray()));
         }
     }
     KRudMesh* mesh = KRudCast<KRudMesh>(&geometry);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
@@ -87,27 +88,8 @@ struct LayeredTextureEqual {
 // textures; any other value becomes 0.
 int KeptBlendMode(int mode) { return mode >= 1 && mode <= 4 ? mode : 0; }
 
-// Index arrays are read and written as whole blocks: a by-polygon element
-// can hold millions of indices.
-// Into indices, whose room serves the next read: the reader pass reads
-// every node's indices in turn.
-void ReadIndices(KRudLayerElementArrayTemplate<int>& array, std::vector<int>& indices)
-{
-    indices.clear();
-    const int count = array.GetCount();
-    int* items = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
-    if (!items)
-        return;
-    indices.assign(items, items + count);
-    array.Release(&items);
-}
-
-std::vector<int> ReadIndices(KRudLayerElementArrayTemplate<int>& array)
-{
-    std::vector<int> indices;
-    ReadIndices(array, indices);
-    return indices;
-}
+// Index arrays are read (KRudCopyLayerElementItems) and written as whole
+// blocks: a by-polygon element can hold millions of indices.
 
 // Whether every index of the array passes check (true for none), read in
 // place: the checks run on every node of every read. Indices that cannot
@@ -244,7 +226,7 @@ bool IsSameLayerElement(KRudLayerElementTemplate<T>& a, KRudLayerElementTemplate
         }
     }
     if (mode != KRudLayerElement::eDIRECT)
-        return ReadIndices(a.GetIndexArray()) == ReadIndices(b.GetIndexArray());
+        return KRudLayerElementItems(a.GetIndexArray()) == KRudLayerElementItems(b.GetIndexArray());
     return true;
 }
 
@@ -662,7 +644,7 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudGeometry* geometry, int mater
                 return false;
             KRudLayerElementArrayTemplate<int>& indices = textures->GetIndexArray();
             if (textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON && indices.GetCount() < polygonCount()) {
-                std::vector<int> padded = ReadIndices(indices);
+                std::vector<int> padded = KRudLayerElementItems(indices);
                 padded.resize(static_cast<size_t>(polygonCount()), -1);
                 WriteIndices(indices, padded);
             }
@@ -816,7 +798,7 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
             source.mChannel = c;
             source.mAllSame = element->GetMappingMode() == KRudLayerElement::eALL_SAME;
             source.mBlendMode = KeptBlendMode(element->GetBlendMode());
-            ReadIndices(element->GetIndexArray(), source.mIndices);
+            KRudCopyLayerElementItems(element->GetIndexArray(), source.mIndices);
             source.mTextures.clear();
             KRudLayerElementUV* uvs = layer->GetUVs(kFirstChannelType + c);
             if (!uvs)
@@ -843,7 +825,7 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
     // mMaterials holds the node's materials as validated: nothing below
     // changes them before ReplaceMaterials.
     std::vector<int>& materialIndices = mTables->mMaterialIndices;
-    ReadIndices(materialElement->GetIndexArray(), materialIndices);
+    KRudCopyLayerElementItems(materialElement->GetIndexArray(), materialIndices);
     if (materialElement->GetMappingMode() == KRudLayerElement::eALL_SAME) {
         const int index = materialIndices[0];
         materialIndices.assign(static_cast<size_t>(polygonCount), index);
@@ -941,7 +923,7 @@ bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
     KRudMesh* mesh = KRudCast<KRudMesh>(geometry);
     const bool byPolygon = mesh && materialElement->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
     const int polygonCount = byPolygon ? mesh->GetPolygonCount() : 1;
-    const std::vector<int> materialIndices = ReadIndices(materialElement->GetIndexArray());
+    const std::vector<int> materialIndices = KRudLayerElementItems(materialElement->GetIndexArray());
 
     // What each material shows is looked up once; a mesh of millions of
     // polygons names only a few materials.

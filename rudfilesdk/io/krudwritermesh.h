@@ -26,6 +26,7 @@
 // and reference modes. KRudElementView does the same in place, without
 // copying the element's arrays.
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -171,14 +172,22 @@ struct KRudElementItems {
     }
 
 private:
+    // Sized before the array is locked: a copy that runs out of memory
+    // leaves no lock behind on the scene's array, which would keep it from
+    // being written again.
     template <typename U>
     static void Copy(KRudLayerElementArrayTemplate<U>& array, std::vector<U>& out)
     {
         const int count = array.GetCount();
-        U* block = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
-        if (!block)
+        if (count <= 0)
             return;
-        out.assign(block, block + count);
+        out.resize(static_cast<size_t>(count));
+        U* block = array.GetLocked(KRudLayerElementArray::eLOCK_READ);
+        if (!block) {
+            out.clear();
+            return;
+        }
+        std::copy(block, block + count, out.begin());
         array.Release(&block);
     }
 };

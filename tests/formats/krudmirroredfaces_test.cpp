@@ -4,7 +4,8 @@
 // seen from outside, with its faces' normals and UVs by polygon vertex)
 // stands on nodes mirrored by their scaling, by their geometric transform,
 // by both (no mirror in all), by an uneven scaling after a turn and by a
-// mirrored parent, beside a plain one. Every writer writes the scene, and
+// mirrored parent, beside a plain one and a plain one sharing a mirrored
+// node's mesh. Every writer writes the scene, and
 // ApplyPivot bakes each node's place into a copy of its mesh; our reader
 // and the outside readers installed read each file. In every reader every
 // face faces out in the world (its winding turned over where the reader's
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,6 +41,7 @@
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
+#include "tests/formats/support/kallocationfailure.h"
 #include "tests/formats/support/kassimpmeshes.h"
 #include "tests/formats/support/kezdxffaces.h"
 #include "tests/formats/support/kruddescribescene.h"
@@ -293,7 +296,15 @@ protected:
         mPaint = Material("Paint", {0.8, 0.6, 0.2});
         DiffuseTexture(mPaint, mFolder.Path("paint.png"));
         constexpr KRudNode::EPivotSet kSource = KRudNode::eSOURCE_SET;
-        Pyramid("ScaledMirror", -10)->SetDefaultScaling(KRudVector4(-1, 1, 1));
+        KRudNode* mirrored = Pyramid("ScaledMirror", -10);
+        mirrored->SetDefaultScaling(KRudVector4(-1, 1, 1));
+        // The mirrored node's mesh shared by a plain one: each writes it its
+        // own way round.
+        KRudNode* instance = KRudNode::CreateInScene(mScene, "PlainInstance");
+        mScene->GetRootNode()->AddChild(instance);
+        instance->SetNodeAttribute(mirrored->GetNodeAttribute());
+        instance->AddMaterial(mPaint);
+        instance->SetDefaultTranslation(KRudVector4(14, 0, 0));
         KRudNode* geometric = Pyramid("GeometricMirror", -6);
         geometric->SetGeometricTranslation(kSource, KRudVector4(0, 0.25, 0));
         geometric->SetGeometricScaling(kSource, KRudVector4(1, 1, -1));
@@ -479,6 +490,37 @@ TEST_P(KMirroredFacesTest, EveryFaceFacesOutWithItsNormalsAndUVsInEveryReader)
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KMirroredFacesTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<KMirrorRow>& row) { return std::string(row.param.mName); });
+
+using KMirroredMeshHeldTest = KWriterSceneTest;
+
+// A mesh writer holds the scene's mirrored mesh reversed while it writes
+// it, and reads its elements then (as the OBJ and RUD 5 writers read the
+// normals). Memory that runs out in such a read leaves no array locked,
+// so that the mesh still comes back when the writer lets it go.
+TEST_F(KMirroredMeshHeldTest, MemoryRunningOutWhileAnElementIsReadLetsTheMeshComeBack)
+{
+    KRudMesh* mesh = MeshNode("Mirrored", kPyramid, kFaces);
+    KPoints normals;
+    for (int corner = 0; corner < 16; ++corner)
+        normals.push_back({0, 1, 0});
+    Normals(mesh, KRudLayerElement::eBY_POLYGON_VERTEX, normals);
+    mesh->GetNode()->SetDefaultScaling(KRudVector4(-1, 1, 1));
+    const std::vector<int> corners(mesh->GetPolygonVertices(), mesh->GetPolygonVertices() + 16);
+
+    KRudWriterMesh prepared(*mManager);
+    const KRudAffineMatrix world = KRudWriterMesh::WorldTransform(*mesh->GetNode());
+    ASSERT_TRUE(prepared.Prepare(*mesh->GetNode(), false, KRudWriterMesh::eUNDEFORMED, &world));
+    ASSERT_TRUE(prepared.IsReversed());
+    KRudElementItems<KRudVector4> items;
+    {
+        const KAllocationFailure failure(1);
+        EXPECT_THROW(items.Read(mesh->GetLayer(0)->GetNormals()), std::bad_alloc);
+    }
+    EXPECT_EQ(mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetReadLockCount(), 0);
+    prepared.Clear();
+    EXPECT_FALSE(mesh->ArePolygonsReversed());
+    EXPECT_EQ(std::vector<int>(mesh->GetPolygonVertices(), mesh->GetPolygonVertices() + 16), corners);
+}
 
 }  // namespace
 }  // namespace rudsdk_20102

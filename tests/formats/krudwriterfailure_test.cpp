@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "tests/base/kfilesizelimit.h"
 #include "tests/formats/support/kallocationfailure.h"
 #include "tests/formats/support/kruddescribescene.h"
@@ -50,6 +56,33 @@ protected:
         });
     }
 
+    // A preparation of the scene by a writer of the row (PreprocessScene),
+    // the failing-th allocation of it failing (0: none); the allocations it
+    // made. The writer is made on first use and prepares twice first: the
+    // first preparations of a process make what later ones find made.
+    long Prepare(long failing)
+    {
+        if (!mPreparer) {
+            mExporter = KRudExporter::Create(mManager.get(), "");
+            mPreparer = MakeWriter(GetParam(), *mManager, *mExporter);
+            for (int i = 0; mPreparer && i < 2; ++i) {
+                mPreparer->PreprocessScene(mScene);
+                mPreparer->PostprocessScene(mScene);
+            }
+        }
+        if (!mPreparer)
+            return 0;
+        const KAllocationFailure failure(failing);
+        mPreparer->PreprocessScene(mScene);
+        return failure.GetCount();
+    }
+    void TearDown() override
+    {
+        mPreparer.reset();
+        if (mExporter)
+            mExporter->Destroy();
+    }
+
     // The content of every file of the folder, by name.
     static std::map<std::string, std::string> FolderContent(const std::string& folder)
     {
@@ -67,6 +100,9 @@ protected:
             list += name + " (" + std::to_string(bytes.size()) + " bytes) ";
         return list;
     }
+
+    KRudExporter* mExporter = nullptr;
+    std::unique_ptr<KRudWriter> mPreparer;
 };
 
 TEST_P(KWriterFailureTest, AWriteThatCannotFinishFailsAndLeavesAllAsItWas)
@@ -117,29 +153,57 @@ TEST_P(KWriterFailureTest, AWriteThatCannotFinishFailsAndLeavesAllAsItWas)
 TEST_P(KWriterFailureTest, PreparingTheSceneWithoutMemoryGivesItBack)
 {
     const std::vector<std::string> described = DescribeScene(*mScene);
-    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
-    std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
-    ASSERT_TRUE(writer);
-    const auto prepare = [&](long failing) {
-        const KAllocationFailure failure(failing);
-        writer->PreprocessScene(mScene);
-        return failure.GetCount();
+    const long allocations = Prepare(0);
+    ASSERT_TRUE(mPreparer);
+    mPreparer->PostprocessScene(mScene);
+    Prepare(allocations / 2);
+    EXPECT_EQ(mPreparer->GetError().GetLastErrorID(), KRudWriter::eOUT_OF_MEMORY);
+    EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+    mPreparer->PostprocessScene(mScene);
+    EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+}
+
+// The preparation reads the geometries' material and texture elements; a
+// read that runs out of memory leaves no lock behind on the scene's array,
+// which would keep it from being written again, by the undo or anyone.
+TEST_P(KWriterFailureTest, PreparingTheSceneWithoutMemoryAnywhereLeavesNoArrayLocked)
+{
+    // The arrays of the material and texture elements that cannot be
+    // locked for writing.
+    const auto locked = [this] {
+        int count = 0;
+        const auto free = [&count](auto* element) {
+            for (KRudLayerElementArray* array : {static_cast<KRudLayerElementArray*>(&element->GetDirectArray()),
+                                                 static_cast<KRudLayerElementArray*>(&element->GetIndexArray())}) {
+                if (array->WriteLock())
+                    array->WriteUnlock();
+                else
+                    ++count;
+            }
+        };
+        KRudVisitNodes(*mScene->GetRootNode(), [&free](KRudNode& node) {
+            auto* geometry = KRudCast<KRudGeometry>(node.GetNodeAttribute());
+            for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l) {
+                const KRudLayer* layer = geometry->GetLayer(l);
+                if (KRudLayerElementMaterial* materials = layer->GetMaterials())
+                    free(materials);
+                for (int channel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+                     channel <= KRudLayerElement::eCHANNEL_DISPLACEMENT_COLOR; ++channel) {
+                    if (KRudLayerElementTexture* textures = layer->GetTextures(channel))
+                        free(textures);
+                }
+            }
+        });
+        return count;
     };
-    // Once before: the first preparation of a process makes what later
-    // ones find made.
-    for (int i = 0; i < 2; ++i) {
-        prepare(0);
-        writer->PostprocessScene(mScene);
+    const long allocations = Prepare(0);
+    ASSERT_TRUE(mPreparer);
+    mPreparer->PostprocessScene(mScene);
+    for (long failing = 1; failing <= allocations; ++failing) {
+        Prepare(failing);
+        mPreparer->PostprocessScene(mScene);
+        ASSERT_EQ(locked(), 0) << "allocation " << failing << " of " << allocations;
     }
-    const long allocations = prepare(0);
-    writer->PostprocessScene(mScene);
-    prepare(allocations / 2);
-    EXPECT_EQ(writer->GetError().GetLastErrorID(), KRudWriter::eOUT_OF_MEMORY);
-    EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
-    writer->PostprocessScene(mScene);
-    EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
-    writer.reset();
-    exporter->Destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterFailureTest, ::testing::ValuesIn(EveryWriterRow()),

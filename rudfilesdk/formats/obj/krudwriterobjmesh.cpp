@@ -1,6 +1,7 @@
 // The group of one mesh node: vertices, texture vertices, normals, faces and
 // the materials they use.
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -287,13 +288,21 @@ void KRudWriterObj::WriteMesh(const KRudNode& node, const KRudWriterMesh& writer
         output.Put('\n');
     }
 
-    // Faces.
+    // Faces. A face names its vertices by number, a negative one counting
+    // back from the last: a polygon with a corner naming no control point
+    // is left out.
     const KRudSurfaceMaterial* lastMaterial = nullptr;
     const KRudTexture* lastTexture = nullptr;
     const int64_t vertexBase = mVertexBase;
+    bool leftOut = false;
     for (int p = 0; p < polygonCount; ++p) {
         const int start = mesh.GetPolygonVertexIndex(p);
         const int size = mesh.GetPolygonSize(p);
+        if (std::any_of(corners + start, corners + start + size,
+                        [pointCount](int point) { return point < 0 || point >= pointCount; })) {
+            leftOut = true;
+            continue;
+        }
         if (perPolygon && mLibrary.IsOpen()) {
             const KRudSurfaceMaterial* material = hasMaterials ? nullptr : mDefaultMaterial;
             const KRudTexture* texture = nullptr;
@@ -339,6 +348,11 @@ void KRudWriterObj::WriteMesh(const KRudNode& node, const KRudWriterMesh& writer
         output.Put('\n');
     }
     mVertexBase += pointCount;
+    if (leftOut) {
+        mWarnings += "Polygons of \"";
+        mWarnings += node.GetNameWithNameSpacePrefix().Buffer();
+        mWarnings += "\" naming missing control points are not written.\n";
+    }
 }
 
 }  // namespace rudsdk_20102

@@ -416,6 +416,24 @@ TEST_F(ObjWriterTest, DeformedTwiceWritesTheSameFileAndLeavesTheSceneAsItWas)
     EXPECT_EQ(KRudProperty(bone->GetRootProperty()).GetDstObjectCountOfClass(KRudCluster::ClassId), 1);
 }
 
+// A face names its vertices by number, a negative one counting back from
+// the last: a corner naming no control point cannot be written. Its
+// polygon is left out, with a warning; the others read back whole.
+TEST_F(ObjWriterTest, PolygonsNamingMissingControlPointsAreLeftOutWithAWarning)
+{
+    MeshNode("Fan", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 9}, {-2, 2, 3}, {0, 2, 3}});
+    const std::string path = mFolder.Path("scene.obj");
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(path));
+    EXPECT_EQ(mWarnings, "Polygons of \"Fan\" naming missing control points are not written.\n");
+    const KTinyObj loaded = LoadTinyObj(path);
+    ASSERT_TRUE(loaded.mRead) << loaded.mErrors;
+    ASSERT_EQ(loaded.mShapes.size(), 1u);
+    std::vector<int> corners;
+    for (const tinyobj::index_t& corner : loaded.mShapes[0].mesh.indices)
+        corners.push_back(corner.vertex_index);
+    EXPECT_EQ(corners, (std::vector<int>{0, 1, 2, 0, 2, 3}));
+}
+
 TEST_F(ObjWriterTest, NumbersReadBackBitForBitUnderACommaDecimalLocale)
 {
     const double sum = 0.1 + 0.2;

@@ -11,6 +11,7 @@
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudgeometrywrite.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+#include "rudfilesdk/krudplugins/geometry/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
@@ -39,7 +40,7 @@ public:
         for (int n = 0; n < count; ++n) {
             KRudLayerElementSmoothing* smoothing =
                 mesh.GetLayerOfType(n, KRudLayerElement::eSMOOTHING)->GetSmoothing();
-            std::vector<int> masks = Items(smoothing->GetDirectArray());
+            std::vector<int> masks = KRudLayerElementItems(smoothing->GetDirectArray());
             if (converter.ComputeEdgeSmoothingFromPolygonSmoothing(&mesh, n))
                 mTurned.push_back({smoothing, std::move(masks)});
         }
@@ -67,17 +68,6 @@ private:
         KRudLayerElementSmoothing* mElement;
         std::vector<int> mMasks;  // by polygon
     };
-
-    static std::vector<int> Items(KRudLayerElementArrayTemplate<int>& array)
-    {
-        const int count = array.GetCount();
-        int* items = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
-        if (!items)
-            return {};
-        std::vector<int> kept(items, items + count);
-        array.Release(&items);
-        return kept;
-    }
 
     KRudMesh& mMesh;
     const int mEdgeCount;

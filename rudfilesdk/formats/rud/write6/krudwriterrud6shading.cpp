@@ -1,8 +1,6 @@
 // Shading objects of an RUD 6 file: materials with the colour properties
-// older readers look for, textures, layered textures and videos with their
-// embedded media.
-
-#include <cstring>
+// older readers look for (krudrud6legacycolours.h), textures, layered
+// textures and videos with their embedded media.
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
@@ -10,137 +8,15 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmediaembed.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
+#include "rudfilesdk/formats/rud/write6/internal/krudrud6legacycolours.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
-#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
 namespace rudsdk_20102 {
-
-namespace {
-
-// The colour properties of materials before version 102, each computed
-// from a colour (or number) and a factor of the material.
-struct KLegacyColourProperty {
-    const char* mName;
-    const char* mColour;
-    const char* mFactor;
-    bool mPhongOnly;
-};
-
-// In the order of the block. "Opacity" is one minus the mean of the
-// transparent colour times its factor; readers of the older files take the
-// reflectivity for the reflection factor.
-const KLegacyColourProperty kLegacyColourProperties[] = {
-    {"Emissive", "EmissiveColor", "EmissiveFactor", false},
-    {"Ambient", "AmbientColor", "AmbientFactor", false},
-    {"Diffuse", "DiffuseColor", "DiffuseFactor", false},
-    {"Specular", "SpecularColor", "SpecularFactor", true},
-    {"Shininess", "ShininessExponent", nullptr, true},
-    {"Opacity", "TransparentColor", "TransparencyFactor", false},
-    {"Reflectivity", "ReflectionFactor", nullptr, true},
-};
-
-// The legacy colour properties, made on a Lambert or Phong material for the
-// length of its block and taken away again. A property of such a name that
-// the material has of its own is written with the computed value and then
-// gets its value back.
-class KLegacyColourProperties {
-public:
-    explicit KLegacyColourProperties(KRudSurfaceMaterial& material);
-    ~KLegacyColourProperties();
-    KLegacyColourProperties(const KLegacyColourProperties&) = delete;
-    KLegacyColourProperties& operator=(const KLegacyColourProperties&) = delete;
-
-private:
-    struct KPut {
-        KRudProperty mProperty;
-        bool mMade;
-        double mFormer[3];
-    };
-    void Put(const char* name, const double* value, int type, bool differs);
-
-    KRudSurfaceMaterial& mMaterial;
-    std::vector<KPut> mPut;
-};
-
-KLegacyColourProperties::KLegacyColourProperties(KRudSurfaceMaterial& material)
-    : mMaterial(material)
-{
-    if (!material.Is(KRudSurfaceLambert::ClassId))
-        return;
-    const bool phong = material.Is(KRudSurfacePhong::ClassId);
-    // An instance of a material of the same kind needs only the values that
-    // differ from it.
-    const KRudObject* referenced = material.GetReferenceTo();
-    const KRudObject* base =
-        referenced && referenced->GetRuntimeClassId() == material.GetRuntimeClassId() ? referenced
-                                                                                     : nullptr;
-    const auto differs = [&](const char* name) {
-        return name && (!base || !material.FindProperty(name).CompareValue(base->FindProperty(name)));
-    };
-    for (const KLegacyColourProperty& row : kLegacyColourProperties) {
-        if (row.mPhongOnly && !phong)
-            continue;
-        const KRudProperty source = material.FindProperty(row.mColour);
-        double factor = 1.0;
-        if (row.mFactor)
-            material.FindProperty(row.mFactor).Get(&factor, eRUD_NUMBER);
-        const bool changed = differs(row.mColour) || differs(row.mFactor);
-        double value[3] = {0.0, 0.0, 0.0};
-        if (!row.mFactor) {
-            source.Get(value, eRUD_NUMBER);
-            Put(row.mName, value, eRUD_NUMBER, changed);
-            continue;
-        }
-        source.Get(value, eRUD_VECTOR);
-        for (double& component : value)
-            component *= factor;
-        if (std::strcmp(row.mName, "Opacity") == 0) {
-            const double opacity = 1.0 - (value[0] + value[1] + value[2]) / 3.0;
-            Put(row.mName, &opacity, eRUD_NUMBER, changed);
-        } else {
-            Put(row.mName, value, eRUD_VECTOR, changed);
-        }
-    }
-}
-
-KLegacyColourProperties::~KLegacyColourProperties()
-{
-    for (KPut& put : mPut) {
-        if (put.mMade)
-            put.mProperty.Destroy();
-        else
-            put.mProperty.Set(put.mFormer, put.mProperty.GetPropertyDataType().GetType());
-    }
-}
-
-void KLegacyColourProperties::Put(const char* name, const double* value, int type, bool differs)
-{
-    KRudProperty present = mMaterial.FindProperty(name);
-    if (present.IsValid()) {
-        // The material's own property: written with the computed value when
-        // it holds a value of that kind, else as it is.
-        KPut put{present, false, {0.0, 0.0, 0.0}};
-        if (present.GetPropertyDataType().GetType() == type && present.Get(put.mFormer, type) &&
-            present.Set(value, type))
-            mPut.push_back(put);
-        return;
-    }
-    if (!differs)
-        return;
-    KRudProperty made = KRudProperty::CreateOnObject(
-        &mMaterial, name, KRudGetDataType(type == eRUD_VECTOR ? eDT_COLOR : eDT_NUMBER));
-    if (made.IsValid()) {
-        made.Set(value, type);
-        mPut.push_back({made, true, {0.0, 0.0, 0.0}});
-    }
-}
-
-}  // namespace
 
 void KRudWriterRud6::WriteMaterials(KRudDocument& document)
 {
@@ -156,7 +32,7 @@ void KRudWriterRud6::WriteMaterials(KRudDocument& document)
         if (!base || base->GetMultiLayer().Get() != multiLayer)
             rud.FieldWriteNamedInt("MultiLayer", multiLayer ? 1 : 0);
         {
-            const KLegacyColourProperties legacy(*material);
+            const KRudLegacyColourProperties legacy(*material);
             WriteTail(*material);
         }
         EndObject();

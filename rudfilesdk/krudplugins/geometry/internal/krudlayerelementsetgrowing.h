@@ -1,6 +1,7 @@
 // Internal header of the geometry builders: storing a layer element item by
 // index, growing the array to reach it, or all the items at once, or
-// borrowing the block of an array resized to be filled.
+// borrowing the block of an array resized to be filled; and copying all
+// the items out.
 #ifndef RUDFILESDK_KRUDPLUGINS_GEOMETRY_INTERNAL_KRUDLAYERELEMENTSETGROWING_H
 #define RUDFILESDK_KRUDPLUGINS_GEOMETRY_INTERNAL_KRUDLAYERELEMENTSETGROWING_H
 
@@ -11,7 +12,9 @@
 // SetCount and SetAt, so counts, values, zeroed gaps and the refusals of a
 // locked array stay what they were.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementarraytemplate.h"
 
@@ -58,6 +61,32 @@ bool KRudSetLayerElementItems(KRudLayerElementArrayTemplate<T>& array, const T* 
     std::memcpy(block, items, sizeof(T) * static_cast<size_t>(count));
     array.Release(&block);
     return true;
+}
+
+// The array's items copied into items, whose room serves the next copy;
+// none when it has none or cannot be borrowed (it is write locked). The
+// room is made before the array is locked: memory that runs out leaves no
+// lock behind on the array, which would keep it from being written again.
+template <typename T>
+void KRudCopyLayerElementItems(KRudLayerElementArrayTemplate<T>& array, std::vector<T>& items)
+{
+    const int count = array.GetCount();
+    items.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    T* block = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
+    if (!block) {
+        items.clear();
+        return;
+    }
+    std::copy(block, block + count, items.begin());
+    array.Release(&block);
+}
+
+template <typename T>
+std::vector<T> KRudLayerElementItems(KRudLayerElementArrayTemplate<T>& array)
+{
+    std::vector<T> items;
+    KRudCopyLayerElementItems(array, items);
+    return items;
 }
 
 }  // namespace rudsdk_20102
