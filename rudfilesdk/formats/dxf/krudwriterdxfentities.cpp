@@ -96,14 +96,19 @@ void KRudWriterDxf::WriteEntities(KRudNode& node, KRudWriterMesh& writerMesh, bo
     std::vector<KFaceRecord> faces;
     faces.reserve(static_cast<size_t>(mesh.GetPolygonCount()));
     std::vector<int> pattern;
+    // A face needs three corners, each a point of the mesh: a polygon
+    // that has fewer or names a point the mesh lacks is left out.
+    bool leftOut = false;
     for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
         const int start = mesh.GetPolygonVertexIndex(p);
         const int size = mesh.GetPolygonSize(p);
         bool valid = size >= 3;
         for (int k = start; valid && k < start + size; ++k)
             valid = corners[k] >= 0 && corners[k] < pointCount;
-        if (!valid)
+        if (!valid) {
+            leftOut = true;
             continue;
+        }
         int color = nodeColor;
         if (byPolygon) {
             const int item = materials.ItemOf(p, start, corners[start]);
@@ -200,6 +205,11 @@ void KRudWriterDxf::WriteEntities(KRudNode& node, KRudWriterMesh& writerMesh, bo
         first = last;
     } while (first < faces.size());
     writerMesh.Clear();
+    if (leftOut) {
+        mWarnings += "Polygons of \"";
+        mWarnings += layerName.Buffer();
+        mWarnings += "\" with fewer than three corners or naming missing control points are not written.\n";
+    }
 }
 
 }  // namespace rudsdk_20102

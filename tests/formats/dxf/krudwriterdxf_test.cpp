@@ -225,6 +225,20 @@ TEST_F(DxfWriterTest, OurReaderReadsBackLayersPositionsAndColours)
     EXPECT_EQ(points, (KPoints{{0, 5, 0}, {0, 5, 1}, {1, 5, 0}}));
 }
 
+// A face needs three corners that are points of the mesh: a polygon that
+// has fewer, or names a point the mesh lacks, is left out and warned of.
+TEST_F(DxfWriterTest, PolygonsThatMakeNoFaceAreLeftOutWithAWarning)
+{
+    MeshNode("Fan", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 9}, {-2, 2, 3}, {0, 3}, {0, 2, 3}});
+    Settings().SetBoolProp("Export|AdvOptGrp|Dxf|Triangulate", false);
+    WrittenLines();
+    EXPECT_EQ(mWarnings,
+              "Polygons of \"Fan\" with fewer than three corners or naming missing control points are not written.\n");
+    KRudNode* fan = ReadBack()->FindNodeByName(KString("Fan"));
+    ASSERT_TRUE(fan && fan->GetMesh());
+    EXPECT_EQ(fan->GetMesh()->GetPolygonCount(), 2);
+}
+
 // Written and read back through the importer, under its reference node, a
 // scene is where it was: the marker keeps its world position, every face
 // its corners' order.
