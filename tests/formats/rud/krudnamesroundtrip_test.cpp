@@ -184,7 +184,7 @@ TEST_P(KRudNamesRoundTrip, ANameNoSuffixCarriesIsWarnedOfWithTheNameItReadsBackA
 // A camera switcher names its cameras; read back, each of its keys picks
 // the camera it picked, though a camera has a name the file gives its own
 // (its producer camera stays beside it) or one that looks encoded. (RUD 5
-// files keep no switcher.)
+// files keep no animation of a switcher.)
 TEST_F(KWriterRud5Fixture, ASwitcherPicksTheCamerasItNamed)
 {
     KRudCameraSwitcher* switcher = KRudCameraSwitcher::Create(mManager, "");

@@ -12,6 +12,9 @@
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsharedblocks.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
+#include "rudfilesdk/io/krudwarnings.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
@@ -73,6 +76,27 @@ bool KRudIsProducerCameraName(const char* name)
         if (std::strcmp(name, producerName) == 0)
             return true;
     return false;
+}
+
+KRudCamera* KRudFindProducerCamera(const KRudGlobalCameraSettings& cameras, const KString& name)
+{
+    static const struct {
+        const char* mName;
+        KRudCamera* (KRudGlobalCameraSettings::*mGet)() const;
+    } kProducers[] = {
+        {"Producer Perspective", &KRudGlobalCameraSettings::GetCameraProducerPerspective},
+        {"Producer Top", &KRudGlobalCameraSettings::GetCameraProducerTop},
+        {"Producer Bottom", &KRudGlobalCameraSettings::GetCameraProducerBottom},
+        {"Producer Front", &KRudGlobalCameraSettings::GetCameraProducerFront},
+        {"Producer Back", &KRudGlobalCameraSettings::GetCameraProducerBack},
+        {"Producer Right", &KRudGlobalCameraSettings::GetCameraProducerRight},
+        {"Producer Left", &KRudGlobalCameraSettings::GetCameraProducerLeft},
+    };
+    for (const auto& producer : kProducers) {
+        if (name == producer.mName)
+            return (cameras.*producer.mGet)();
+    }
+    return nullptr;
 }
 
 KString KRudConvertProducerCameraName(const KString& name)
@@ -297,48 +321,162 @@ void KRudWriteVersion5Settings(KRud& rud, KRudScene& scene)
     rud.FieldWriteEnd();
 }
 
-void KRudRemapCameraSwitcherIndices(KRudScene& scene)
+namespace {
+
+// The scene's switcher, when its node holds a switcher: the readers
+// renumber the picks of no other, and so neither do the writers.
+KRudCameraSwitcher* SwitcherOnItsNode(KRudScene& scene)
 {
     KRudCameraSwitcher* switcher = scene.GetGlobalCameraSettings().GetCameraSwitcher();
     KRudNode* node = switcher ? switcher->GetNode() : nullptr;
-    if (!node || !node->GetCameraSwitcher() || switcher->GetCameraNameCount() == 0)
-        return;
-    KArrayTemplate<KRudNode*> cameras;
-    scene.FillNodeArrayByAttributeClass(cameras, KRudCamera::ClassId, false);
-    // Name index (1-based) -> 1 + the position of the camera of that name.
-    const int count = switcher->GetCameraNameCount();
-    std::vector<int> table(size_t(count) + 1, -1);
+    return node && node->GetCameraSwitcher() ? switcher : nullptr;
+}
+
+// Name index (1-based) of the switcher -> 1 + the position among cameras
+// of the first whose default attribute bears that name, or -1. Index 0 is
+// not a name's.
+std::vector<int> CameraNumbersOfNames(const KRudCameraSwitcher& switcher,
+                                      const KArrayTemplate<KRudNode*>& cameras)
+{
+    const int count = switcher.GetCameraNameCount();
+    std::vector<int> numbers(size_t(count) + 1, -1);
     for (int name = 1; name <= count; ++name) {
         for (int c = 0; c < cameras.GetCount(); ++c) {
             const KRudNodeAttribute* camera = cameras[c]->GetNodeAttribute();
-            if (camera && !strcmp(camera->GetName(), switcher->GetCameraName(name - 1))) {
-                table[size_t(name)] = c + 1;
+            if (camera && !strcmp(camera->GetName(), switcher.GetCameraName(name - 1))) {
+                numbers[size_t(name)] = c + 1;
                 break;
             }
         }
     }
-    auto remap = [&](float value, float& mapped) {
-        const double whole = double(value);
-        if (!(whole >= 1.0 && whole <= double(count)))
-            return false;
-        const int target = table[size_t(int(whole))];
-        mapped = float(target);
-        return target != -1;
+    return numbers;
+}
+
+// The whole number a pick stands for when it lies in 1..count, else 0.
+int PickOf(float value, int count)
+{
+    const double whole = double(value);
+    return whole >= 1.0 && whole <= double(count) ? int(whole) : 0;
+}
+
+// The switcher's "Camera Index" curve in each take of container.
+void ForEachPickCurve(KRudCameraSwitcher& switcher, KRudTakeNodeContainer& container,
+                      const std::function<void(KFCurve&)>& visit)
+{
+    KRudProperty picks = switcher.FindProperty("Camera Index");
+    for (int t = 0; t < container.GetTakeNodeCount(); ++t) {
+        if (KFCurve* curve = picks.GetKFCurve(nullptr, container.GetTakeNodeName(t)))
+            visit(*curve);
+    }
+}
+
+// The curve's default value and keys that pick n in 1..numbers.size() - 1
+// pick numbers[n] instead, unless that is -1; each key changed is told.
+void RenumberPicks(KFCurve& curve, const std::vector<int>& numbers)
+{
+    const int count = int(numbers.size()) - 1;
+    const auto renumbered = [&](float value) {
+        const int pick = PickOf(value, count);
+        return pick ? numbers[size_t(pick)] : -1;
     };
-    for (int t = 0; t < node->GetTakeNodeCount(); ++t) {
-        KFCurve* curve =
-            switcher->FindProperty("Camera Index").GetKFCurve(nullptr, node->GetTakeNodeName(t));
-        if (!curve)
-            continue;
-        float mapped = 0.0f;
-        if (remap(curve->GetValue(), mapped))
-            curve->SetValue(mapped);
-        for (int k = 0; k < curve->KeyGetCount(); ++k) {
-            if (remap(curve->KeyGetValue(k), mapped)) {
-                curve->KeySetValue(k, mapped);
-                curve->AddChangeEvent(0x2010, k);
-            }
+    if (const int number = renumbered(curve.GetValue()); number != -1)
+        curve.SetValue(float(number));
+    for (int k = 0; k < curve.KeyGetCount(); ++k) {
+        if (const int number = renumbered(curve.KeyGetValue(k)); number != -1) {
+            curve.KeySetValue(k, float(number));
+            curve.AddChangeEvent(0x2010, k);
         }
+    }
+}
+
+// The name index (1-based) that picks back camera, which the switcher
+// picks by its number but does not name: the first name the switcher has
+// already that the camera's default attribute bears (an earlier camera
+// bears it too, and the file picks that one instead), else that name
+// written after the listed first names of the switcher (the list is
+// recorded in preparation before it grows). Either is worded in warnings.
+int NamePickedCamera(KRudCameraSwitcher& switcher, const KRudNode& camera, int listed,
+                     KRudScenePreparation& preparation, KRudWarnings& warnings)
+{
+    const KRudNodeAttribute* attribute = camera.GetNodeAttribute();
+    const char* name = attribute ? attribute->GetName() : "";
+    int index = 1;
+    while (index <= switcher.GetCameraNameCount() && strcmp(switcher.GetCameraName(index - 1), name))
+        ++index;
+    const bool borne = index <= switcher.GetCameraNameCount();
+    if (!borne) {
+        if (switcher.GetCameraNameCount() == listed) {
+            std::vector<KString> kept;
+            for (int i = 0; i < listed; ++i)
+                kept.emplace_back(switcher.GetCameraName(i));
+            preparation.Record([&switcher, kept] {
+                switcher.ClearCameraNames();
+                for (const KString& each : kept)
+                    switcher.AddCameraName(each.Buffer());
+            });
+        }
+        switcher.AddCameraName(name);
+    }
+    if (warnings.Names("cameras a switcher picks without naming them")) {
+        warnings += "The camera switcher \"";
+        warnings += KRudQuotedText(switcher.GetName());
+        warnings += "\" picks the camera \"";
+        warnings += KRudQuotedText(camera.GetName());
+        warnings += borne ? "\" by the name \"" : "\", which its camera names do not list: the name \"";
+        warnings += KRudQuotedText(name);
+        warnings += borne ? "\", which an earlier camera bears: read back it picks that one.\n"
+                          : "\" is written after them.\n";
+    }
+    return index;
+}
+
+}  // namespace
+
+void KRudRemapCameraSwitcherIndices(KRudScene& scene)
+{
+    KRudCameraSwitcher* switcher = SwitcherOnItsNode(scene);
+    if (!switcher || switcher->GetCameraNameCount() == 0)
+        return;
+    KArrayTemplate<KRudNode*> cameras;
+    scene.FillNodeArrayByAttributeClass(cameras, KRudCamera::ClassId, false);
+    const std::vector<int> numbers = CameraNumbersOfNames(*switcher, cameras);
+    ForEachPickCurve(*switcher, *switcher->GetNode(),
+                     [&](KFCurve& curve) { RenumberPicks(curve, numbers); });
+}
+
+void KRudNumberCameraSwitcherPicksByName(KRudScene& scene, KRudScenePreparation& preparation,
+                                         KRudWarnings& warnings)
+{
+    KRudCameraSwitcher* switcher = SwitcherOnItsNode(scene);
+    if (!switcher || switcher->GetCameraNameCount() == 0)
+        return;
+    KArrayTemplate<KRudNode*> cameras;
+    scene.FillNodeArrayByAttributeClass(cameras, KRudCamera::ClassId, false);
+    std::vector<KFCurve*> curves;
+    ForEachPickCurve(*switcher, *switcher, [&](KFCurve& curve) { curves.push_back(&curve); });
+
+    // Camera number -> the first name that picks it back, or -1.
+    const std::vector<int> cameraOfName = CameraNumbersOfNames(*switcher, cameras);
+    const int listed = int(cameraOfName.size()) - 1;
+    std::vector<int> nameOfCamera(size_t(cameras.GetCount()) + 1, -1);
+    for (int name = listed; name >= 1; --name) {
+        if (cameraOfName[size_t(name)] != -1)
+            nameOfCamera[size_t(cameraOfName[size_t(name)])] = name;
+    }
+    const auto named = [&](float value) {
+        const int camera = PickOf(value, cameras.GetCount());
+        if (camera && nameOfCamera[size_t(camera)] == -1)
+            nameOfCamera[size_t(camera)] =
+                NamePickedCamera(*switcher, *cameras[camera - 1], listed, preparation, warnings);
+    };
+    for (KFCurve* curve : curves) {
+        named(curve->GetValue());
+        for (int k = 0; k < curve->KeyGetCount(); ++k)
+            named(curve->KeyGetValue(k));
+    }
+    for (KFCurve* curve : curves) {
+        preparation.RecordCurve(*curve);
+        RenumberPicks(*curve, nameOfCamera);
     }
 }
 

@@ -167,8 +167,10 @@ bool KRudReaderRud::DoRead(KRudDocument* document, KRudStreamOptions* options, K
     ResolveLinkClusters();
     if (legacy && root)
         ResolveLegacyLinks(*root);
-    if (!legacy)
-        ReadProducerCamerasAndSwitcher(*scene);
+    // Legacy files keep the producer cameras in their settings, but their
+    // switcher among the models as the other encodings do: without it the
+    // scene would hold a switcher's node that switches nothing.
+    ReadProducerCamerasAndSwitcher(*scene, legacy ? KProducers::eKEPT_ELSEWHERE : KProducers::eFROM_MODELS);
     ConnectCameraBackgroundTextures(*scene);
     MergeDuplicateTexturesAndMaterials(*scene);
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();

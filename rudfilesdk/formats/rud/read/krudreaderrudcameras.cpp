@@ -12,13 +12,46 @@
 
 namespace rudsdk_20102 {
 
-void KRudReaderRudBase::ReadProducerCamerasAndSwitcher(KRudScene& scene)
+namespace {
+
+// Every value of from's properties that to has of the same name and type.
+void CopyValues(const KRudObject& from, KRudObject& to)
+{
+    const KRudProperty root(from.GetRootProperty());
+    for (KRudProperty property = root.GetFirstDescendent(); property.IsValid();
+         property = root.GetNextDescendent(property))
+        to.FindPropertyHierarchical(property.GetHierarchicalName().Buffer()).CopyValue(property);
+}
+
+// The producer camera of the node's name takes all the file gave the node
+// and its camera: what the settings copy of a camera, and the rest that
+// they leave out (the lens, the film back's offsets and roll, the
+// plates ...) with the node's placement.
+void TakeProducerCamera(KRudGlobalCameraSettings& cameras, const KRudNode& node,
+                        const KRudCamera& camera)
+{
+    const KString name(node.GetName());
+    KRudCamera* producer = KRudFindProducerCamera(cameras, name);
+    if (!producer || !cameras.CopyProducerCamera(name, &camera))
+        return;
+    CopyValues(camera, *producer);
+    if (KRudNode* producerNode = producer->GetNode()) {
+        CopyValues(node, *producerNode);
+        producerNode->UpdatePivotsAndLimitsFromProperties();
+    }
+}
+
+}  // namespace
+
+void KRudReaderRudBase::ReadProducerCamerasAndSwitcher(KRudScene& scene, KProducers producers)
 {
     KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
     KArrayTemplate<KRudNode*> switcherNodes;
     // Only a producer's name takes a camera over: the name first.
-    const auto producerCamera = [](const KRudNode& node) {
-        return KRudIsProducerCameraName(node.GetName()) ? node.GetCamera() : nullptr;
+    const auto producerCamera = [producers](const KRudNode& node) {
+        return producers == KProducers::eFROM_MODELS && KRudIsProducerCameraName(node.GetName())
+                   ? node.GetCamera()
+                   : nullptr;
     };
     // A switcher attribute is one of the node's sources: a walk over them
     // rules out most nodes before the attribute is looked up.
@@ -30,7 +63,7 @@ void KRudReaderRudBase::ReadProducerCamerasAndSwitcher(KRudScene& scene)
         [&](KRudNode& node) { return producerCamera(node) || switcher(node); });
     for (KRudNode* node : nodes) {
         if (KRudCamera* camera = producerCamera(*node))
-            cameras.CopyProducerCamera(KString(node->GetName()), camera);
+            TakeProducerCamera(cameras, *node, *camera);
         if (node->GetCameraSwitcher())
             switcherNodes.Add(node);
     }

@@ -14,32 +14,6 @@
 
 namespace rudsdk_20102 {
 
-namespace {
-
-// The producer camera of that name, or null (also when the slot is empty).
-KRudCamera* FindProducerCamera(const KRudGlobalCameraSettings& cameras, const KString& name)
-{
-    static const struct {
-        const char* mName;
-        KRudCamera* (KRudGlobalCameraSettings::*mGet)() const;
-    } kProducers[] = {
-        {"Producer Perspective", &KRudGlobalCameraSettings::GetCameraProducerPerspective},
-        {"Producer Top", &KRudGlobalCameraSettings::GetCameraProducerTop},
-        {"Producer Bottom", &KRudGlobalCameraSettings::GetCameraProducerBottom},
-        {"Producer Front", &KRudGlobalCameraSettings::GetCameraProducerFront},
-        {"Producer Back", &KRudGlobalCameraSettings::GetCameraProducerBack},
-        {"Producer Right", &KRudGlobalCameraSettings::GetCameraProducerRight},
-        {"Producer Left", &KRudGlobalCameraSettings::GetCameraProducerLeft},
-    };
-    for (const auto& producer : kProducers) {
-        if (name == producer.mName)
-            return (cameras.*producer.mGet)();
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void KRudReaderRud::ReadGlobalSettings(KRudScene& scene)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
@@ -66,7 +40,7 @@ void KRudReaderRud::ReadLegacyGlobalSettings(KRudScene& scene)
         while (mRud->FieldReadBegin("Camera")) {
             const KString name =
                 KRudConvertProducerCameraName(KRudRemoveNamePrefix(KString(mRud->FieldReadString())));
-            KRudCamera* camera = FindProducerCamera(cameras, name);
+            KRudCamera* camera = KRudFindProducerCamera(cameras, name);
             if (camera && mRud->FieldReadBlockBegin()) {
                 ReadCamera(*camera);
                 mRud->FieldReadBlockEnd();

@@ -8,6 +8,7 @@
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudfilenames.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
@@ -204,6 +205,8 @@ void KRudWriterRud6::BeginPreparation(KRudScene& scene)
         name += link->GetName();
         cluster.SetName(name.Buffer());
     });
+    // By the names the attributes read back with: before they are encoded.
+    KRudNumberCameraSwitcherPicksByName(scene, mPreparation, mWarnings);
     const int number = GetVersionNumber(mFileVersionName);
     if (number != 0) {
         mPreparation.Record([this, &scene, number] { HideUnsupportedProperties(scene, false, number); });

@@ -14,11 +14,14 @@
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudCamera;
 class KRudCameraSwitcher;
 class KRudGlobalCameraSettings;
 class KRudGlobalLightSettings;
 class KRudGlobalTimeSettings;
 class KRudScene;
+class KRudScenePreparation;
+class KRudWarnings;
 
 // The timeline span: RUD 6 files store it with the time settings and give
 // one second when they do not; RUD 5 files have none and leave it alone.
@@ -40,6 +43,9 @@ extern const char* const kRudProducerCameraNames[kRudProducerCameraCount];
 // One of the seven producer camera names ("Producer Perspective" ...
 // "Producer Bottom"), compared exactly.
 bool KRudIsProducerCameraName(const char* name);
+// The producer camera of the settings of that name, or null (also when
+// its slot is empty).
+KRudCamera* KRudFindProducerCamera(const KRudGlobalCameraSettings& cameras, const KString& name);
 // "Model::" before a producer camera or "Camera Switcher" is dropped; any
 // other name is kept.
 KString KRudConvertProducerCameraName(const KString& name);
@@ -72,6 +78,14 @@ void KRudReadVersion5Settings(KRud& rud, KRudScene& scene, KRudTimeline timeline
 // cameras in the order of its camera names; they are turned to the order
 // of the scene's camera nodes.
 void KRudRemapCameraSwitcherIndices(KRudScene& scene);
+// Before a write, its counterpart: the switcher's "Camera Index" curves
+// (recorded in preparation first) are turned from the order of the scene's
+// camera nodes to the order of its camera names, so that a reader that
+// turns them back picks the cameras the scene picks. A camera picked that
+// no name picks back has its name written after the others (the names
+// recorded first), and is named in warnings.
+void KRudNumberCameraSwitcherPicksByName(KRudScene& scene, KRudScenePreparation& preparation,
+                                         KRudWarnings& warnings);
 
 // "Settings": the time mode's name, "TimeFormat", "SnapOnFrames",
 // "ReferenceTimeIndex", the "TimeMarker" fields and the timeline span.

@@ -232,9 +232,12 @@ protected:
 
     // --- Producer cameras (krudreaderrudcameras.cpp) ----------------------
     // Every camera node of the node table offered to the producer cameras
-    // by its name; each camera-switcher node's switcher becomes the
-    // scene's in turn, in table order.
-    void ReadProducerCamerasAndSwitcher(KRudScene& scene);
+    // by its name, unless the file keeps them elsewhere (RUD 5 files of the
+    // legacy encoding, in their settings); each camera-switcher node's
+    // switcher becomes the scene's in turn, in table order.
+    enum class KProducers { eFROM_MODELS, eKEPT_ELSEWHERE };
+    void ReadProducerCamerasAndSwitcher(KRudScene& scene,
+                                        KProducers producers = KProducers::eFROM_MODELS);
     // Removes the object's entries from the tables of the read.
     virtual void Unlist(const KRudObject& object);
 

@@ -1,0 +1,218 @@
+// A scene's cameras through every RUD writer and back: the camera switcher
+// comes back as the scene's, its keys picking the cameras they picked in
+// whatever order its camera names list them, and the producer cameras keep
+// the settings the file holds of them.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "tests/formats/rud/krudrud5writefixture.h"
+#include "tests/formats/rud/krudrud6writescene.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+struct KCameraForm {
+    const char* mName;
+    int mVersion;  // 5 or 6
+    int mMode;
+};
+
+void PrintTo(const KCameraForm& form, std::ostream* out) { *out << form.mName; }
+
+constexpr char kTake[] = "Cut";
+
+// The names of the nodes of the switcher's "Camera Index" values in the
+// take, the curve's default first: a value counts the scene's cameras.
+std::vector<std::string> Picked(KRudScene& scene, KRudCameraSwitcher& switcher)
+{
+    KArrayTemplate<KRudNode*> cameras;
+    scene.FillNodeArrayByAttributeClass(cameras, KRudCamera::ClassId, false);
+    std::vector<std::string> picked;
+    const auto add = [&](float value) {
+        const int index = int(value) - 1;
+        picked.push_back(index >= 0 && index < cameras.GetCount() ? cameras[index]->GetName() : "none");
+    };
+    KFCurve* picks = switcher.FindProperty("Camera Index").GetKFCurve(nullptr, kTake);
+    if (!picks)
+        return picked;
+    add(picks->GetValue());
+    for (int key = 0; key < picks->KeyGetCount(); ++key)
+        add(picks->KeyGetValue(key));
+    return picked;
+}
+
+std::vector<std::string> CameraNames(const KRudCameraSwitcher& switcher)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < switcher.GetCameraNameCount(); ++i)
+        names.emplace_back(switcher.GetCameraName(i));
+    return names;
+}
+
+// The properties of from whose values to does not have, by name; objects
+// and the scaling minimum (the file holds the limits' records, which begin
+// at 1 for every node) aside.
+std::vector<std::string> ValuesNotKept(const KRudObject& from, const KRudObject& to)
+{
+    std::vector<std::string> lost;
+    const KRudProperty root(from.GetRootProperty());
+    for (KRudProperty property = root.GetFirstDescendent(); property.IsValid();
+         property = root.GetNextDescendent(property)) {
+        const KString name = property.GetHierarchicalName();
+        if (property.GetPropertyDataType().GetType() == eRUD_REFERENCE || name == "ScalingMin")
+            continue;
+        if (!property.CompareValue(to.FindPropertyHierarchical(name.Buffer())))
+            lost.emplace_back(std::string(from.GetName()) + " " + name.Buffer());
+    }
+    return lost;
+}
+
+class KRudCamerasRoundTrip : public KWriterRud5Fixture, public ::testing::WithParamInterface<KCameraForm> {
+protected:
+    bool WriteAndRead(const char* stem)
+    {
+        const KCameraForm& form = GetParam();
+        const std::string path = Path((std::string(stem) + "_" + form.mName + ".rud").c_str());
+        const bool written =
+            form.mVersion == 5 ? WriteRud5(path, form.mMode) : WriteDocument(mSource, path, form.mMode);
+        EXPECT_TRUE(written) << mWriteErrorText;
+        const bool read = written && Import(path);
+        EXPECT_TRUE(read) << mImportError;
+        return read;
+    }
+};
+
+// A switcher over cameras "A", "B" and "C" (their nodes' names, in the
+// scene's order), whose attributes bear the names given ("" for their
+// nodes'), listing camera names in another order or leaving some out; its
+// curve picks cameras by their numbers in the scene, default value first.
+struct KSwitcherCase {
+    const char* mName;
+    std::vector<const char*> mAttributes;
+    std::vector<const char*> mListed;
+    std::vector<float> mPicks;
+    // Read back from RUD 6 files.
+    std::vector<std::string> mPicked;
+    std::vector<std::string> mNames;
+    const char* mWarning;
+};
+
+const KSwitcherCase kSwitcherCases[] = {
+    {"ListedInAnotherOrderOneLeftOut", {"", "", ""}, {"C", "A"}, {3.0f, 1.0f, 2.0f, 3.0f},
+     {"C", "A", "B", "C"}, {"C", "A", "B"}, "camera \"B\", which its camera names do not list"},
+    // No name tells the second camera from the first.
+    {"TwoCamerasBearOneName", {"Lens", "Lens", "Wide"}, {"Wide", "Lens"}, {2.0f, 1.0f, 2.0f, 3.0f},
+     {"A", "A", "A", "C"}, {"Wide", "Lens"}, "camera \"B\" by the name \"Lens\", which an earlier camera bears"},
+};
+
+TEST_P(KRudCamerasRoundTrip, TheSwitcherComesBackPickingTheCamerasItPicked)
+{
+    for (const KSwitcherCase& row : kSwitcherCases) {
+        SCOPED_TRACE(row.mName);
+        mSource->Clear();
+        KRudCameraSwitcher* switcher = KRudCameraSwitcher::Create(mManager, "");
+        AddNode(mManager, mSource->GetRootNode(), "Switch", switcher);
+        mSource->GetGlobalCameraSettings().SetCameraSwitcher(switcher);
+        const char* const cameras[] = {"A", "B", "C"};
+        for (int c = 0; c < 3; ++c)
+            AddNode(mManager, mSource->GetRootNode(), cameras[c], KRudCamera::Create(mManager, row.mAttributes[c]));
+        for (const char* name : row.mListed)
+            switcher->AddCameraName(name);
+        KFCurve* picks = Animate(*switcher, "Camera Index", kTake, nullptr, {});
+        ASSERT_TRUE(picks);
+        picks->SetValue(row.mPicks[0]);
+        for (size_t k = 1; k < row.mPicks.size(); ++k) {
+            const double seconds = double(k);
+            picks->KeyAdd(kfcurvetest::Seconds(seconds),
+                          kfcurvetest::MakeKey({seconds, row.mPicks[k], eKFCURVE_INTERPOLATION_CONSTANT, 0}));
+        }
+        KRudTakeInfo cut;
+        cut.mName = kTake;
+        ASSERT_TRUE(mSource->SetTakeInfo(cut));
+        const std::vector<std::string> picked = Picked(*mSource, *switcher);
+        const std::vector<std::string> listed(row.mListed.begin(), row.mListed.end());
+        ASSERT_TRUE(WriteAndRead(row.mName));
+        // The write left the scene as it was.
+        EXPECT_EQ(CameraNames(*switcher), listed);
+        EXPECT_EQ(Picked(*mSource, *switcher), picked);
+
+        KRudCameraSwitcher* read = mScene->GetGlobalCameraSettings().GetCameraSwitcher();
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(read->GetNode());
+        EXPECT_EQ(read->GetNode(), Read("Switch"));
+        EXPECT_EQ(read->GetNode()->GetParent(), mScene->GetRootNode());
+        if (GetParam().mVersion == 5) {
+            // RUD 5 files keep neither its names nor the animation of an
+            // attribute, and say so.
+            EXPECT_THAT(mWriteWarnings, HasSubstr("\"Camera Index\""));
+            continue;
+        }
+        EXPECT_EQ(Picked(*mScene, *read), row.mPicked);
+        EXPECT_EQ(CameraNames(*read), row.mNames);
+        EXPECT_THAT(mWriteWarnings, HasSubstr(row.mWarning));
+    }
+}
+
+// The perspective camera's field of view comes back in every form; from
+// RUD 6 files, which hold all of them, so does every other value of every
+// producer camera and of its node, each changed.
+TEST_P(KRudCamerasRoundTrip, TheProducerCamerasKeepTheirSettings)
+{
+    KRudGlobalCameraSettings& cameras = mSource->GetGlobalCameraSettings();
+    const bool everyValue = GetParam().mVersion == 6;
+    using Producer = KRudCamera* (KRudGlobalCameraSettings::*)() const;
+    const Producer producers[] = {
+        &KRudGlobalCameraSettings::GetCameraProducerPerspective, &KRudGlobalCameraSettings::GetCameraProducerTop,
+        &KRudGlobalCameraSettings::GetCameraProducerBottom,      &KRudGlobalCameraSettings::GetCameraProducerFront,
+        &KRudGlobalCameraSettings::GetCameraProducerBack,        &KRudGlobalCameraSettings::GetCameraProducerRight,
+        &KRudGlobalCameraSettings::GetCameraProducerLeft};
+    for (int p = 0; p < (everyValue ? 7 : 0); ++p) {
+        KRudCamera& camera = *(cameras.*producers[p])();
+        const KRudProperty root(camera.GetRootProperty());
+        for (KRudProperty property = root.GetFirstDescendent(); property.IsValid();
+             property = root.GetNextDescendent(property)) {
+            double value = 0.0;
+            if (property.GetPropertyDataType().GetType() == eRUD_NUMBER && property.Get(&value, eRUD_NUMBER)) {
+                value = value * 0.75 + 1.0 + p;
+                property.Set(&value, eRUD_NUMBER);
+            }
+        }
+        const rudDouble3 moved{{5.0 + p, -6.0, 7.5}};
+        camera.GetNode()->mLclTranslation.Set(&moved, eRUD_VECTOR);
+        camera.GetNode()->mLclRotation.Set(&moved, eRUD_VECTOR);
+    }
+    const double fieldOfView = 33.0;
+    cameras.GetCameraProducerPerspective()->mFieldOfView.Set(&fieldOfView, eRUD_NUMBER);
+    ASSERT_TRUE(WriteAndRead("producers"));
+
+    KRudGlobalCameraSettings& read = mScene->GetGlobalCameraSettings();
+    EXPECT_EQ(read.GetCameraProducerPerspective()->mFieldOfView.Get(), 33.0);
+    for (int p = 0; p < (everyValue ? 7 : 0); ++p) {
+        const KRudCamera& from = *(cameras.*producers[p])();
+        const KRudCamera& to = *(read.*producers[p])();
+        EXPECT_THAT(ValuesNotKept(from, to), IsEmpty());
+        EXPECT_THAT(ValuesNotKept(*from.GetNode(), *to.GetNode()), IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KRudCamerasRoundTrip,
+                         ::testing::Values(KCameraForm{"rud6_binary", 6, KRudWriterRud6::eBINARY},
+                                           KCameraForm{"rud6_ascii", 6, KRudWriterRud6::eASCII},
+                                           KCameraForm{"rud5_binary", 5, KRudWriterRud::eBINARY},
+                                           KCameraForm{"rud5_ascii", 5, KRudWriterRud::eASCII}),
+                         [](const auto& info) { return std::string(info.param.mName); });
+
+}  // namespace
+}  // namespace rud6test
+}  // namespace rudsdk_20102
