@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
-#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "tests/formats/rud/krudrud5writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
@@ -21,7 +21,6 @@ namespace rud6test {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::UnorderedElementsAreArray;
 
@@ -167,8 +166,8 @@ TEST_P(KRudCamerasRoundTrip, TheSwitcherComesBackPickingTheCamerasItPicked)
     }
 }
 
-// The settings of the producer camera's node that the writer's warnings
-// name as left out, as ValuesNotKept names them.
+// The settings of the producer camera of that name that the writer's
+// warnings name as left out, as ValuesNotKept names them.
 std::vector<std::string> WarnedLeftOut(const std::string& warnings, const std::string& producer)
 {
     std::vector<std::string> named;
@@ -205,7 +204,7 @@ TEST_P(KRudCamerasRoundTrip, TheProducerCamerasKeepTheirSettings)
     EXPECT_THAT(mWriteWarnings, Not(HasSubstr("\"Producer ")));
 
     KRudGlobalCameraSettings& cameras = mSource->GetGlobalCameraSettings();
-    const bool everyValue = GetParam().mVersion == 6;
+    const bool rud5 = GetParam().mVersion == 5;
     for (int p = 0; p < kRudProducerCameraCount; ++p) {
         KRudCamera& camera = *KRudFindProducerCamera(cameras, kRudProducerCameraNames[p]);
         const KRudProperty root(camera.GetRootProperty());
@@ -223,7 +222,7 @@ TEST_P(KRudCamerasRoundTrip, TheProducerCamerasKeepTheirSettings)
     }
     const double fieldOfView = 33.0;
     cameras.GetCameraProducerPerspective()->mFieldOfView.Set(&fieldOfView, eRUD_NUMBER);
-    if (!everyValue)
+    if (rud5)
         cameras.GetCameraProducerTop()->SetBackgroundFileName("sky.png");
     ASSERT_TRUE(WriteAndRead("producers"));
 
@@ -236,17 +235,15 @@ TEST_P(KRudCamerasRoundTrip, TheProducerCamerasKeepTheirSettings)
         std::vector<std::string> lost = ValuesNotKept(from, to);
         for (std::string& value : ValuesNotKept(*from.GetNode(), *to.GetNode()))
             lost.push_back(std::move(value));
-        if (everyValue) {
-            EXPECT_THAT(lost, IsEmpty());
-            continue;
-        }
         std::vector<std::string> leftOut;
         for (const char* setting : kRud5LeavesOut)
             leftOut.push_back(std::string(name) + " " + setting);
+        if (!rud5)
+            leftOut.clear();
         EXPECT_THAT(lost, UnorderedElementsAreArray(leftOut));
         EXPECT_THAT(WarnedLeftOut(mWriteWarnings, name), UnorderedElementsAreArray(leftOut));
     }
-    if (!everyValue)
+    if (rud5)
         EXPECT_THAT(mWriteWarnings, HasSubstr("\"Producer Top\" has its background left out"));
 }
 
