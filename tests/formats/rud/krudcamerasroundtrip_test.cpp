@@ -1,7 +1,7 @@
 // A scene's cameras through every RUD writer and back: the camera switcher
 // comes back as the scene's, its keys picking the cameras they picked in
 // whatever order its camera names list them, and the producer cameras keep
-// the settings the file holds of them.
+// the settings the file holds of them, the others named in warnings.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
@@ -20,7 +21,8 @@ namespace rud6test {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::UnorderedElementsAreArray;
 
 struct KCameraForm {
     const char* mName;
@@ -164,21 +166,47 @@ TEST_P(KRudCamerasRoundTrip, TheSwitcherComesBackPickingTheCamerasItPicked)
     }
 }
 
-// The perspective camera's field of view comes back in every form; from
-// RUD 6 files, which hold all of them, so does every other value of every
-// producer camera and of its node, each changed.
+// The settings of the producer camera of that name that the writer's
+// warnings name as left out, as ValuesNotKept names them.
+std::vector<std::string> WarnedLeftOut(const std::string& warnings, const std::string& producer)
+{
+    std::vector<std::string> named;
+    const std::string head = "\"" + producer + "\" has settings ";
+    const size_t line = warnings.find(head);
+    if (line == std::string::npos)
+        return named;
+    const size_t end = warnings.find('\n', line);
+    for (size_t open = warnings.find(':', line); (open = warnings.find('"', open + 1)) < end;) {
+        const size_t close = warnings.find('"', open + 1);
+        named.push_back(producer + " " + warnings.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return named;
+}
+
+// What RUD 5 files do not keep of a producer camera (its film offsets and
+// rolls, plates, magnifier, focal length ...) and of its node.
+const char* const kRud5LeavesOut[] = {
+    "Motion Blur Intensity", "FilmOffsetX",        "FilmOffsetY",          "FilmAspectRatio",
+    "PreScale",              "FilmTranslateX",     "FilmTranslateY",       "FilmRollPivotX",
+    "FilmRollPivotY",        "FilmRollValue",      "FocalLength",          "FrontPlaneDistance",
+    "BackPlaneRotation",     "Foreground Opacity", "FrontPlaneRotation",   "SafeAreaAspectRatio",
+    "2D Magnifier Zoom",     "2D Magnifier X",     "2D Magnifier Y",       "Lcl Translation",
+    "Lcl Rotation"};
+
+// A new scene's producer cameras write without a warning. Every value of
+// every producer camera and of its node, changed, comes back from RUD 6
+// files; from RUD 5 files each one the file holds comes back and the
+// others are named in a warning of their camera, as is a background.
 TEST_P(KRudCamerasRoundTrip, TheProducerCamerasKeepTheirSettings)
 {
+    ASSERT_TRUE(WriteAndRead("new"));
+    EXPECT_THAT(mWriteWarnings, Not(HasSubstr("\"Producer ")));
+
     KRudGlobalCameraSettings& cameras = mSource->GetGlobalCameraSettings();
-    const bool everyValue = GetParam().mVersion == 6;
-    using Producer = KRudCamera* (KRudGlobalCameraSettings::*)() const;
-    const Producer producers[] = {
-        &KRudGlobalCameraSettings::GetCameraProducerPerspective, &KRudGlobalCameraSettings::GetCameraProducerTop,
-        &KRudGlobalCameraSettings::GetCameraProducerBottom,      &KRudGlobalCameraSettings::GetCameraProducerFront,
-        &KRudGlobalCameraSettings::GetCameraProducerBack,        &KRudGlobalCameraSettings::GetCameraProducerRight,
-        &KRudGlobalCameraSettings::GetCameraProducerLeft};
-    for (int p = 0; p < (everyValue ? 7 : 0); ++p) {
-        KRudCamera& camera = *(cameras.*producers[p])();
+    const bool rud5 = GetParam().mVersion == 5;
+    for (int p = 0; p < kRudProducerCameraCount; ++p) {
+        KRudCamera& camera = *KRudFindProducerCamera(cameras, kRudProducerCameraNames[p]);
         const KRudProperty root(camera.GetRootProperty());
         for (KRudProperty property = root.GetFirstDescendent(); property.IsValid();
              property = root.GetNextDescendent(property)) {
@@ -194,16 +222,29 @@ TEST_P(KRudCamerasRoundTrip, TheProducerCamerasKeepTheirSettings)
     }
     const double fieldOfView = 33.0;
     cameras.GetCameraProducerPerspective()->mFieldOfView.Set(&fieldOfView, eRUD_NUMBER);
+    if (rud5)
+        cameras.GetCameraProducerTop()->SetBackgroundFileName("sky.png");
     ASSERT_TRUE(WriteAndRead("producers"));
 
     KRudGlobalCameraSettings& read = mScene->GetGlobalCameraSettings();
     EXPECT_EQ(read.GetCameraProducerPerspective()->mFieldOfView.Get(), 33.0);
-    for (int p = 0; p < (everyValue ? 7 : 0); ++p) {
-        const KRudCamera& from = *(cameras.*producers[p])();
-        const KRudCamera& to = *(read.*producers[p])();
-        EXPECT_THAT(ValuesNotKept(from, to), IsEmpty());
-        EXPECT_THAT(ValuesNotKept(*from.GetNode(), *to.GetNode()), IsEmpty());
+    for (const char* name : kRudProducerCameraNames) {
+        SCOPED_TRACE(name);
+        const KRudCamera& from = *KRudFindProducerCamera(cameras, name);
+        const KRudCamera& to = *KRudFindProducerCamera(read, name);
+        std::vector<std::string> lost = ValuesNotKept(from, to);
+        for (std::string& value : ValuesNotKept(*from.GetNode(), *to.GetNode()))
+            lost.push_back(std::move(value));
+        std::vector<std::string> leftOut;
+        for (const char* setting : kRud5LeavesOut)
+            leftOut.push_back(std::string(name) + " " + setting);
+        if (!rud5)
+            leftOut.clear();
+        EXPECT_THAT(lost, UnorderedElementsAreArray(leftOut));
+        EXPECT_THAT(WarnedLeftOut(mWriteWarnings, name), UnorderedElementsAreArray(leftOut));
     }
+    if (rud5)
+        EXPECT_THAT(mWriteWarnings, HasSubstr("\"Producer Top\" has its background left out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KRudCamerasRoundTrip,

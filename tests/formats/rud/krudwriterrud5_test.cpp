@@ -174,6 +174,7 @@ TEST_P(KWriterRud5RoundTrip, CamerasLightsSkeletonsPosesAndTakesComeBack)
     KRudCamera* camera = KRudCamera::Create(mManager, "");
     AddNode(mManager, root, "Eye", camera);
     SetNumber(*camera, "FocalLength", 50.0);
+    SetNumber(*camera, "OrthoZoom", 2.5);
     KRudLight* light = KRudLight::Create(mManager, "");
     AddNode(mManager, root, "Lamp", light);
     SetNumber(*light, "Intensity", 42.0);
@@ -193,6 +194,7 @@ TEST_P(KWriterRud5RoundTrip, CamerasLightsSkeletonsPosesAndTakesComeBack)
     double focal = 0.0;
     Read("Eye")->GetCamera()->FindProperty("FocalLength").Get(&focal, eRUD_NUMBER);
     EXPECT_EQ(focal, 50.0);
+    EXPECT_EQ(Read("Eye")->GetCamera()->mOrthoZoom.Get(), 2.5);
     ASSERT_TRUE(Read("Lamp") && Read("Lamp")->GetLight());
     double intensity = 0.0;
     Read("Lamp")->GetLight()->FindProperty("Intensity").Get(&intensity, eRUD_NUMBER);

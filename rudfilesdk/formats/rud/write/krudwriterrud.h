@@ -241,6 +241,9 @@ private:
     void WarnUserPropertiesLeftOut(KRudNode& node);
     void WarnMaterialLeftOut(const KRudSurfaceMaterial& material);
     void WarnGeometryLeftOut(KRudNode& node, KRudGeometry& geometry, std::vector<const KRudObject*>& losingNames);
+    // What of the producer cameras and their nodes, off a new scene's,
+    // readers do not get back from the file.
+    void WarnProducerCamerasLeftOut(const KRudScene& scene);
     // A warning line of the object's scene name and the text.
     void Warn(const KRudObject& object, const char* text);
     // A warning line of the count of objects, what of them, and their first
@@ -257,6 +260,9 @@ private:
     // character's property (its parameter table's).
     static bool KeepsCameraProperty(const char* name);
     static bool KeepsCharacterProperty(const KRudProperty& property);
+    // Whether readers give a producer camera back its property of that
+    // name from the camera's block in "Settings".
+    static bool KeepsProducerCameraProperty(const char* name);
 
     // --- Models (krudwriterrudmodels.cpp) -----------------------------------
     // Every node below node, parent first, one "Model" block each.

@@ -11,7 +11,9 @@
 // nodes, materials and textures write channels in the takes); a node
 // writes its default attribute only. What readers make of what it keeps
 // in another form (materials, user properties, textures' files and UV
-// sets, characters' control sets) is named too.
+// sets, characters' control sets) is named too. Of a producer camera,
+// readers give back its camera's fields and nothing of its node: what
+// else differs from a new scene's is named.
 
 #include <algorithm>
 #include <cstring>
@@ -21,11 +23,15 @@
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
+#include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
@@ -54,7 +60,9 @@
 #include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
 
@@ -168,7 +176,50 @@ bool HasNewSceneAxesAndUnit(const KRudGlobalSettings& settings)
            number("OriginalUnitScaleFactor", 1.0) == 1.0;
 }
 
+// Appends to names, quoted, the properties of object whose values or
+// sources differ from those of plain, the same object of a new scene, and
+// that readers do not give back (kept, when given, names those they do).
+void AppendDiffering(std::string& names, const KRudObject& object, const KRudObject& plain,
+                     bool (*kept)(const char*))
+{
+    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
+         property = object.GetNextProperty(property)) {
+        const KString name = property.GetName();
+        if (kept && kept(name.Buffer()))
+            continue;
+        const bool differs = property.GetSrcObjectCount() > 0 ||
+                             (property.GetPropertyDataType().GetType() != eRUD_REFERENCE &&
+                              !property.CompareValue(plain.FindProperty(name.Buffer())));
+        if (!differs)
+            continue;
+        names += names.empty() ? " \"" : ", \"";
+        names += name.Buffer();
+        names += '"';
+    }
+}
+
 }  // namespace
+
+void KRudWriterRud::WarnProducerCamerasLeftOut(const KRudScene& scene)
+{
+    // Readers fill the producer cameras of a new scene with the fields of
+    // their blocks, their nodes with nothing.
+    const KRudGlobalCameraSettings fresh(mManager);
+    for (const char* name : kRudProducerCameraNames) {
+        const KRudCamera* camera = KRudFindProducerCamera(scene.GetGlobalCameraSettings(), name);
+        const KRudCamera* plain = KRudFindProducerCamera(fresh, name);
+        const KRudNode* node = camera ? camera->GetNode() : nullptr;
+        if (!node || !plain || !plain->GetNode())
+            continue;
+        std::string leftOut;
+        AppendDiffering(leftOut, *camera, *plain, &KeepsProducerCameraProperty);
+        AppendDiffering(leftOut, *node, *plain->GetNode(), nullptr);
+        if (!leftOut.empty())
+            Warn(*node, ("has settings that RUD 5 files do not keep of a producer camera, left out:" + leftOut).c_str());
+        if (camera->GetBackgroundFileName() || camera->GetBackgroundMediaName())
+            Warn(*node, "has its background left out, which RUD 5 files do not keep of a producer camera");
+    }
+}
 
 void KRudWriterRud::WarnPropertiesLeftOut(const KRudObject& object, const KRudObject* namedBy)
 {
@@ -240,6 +291,8 @@ void KRudWriterRud::WarnLeftOut(KRudScene& scene)
         WarnClass(what.c_str(), leftOut[name]);
     }
     WarnSceneLeftOut(scene);
+    if (KRudExportOption(kRudExportGlobalSettings, true))
+        WarnProducerCamerasLeftOut(scene);
     KRudNode& root = *scene.GetRootNode();
     std::vector<const KRudObject*> losingNames;
     std::vector<const KRudObject*> nulls;

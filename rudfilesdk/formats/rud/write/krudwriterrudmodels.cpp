@@ -159,6 +159,7 @@ const KCameraField kCameraDisplay[] = {
     {"ShowAudio", "ShowAudio", V::eBOOL},
     {"BackGroundColor", "BackgroundColor", V::eVECTOR},
     {"AudioColor", "AudioColor", V::eVECTOR},
+    {"CameraOrthoZoom", "OrthoZoom", V::eDOUBLE},
     {"UseFrameColor", "UseFrameColor", V::eINT},
     {"FrameColor", "FrameColor", V::eVECTOR}};
 
@@ -212,6 +213,16 @@ bool KRudWriterRud::KeepsCameraProperty(const char* name)
            inTable(kCameraDisplay) ||
            std::any_of(std::begin(kCameraLensAndDisplay), std::end(kCameraLensAndDisplay),
                        [name](const char* kept) { return std::strcmp(kept, name) == 0; });
+}
+
+bool KRudWriterRud::KeepsProducerCameraProperty(const char* name)
+{
+    // Readers take a producer camera's fields by the version that comes
+    // first in its block, its node's, older than the lens by focal length:
+    // the lens comes back from "Aperture", the field of view.
+    if (std::strcmp(name, "FocalLength") == 0)
+        return false;
+    return std::strcmp(name, "FieldOfView") == 0 || KeepsCameraProperty(name);
 }
 
 void KRudWriterRud::WriteModels(KRudNode& node)
