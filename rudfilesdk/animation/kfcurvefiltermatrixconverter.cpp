@@ -121,6 +121,7 @@ void KFCurveFilterMatrixConverter::Reset()
     mReduceConstantKeys = true;
     mExactEnd = true;
     mWriteTranslation = true;
+    mSampleTimes.clear();
     for (int k = 0; k < kChainLength; ++k) {
         SetIdentity(mChain[k]);
         mIdentity[k] = true;
@@ -278,6 +279,10 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
         samples.AddTime(end);
         for (int c = 0; mSampleKeys && c < kCurveCount; ++c)
             samples.AddKeyTimes(*curves[c], start, end);
+        for (const KTime time : mSampleTimes) {
+            if (start < time && time < end)
+                samples.AddTime(time);
+        }
         const uint64_t count = samples.GetCount();
         if (count >= uint64_t(INT_MAX)) {
             GetError().SetLastError(eLEFT_UNCHANGED, "MatrixConverter, Invalid period.");

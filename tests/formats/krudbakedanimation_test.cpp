@@ -162,6 +162,20 @@ const KMotion kMotions[] = {
                {Seconds(0.5), -30.0f, eKFCURVE_INTERPOLATION_CUBIC}});
          Add(manager, scene, *lever, "Tip")->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0));
      }},
+    {"TakeStartingBetweenFramesAfterItsKeys", Seconds(0.013), Seconds(1.0),
+     [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
+         // Turned about a pivot from before the take starts, and on in a
+         // cycle.
+         KRudNode* flap = Add(manager, scene, root, "Flap");
+         flap->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 1.0, 0.0));
+         KFCurve* turn = Keys(*flap, "Lcl Rotation", "Z",
+                              {{Seconds(0.0), 0.0f},
+                               {Seconds(0.1), 50.0f, eKFCURVE_INTERPOLATION_CUBIC},
+                               {Seconds(0.2), 0.0f}});
+         turn->SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_REPETITION);
+         turn->SetPostExtrapolationCount(-1);
+         Add(manager, scene, *flap, "FlapTip")->SetDefaultTranslation(KRudVector4(1.0, 0.0, 0.0));
+     }},
     {"MirroredAndTurning", Seconds(0.0), Seconds(1.0),
      [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
          KRudNode* mirror = Add(manager, scene, root, "Mirror");

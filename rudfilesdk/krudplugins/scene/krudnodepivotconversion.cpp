@@ -21,6 +21,7 @@
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
@@ -339,6 +340,12 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
     const char* take =
         takeIndex >= 0 && takeIndex < GetTakeNodeCount() ? GetTakeNodeName(takeIndex) : nullptr;
     if (needed || quaternionsDiffer) {
+        // The take's ends, where it is first and last shown.
+        const KRudScene* scene = GetScene();
+        if (const KRudTakeInfo* info = take && scene ? scene->GetTakeInfo(take) : nullptr) {
+            converter.AddSampleTime(info->mLocalTimeSpan.mStart);
+            converter.AddSampleTime(info->mLocalTimeSpan.mStop);
+        }
         if (take) {
             mLclRotation.GetKFCurveNode(true, take);
             mLclScaling.GetKFCurveNode(true, take);
