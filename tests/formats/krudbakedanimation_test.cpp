@@ -176,6 +176,20 @@ const KMotion kMotions[] = {
          turn->SetPostExtrapolationCount(-1);
          Add(manager, scene, *flap, "FlapTip")->SetDefaultTranslation(KRudVector4(1.0, 0.0, 0.0));
      }},
+    {"ValueWithoutKeysAboutAPivot", Seconds(0.0), Seconds(1.0),
+     [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
+         KRudNode* boom = Add(manager, scene, root, "Boom");
+         Keys(*boom, "Lcl Translation", "X", {{Seconds(0.0), 0.0f}, {Seconds(1.0), 3.0f}});
+         // Held turned by the take's value, about a pivot and offset.
+         KRudNode* jib = Add(manager, scene, *boom, "Jib");
+         jib->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 2.0, 0.0));
+         jib->SetRotationOffset(KRudNode::eSOURCE_SET, KRudVector4(0.0, 0.5, 0.0));
+         jib->CreateTakeNode(kTake);
+         KRudProperty rotation = jib->FindProperty("Lcl Rotation");
+         rotation.GetKFCurveNode(true, kTake)->CreateMissingCurves();
+         rotation.GetKFCurve("Z", kTake)->SetValue(45.0f);
+         Add(manager, scene, *jib, "Hook")->SetDefaultTranslation(KRudVector4(1.0, 0.0, 0.0));
+     }},
     {"MirroredAndTurning", Seconds(0.0), Seconds(1.0),
      [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
          KRudNode* mirror = Add(manager, scene, root, "Mirror");
