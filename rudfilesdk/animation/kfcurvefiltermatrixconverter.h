@@ -82,7 +82,10 @@ public:
     void SetSampleKeys(bool sampleKeys) { mSampleKeys = sampleKeys; }
     // A time sampled besides the steps and keys where it falls between
     // the first sample and the last (the ends of the take the curves play
-    // in, which a viewer shows first and last).
+    // in, which a viewer shows first and last). Where a curve goes on past
+    // its keys otherwise than holding them, and the curves do not all
+    // repeat alike, the sampling goes on to the earliest and the latest
+    // such time on that side, and the converted curves hold beyond.
     void AddSampleTime(KTime time) { mSampleTimes.push_back(time); }
     // Whether the translation curves take the converted keys; a source
     // chain with members 8, 11 or 12 set turns it on.

@@ -190,6 +190,25 @@ const KMotion kMotions[] = {
          rotation.GetKFCurve("Z", kTake)->SetValue(45.0f);
          Add(manager, scene, *jib, "Hook")->SetDefaultTranslation(KRudVector4(1.0, 0.0, 0.0));
      }},
+    {"GoingOnPastItsKeysAboutAPivot", Seconds(-1.0), Seconds(2.0),
+     [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
+         // Turning back and forth both ways past its keys, and moving on
+         // with its slope, its channels keyed over different times.
+         KRudNode* vane = Add(manager, scene, root, "Vane");
+         vane->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 0.0, 0.0));
+         KFCurve* turn = Keys(*vane, "Lcl Rotation", "Z",
+                              {{Seconds(0.2), 0.0f, eKFCURVE_INTERPOLATION_CUBIC},
+                               {Seconds(0.5), 60.0f, eKFCURVE_INTERPOLATION_CUBIC},
+                               {Seconds(0.9), 20.0f}});
+         turn->SetPreExtrapolation(eKFCURVE_EXTRAPOLATION_MIRROR_REPETITION);
+         turn->SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_MIRROR_REPETITION);
+         turn->SetPreExtrapolationCount(-1);
+         turn->SetPostExtrapolationCount(-1);
+         KFCurve* slide = Keys(*vane, "Lcl Translation", "X", {{Seconds(0.0), 0.0f}, {Seconds(0.33), 1.0f}});
+         slide->SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_KEEP_SLOPE);
+         slide->SetPostExtrapolationCount(-1);
+         Add(manager, scene, *vane, "VaneTip")->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0));
+     }},
     {"MirroredAndTurning", Seconds(0.0), Seconds(1.0),
      [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
          KRudNode* mirror = Add(manager, scene, root, "Mirror");
