@@ -102,6 +102,20 @@ bool RepeatAlike(KFCurve* const* curves, bool after, int& type, int& count, KTim
            (type == eKFCURVE_EXTRAPOLATION_REPETITION || type == eKFCURVE_EXTRAPOLATION_MIRROR_REPETITION);
 }
 
+// Whether a curve that moves (two keys or more) goes on past its keys on
+// one side (after them, or before) otherwise than by holding its end key.
+bool GoesOn(KFCurve* const* curves, bool after)
+{
+    for (int c = 0; c < kCurveCount; ++c) {
+        const KFCurve& curve = *curves[c];
+        const int type = after ? curve.GetPostExtrapolation() : curve.GetPreExtrapolation();
+        const int count = after ? curve.GetPostExtrapolationCount() : curve.GetPreExtrapolationCount();
+        if (curve.KeyGetCount() > 1 && type != eKFCURVE_EXTRAPOLATION_CONST && count != 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 KFCurveFilterMatrixConverter::KFCurveFilterMatrixConverter()
@@ -121,6 +135,7 @@ void KFCurveFilterMatrixConverter::Reset()
     mReduceConstantKeys = true;
     mExactEnd = true;
     mWriteTranslation = true;
+    mSampleTimes.clear();
     for (int k = 0; k < kChainLength; ++k) {
         SetIdentity(mChain[k]);
         mIdentity[k] = true;
@@ -240,7 +255,7 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
             return false;
         }
         KTime start = std::max(first, GetStartTime());
-        const KTime stop = std::min(last, GetStopTime());
+        KTime stop = std::min(last, GetStopTime());
         // Curves that repeat their keys alike are converted over their keys
         // exactly, and the samples repeat as they do.
         int repeats[2] = {eKFCURVE_EXTRAPOLATION_CONST, eKFCURVE_EXTRAPOLATION_CONST};
@@ -251,6 +266,22 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
             KTime to;
             repeat[after] = RepeatAlike(curves, after == 1, repeats[after], repeatCounts[after], from, to) &&
                             from == start && to == stop;
+        }
+        // Curves that go on past their keys otherwise are sampled on to the
+        // times given beyond them, where they move, and the samples hold
+        // past those.
+        bool heldOn[2] = {};
+        if (!mSampleTimes.empty()) {
+            const auto [earliest, latest] = std::minmax_element(mSampleTimes.begin(), mSampleTimes.end());
+            for (int after = 0; after < 2; ++after) {
+                if (repeat[after] || !GoesOn(curves, after == 1))
+                    continue;
+                if (after == 0 && *earliest < start)
+                    start = std::max(*earliest, GetStartTime());
+                else if (after == 1 && stop < *latest)
+                    stop = std::min(*latest, GetStopTime());
+                heldOn[after] = true;
+            }
         }
         // Else aligned by the floor, so that a first key before 0 between
         // two steps is not stepped over.
@@ -278,6 +309,10 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
         samples.AddTime(end);
         for (int c = 0; mSampleKeys && c < kCurveCount; ++c)
             samples.AddKeyTimes(*curves[c], start, end);
+        for (const KTime time : mSampleTimes) {
+            if (start < time && time < end)
+                samples.AddTime(time);
+        }
         const uint64_t count = samples.GetCount();
         if (count >= uint64_t(INT_MAX)) {
             GetError().SetLastError(eLEFT_UNCHANGED, "MatrixConverter, Invalid period.");
@@ -323,6 +358,10 @@ bool KFCurveFilterMatrixConverter::ConvertCurves(KFCurve** curves)
             ++key;
         });
         for (auto& curve : work) {
+            if (heldOn[0])
+                curve->SetPreExtrapolation(eKFCURVE_EXTRAPOLATION_CONST);
+            if (heldOn[1])
+                curve->SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_CONST);
             if (repeat[0] && curve->KeyGetTime(0) == first) {
                 curve->SetPreExtrapolation(repeats[0]);
                 curve->SetPreExtrapolationCount(repeatCounts[0]);

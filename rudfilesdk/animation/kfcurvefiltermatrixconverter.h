@@ -23,6 +23,8 @@
 // they did. It then optionally unrolls and resamples "R" and removes
 // constant keys from the tree.
 
+#include <vector>
+
 #include "rudfilesdk/animation/kfcurvefilter.h"
 
 namespace rudsdk_20102 {
@@ -78,6 +80,13 @@ public:
     // converted "R" is then unrolled but not resampled, which would step
     // over them again. Off by default.
     void SetSampleKeys(bool sampleKeys) { mSampleKeys = sampleKeys; }
+    // A time sampled besides the steps and keys where it falls between
+    // the first sample and the last (the ends of the take the curves play
+    // in, which a viewer shows first and last). Where a curve goes on past
+    // its keys otherwise than holding them, and the curves do not all
+    // repeat alike, the sampling goes on to the earliest and the latest
+    // such time on that side, and the converted curves hold beyond.
+    void AddSampleTime(KTime time) { mSampleTimes.push_back(time); }
     // Whether the translation curves take the converted keys; a source
     // chain with members 8, 11 or 12 set turns it on.
     void SetWriteTranslation(bool write) { mWriteTranslation = write; }
@@ -109,6 +118,7 @@ private:
     bool mSampleKeys = false;
     bool mWriteTranslation = true;
     bool mForce = false;
+    std::vector<KTime> mSampleTimes;
 };
 
 }  // namespace rudsdk_20102

@@ -3,6 +3,7 @@
 #include "rudfilesdk/animation/kfcurvesampletimes.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurve.h"
 
@@ -65,6 +66,12 @@ void KFCurveSampleTimes::AddCurve(const KFCurve& curve, KTime before, KTime afte
     }
     const KTime first = curve.KeyGetTime(0);
     const KTime last = curve.KeyGetTime(count - 1);
+    // An end between the keys is where what is sampled starts or stops
+    // showing: a sample there, not a line between the frames about it.
+    for (const KTime end : {before, after}) {
+        if (first < end && end < last)
+            mTimes.push_back(end);
+    }
     if (before < first &&
         ExtrapolationMoves(curve, curve.GetPreExtrapolation(), curve.GetPreExtrapolationCount())) {
         mTimes.push_back(before);

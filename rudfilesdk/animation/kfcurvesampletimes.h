@@ -47,7 +47,8 @@ public:
     // its keys, unless it holds one value there; from before up to its
     // first key and from its last key up to after, when it goes on past
     // its keys otherwise than holding them (before and after are then
-    // looked at).
+    // looked at). before and after, the ends of what is sampled, are
+    // looked at too where they fall between the curve's keys.
     void AddCurve(const KFCurve& curve, KTime before, KTime after);
     // The curve's key times strictly between after and before, as times
     // added (for a sampler that looks at every frame).

@@ -162,6 +162,53 @@ const KMotion kMotions[] = {
                {Seconds(0.5), -30.0f, eKFCURVE_INTERPOLATION_CUBIC}});
          Add(manager, scene, *lever, "Tip")->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0));
      }},
+    {"TakeStartingBetweenFramesAfterItsKeys", Seconds(0.013), Seconds(1.0),
+     [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
+         // Turned about a pivot from before the take starts, and on in a
+         // cycle.
+         KRudNode* flap = Add(manager, scene, root, "Flap");
+         flap->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 1.0, 0.0));
+         KFCurve* turn = Keys(*flap, "Lcl Rotation", "Z",
+                              {{Seconds(0.0), 0.0f},
+                               {Seconds(0.1), 50.0f, eKFCURVE_INTERPOLATION_CUBIC},
+                               {Seconds(0.2), 0.0f}});
+         turn->SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_REPETITION);
+         turn->SetPostExtrapolationCount(-1);
+         Add(manager, scene, *flap, "FlapTip")->SetDefaultTranslation(KRudVector4(1.0, 0.0, 0.0));
+     }},
+    {"ValueWithoutKeysAboutAPivot", Seconds(0.0), Seconds(1.0),
+     [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
+         KRudNode* boom = Add(manager, scene, root, "Boom");
+         Keys(*boom, "Lcl Translation", "X", {{Seconds(0.0), 0.0f}, {Seconds(1.0), 3.0f}});
+         // Held turned by the take's value, about a pivot and offset.
+         KRudNode* jib = Add(manager, scene, *boom, "Jib");
+         jib->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 2.0, 0.0));
+         jib->SetRotationOffset(KRudNode::eSOURCE_SET, KRudVector4(0.0, 0.5, 0.0));
+         jib->CreateTakeNode(kTake);
+         KRudProperty rotation = jib->FindProperty("Lcl Rotation");
+         rotation.GetKFCurveNode(true, kTake)->CreateMissingCurves();
+         rotation.GetKFCurve("Z", kTake)->SetValue(45.0f);
+         Add(manager, scene, *jib, "Hook")->SetDefaultTranslation(KRudVector4(1.0, 0.0, 0.0));
+     }},
+    {"GoingOnPastItsKeysAboutAPivot", Seconds(-1.0), Seconds(2.0),
+     [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
+         // Turning back and forth both ways past its keys, and moving on
+         // with its slope, its channels keyed over different times.
+         KRudNode* vane = Add(manager, scene, root, "Vane");
+         vane->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 0.0, 0.0));
+         KFCurve* turn = Keys(*vane, "Lcl Rotation", "Z",
+                              {{Seconds(0.2), 0.0f, eKFCURVE_INTERPOLATION_CUBIC},
+                               {Seconds(0.5), 60.0f, eKFCURVE_INTERPOLATION_CUBIC},
+                               {Seconds(0.9), 20.0f}});
+         turn->SetPreExtrapolation(eKFCURVE_EXTRAPOLATION_MIRROR_REPETITION);
+         turn->SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_MIRROR_REPETITION);
+         turn->SetPreExtrapolationCount(-1);
+         turn->SetPostExtrapolationCount(-1);
+         KFCurve* slide = Keys(*vane, "Lcl Translation", "X", {{Seconds(0.0), 0.0f}, {Seconds(0.33), 1.0f}});
+         slide->SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_KEEP_SLOPE);
+         slide->SetPostExtrapolationCount(-1);
+         Add(manager, scene, *vane, "VaneTip")->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0));
+     }},
     {"MirroredAndTurning", Seconds(0.0), Seconds(1.0),
      [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
          KRudNode* mirror = Add(manager, scene, root, "Mirror");

@@ -21,6 +21,7 @@
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
@@ -189,8 +190,8 @@ void ConvertDefaultValues(KRudNode& node, KFCurveFilterMatrixConverter& converte
 }
 
 // Adds offset to the translation channel's curves in the take (value and
-// keys) and to "Lcl Translation".
-void AddToTranslation(KRudNode& node, const char* take, const KRudVector4& offset)
+// keys).
+void AddToTake(KRudNode& node, const char* take, const KRudVector4& offset)
 {
     static const char* const kAxes[3] = {"X", "Y", "Z"};
     for (int axis = 0; take && axis < 3; ++axis) {
@@ -201,8 +202,33 @@ void AddToTranslation(KRudNode& node, const char* take, const KRudVector4& offse
         for (int key = 0; key < curve->KeyGetCount(); ++key)
             curve->KeySetValue(key, static_cast<float>(curve->KeyGetValue(key) + offset[axis]));
     }
-    node.SetDefaultTranslation(node.GetDefaultTranslation() + offset);
 }
+
+// The values of the node's transform curves in the take, put back after
+// defaults are set.
+class KTakeValues {
+public:
+    KTakeValues(KRudNode& node, const char* take)
+    {
+        static const char* const kAxes[3] = {"X", "Y", "Z"};
+        KRudProperty* properties[3] = {&node.mLclTranslation, &node.mLclRotation, &node.mLclScaling};
+        for (int c = 0; take && c < 9; ++c) {
+            mCurves[c] = properties[c / 3]->GetKFCurve(kAxes[c % 3], take);
+            mValues[c] = mCurves[c] ? mCurves[c]->GetValue() : 0.0f;
+        }
+    }
+    void Restore() const
+    {
+        for (int c = 0; c < 9; ++c) {
+            if (mCurves[c])
+                mCurves[c]->SetValue(mValues[c]);
+        }
+    }
+
+private:
+    KFCurve* mCurves[9] = {};
+    float mValues[9] = {};
+};
 
 // The translation row of matrix moved by offset.
 template <class Matrix>
@@ -339,6 +365,12 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
     const char* take =
         takeIndex >= 0 && takeIndex < GetTakeNodeCount() ? GetTakeNodeName(takeIndex) : nullptr;
     if (needed || quaternionsDiffer) {
+        // The take's ends, where it is first and last shown.
+        const KRudScene* scene = GetScene();
+        if (const KRudTakeInfo* info = take && scene ? scene->GetTakeInfo(take) : nullptr) {
+            converter.AddSampleTime(info->mLocalTimeSpan.mStart);
+            converter.AddSampleTime(info->mLocalTimeSpan.mStop);
+        }
         if (take) {
             mLclRotation.GetKFCurveNode(true, take);
             mLclScaling.GetKFCurveNode(true, take);
@@ -346,9 +378,16 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
             if (KFCurveNode* transform = translation ? translation->GetParent() : nullptr)
                 converter.ApplyToCurveNode(*transform, true);
         }
-        ConvertDefaultValues(*this, converter);
     }
-    AddToTranslation(*this, take, rotationOffset);
+    // Setting a default writes it into the current take as the value of
+    // its curves, which a channel without keys plays: the take's own
+    // values are kept across.
+    const KTakeValues kept(*this, take);
+    if (needed || quaternionsDiffer)
+        ConvertDefaultValues(*this, converter);
+    SetDefaultTranslation(GetDefaultTranslation() + rotationOffset);
+    kept.Restore();
+    AddToTake(*this, take, rotationOffset);
 }
 
 void KRudNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding)

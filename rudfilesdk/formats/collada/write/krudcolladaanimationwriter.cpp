@@ -20,10 +20,10 @@
 //
 // With single matrices the node's local transform is sampled instead, one
 // matrix a frame period from its first key to its last, and at the last
-// and each key between that the frames step over, so that the document
-// holds the node where the scene has it at its keys and at the end (a
-// longer period, warned, when the samples would be more than
-// kMaxTransformSamples), all "LINEAR", into one channel aimed at its
+// and each key or end of the take between that the frames step over, so
+// that the document holds the node where the scene has it at its keys and
+// at the ends (a longer period, warned, when the samples would be more
+// than kMaxTransformSamples), all "LINEAR", into one channel aimed at its
 // <matrix>. The local transform is what the node's own values make of it
 // wherever its parent's scaling is the same on every axis throughout the
 // take (its ancestors then change nothing of it, and are not evaluated);
@@ -567,6 +567,11 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
     for (KRudNode* mover : movers) {
         const std::vector<KTime> own = TransformKeyTimes(*mover, start, stop);
         keys.insert(keys.end(), own.begin(), own.end());
+    }
+    // The take's ends, where it is first and last shown, like keys.
+    for (const KTime end : {span.mStart, span.mStop}) {
+        if (start < end && end < stop)
+            keys.push_back(end);
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
