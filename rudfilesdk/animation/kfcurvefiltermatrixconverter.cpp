@@ -136,6 +136,7 @@ void KFCurveFilterMatrixConverter::Reset()
     mExactEnd = true;
     mWriteTranslation = true;
     mSampleTimes.clear();
+    mSourceLimits = nullptr;
     for (int k = 0; k < kChainLength; ++k) {
         SetIdentity(mChain[k]);
         mIdentity[k] = true;
@@ -210,8 +211,12 @@ void KFCurveFilterMatrixConverter::Compose(const double* translation, const doub
         mWriteTranslation = true;
 }
 
-void KFCurveFilterMatrixConverter::Convert(const double* source, double* destination)
+void KFCurveFilterMatrixConverter::Convert(const double* sampled, double* destination)
 {
+    double source[kCurveCount];
+    std::copy(sampled, sampled + kCurveCount, source);
+    if (mSourceLimits)
+        mSourceLimits(source);
     double rotation[16], global[16];
     SetIdentity(rotation);
     KRudRotationOrder(mSourceOrder)

@@ -16,13 +16,16 @@
 // The filter samples the channels at its period over the keys (the last
 // sample at the end exactly, by default; at the keys too, when asked; the
 // times from KFCurveSampleTimes),
-// converts every sample, keeps the rotation samples continuous for their
+// converts every sample (its values first limited as the node that plays
+// them limits them, when asked), keeps the rotation samples continuous for their
 // slopes, and writes the samples as new keys with the key types of the
 // source keys. Curves that all repeat (or mirror) their keys alike past
 // them are sampled over their keys exactly, and the new keys repeat as
 // they did. It then optionally unrolls and resamples "R" and removes
 // constant keys from the tree.
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurvefilter.h"
@@ -52,7 +55,8 @@ public:
     // positive: code 1 "MatrixConverter, Invalid period.", false. These two
     // leave the tree unchanged.
     bool ApplyToCurveNode(KFCurveNode& node, bool recursive) override;
-    // Every flag on, the chain identity, the whole time line.
+    // Every flag on, the chain identity, the whole time line, no times
+    // added and no source limits.
     void Reset() override;
 
     // Member index (0 to 12) of the source chain; other indexes are
@@ -92,11 +96,17 @@ public:
     void SetWriteTranslation(bool write) { mWriteTranslation = write; }
     // Convert even when the models do not differ.
     void SetForce(bool force) { mForce = force; }
+    // What the node that plays the channels makes of the nine values of a
+    // sample (T, R, S) before they place it, its limits clamping them: the
+    // converted values hold where it stands, and no longer need clamping.
+    // None by default.
+    void SetSourceLimits(std::function<void(double* values)> limits) { mSourceLimits = std::move(limits); }
 
 private:
     // Translation, Euler angles and scaling (nine values) in the source
-    // model to the same in the destination model.
-    void Convert(const double* source, double* destination);
+    // model (limited as the node limits them) to the same in the
+    // destination model.
+    void Convert(const double* sampled, double* destination);
     void Compose(const double* translation, const double* rotation, const double* scaling,
                  double* global);
     // False, the curves unchanged, when the period cannot sample the keys.
@@ -119,6 +129,7 @@ private:
     bool mWriteTranslation = true;
     bool mForce = false;
     std::vector<KTime> mSampleTimes;
+    std::function<void(double* values)> mSourceLimits;
 };
 
 }  // namespace rudsdk_20102

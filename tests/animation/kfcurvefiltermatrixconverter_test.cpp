@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -187,6 +188,27 @@ TEST(KFCurveFilterMatrixConverter, KeysBeforeZeroAndRepeatsKeepTheirPlaces)
             EXPECT_NEAR(Curve(*node, 1, 2).Evaluate(Seconds(seconds)), degrees, 1e-3) << seconds;
             EXPECT_NEAR(Curve(*node, 0, 0).Evaluate(Seconds(seconds)), PivotedX(degrees), 1e-5) << seconds;
         }
+    }
+}
+
+// What the node makes of its values (bounds clamping the rotation at 45
+// degrees) places the samples; the converted rotation holds the clamped
+// angles.
+TEST(KFCurveFilterMatrixConverter, SourceLimitsTakeEverySampleBeforeItIsConverted)
+{
+    Node node = TransformNode({0, 0}, {0, 90});
+    KFCurveFilterMatrixConverter filter;
+    filter.SetPeriod(kFrame);
+    KRudAffineMatrix pivot;
+    pivot[3] = KRudVector4(1.0, 0.0, 0.0, 1.0);
+    filter.SetSourceMatrix(11, pivot);
+    filter.SetSourceLimits([](double* values) { values[5] = std::min(values[5], 45.0); });
+    ASSERT_TRUE(filter.ApplyToCurveNode(*node, true));
+
+    for (const double seconds : {0.2, 0.5, 1.0}) {
+        const double degrees = std::min(90.0 * seconds, 45.0);
+        EXPECT_NEAR(Curve(*node, 0, 0).Evaluate(Seconds(seconds)), PivotedX(degrees), 1e-4) << seconds;
+        EXPECT_NEAR(Curve(*node, 1, 2).Evaluate(Seconds(seconds)), degrees, 1e-3) << seconds;
     }
 }
 

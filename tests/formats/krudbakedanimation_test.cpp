@@ -5,7 +5,8 @@
 // cycles after its keys, the children of a parent flattened to nothing on
 // one axis and back, a chain of pre-rotated joints whose key times differ
 // from joint to joint and fall between frames, keys before time 0 between
-// frames, and a mirrored node turning about a pivot.
+// frames, a mirrored node turning about a pivot, and one held by its
+// limits as it turns about a pivot.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "tests/formats/support/krudwritermakers.h"
 #include "tests/formats/support/krudwritertestscene.h"
@@ -216,6 +218,28 @@ const KMotion kMotions[] = {
          mirror->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(0.5, 1.0, 0.0));
          Keys(*mirror, "Lcl Rotation", "Y", {{Seconds(0.0), 0.0f}, {Seconds(1.0), 120.0f}});
          Add(manager, scene, *mirror, "Reflected")->SetDefaultTranslation(KRudVector4(1.0, 2.0, 0.0));
+     }},
+    {"HeldByLimitsAboutAPivot", Seconds(0.0), Seconds(2.0),
+     [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
+         KRudNode* base = Add(manager, scene, root, "Base");
+         Keys(*base, "Lcl Rotation", "Z", {{Seconds(0.0), 0.0f}, {Seconds(2.0), 60.0f}});
+         // Keyed past its bounds on every channel, turned about a pivot.
+         KRudNode* gate = Add(manager, scene, *base, "Gate");
+         gate->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 0.0, 0.0));
+         KRudNodeLimits& limits = gate->GetLimits();
+         limits.GetTranslationLimits().SetMaxEnabled(true, false, false);
+         limits.GetTranslationLimits().SetMax(KRudVector4(2.0, 0.0, 0.0));
+         limits.SetRotationActive(true);
+         limits.GetRotationLimits().SetMinEnabled(false, false, true);
+         limits.GetRotationLimits().SetMaxEnabled(false, false, true);
+         limits.GetRotationLimits().SetMin(KRudVector4(0.0, 0.0, -10.0));
+         limits.GetRotationLimits().SetMax(KRudVector4(0.0, 0.0, 40.0));
+         limits.GetScalingLimits().SetMinEnabled(true, true, true);
+         limits.GetScalingLimits().SetMin(KRudVector4(0.5, 0.5, 0.5));
+         Keys(*gate, "Lcl Translation", "X", {{Seconds(0.0), 0.0f}, {Seconds(2.0), 5.0f}});
+         Keys(*gate, "Lcl Rotation", "Z", {{Seconds(0.0), -50.0f}, {Seconds(2.0), 100.0f}});
+         Keys(*gate, "Lcl Scaling", "Y", {{Seconds(0.0), 1.0f}, {Seconds(2.0), 0.1f}});
+         Add(manager, scene, *gate, "Latch")->SetDefaultTranslation(KRudVector4(1.0, 1.0, 0.0));
      }},
 };
 

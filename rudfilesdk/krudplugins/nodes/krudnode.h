@@ -286,7 +286,10 @@ public:
     // move of the moved points, and stays the identity when it was; where
     // the "from" geometric transform scales by 0 it is made with the move
     // and left the identity. A set in reference state brings zero pivots,
-    // offsets and geometric transform.
+    // offsets and geometric transform. A node whose limits have bounds is
+    // converted as they clamp it, where its values change, and then keeps
+    // its limits' active bits but no bounds, which would clamp the
+    // converted values again.
     void ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce);
     // Removes every pivot of this node and its subtree while keeping the
     // motion: unless skipFolding, MovePivotsToOffsets first; then the

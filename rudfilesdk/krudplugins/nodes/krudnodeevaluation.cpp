@@ -6,6 +6,7 @@
 // and scaling arithmetic; this file chooses the inputs and keeps the
 // results.
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
@@ -117,6 +118,23 @@ void ClampRotationInSpace(KRudVector4& r, const KRudTransformDefinition& definit
     MatrixToAngles(r, definition, m, inSpace);
 }
 
+// value := the local value clamped by the node's limits, at the
+// definition loaded.
+void ApplyLimits(const KRudNodeTransformData& data, int local, KRudVector4& value)
+{
+    const KRudTransformDefinition& definition = data.mDefinition;
+    switch (local) {
+    case Cache::eTRANSLATION: Clamp(definition.mTranslationLimits, value); break;
+    case Cache::eSCALING: Clamp(definition.mScalingLimits, value); break;
+    default:
+        if (data.GetPivotSet(KRudNode::eSOURCE_SET).mRotationSpaceForLimitOnly)
+            ClampRotationInSpace(value, definition);
+        else
+            Clamp(definition.mRotationSpace.mRotationLimits, value);
+        break;
+    }
+}
+
 void DiagonalMatrix(double* m, const KRudVector4& diagonal)
 {
     for (int row = 0; row < 3; ++row) {
@@ -166,19 +184,8 @@ KRudVector4& LocalValue(Cache& cache, int local, const KTime* time, bool applyLi
     }
 
     // A plain definition has no bounds to clamp by.
-    if (applyLimits && !lookups.mPlainDefinition) {
-        const KRudTransformDefinition& definition = data.mDefinition;
-        switch (local) {
-        case Cache::eTRANSLATION: Clamp(definition.mTranslationLimits, value); break;
-        case Cache::eSCALING: Clamp(definition.mScalingLimits, value); break;
-        default:
-            if (data.GetPivotSet(KRudNode::eSOURCE_SET).mRotationSpaceForLimitOnly)
-                ClampRotationInSpace(value, definition);
-            else
-                Clamp(definition.mRotationSpace.mRotationLimits, value);
-            break;
-        }
-    }
+    if (applyLimits && !lookups.mPlainDefinition)
+        ApplyLimits(data, local, value);
     cache.mValid[local] = true;
     cache.mLimitsApplied[local] = applyLimits;
     return value;
@@ -417,6 +424,17 @@ KRudNodeOwnPlace KRudEvaluateOwnPlace(KRudNode& node, const KTime* time, KRudNod
         lookups.NoteDefinition(node);
     }
     return place;
+}
+
+void KRudApplyOwnLimits(const KRudNode& node, double* values)
+{
+    const KRudNodeTransformData& data = node.GetTransformData();
+    for (int local = 0; local < Cache::eLOCAL_COUNT; ++local) {
+        double* own = values + 3 * local;
+        KRudVector4 value(own[0], own[1], own[2]);
+        ApplyLimits(data, local, value);
+        std::copy(value.Data(), value.Data() + 3, own);
+    }
 }
 
 void KRudNode::EvaluateAncestors(KRudNode* parent, const KTime* time, EPivotSet set)

@@ -25,7 +25,9 @@
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodeownplace.h"
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 
@@ -165,6 +167,27 @@ void MoveGeometryPoints(KRudGeometry& geometry, const KPivotSide& from, const KP
     geometry.ApplyPivot();
     const KRudAffineMatrix undo = OrthogonalInverse(from.GeometricTransform()) * to.GeometricTransform();
     geometry.SetPivot(move * pending * undo);
+}
+
+// Whether a limit block has a bound that clamps: the active bits clamp
+// nothing.
+bool HasLimitBounds(const KRudTransformDefinition& definition)
+{
+    constexpr int kBounds = ~KRudNodeLimitRange::eLIMIT_ACTIVE;
+    return ((definition.mTranslationLimits.mFlags | definition.mRotationSpace.mRotationLimits.mFlags |
+             definition.mScalingLimits.mFlags) &
+            kBounds) != 0;
+}
+
+// Every bound switched off; the active bits stay, as the rotation's tells
+// whether the rotation space turns the node.
+void ClearLimitBounds(KRudNodeLimits& limits)
+{
+    for (KRudLimits* block :
+         {&limits.GetTranslationLimits(), &limits.GetRotationLimits(), &limits.GetScalingLimits()}) {
+        block->SetMinEnabled(false, false, false);
+        block->SetMaxEnabled(false, false, false);
+    }
 }
 
 // The "Lcl" values converted like one sample of the channels.
@@ -361,10 +384,22 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
     if (quaternionsDiffer)
         converter.SetForce(true);
 
+    // Bounds that clamp the node's values hold them where it stands, but
+    // would clamp the converted values, of another model, wrongly: a node
+    // whose values change is converted as it stands, bounds applied, and
+    // keeps no bounds.
+    const bool bakesLimits =
+        HasLimitBounds(GetTransformData().mDefinition) && (needed || quaternionsDiffer || !IsZero(rotationOffset));
+    if (bakesLimits) {
+        converter.SetSourceLimits([this](double* values) { KRudApplyOwnLimits(*this, values); });
+        converter.SetForce(true);
+    }
+
     const int takeIndex = GetCurrentTakeNodeIndex();
     const char* take =
         takeIndex >= 0 && takeIndex < GetTakeNodeCount() ? GetTakeNodeName(takeIndex) : nullptr;
-    if (needed || quaternionsDiffer) {
+    const bool converts = needed || quaternionsDiffer || bakesLimits;
+    if (converts) {
         // The take's ends, where it is first and last shown.
         const KRudScene* scene = GetScene();
         if (const KRudTakeInfo* info = take && scene ? scene->GetTakeInfo(take) : nullptr) {
@@ -383,11 +418,15 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
     // its curves, which a channel without keys plays: the take's own
     // values are kept across.
     const KTakeValues kept(*this, take);
-    if (needed || quaternionsDiffer)
+    if (converts)
         ConvertDefaultValues(*this, converter);
     SetDefaultTranslation(GetDefaultTranslation() + rotationOffset);
     kept.Restore();
     AddToTake(*this, take, rotationOffset);
+    if (bakesLimits) {
+        ClearLimitBounds(GetLimits());
+        UpdatePropertiesFromPivotsAndLimits();
+    }
 }
 
 void KRudNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding)

@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "tests/krudplugins/nodes/krudnode_test_support.h"
 
@@ -395,6 +396,60 @@ TEST_F(PivotConversionTest, ResettingAHierarchyKeepsTheWorldPlacementOfItsGeomet
             for (size_t i = 0; i < actual.size(); ++i)
                 ExpectNear(actual[i], expected[i], 1e-4);
         }
+    }
+}
+
+// Bounds hold a node where its converted values place it: a node keyed
+// past them is converted as it stands, and keeps no bounds that would
+// clamp the converted values again; one with nothing to convert keeps
+// them.
+TEST_F(PivotConversionTest, ResettingANodeHeldByItsLimitsKeepsItWhereItStands)
+{
+    enum { ePIVOTED, eOFFSET, eUNCONVERTED, eCOUNT };
+    const auto build = [this](KRudNode* nodes[eCOUNT]) {
+        nodes[ePIVOTED] = Node("pivoted");
+        nodes[eOFFSET] = Node("offset");
+        nodes[eUNCONVERTED] = Node("unconverted");
+        ASSERT_TRUE(nodes[ePIVOTED]->AddChild(nodes[eOFFSET]));
+        ASSERT_TRUE(nodes[ePIVOTED]->AddChild(nodes[eUNCONVERTED]));
+        for (KRudNode* node : {nodes[ePIVOTED], nodes[eOFFSET], nodes[eUNCONVERTED]}) {
+            KRudNodeLimits& limits = node->GetLimits();
+            limits.GetTranslationLimits().SetMaxEnabled(true, false, false);
+            limits.GetTranslationLimits().SetMax(V(2, 0, 0));
+            limits.GetRotationLimits().SetMinEnabled(false, false, true);
+            limits.GetRotationLimits().SetMin(V(0, 0, -10));
+            node->SetDefaultTranslation(V(3, 0, 0));
+            node->SetDefaultRotation(V(0, 0, -30));
+            Key(node->mLclTranslation, "X", {0, 1, 2, 3, 4, 5, 6, 7});
+            Key(node->mLclRotation, "Z", {-50, -40, -30, -20, -10, 0, 10, 20});
+        }
+        nodes[ePIVOTED]->SetRotationActive(true);
+        nodes[ePIVOTED]->SetRotationPivot(kSource, V(1, 0, 0));
+        nodes[eOFFSET]->SetRotationOffset(kSource, V(1, 1, 0));
+    };
+    KRudNode* reference[eCOUNT];
+    KRudNode* converted[eCOUNT];
+    build(reference);
+    build(converted);
+
+    converted[ePIVOTED]->ResetPivotSetAndConvertAnimation(kFrameRate, false, true);
+    for (int n = 0; n < eCOUNT; ++n) {
+        SCOPED_TRACE(converted[n]->GetName());
+        for (int frame = -1; frame < kFrames; ++frame) {
+            SCOPED_TRACE(frame);
+            const KRudAffineMatrix expected = frame < 0 ? reference[n]->EvaluateDefaultGlobalTransform()
+                                                        : reference[n]->EvaluateGlobalTransform(Frame(frame));
+            const KRudAffineMatrix actual = frame < 0 ? converted[n]->EvaluateDefaultGlobalTransform()
+                                                      : converted[n]->EvaluateGlobalTransform(Frame(frame));
+            for (int row = 0; row < 4; ++row) {
+                for (int column = 0; column < 3; ++column)
+                    EXPECT_NEAR(actual[row][column], expected[row][column], 1e-5) << row << ", " << column;
+            }
+        }
+        KRudNodeLimits& limits = converted[n]->GetLimits();
+        EXPECT_EQ(limits.GetTranslationLimits().GetAnyMinMaxEnabled(), n == eUNCONVERTED);
+        EXPECT_EQ(limits.GetRotationLimits().GetAnyMinMaxEnabled(), n == eUNCONVERTED);
+        EXPECT_EQ(converted[n]->GetRotationActive(), n == ePIVOTED);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
@@ -51,11 +52,36 @@ bool SaveDocument(xmlDoc& document, KRudFileOutput& output)
     return buffer && xmlSaveFormatFileTo(buffer, &document, "utf-8", 1) >= 0 && !output.HasFailed();
 }
 
-// The settings of both pivot sets of a node, and whether its rotation is
-// active, which baking the pivots changes: to be set again.
+// Which bounds of one of a node's limit blocks are on.
+class LimitBoundsSnapshot {
+public:
+    explicit LimitBoundsSnapshot(const KRudLimits& limits)
+    {
+        limits.GetMinEnabled(mMinEnabled[0], mMinEnabled[1], mMinEnabled[2]);
+        limits.GetMaxEnabled(mMaxEnabled[0], mMaxEnabled[1], mMaxEnabled[2]);
+    }
+
+    void Restore(KRudLimits& limits) const
+    {
+        limits.SetMinEnabled(mMinEnabled[0], mMinEnabled[1], mMinEnabled[2]);
+        limits.SetMaxEnabled(mMaxEnabled[0], mMaxEnabled[1], mMaxEnabled[2]);
+    }
+
+private:
+    bool mMinEnabled[3] = {};
+    bool mMaxEnabled[3] = {};
+};
+
+// The settings of both pivot sets of a node, whether its rotation is active
+// and the bounds of its limits, which baking the pivots changes: to be set
+// again.
 class PivotSetsSnapshot {
 public:
-    explicit PivotSetsSnapshot(const KRudNode& node) : mRotationActive(node.GetRotationActive())
+    explicit PivotSetsSnapshot(KRudNode& node)
+        : mRotationActive(node.GetRotationActive()),
+          mLimitBounds{LimitBoundsSnapshot(node.GetLimits().GetTranslationLimits()),
+                       LimitBoundsSnapshot(node.GetLimits().GetRotationLimits()),
+                       LimitBoundsSnapshot(node.GetLimits().GetScalingLimits())}
     {
         for (int set = 0; set < 2; ++set) {
             const KRudNode::EPivotSet pivotSet = kPivotSets[set];
@@ -92,6 +118,10 @@ public:
             node.SetUseRotationSpaceForLimitOnly(pivotSet, side.mLimitsOnly);
         }
         node.SetRotationActive(mRotationActive);
+        KRudNodeLimits& limits = node.GetLimits();
+        mLimitBounds[0].Restore(limits.GetTranslationLimits());
+        mLimitBounds[1].Restore(limits.GetRotationLimits());
+        mLimitBounds[2].Restore(limits.GetScalingLimits());
     }
 
 private:
@@ -102,6 +132,7 @@ private:
     };
     Sides mSides[2];
     bool mRotationActive;
+    LimitBoundsSnapshot mLimitBounds[3];
 };
 
 // Every node of a curve-node tree.

@@ -34,6 +34,11 @@ struct KRudNodeOwnPlace {
 // at the pivot set, as its global evaluation composes it.
 KRudNodeOwnPlace KRudEvaluateOwnPlace(KRudNode& node, const KTime* time, KRudNode::EPivotSet set);
 
+// The node's own values (translation, rotation and scaling, three each)
+// clamped by its limits as its evaluation clamps them, at the definition
+// loaded.
+void KRudApplyOwnLimits(const KRudNode& node, double* values);
+
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_KRUDPLUGINS_NODES_INTERNAL_KRUDNODEOWNPLACE_H
