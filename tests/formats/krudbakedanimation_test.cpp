@@ -21,8 +21,8 @@
 #include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "tests/formats/support/krudwritermakers.h"
 #include "tests/formats/support/krudwritertestscene.h"
 
@@ -240,6 +240,16 @@ const KMotion kMotions[] = {
          Keys(*gate, "Lcl Rotation", "Z", {{Seconds(0.0), -50.0f}, {Seconds(2.0), 100.0f}});
          Keys(*gate, "Lcl Scaling", "Y", {{Seconds(0.0), 1.0f}, {Seconds(2.0), 0.1f}});
          Add(manager, scene, *gate, "Latch")->SetDefaultTranslation(KRudVector4(1.0, 1.0, 0.0));
+     }},
+    {"HeldByBoundsOfAnInactiveBlock", Seconds(0.0), Seconds(2.0),
+     [](KRudSdkManager& manager, KRudScene& scene, KRudNode& root) {
+         // Bounds clamp whether or not their block is active.
+         KRudNode* arm = Add(manager, scene, root, "Arm");
+         KRudLimits& rotation = arm->GetLimits().GetRotationLimits();
+         rotation.SetMinEnabled(false, false, true);
+         rotation.SetMin(KRudVector4(0.0, 0.0, -10.0));
+         Keys(*arm, "Lcl Rotation", "Z", {{Seconds(0.0), -50.0f}, {Seconds(2.0), 30.0f}});
+         Add(manager, scene, *arm, "Hand")->SetDefaultTranslation(KRudVector4(1.0, 0.0, 0.0));
      }},
 };
 

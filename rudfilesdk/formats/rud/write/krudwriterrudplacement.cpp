@@ -60,14 +60,17 @@ bool PlacedBeyondTheFile(const KRudNode& node)
 
 // Whether a reader gives the node's limits back as they are: an active
 // kind is read with all its bounds on or off and, for translation and
-// scaling, both bounds at the minimum; rotation bounds are not read.
+// scaling, both bounds at the minimum; rotation bounds are not read, nor
+// the bounds of a kind that is not active (which clamp all the same).
 bool LimitsKept(KRudNode& node)
 {
     const KRudNodeLimits& limits = node.GetLimits();
     for (const KRudLimits* kind :
          {&limits.GetTranslationLimits(), &limits.GetRotationLimits(), &limits.GetScalingLimits()}) {
-        if (!kind->GetActive() || !kind->GetAnyMinMaxEnabled())
+        if (!kind->GetAnyMinMaxEnabled())
             continue;
+        if (!kind->GetActive())
+            return false;
         bool min[3];
         bool max[3];
         kind->GetMinEnabled(min[0], min[1], min[2]);
