@@ -212,11 +212,13 @@ void ConvertDefaultValues(KRudNode& node, KFCurveFilterMatrixConverter& converte
     node.SetDefaultScaling(converted(6));
 }
 
+// The channels of a transform property.
+const char* const kAxes[3] = {"X", "Y", "Z"};
+
 // Adds offset to the translation channel's curves in the take (value and
 // keys).
 void AddToTake(KRudNode& node, const char* take, const KRudVector4& offset)
 {
-    static const char* const kAxes[3] = {"X", "Y", "Z"};
     for (int axis = 0; take && axis < 3; ++axis) {
         KFCurve* curve = node.mLclTranslation.GetKFCurve(kAxes[axis], take);
         if (!curve)
@@ -233,7 +235,6 @@ class KTakeValues {
 public:
     KTakeValues(KRudNode& node, const char* take)
     {
-        static const char* const kAxes[3] = {"X", "Y", "Z"};
         KRudProperty* properties[3] = {&node.mLclTranslation, &node.mLclRotation, &node.mLclScaling};
         for (int c = 0; take && c < 9; ++c) {
             mCurves[c] = properties[c / 3]->GetKFCurve(kAxes[c % 3], take);
