@@ -456,7 +456,9 @@ TEST(KRudRenamingStrategyRudTest, EncodesEveryNameSoThatDecodingGivesItBack)
         Strings readBackOtherwise;
         for (const std::string& given : c.mNames) {
             KName name(given.c_str());
-            EXPECT_EQ(strategy.EncodeName(name), given != name.GetCurrentName().Buffer()) << c.mWhat;
+            // Two statements: the encoding renames the name the comparison reads.
+            const bool renamed = strategy.EncodeName(name);
+            EXPECT_EQ(renamed, given != name.GetCurrentName().Buffer()) << c.mWhat;
             encoded.emplace_back(name.GetCurrentName().Buffer());
             KName back(encoded.back().c_str());
             KRudRenamingStrategyRud6().DecodeName(back);
