@@ -32,7 +32,12 @@
 // names of 15, map names of 12 and 16-bit counts. Write renames the
 // scene's nodes and materials to fit (its own scene only, and only for the
 // write: the names come back afterwards); a mesh over 65,535 vertices or
-// triangles is left out with a warning rather than cut. Each material
+// triangles is left out with a warning rather than cut. A node without a
+// mesh, light or camera is a dummy keyframer node named by its instance
+// name, which a 3DS read gives back as "$$$DUMMY." and that name: such a
+// node is written as the dummy of that instance name again, and the one
+// a read made of the root's dummy (with ReferenceNode) as the root's
+// dummy, so that a file read and written again keeps its tree and names. Each material
 // map's image is copied next to the file under the name the map gives (a
 // name of more than 12 characters shortened to 8.3), a file of that name
 // being reused only when it holds the same bytes, else a free name taken.
@@ -124,6 +129,10 @@ private:
     void WarnKeysBeforeZero(const KRud3dsWrite& write, KRudNode& node);
 
     void Warn(const KString& text);
+
+    // The node a 3DS read made of the dummy written for the root, found
+    // as the scene is prepared; null for none, and once it is given back.
+    KRudNode* mRootStandIn = nullptr;
 };
 
 // The name a texture file takes next to a 3DS file, whose map names hold

@@ -67,7 +67,13 @@ KRudNode* K3dsKeyframerParent(const KRud3dsWrite& write, const KRudNode& node)
     KRudNode* parent = node.GetParent();
     while (parent && K3dsIsReferenceNode(*parent))
         parent = parent->GetParent();
-    return !parent || (!parent->GetParent() && !write.mReferenceNode) ? nullptr : parent;
+    if (!parent || parent->GetParent())
+        return parent;
+    // The root's dummy, written with ReferenceNode only: by the root, or by
+    // the node that stands for it, which itself hangs from none.
+    if (!write.mReferenceNode || &node == write.mRootStandIn)
+        return nullptr;
+    return write.mRootStandIn ? write.mRootStandIn : parent;
 }
 
 bool K3dsHoldsPositionOnly(const KRudNode& node)
