@@ -79,7 +79,9 @@ TEST_F(Writer3dsTest, AFileReadAndWrittenAgainKeepsTheTreeAndNamesOfItsFirstRead
         for (int trip = 1; trip <= 3; ++trip) {
             SCOPED_TRACE("trip " + std::to_string(trip));
             const std::string path = mFolder.Path("trip" + std::to_string(trip) + ".3ds");
+            const std::vector<std::string> written = Tree(*mScene);
             ASSERT_TRUE(Write3ds(path)) << mWarnings;
+            EXPECT_EQ(Tree(*mScene), written) << "the names the write took come back";
             mScene = ReadBack(path);
             const std::vector<std::string> tree = Tree(*mScene);
             if (trip == 1) {
