@@ -80,7 +80,20 @@ TEST_F(Writer3dsTest, AFileReadAndWrittenAgainKeepsTheTreeAndNamesOfItsFirstRead
             SCOPED_TRACE("trip " + std::to_string(trip));
             const std::string path = mFolder.Path("trip" + std::to_string(trip) + ".3ds");
             const std::vector<std::string> written = Tree(*mScene);
-            ASSERT_TRUE(Write3ds(path)) << mWarnings;
+            if (trip < 3) {
+                ASSERT_TRUE(Write3ds(path)) << mWarnings;
+            } else {
+                // The last write's caller prepares the scene itself, as it
+                // may: the names are the file's before the write begins.
+                KRudWriter3DS writer(*mManager, 0);
+                ASSERT_TRUE(writer.FileCreate(path.c_str()));
+                ASSERT_TRUE(writer.PreprocessScene(mScene));
+                KRudStreamOptions* options = writer.GetWriteOptions();
+                EXPECT_TRUE(writer.Write(mScene, options));
+                options->Destroy();
+                EXPECT_TRUE(writer.PostprocessScene(mScene));
+                ASSERT_TRUE(writer.FileClose());
+            }
             EXPECT_EQ(Tree(*mScene), written) << "the names the write took come back";
             mScene = ReadBack(path);
             const std::vector<std::string> tree = Tree(*mScene);

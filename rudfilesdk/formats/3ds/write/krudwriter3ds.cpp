@@ -41,9 +41,6 @@ constexpr int kRenameForFile = 3;
 constexpr int kObjectNameLimit = 10;
 constexpr int kMaterialNameLimit = 15;
 constexpr double kInchesPerCentimetre = 0.3937007874015748;
-// How a 3DS read names the node of a dummy keyframer node: this, then its
-// instance name.
-constexpr const char* kReadDummyPrefix = "$$$DUMMY.";
 
 bool Option(const KRudIOSettings* settings, const char* path)
 {
@@ -163,8 +160,8 @@ bool K3dsHoldsFileObject(const KRudNode& node)
 const char* K3dsReadDummyInstance(const KRudNode& node)
 {
     const char* name = node.GetName();
-    const size_t prefix = std::strlen(kReadDummyPrefix);
-    const bool named = std::strncmp(name, kReadDummyPrefix, prefix) == 0 && name[prefix] != '\0';
+    const size_t prefix = std::strlen(k3dsDummyPrefix);
+    const bool named = std::strncmp(name, k3dsDummyPrefix, prefix) == 0 && name[prefix] != '\0';
     return named && !K3dsHoldsFileObject(node) ? name + prefix : nullptr;
 }
 

@@ -32,15 +32,17 @@
 // names of 15, map names of 12 and 16-bit counts. Write renames the
 // scene's nodes and materials to fit (its own scene only, and only for the
 // write: the names come back afterwards); a mesh over 65,535 vertices or
-// triangles is left out with a warning rather than cut. A node without a
-// mesh, light or camera is a dummy keyframer node named by its instance
-// name, which a 3DS read gives back as "$$$DUMMY." and that name: such a
-// node is written as the dummy of that instance name again, and the one
-// a read made of the root's dummy (with ReferenceNode) as the root's
-// dummy, so that a file read and written again keeps its tree and names. Each material
+// triangles is left out with a warning rather than cut. Each material
 // map's image is copied next to the file under the name the map gives (a
 // name of more than 12 characters shortened to 8.3), a file of that name
 // being reused only when it holds the same bytes, else a free name taken.
+//
+// A node without a mesh, light or camera is a dummy keyframer node named
+// by its instance name, which a 3DS read gives back as "$$$DUMMY." and
+// that name: such a node is written as the dummy of that instance name
+// again, and the one a read made of the root's dummy (with ReferenceNode)
+// as the root's dummy, so that a file read and written again keeps its
+// tree and names.
 //
 // The bytes go to a private file beside the target, which FileClose puts
 // in the target's place only after a Write that succeeded: a failed write

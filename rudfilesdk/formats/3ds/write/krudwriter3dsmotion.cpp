@@ -232,7 +232,7 @@ KString KeyframerName(const KRud3dsWrite& write, const KRudNode& node)
 {
     if (K3dsHoldsFileObject(node))
         return KString(node.GetName()).Left(20);
-    KString name("$$$DUMMY.");
+    KString name(k3dsDummyPrefix);
     name += K3dsDummyInstance(write, node);
     return name;
 }

@@ -172,10 +172,11 @@ inline Point3ds K3dsScaling(const KRudVector4& s)
 // points as rows, in scene axes; a frame is read from the curves with the
 // Animation switch on, else every frame from the properties.
 //
-// The node the keyframer hangs node from, or none. A reference node
-// writes no node of its own: its children hang from the root's dummy,
-// which only the ReferenceNode switch writes, and which a node standing
-// for it (KRud3dsWrite::mRootStandIn) writes in the root's place.
+// The node the keyframer hangs node from, or none: the nearest above it
+// that writes a keyframer node. A reference node writes none, nor does a
+// node the switches leave out; the root's dummy only the ReferenceNode
+// switch writes, and a node standing for it (KRud3dsWrite::mRootStandIn)
+// writes it in the root's place.
 KRudNode* K3dsKeyframerParent(const KRud3dsWrite& write, const KRudNode& node);
 // Whether the node's keyframer node holds a position only (a light's or a
 // camera's).
@@ -263,14 +264,16 @@ bool K3dsIsReferenceNode(const KRudNode& node);
 // Whether the node holds what the file has records of its own for: a
 // mesh, NURBS, patch, light or camera. The file knows any other node by
 // a dummy keyframer node, "$$$DUMMY" with the node's name as its
-// instance name, which a 3DS read names "$$$DUMMY." and that name.
+// instance name, which its children's parent names, and a 3DS read the
+// name of its node, give as k3dsDummyPrefix and the instance name.
 bool K3dsHoldsFileObject(const KRudNode& node);
-// The name a 3DS read gave the dummy node of the instance name that
-// follows "$$$DUMMY.": null for a node of any other name, or one holding
+constexpr const char* k3dsDummyPrefix = "$$$DUMMY.";
+// The instance name that follows k3dsDummyPrefix in the name a 3DS read
+// gave a dummy's node: null for a node of any other name, or one holding
 // a file object.
 const char* K3dsReadDummyInstance(const KRudNode& node);
 // The node a 3DS read made of the dummy written for the scene's root: the
-// first node named "$$$DUMMY." and the root's name among the root's
+// first node named k3dsDummyPrefix and the root's name among the root's
 // children, and the children of reference nodes among them; null for
 // none.
 KRudNode* K3dsFindRootStandIn(KRudNode& root);
