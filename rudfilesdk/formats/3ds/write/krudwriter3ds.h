@@ -52,10 +52,12 @@
 // one is written to the file only.
 //
 // The switches are read at each write from the IO settings, under
-// "Export|AdvOptGrp|FileFormat|Max_3ds|": Texture, Material, Animation,
-// Mesh, Light, Camera, AmbientLight, TexuvbyPoly (UVs by polygon corner
-// give a vertex per corner), ReferenceNode (a dummy keyframer node for the
-// scene's root) and Rescaling; a missing one reads as true.
+// "Export|AdvOptGrp|FileFormat|Max_3ds|": Texture (a mesh's UVs and the
+// materials' maps), Material, Animation, Mesh, Light, Camera,
+// AmbientLight, TexuvbyPoly (UVs by polygon corner give a vertex per
+// corner), ReferenceNode (a dummy keyframer node for the scene's root) and
+// Rescaling; a missing one reads as true. The nodes below one that a
+// switch leaves out hang from the node above it.
 
 #include <memory>
 #include <vector>
