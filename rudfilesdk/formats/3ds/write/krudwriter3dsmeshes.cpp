@@ -473,7 +473,10 @@ MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
     record->mTexVertexCount = mWithUVs ? record->mVertexCount : 0;
     record->mFaceCount = static_cast<uint16_t>(mFaceCount);
     AllocMeshArraysUnset3ds(record, eMESH3DS_VERTICES | eMESH3DS_FACES | eMESH3DS_SMOOTHING);
-    AllocMeshArrays3ds(record, (mWithUVs ? eMESH3DS_TEX_VERTICES : 0) | eMESH3DS_POINT_FLAGS);
+    uint32_t zeroed = eMESH3DS_POINT_FLAGS;
+    if (mWithUVs)
+        zeroed |= eMESH3DS_TEX_VERTICES;
+    AllocMeshArrays3ds(record, zeroed);
     if (HasErrors3ds())
         ReleaseMeshObject3ds(&record);
     return record;
