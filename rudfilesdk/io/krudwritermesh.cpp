@@ -98,8 +98,18 @@ bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, EDeformation defo
         mPoints.assign(mMesh->GetControlPoints(), mMesh->GetControlPoints() + mMesh->GetControlPointsCount());
         DeformTips(mPoints.data(), static_cast<int>(mPoints.size()));
     }
-    if (place)
-        mReversed.emplace(mMesh, KRudDirectionTransform(*place));
+    if (place) {
+        const KRudDirectionTransform directions(*place);
+        mReversed.emplace(mMesh, directions);
+        // A caller reading an array of the scene's mesh keeps it from being
+        // reversed: a copy of it is reversed instead.
+        if (directions.Mirrors() && !mReversed->IsReversed() && !mCopy) {
+            mReversed.reset();
+            if (KRudMesh* copy = mMesh->CloneTyped(nullptr, 2))
+                mMesh = mCopy = copy;
+            mReversed.emplace(mMesh, directions);
+        }
+    }
     return true;
 }
 

@@ -15,7 +15,8 @@
 // Given the place where the writer puts the points, Prepare reverses the
 // mesh's polygons while it holds them when that place mirrors
 // (KRudReversedPolygons), so that the faces written still face out; the
-// scene's mesh comes back as it was.
+// scene's mesh comes back as it was. A scene's mesh that a caller holds
+// an array of locked cannot be reversed: a copy of it is, then.
 //
 // What a write loses of a node's geometry here (a geometry that does not
 // convert, a surface whose steps give no triangle, a surface's shapes
@@ -73,7 +74,8 @@ public:
     // other node, a geometry that does not convert and a NURBS or patch
     // that tessellates to no triangle (as steps of 0 give none). With
     // place, where the writer puts the points, the polygons are reversed
-    // until Clear when it mirrors (IsReversed).
+    // until Clear when it mirrors (IsReversed), those of a copy when an
+    // array of the scene's mesh is locked.
     bool Prepare(KRudNode& node, bool triangulate, EDeformation deformation,
                  const KRudAffineMatrix* place = nullptr);
     // Destroys the copies and holds nothing.

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <new>
 #include <set>
 #include <string>
@@ -464,29 +465,55 @@ protected:
             EXPECT_TRUE(found[f]) << scene[f].mNode << " polygon " << scene[f].mPolygon << " is not read";
     }
 
+    // The row's writer writes the scene, which comes back as it was, and
+    // every reader of the row finds every face facing out.
+    void WriteAndExpectFacingOut()
+    {
+        const KMirrorRow& row = GetParam();
+        const std::vector<std::string> described = DescribeScene(*mScene);
+        const std::string path = mFolder.Path(std::string("mirrors.") + (row.mExtension ? row.mExtension : ""));
+        if (row.mMake) {
+            int error = -1;
+            ASSERT_TRUE(WriteThrough(row.mMake, *mManager, mScene, path, error)) << error;
+            EXPECT_EQ(DescribeScene(*mScene), described) << "the write changed the scene";
+        }
+        for (const EReader reader : row.mReaders) {
+            SCOPED_TRACE(ReaderName(reader));
+            if (reader == EReader::eEZDXF && !EzdxfInstalled()) {
+                std::cout << "python3-ezdxf is not installed: not read by ezdxf\n";
+                continue;
+            }
+            ExpectFacingOut(Read(reader, path));
+        }
+    }
+
     KRudSurfaceMaterial* mPaint = nullptr;
     std::vector<std::pair<std::string, bool>> mKeptOptions;
 };
 
-TEST_P(KMirroredFacesTest, EveryFaceFacesOutWithItsNormalsAndUVsInEveryReader)
+TEST_P(KMirroredFacesTest, EveryFaceFacesOutWithItsNormalsAndUVsInEveryReader) { WriteAndExpectFacingOut(); }
+
+// A caller may read a mesh's array while it writes the scene: a writer
+// that cannot reverse a mesh whose array is locked writes its faces
+// facing out all the same.
+TEST_P(KMirroredFacesTest, EveryFaceFacesOutWhileTheCallerReadsTheUVIndices)
 {
-    const KMirrorRow& row = GetParam();
-    const std::vector<std::string> described = DescribeScene(*mScene);
-    const std::string path = mFolder.Path(std::string("mirrors.") + (row.mExtension ? row.mExtension : ""));
-    if (row.mMake) {
-        int error = -1;
-        ASSERT_TRUE(WriteThrough(row.mMake, *mManager, mScene, path, error)) << error;
-        EXPECT_EQ(DescribeScene(*mScene), described) << "the write changed the scene";
-    }
-    for (const EReader reader : row.mReaders) {
-        SCOPED_TRACE(ReaderName(reader));
-        if (reader == EReader::eEZDXF && !EzdxfInstalled()) {
-            std::cout << "python3-ezdxf is not installed: not read by ezdxf\n";
-            continue;
+    std::map<KRudLayerElementArrayTemplate<int>*, int*> locked;
+    KRudVisitNodes(*mScene->GetRootNode(), [&locked](KRudNode& node) {
+        if (KRudMesh* mesh = node.GetMesh()) {
+            KRudLayerElementArrayTemplate<int>& indices = mesh->GetLayer(0)->GetUVs()->GetIndexArray();
+            if (!locked.count(&indices))
+                locked[&indices] = indices.GetLocked(KRudLayerElementArray::eLOCK_READ);
         }
-        ExpectFacingOut(Read(reader, path));
+    });
+    ASSERT_EQ(locked.size(), 6u);
+    WriteAndExpectFacingOut();
+    for (auto& [array, block] : locked) {
+        EXPECT_NE(block, nullptr);
+        array->Release(&block);
     }
 }
+
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KMirroredFacesTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<KMirrorRow>& row) { return std::string(row.param.mName); });

@@ -17,6 +17,8 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudtransformdefinition.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "tests/formats/3ds/k3dslib3ds.h"
 #include "tests/formats/3ds/krudwriter3dstest.h"
 #include "tests/formats/support/kassimpmeshes.h"
@@ -368,6 +370,42 @@ TEST_F(Placement3dsTest, AShearIsWrittenAsTheNearestPlaceAndNamedOnce)
     EXPECT_NE(first, std::string::npos) << mWarnings;
     EXPECT_EQ(mWarnings.find(named, first + 1), std::string::npos) << mWarnings;
     EXPECT_EQ(mWarnings.find("\"Stretch\""), std::string::npos) << mWarnings;
+}
+
+TEST_F(Placement3dsTest, ANodeBelowOneTheSwitchesLeaveOutIsWhereTheSceneHasIt)
+{
+    // A node below a mesh, light or camera that its switch leaves out of
+    // the file hangs from the node above that, at its place in the scene.
+    const struct {
+        const char* mSwitch;
+        std::function<KRudNodeAttribute*()> mAttribute;
+    } rows[] = {
+        {"Mesh", [this] { return KRudMesh::Create(mManager.get(), ""); }},
+        {"Light", [this] { return Light(KRudLight::ePOINT); }},
+        {"Camera", [this] { return KRudCamera::Create(mManager.get(), ""); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.mSwitch) + " off");
+        mScene = KRudScene::Create(mManager.get(), row.mSwitch);
+        KRudNode* holder = AddNode("Holder", nullptr);
+        holder->SetDefaultTranslation(KRudVector4(-2, 0, 1));
+        KRudNode* left = AddNode("Left", row.mAttribute(), holder);
+        left->SetDefaultTranslation(KRudVector4(5, 0, 0));
+        left->SetDefaultRotation(KRudVector4(0, 90, 0));
+        KRudNode* below = AddNode("Below", nullptr, left);
+        below->SetDefaultTranslation(KRudVector4(0, 1, 2));
+        SetOption("Export", row.mSwitch, false);
+        const std::string path = mFolder.Path(std::string(row.mSwitch) + ".3ds");
+        const bool written = Write3ds(path);
+        SetOption("Export", row.mSwitch, true);
+        ASSERT_TRUE(written) << mWarnings;
+        KRudScene* back = ReadBack(path);
+        KRudNode* read = back->FindNodeByName(KString("$$$DUMMY.Below"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetParent(), back->FindNodeByName(KString("$$$DUMMY.Holder")));
+        const KRudVector4 expected = below->EvaluateDefaultGlobalTransform().GetT();
+        EXPECT_NEAR((read->EvaluateDefaultGlobalTransform().GetT() - expected).Length(), 0.0, kNear);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsfile.h"
@@ -128,8 +129,10 @@ K3dsNodeKind K3dsKindOf(const KRud3dsWrite& write, const KRudNode& node)
     }
     if (K3dsIsReferenceNode(node))
         return K3dsNodeKind::eREFERENCE;
-    // The root gets a dummy only with the ReferenceNode switch.
-    return node.GetParent() || write.mReferenceNode ? K3dsNodeKind::eDUMMY : K3dsNodeKind::eNOTHING;
+    // The root gets a dummy only with the ReferenceNode switch, and then
+    // none of its own when a node of a 3DS read stands for it.
+    return node.GetParent() || (write.mReferenceNode && !write.mRootStandIn) ? K3dsNodeKind::eDUMMY
+                                                                              : K3dsNodeKind::eNOTHING;
 }
 
 KTime K3dsFrameTime(int frame)
@@ -140,6 +143,53 @@ KTime K3dsFrameTime(int frame)
 }
 
 bool K3dsIsReferenceNode(const KRudNode& node) { return std::strncmp(node.GetName(), "Rud_Roo", 7) == 0; }
+
+bool K3dsHoldsFileObject(const KRudNode& node)
+{
+    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    switch (attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED) {
+    case KRudNodeAttribute::eMESH:
+    case KRudNodeAttribute::eNURB:
+    case KRudNodeAttribute::ePATCH:
+    case KRudNodeAttribute::eLIGHT:
+    case KRudNodeAttribute::eCAMERA: return true;
+    default: return false;
+    }
+}
+
+const char* K3dsReadDummyInstance(const KRudNode& node)
+{
+    const char* name = node.GetName();
+    const size_t prefix = std::strlen(k3dsDummyPrefix);
+    const bool named = std::strncmp(name, k3dsDummyPrefix, prefix) == 0 && name[prefix] != '\0';
+    return named && !K3dsHoldsFileObject(node) ? name + prefix : nullptr;
+}
+
+KRudNode* K3dsFindRootStandIn(KRudNode& root)
+{
+    // The root's dummy hangs from no node: a read puts its node at the top,
+    // under the root or the read's reference node.
+    std::vector<KRudNode*> stack{&root};
+    while (!stack.empty()) {
+        KRudNode& parent = *stack.back();
+        stack.pop_back();
+        for (int i = parent.GetChildCount() - 1; i >= 0; --i)
+            if (K3dsIsReferenceNode(*parent.GetChild(i)))
+                stack.push_back(parent.GetChild(i));
+        for (int i = 0; i < parent.GetChildCount(); ++i) {
+            KRudNode& child = *parent.GetChild(i);
+            const char* instance = K3dsReadDummyInstance(child);
+            if (instance && std::strcmp(instance, root.GetName()) == 0)
+                return &child;
+        }
+    }
+    return nullptr;
+}
+
+const char* K3dsDummyInstance(const KRud3dsWrite& write, const KRudNode& node)
+{
+    return &node == write.mRootStandIn ? write.mScene->GetRootNode()->GetName() : node.GetName();
+}
 
 KRudWriter3DS::KRudWriter3DS(KRudSdkManager& manager, int formatIndex)
     : KRudFileWriterBase(manager, formatIndex)
@@ -158,6 +208,20 @@ KRudStreamOptions* KRudWriter3DS::GetWriteOptions()
 
 void KRudWriter3DS::PrepareScene(KRudScene& scene, KRudScenePreparation& preparation)
 {
+    // A scene read from a 3DS file names its dummy nodes "$$$DUMMY." and
+    // the instance names they were written under: they are written under
+    // those again, and the node of the root's dummy as the root's dummy,
+    // so that a file read and written again keeps its tree and names.
+    KRudNode& root = *scene.GetRootNode();
+    mRootStandIn = K3dsFindRootStandIn(root);
+    preparation.Record([this] { mRootStandIn = nullptr; });
+    KRudVisitNodes(root, [this, &preparation](KRudNode& node) {
+        const char* instance = K3dsReadDummyInstance(node);
+        if (!instance || &node == mRootStandIn)
+            return;
+        preparation.RecordName(node);
+        node.SetName(KString(instance).Buffer());
+    });
     KRudPrepareScene(scene, *mManager, preparation, kRenameForFile, MaterialsHaveTextures(scene));
     // The file's name fields: one strategy for nodes and materials, so that
     // a material repeating a node's name is numbered too. Only this scene's
@@ -197,6 +261,11 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
             mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
         KRud3dsWrite write;
         ReadSwitches(write);
+        // A scene its caller prepared holds no read dummy's name any more:
+        // the preparation found its stand-in.
+        write.mRootStandIn = K3dsFindRootStandIn(*scene->GetRootNode());
+        if (!write.mRootStandIn)
+            write.mRootStandIn = mRootStandIn;
         // A scene the file cannot number is refused before any other work: a
         // deep one would take long to prepare and export for nothing.
         int64_t numbered = 0;

@@ -37,6 +37,13 @@
 // name of more than 12 characters shortened to 8.3), a file of that name
 // being reused only when it holds the same bytes, else a free name taken.
 //
+// A node without a mesh, light or camera is a dummy keyframer node named
+// by its instance name, which a 3DS read gives back as "$$$DUMMY." and
+// that name: such a node is written as the dummy of that instance name
+// again, and the one a read made of the root's dummy (with ReferenceNode)
+// as the root's dummy, so that a file read and written again keeps its
+// tree and names.
+//
 // The bytes go to a private file beside the target, which FileClose puts
 // in the target's place only after a Write that succeeded: a failed write
 // keeps the old file. The caller's scene comes back as it was: textures
@@ -45,10 +52,12 @@
 // one is written to the file only.
 //
 // The switches are read at each write from the IO settings, under
-// "Export|AdvOptGrp|FileFormat|Max_3ds|": Texture, Material, Animation,
-// Mesh, Light, Camera, AmbientLight, TexuvbyPoly (UVs by polygon corner
-// give a vertex per corner), ReferenceNode (a dummy keyframer node for the
-// scene's root) and Rescaling; a missing one reads as true.
+// "Export|AdvOptGrp|FileFormat|Max_3ds|": Texture (a mesh's UVs and the
+// materials' maps), Material, Animation, Mesh, Light, Camera,
+// AmbientLight, TexuvbyPoly (UVs by polygon corner give a vertex per
+// corner), ReferenceNode (a dummy keyframer node for the scene's root) and
+// Rescaling; a missing one reads as true. The nodes below one that a
+// switch leaves out hang from the node above it.
 
 #include <memory>
 #include <vector>
@@ -124,6 +133,10 @@ private:
     void WarnKeysBeforeZero(const KRud3dsWrite& write, KRudNode& node);
 
     void Warn(const KString& text);
+
+    // The node a 3DS read made of the dummy written for the root, found
+    // as the scene is prepared; null for none, and once it is given back.
+    KRudNode* mRootStandIn = nullptr;
 };
 
 // The name a texture file takes next to a 3DS file, whose map names hold

@@ -9,25 +9,31 @@
 // polygon corner, one vertex per corner), flat faces get smoothing groups
 // of their own, and faces are grouped by (material, first diffuse
 // texture, second diffuse texture), each group getting one 3DS material.
-// A texture's coordinates are those of the UV set in its layer (the layer
-// converter puts a texture beside the set it names); when the faces'
-// textures lie on two sets, each corner gets a vertex of its own with its
-// face's set's coordinates.
+// A mesh's UVs are written whether a texture shows them yet or not (a
+// model is often textured later, in another tool); a mesh without UVs
+// gets no texture vertices. A texture's coordinates are those of the UV
+// set in its layer (the layer converter puts a texture beside the set it
+// names); when the faces' textures lie on two sets, each corner gets a
+// vertex of its own with its face's set's coordinates.
 // The points are in the world at frame 0, where the scene places them
 // (the node's geometric transform, shapes and skin included), and the
 // mesh's matrix is the node's place as the file's keyframer puts it then,
 // so that readers that run the keyframer and readers that do not see the
 // mesh in one place. That matrix never mirrors (krudwriter3dsplacement.cpp),
-// so points placed through a mirror have their faces reversed, to face
-// out in the world.
+// so where the points are placed through a mirror each triangle is
+// written with its corners the other way round, to face out in the world.
+// The triangles are the writer's own: the scene's mesh is not reversed,
+// so an array of it that its caller holds locked changes nothing.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "rudfilesdk/base/kruddirectiontransform.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsmatr.h"
@@ -152,9 +158,8 @@ K3dsPolygonCounts CountPolygons(const KRudMesh& mesh)
 // record is.
 class KMeshConversion {
 public:
-    // prepared: the mesh and its points as the scene deforms them, its
-    // polygons reversed when place mirrors; place: where they go, which
-    // the conversion keeps.
+    // prepared: the mesh and its points as the scene deforms them; place:
+    // where they go, which the conversion keeps.
     KMeshConversion(const KRud3dsWrite& write, KRudNode& node, const KRudWriterMesh& prepared, bool surface,
                     const K3dsPolygonCounts& counts, const K3dsMeshPlace& place);
 
@@ -208,10 +213,15 @@ private:
     bool mAllTriangles;
     const KRudVector4* mPoints;
     const int* mCornerPoints;
-    // Whether the corners run the other way round the mesh's own points.
+    // Whether the points' place mirrors: the triangles' corners are then
+    // written the other way round the mesh's polygons.
     bool mReversed;
     int mTextureCount;
+    // Whether the faces are grouped by their diffuse textures.
     bool mTextured = false;
+    // Whether texture vertices are written: the Texture switch on and a UV
+    // set mapped, textured or not.
+    bool mWithUVs = false;
     // Each layer's diffuse UV set, and the one written.
     std::vector<std::unique_ptr<KRudElementView<KRudVector2>>> mLayerUVs;
     const KRudElementView<KRudVector2>* mUVs = nullptr;
@@ -261,7 +271,7 @@ KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, cons
       mAllTriangles(counts.mAllTriangles),
       mPoints(mMesh.GetControlPoints()),
       mCornerPoints(mMesh.GetPolygonVertices()),
-      mReversed(prepared.IsReversed()),
+      mReversed(KRudDirectionTransform(place.mPoints).Mirrors()),
       mTextureCount(mMesh.GetTextureCount(0, kDiffuseChannel)),
       mNormals(mMesh.GetLayer(0) ? mMesh.GetLayer(0)->GetNormals() : nullptr),
       mTips(mNormals.GetItemCount() >= mPointCount && mPointCount > 0 ? &mNormals[0] : nullptr)
@@ -302,8 +312,9 @@ KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, cons
     // Converted surfaces have no texture coordinates of their own.
     mTextured = write.mTexture && !surface && mTextureCount > 0;
     ChooseUVSets();
-    mUnweld = mTextured && (mMixedSets || (write.mTexuvbyPoly &&
-                                            mUVs->GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX));
+    mWithUVs = write.mTexture && !surface && (mMixedSets || mUVs->IsMapped());
+    mUnweld = mWithUVs && (mMixedSets || (write.mTexuvbyPoly &&
+                                           mUVs->GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX));
 }
 
 int KMeshConversion::LaterTextureOf(int p, int corner, int firstPoint, int* layer) const
@@ -459,10 +470,13 @@ MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
     // Every vertex, face and smoothing group is set below; texture
     // vertices and point flags not set are 0.
     record->mVertexCount = static_cast<uint16_t>(GetVertexCount());
-    record->mTexVertexCount = record->mVertexCount;
+    record->mTexVertexCount = mWithUVs ? record->mVertexCount : 0;
     record->mFaceCount = static_cast<uint16_t>(mFaceCount);
     AllocMeshArraysUnset3ds(record, eMESH3DS_VERTICES | eMESH3DS_FACES | eMESH3DS_SMOOTHING);
-    AllocMeshArrays3ds(record, eMESH3DS_TEX_VERTICES | eMESH3DS_POINT_FLAGS);
+    uint32_t zeroed = eMESH3DS_POINT_FLAGS;
+    if (mWithUVs)
+        zeroed |= eMESH3DS_TEX_VERTICES;
+    AllocMeshArrays3ds(record, zeroed);
     if (HasErrors3ds())
         ReleaseMeshObject3ds(&record);
     return record;
@@ -511,7 +525,7 @@ void KMeshConversion::PlacePoints(MeshObject3ds& record) const
 void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
 {
     // Unwelded, the faces give every vertex its coordinates.
-    if (!mTextured || mUnweld || !mUVs->IsMapped())
+    if (!mWithUVs || mUnweld)
         return;
     TexVert3ds* const vertices = record.mTexVertices;
     const KRudElementView<KRudVector2>& uvs = *mUVs;
@@ -544,9 +558,11 @@ void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
 void KMeshConversion::FillFaces(MeshObject3ds& record) const
 {
     const bool uvsByCorner =
-        mTextured && (mMixedSets || mUVs->GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX);
+        mWithUVs && (mMixedSets || mUVs->GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX);
     Face3ds* const faces = record.mFaces;
-    const auto face = [](int a, int b, int c) {
+    const auto face = [reversed = mReversed](int a, int b, int c) {
+        if (reversed)
+            std::swap(b, c);
         return Face3ds{static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c), 7};
     };
     if (mAllTriangles && !mUnweld && !uvsByCorner) {
@@ -663,7 +679,7 @@ bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMesh
               MeshObject3ds*& record)
 {
     KRudWriterMesh prepared(manager);
-    if (!prepared.Prepare(*plan.mNode, false, KRudWriterMesh::eSHAPES_AND_SKIN, &plan.mPlace.mPoints)) {
+    if (!prepared.Prepare(*plan.mNode, false, KRudWriterMesh::eSHAPES_AND_SKIN)) {
         PushError3ds(ERR_INVALID_DATA);
         return false;
     }
@@ -697,7 +713,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     const bool surface = node.GetNodeAttribute()->GetAttributeType() != KRudNodeAttribute::eMESH;
     const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
     KRudWriterMesh prepared(*mManager);
-    KRudMesh* mesh = prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN, &place.mPoints)
+    KRudMesh* mesh = prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN)
                          ? prepared.GetMesh()
                          : nullptr;
     if (!mesh)

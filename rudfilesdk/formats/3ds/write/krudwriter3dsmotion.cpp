@@ -226,27 +226,14 @@ std::array<double, 16> LeadingRotation(KRud3dsWrite& write, KRudNode& node, int 
     return K3dsOwnKey(write, node, 0).mRotation;
 }
 
-bool HasFileNode(const KRudNode& node)
-{
-    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
-    switch (attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED) {
-    case KRudNodeAttribute::eMESH:
-    case KRudNodeAttribute::eNURB:
-    case KRudNodeAttribute::ePATCH:
-    case KRudNodeAttribute::eLIGHT:
-    case KRudNodeAttribute::eCAMERA: return true;
-    default: return false;
-    }
-}
-
 // How the keyframer names node: its own name for an object, light or
 // camera node, else the dummy written for it.
-KString KeyframerName(const KRudNode& node)
+KString KeyframerName(const KRud3dsWrite& write, const KRudNode& node)
 {
-    if (HasFileNode(node))
+    if (K3dsHoldsFileObject(node))
         return KString(node.GetName()).Left(20);
-    KString name("$$$DUMMY.");
-    name += node.GetName();
+    KString name(k3dsDummyPrefix);
+    name += K3dsDummyInstance(write, node);
     return name;
 }
 
@@ -254,7 +241,7 @@ KString KeyframerName(const KRudNode& node)
 KString ParentName(const KRud3dsWrite& write, const KRudNode& node)
 {
     const KRudNode* parent = K3dsKeyframerParent(write, node);
-    return parent ? KeyframerName(*parent) : KString();
+    return parent ? KeyframerName(write, *parent) : KString();
 }
 
 // The point p, given in the world at frame, in the keyframer place of
@@ -484,7 +471,7 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
     SetName3ds(motion->mParent, ParentName(write, node).Buffer());
     if (dummy) {
         SetName3ds(motion->mName, "$$$DUMMY");
-        SetName3ds(motion->mInstance, node.GetName());
+        SetName3ds(motion->mInstance, K3dsDummyInstance(write, node));
         motion->mBoundMin = {-0.5f, -0.5f, -0.5f};
         motion->mBoundMax = {0.5f, 0.5f, 0.5f};
     }

@@ -64,10 +64,22 @@ KRudAffineMatrix SceneGlobal(KRud3dsWrite& write, KRudNode& node, int frame)
 
 KRudNode* K3dsKeyframerParent(const KRud3dsWrite& write, const KRudNode& node)
 {
+    // A node that writes no keyframer node (a reference node, or one the
+    // switches leave out) hangs its children from the next above it.
+    const auto writesNone = [&write](const KRudNode& at) {
+        const K3dsNodeKind kind = K3dsKindOf(write, at);
+        return kind == K3dsNodeKind::eNOTHING || kind == K3dsNodeKind::eREFERENCE;
+    };
     KRudNode* parent = node.GetParent();
-    while (parent && K3dsIsReferenceNode(*parent))
+    while (parent && parent->GetParent() && writesNone(*parent))
         parent = parent->GetParent();
-    return !parent || (!parent->GetParent() && !write.mReferenceNode) ? nullptr : parent;
+    if (!parent || parent->GetParent())
+        return parent;
+    // The root's dummy, written with ReferenceNode only: by the root, or by
+    // the node that stands for it, which itself hangs from none.
+    if (!write.mReferenceNode || &node == write.mRootStandIn)
+        return nullptr;
+    return write.mRootStandIn ? write.mRootStandIn : parent;
 }
 
 bool K3dsHoldsPositionOnly(const KRudNode& node)

@@ -16,6 +16,7 @@
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
@@ -421,6 +422,15 @@ void KRudWriterRud::WriteMesh(KRudNode& node, KRudMesh& mesh)
     const KRudGeometryPivot pivot = KRudGeometryPivot(mesh, PointsMove(node));
     // Points moved through a mirror face out with their polygons reversed.
     const KRudReversedPolygons reversed(&mesh, pivot.Directions());
+    // A caller reading an array of the mesh keeps it from being reversed:
+    // a copy of it, which nothing holds, is written instead.
+    if (pivot.Directions().Mirrors() && !reversed.IsReversed()) {
+        if (KRudMesh* copy = mesh.CloneTyped(nullptr, 2)) {
+            WriteMesh(node, *copy);
+            KRudGeometryConverter::DestroyCopy(copy);
+            return;
+        }
+    }
     WriteGeometryCommon(node, mesh);
     rud.FieldWriteNamedInt("GeometryVersion", 123);
     KRudWriteControlPoints(rud, "Vertices", mesh, pivot, false);

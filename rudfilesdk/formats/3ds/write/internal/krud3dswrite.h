@@ -103,6 +103,10 @@ struct KRud3dsWrite {
     bool mTexuvbyPoly = false;
     bool mReferenceNode = false;
     bool mRescaling = true;
+    // The node a 3DS read made of the dummy written for the scene's root
+    // (K3dsFindRootStandIn), or null: it writes that dummy, and the root
+    // none.
+    KRudNode* mRootStandIn = nullptr;
     // File units per scene unit; an "Rud_Roo" reference node sets it from
     // its scaling.
     double mMasterScale = 1.0;
@@ -168,9 +172,11 @@ inline Point3ds K3dsScaling(const KRudVector4& s)
 // points as rows, in scene axes; a frame is read from the curves with the
 // Animation switch on, else every frame from the properties.
 //
-// The node the keyframer hangs node from, or none. A reference node
-// writes no node of its own: its children hang from the root's dummy,
-// which only the ReferenceNode switch writes.
+// The node the keyframer hangs node from, or none: the nearest above it
+// that writes a keyframer node. A reference node writes none, nor does a
+// node the switches leave out; the root's dummy only the ReferenceNode
+// switch writes, and a node standing for it (KRud3dsWrite::mRootStandIn)
+// writes it in the root's place.
 KRudNode* K3dsKeyframerParent(const KRud3dsWrite& write, const KRudNode& node);
 // Whether the node's keyframer node holds a position only (a light's or a
 // camera's).
@@ -254,6 +260,26 @@ KTime K3dsFrameTime(int frame);
 // Whether the node's name begins with "Rud_Roo": the reference node of a
 // 3DS read, whose scaling carries the file's units.
 bool K3dsIsReferenceNode(const KRudNode& node);
+
+// Whether the node holds what the file has records of its own for: a
+// mesh, NURBS, patch, light or camera. The file knows any other node by
+// a dummy keyframer node, "$$$DUMMY" with the node's name as its
+// instance name, which its children's parent names, and a 3DS read the
+// name of its node, give as k3dsDummyPrefix and the instance name.
+bool K3dsHoldsFileObject(const KRudNode& node);
+constexpr const char* k3dsDummyPrefix = "$$$DUMMY.";
+// The instance name that follows k3dsDummyPrefix in the name a 3DS read
+// gave a dummy's node: null for a node of any other name, or one holding
+// a file object.
+const char* K3dsReadDummyInstance(const KRudNode& node);
+// The node a 3DS read made of the dummy written for the scene's root: the
+// first node named k3dsDummyPrefix and the root's name among the root's
+// children, and the children of reference nodes among them; null for
+// none.
+KRudNode* K3dsFindRootStandIn(KRudNode& root);
+// The instance name of node's dummy: its name, or the root's for the
+// node that stands for the root's dummy.
+const char* K3dsDummyInstance(const KRud3dsWrite& write, const KRudNode& node);
 
 }  // namespace rudsdk_20102
 
