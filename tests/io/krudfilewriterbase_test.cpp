@@ -486,20 +486,22 @@ TEST_F(FileWriterBaseTest, RecordedPointsComeBackByteForByteAfterAPivotMirroring
     ASSERT_GE(mesh->AddShape(shape, "Lifted"), 0);
     const std::string before = MeshBytes(*mesh);
 
+    const KRudVector4 moved(1, 2, 3, 0);
+    const KRudVector4 turned(10, 20, 30, 0);
     const struct {
         const char* mName;
-        KRudAffineMatrix mPivot;
+        KRudVector4 mScaling;
         bool mMirrors;
     } pivots[] = {
-        {"turned and moved", KRudAffineMatrix(KRudVector4(1, 2, 3, 0), KRudVector4(10, 20, 30, 0), KRudVector4(1, 2, 3, 0)), false},
-        {"mirrored", KRudAffineMatrix(KRudVector4(1, 2, 3, 0), KRudVector4(10, 20, 30, 0), KRudVector4(-1, 2, 3, 0)), true},
+        {"turned, moved and scaled", KRudVector4(1, 2, 3, 0), false},
+        {"mirrored too", KRudVector4(-1, 2, 3, 0), true},
     };
     for (const auto& pivot : pivots) {
         SCOPED_TRACE(pivot.mName);
         KRudScenePreparation preparation;
         ASSERT_TRUE(preparation.Begin(*mScene));
         preparation.RecordPoints(*mesh);
-        mesh->SetPivot(pivot.mPivot);
+        mesh->SetPivot(KRudAffineMatrix(moved, turned, pivot.mScaling));
         mesh->ApplyPivot();
         ASSERT_EQ(mesh->ArePolygonsReversed(), pivot.mMirrors);
         ASSERT_NE(MeshBytes(*mesh), before);
