@@ -62,8 +62,10 @@ bool KRudFileWriterBase::IsFileOpen() { return mOutput.IsActive(); }
 
 bool KRudFileWriterBase::PreprocessScene(KRudScene* scene)
 {
-    if (!scene)
+    if (!scene) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
         return false;
+    }
     return RunGuarded(
         [&] {
             BeginPreparation(*scene);
@@ -74,7 +76,10 @@ bool KRudFileWriterBase::PreprocessScene(KRudScene* scene)
 
 bool KRudFileWriterBase::PostprocessScene(KRudScene*)
 {
-    return RunGuarded([&] { return EndPreparation(); });
+    return RunGuarded([&] {
+        EndPreparation();
+        return true;
+    });
 }
 
 void KRudFileWriterBase::BeginPreparation(KRudScene& scene)

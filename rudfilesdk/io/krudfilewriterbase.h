@@ -52,18 +52,21 @@ public:
     bool IsFileOpen() override;
 
     // Prepares the scene when it is not prepared yet (PrepareScene); each
-    // call needs its PostprocessScene. False for no scene, and when memory
-    // ran out (the scene then given back at once).
+    // call needs its PostprocessScene. True; false with
+    // eINVALID_DOCUMENT_HANDLE for no scene, and with eOUT_OF_MEMORY when
+    // memory ran out (the scene then given back at once).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the last gives the scene back as it was.
-    // Whether the scene was restored now.
+    // True; false when the undo ran out of memory (eOUT_OF_MEMORY).
     bool PostprocessScene(KRudScene* scene) override;
 
 protected:
     KRudFileWriterBase(KRudSdkManager& manager, int formatIndex);
 
     // The writer's changes to the scene before it is written, each recorded
-    // in preparation first.
+    // in preparation first. An undo step it records uses the scene and what
+    // the step holds, never the writer's own members: a writer destroyed
+    // while prepared gives the scene back after they are gone.
     virtual void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) = 0;
     // PreprocessScene and PostprocessScene within a Write, whose guard an
     // exception is left to (GuardWrite).

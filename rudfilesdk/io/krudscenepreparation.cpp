@@ -26,6 +26,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
@@ -349,6 +350,45 @@ private:
     std::vector<KString> mTexts;
 };
 
+// The control points of a geometry (a shape too) and the directions of its
+// layers, its normals, tangents and binormals: what a move of its points
+// changes. The directions are kept as one block each way: a mesh holds
+// millions of them.
+class KPointsAndDirections {
+public:
+    explicit KPointsAndDirections(KRudGeometryBase& geometry)
+        : mGeometry(&geometry),
+          mPoints(geometry.GetControlPoints(), geometry.GetControlPoints() + geometry.GetControlPointsCount())
+    {
+        for (int l = 0; l < geometry.GetLayerCount(); ++l) {
+            const KRudLayer* layer = geometry.GetLayer(l);
+            if (!layer)
+                continue;
+            for (KRudLayerElementTemplate<KRudVector4>* element :
+                 {static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetNormals()),
+                  static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetTangents()),
+                  static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetBinormals())}) {
+                if (element)
+                    mDirections.emplace_back(&element->GetDirectArray(),
+                                             KRudLayerElementItems(element->GetDirectArray()));
+            }
+        }
+    }
+
+    void Restore() const
+    {
+        mGeometry->InitControlPoints(static_cast<int>(mPoints.size()));
+        std::copy(mPoints.begin(), mPoints.end(), mGeometry->GetControlPoints());
+        for (const auto& [array, items] : mDirections)
+            KRudSetLayerElementItems(*array, items.data(), static_cast<int>(items.size()));
+    }
+
+private:
+    KRudGeometryBase* mGeometry;
+    std::vector<KRudVector4> mPoints;
+    std::vector<std::pair<KRudLayerElementArrayTemplate<KRudVector4>*, std::vector<KRudVector4>>> mDirections;
+};
+
 }  // namespace
 
 KRudScenePreparation::KRudScenePreparation() = default;
@@ -453,31 +493,24 @@ void KRudScenePreparation::RecordCurve(KFCurve& curve)
 
 void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
 {
-    const int count = geometry.GetControlPointsCount();
-    std::vector<KRudVector4> points(geometry.GetControlPoints(), geometry.GetControlPoints() + count);
-    // The directions as one block each way: a mesh holds millions of them.
-    std::vector<std::pair<KRudLayerElementArrayTemplate<KRudVector4>*, std::vector<KRudVector4>>> directions;
-    for (int l = 0; l < geometry.GetLayerCount(); ++l) {
-        const KRudLayer* layer = geometry.GetLayer(l);
-        if (!layer)
-            continue;
-        for (KRudLayerElementTemplate<KRudVector4>* element :
-             {static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetNormals()),
-              static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetTangents()),
-              static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer->GetBinormals())}) {
-            if (element)
-                directions.emplace_back(&element->GetDirectArray(), KRudLayerElementItems(element->GetDirectArray()));
+    // A move through a pivot moves a geometry's shapes with it.
+    std::vector<KPointsAndDirections> kept;
+    kept.emplace_back(geometry);
+    if (auto* withShapes = KRudCast<KRudGeometry>(&geometry)) {
+        for (int s = 0; s < withShapes->GetShapeCount(); ++s) {
+            if (KRudShape* shape = withShapes->GetShape(s))
+                kept.emplace_back(*shape);
         }
     }
     KRudMesh* mesh = KRudCast<KRudMesh>(&geometry);
     const bool reversed = mesh && mesh->ArePolygonsReversed();
-    mUndo.push_back([&geometry, points = std::move(points), directions = std::move(directions), mesh, reversed] {
-        geometry.InitControlPoints(static_cast<int>(points.size()));
-        std::copy(points.begin(), points.end(), geometry.GetControlPoints());
-        for (const auto& [array, items] : directions)
-            KRudSetLayerElementItems(*array, items.data(), static_cast<int>(items.size()));
+    mUndo.push_back([kept = std::move(kept), mesh, reversed] {
+        // The corners go back to their order first: the kept directions
+        // are in it already, and reversing the polygons reverses them too.
         if (mesh && mesh->ArePolygonsReversed() != reversed)
             mesh->ReversePolygons();
+        for (const KPointsAndDirections& each : kept)
+            each.Restore();
     });
 }
 

@@ -71,10 +71,13 @@ public:
     // setting the scene's current take again, as an evaluation of it
     // needs, moves every member to it, those that had another too.
     void RecordCurrentTakes(KRudScene& scene);
-    // The geometry's control points and the directions that move with
-    // them: the normals, tangents and binormals of every layer; and which
-    // way a mesh's polygons face, which a move through a mirror reverses
-    // (KRudMesh::ReversePolygons).
+    // What a move of the geometry's points changes (KRudGeometry::
+    // ApplyPivot): its control points and the directions that move with
+    // them, the normals, tangents and binormals of every layer, the same
+    // of each of its shapes, and which way a mesh's polygons face, which a
+    // move through a mirror reverses with all that stands for their
+    // corners (KRudMesh::ReversePolygons). The geometry comes back as it
+    // was recorded, item for item.
     void RecordPoints(KRudGeometryBase& geometry);
     // Where the scene's textures are (the texture layer converter moves
     // them one way or the other): the textures connected to every

@@ -5,10 +5,14 @@
 //
 // A writer turns a document into one file. It is driven in a fixed order:
 // FileCreate, GetWriteOptions, PreprocessScene, Write, PostprocessScene,
-// FileClose. Like a reader it is a plain heap object deleted by whoever
-// holds it. Failures return false and leave a code of EError in GetError,
-// a write that ran out of memory too; writers append warnings to
-// GetWarningsRef (KRudWarnings) as they go.
+// FileClose; PreprocessScene and PostprocessScene may be left out, as
+// Write prepares the scene and gives it back itself. Like a reader it is a
+// plain heap object deleted by whoever holds it, in any state: a writer
+// deleted with the scene still prepared gives it back. Only failures
+// return false, each leaving a code of EError in GetError, a write that
+// ran out of memory too; writers append warnings to GetWarningsRef
+// (KRudWarnings) as they go. Only a Write that succeeded puts a file at
+// the target: FileClose after none leaves the target as it was.
 
 #include <utility>
 

@@ -1,7 +1,9 @@
 // A write that cannot finish, for want of memory or of disk space, fails as
 // any failed write does, with every writer: false, with an error that says
 // why, the file at the target as it was with nothing new beside it, and the
-// scene as the write found it; the next write succeeds.
+// scene as the write found it; the next write succeeds. A writer that made
+// no good write, driven in its header's order or deleted half way, leaves
+// the target as it was too.
 //
 // Memory runs out through a KAllocationFailure, which makes one allocation
 // throw std::bad_alloc; the disk fills up through a limit on the size of
@@ -25,6 +27,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "tests/base/kfilesizelimit.h"
 #include "tests/formats/support/kallocationfailure.h"
@@ -146,6 +149,84 @@ TEST_P(KWriterFailureTest, AWriteThatCannotFinishFailsAndLeavesAllAsItWas)
     }
     const KWriteOutcome again = Write(target);
     EXPECT_TRUE(again.mWritten && again.mClosed) << again.mErrorText;
+}
+
+// A writer driven in its header's order but for a step left out or
+// failing puts nothing at the target: a FileClose after no Write or after
+// one that failed on a full disk, a writer deleted with the scene
+// prepared, or with the file of a failed Write open, leaves the old file,
+// or no file, as it was, and the scene as it was; nothing freed is
+// touched on the way.
+TEST_P(KWriterFailureTest, AWriterWithoutAGoodWriteLeavesTheTargetAsItWas)
+{
+    enum class EWrite { eNONE, eFAILING };
+    const struct {
+        const char* mOrder;
+        EWrite mWrite;
+        // The writer is deleted after these calls, with no other.
+        bool mPostprocessAndClose;
+    } orders[] = {
+        {"PreprocessScene, PostprocessScene, FileClose", EWrite::eNONE, true},
+        {"PreprocessScene, then deleted", EWrite::eNONE, false},
+        {"PreprocessScene, a failing Write, PostprocessScene, FileClose", EWrite::eFAILING, true},
+        {"PreprocessScene, a failing Write, then deleted", EWrite::eFAILING, false},
+    };
+    // Two nodes of one name: a writer that names each otherwise keeps what
+    // it renamed while the scene is prepared.
+    for (int twin = 0; twin < 2; ++twin)
+        mScene->GetRootNode()->AddChild(KRudNode::CreateInScene(mScene, "Twin"));
+    const std::vector<std::string> described = DescribeScene(*mScene);
+    const std::string extension = "." + GetParam().mExtension;
+    int row = 0;
+    for (const auto& order : orders) {
+        for (const bool oldFile : {true, false}) {
+            SCOPED_TRACE(std::string(order.mOrder) + (oldFile ? ", over an old file" : ", with no file there"));
+            const std::string folder = mFolder.Path("order" + std::to_string(row++));
+            fs::create_directory(folder);
+            const std::string target = folder + "/scene" + extension;
+            if (oldFile)
+                KScratchFolder::SetContent(target, "the file the write was to replace");
+            const std::map<std::string, std::string> before = FolderContent(folder);
+
+            KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+            std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+            ASSERT_TRUE(writer && writer->FileCreate(target.c_str()));
+            KRudStreamOptions* options = writer->GetWriteOptions();
+            ASSERT_TRUE(options);
+            EXPECT_TRUE(writer->PreprocessScene(mScene));
+            if (order.mWrite == EWrite::eFAILING) {
+                // Far short of the file: the write fails part way.
+                const KFileSizeLimit fullDisk(1024);
+                EXPECT_FALSE(writer->Write(mScene, options));
+                EXPECT_EQ(writer->GetError().GetLastErrorID(), KRudWriter::eOUT_OF_DISK_SPACE);
+            }
+            if (order.mPostprocessAndClose) {
+                EXPECT_TRUE(writer->PostprocessScene(mScene));
+                const bool closed = writer->FileClose();
+                if (order.mWrite == EWrite::eNONE)
+                    EXPECT_TRUE(closed) << "nothing failed";
+            }
+            writer.reset();
+            options->Destroy();
+            exporter->Destroy();
+
+            const std::map<std::string, std::string> after = FolderContent(folder);
+            EXPECT_TRUE(after == before) << Listed(after);
+            EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
+        }
+    }
+}
+
+// No scene is no scene to prepare, and the error says so.
+TEST_P(KWriterFailureTest, PreprocessingNoSceneFailsWithItsError)
+{
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(writer->PreprocessScene(nullptr));
+    EXPECT_EQ(writer->GetError().GetLastErrorID(), KRudWriter::eINVALID_DOCUMENT_HANDLE);
+    writer.reset();
+    exporter->Destroy();
 }
 
 // A caller's PreprocessScene that runs out of memory halfway gives the

@@ -1,8 +1,10 @@
 // Every writer leaves the scene it writes as it found it: the scene of
 // every object kind, written by each writer the registry offers and by the
 // RUD 5 writer in each of its forms, is described alike before and after
-// the write, and a second write in the same process gives the same file
-// but for what the moment of writing decides (the time stamps).
+// the write, and a second write in the same process, driven in the order
+// the writer's header gives (PreprocessScene and PostprocessScene around
+// Write), succeeds at every call and gives the same file but for what the
+// moment of writing decides (the time stamps); the file reads back.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,9 @@
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/base/krudsyntax.h"
+#include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "tests/formats/support/kruddescribescene.h"
 #include "tests/formats/support/krudeverywriter.h"
 #include "tests/io/io_test_support.h"
@@ -108,11 +113,27 @@ std::string ColladaWithoutDates(const std::string& path)
 
 class KWriterHandsOffTest : public KEveryWriterTest {
 protected:
-    // Whether a write to path and its close succeeded.
-    bool Written(const std::string& path)
+    // Whether every call of a write to path, driven so, succeeded.
+    bool Written(const std::string& path, KDriving driving)
     {
-        const KWriteOutcome outcome = Write(path);
-        return outcome.mWritten && outcome.mClosed;
+        const KWriteOutcome outcome = Write(path, driving);
+        EXPECT_TRUE(outcome.mPreprocessed) << "PreprocessScene";
+        EXPECT_TRUE(outcome.mWritten) << "Write: " << outcome.mErrorText;
+        EXPECT_TRUE(outcome.mPostprocessed) << "PostprocessScene";
+        EXPECT_TRUE(outcome.mClosed) << "FileClose";
+        return outcome.mPreprocessed && outcome.mWritten && outcome.mPostprocessed && outcome.mClosed;
+    }
+
+    // Whether the file at path reads into a scene of its own, with nodes.
+    bool ReadsBack(const std::string& path)
+    {
+        KRudScene* read = KRudScene::Create(mManager.get(), "");
+        KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
+        const bool imported = importer->Initialize(path.c_str()) && importer->Import(read);
+        importer->Destroy();
+        const bool withNodes = imported && read->GetRootNode()->GetChildCount() > 0;
+        read->Destroy();
+        return withNodes;
     }
 
     // The file at path but for what the moment of its writing decides; a
@@ -128,16 +149,16 @@ protected:
 
 };
 
-TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
+TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlikeInTheHeadersOrder)
 {
     // Both writes go to one path: some files name their neighbours.
     const std::string path = mFolder.Path("scene." + GetParam().mExtension);
     const std::vector<std::string> before = DescribeScene(*mScene);
 
-    ASSERT_TRUE(Written(path));
+    ASSERT_TRUE(Written(path, KDriving::eWRITE_ALONE));
     EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>());
     const std::string first = Timeless(path);
-    ASSERT_TRUE(Written(path));
+    ASSERT_TRUE(Written(path, KDriving::eHEADER_ORDER));
     EXPECT_EQ(DiffDescriptions(before, DescribeScene(*mScene), 0.0), std::vector<std::string>());
     const std::string second = Timeless(path);
     // Compared by the place of their first difference: the files are large.
@@ -145,6 +166,7 @@ TEST_P(KWriterHandsOffTest, LeavesTheSceneAsItWasAndWritesItAgainAlike)
     const auto differs = std::mismatch(first.begin(), first.end(), second.begin());
     EXPECT_EQ(differs.first - first.begin(), first.end() - first.begin())
         << "first difference at " << (differs.first - first.begin());
+    EXPECT_TRUE(ReadsBack(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterHandsOffTest, ::testing::ValuesIn(EveryWriterRow()),

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "io_test_support.h"
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/io/krudfilewriterbase.h"
 #include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -17,6 +19,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
@@ -393,6 +396,119 @@ TEST_F(FileWriterBaseTest, RecordsGiveBackValuesCurvesPointsAndStepsInReverseOrd
     EXPECT_EQ(mesh->GetControlPoints()[1][1], 2);
     ASSERT_TRUE(mesh->GetNormals(&normals) && normals);
     EXPECT_EQ(normals->GetAt(1)[2], 0);
+}
+
+// The bytes of what a move of a mesh's points through a pivot changes or
+// reorders: the points, the corners and edges, and every array of the
+// layers' normals, tangents, binormals and UVs, the shapes' alike.
+std::string MeshBytes(KRudMesh& mesh)
+{
+    std::string bytes;
+    const auto add = [&bytes](const void* items, size_t size) {
+        bytes.append(static_cast<const char*>(items), size);
+        bytes += '|';
+    };
+    const auto addArray = [&add](auto& array) {
+        const int count = array.GetCount();
+        auto* block = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
+        add(block, block ? sizeof(*block) * size_t(count) : 0);
+        if (block)
+            array.Release(&block);
+    };
+    const auto addGeometry = [&](KRudGeometryBase& geometry) {
+        add(geometry.GetControlPoints(), sizeof(KRudVector4) * size_t(geometry.GetControlPointsCount()));
+        for (int l = 0; l < geometry.GetLayerCount(); ++l) {
+            const KRudLayer& layer = *geometry.GetLayer(l);
+            for (auto* directions : {static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer.GetNormals()),
+                                     static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer.GetTangents()),
+                                     static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer.GetBinormals())}) {
+                if (directions)
+                    addArray(directions->GetDirectArray());
+            }
+            if (KRudLayerElementUV* uvs = layer.GetUVs()) {
+                addArray(uvs->GetDirectArray());
+                addArray(uvs->GetIndexArray());
+            }
+        }
+    };
+    add(mesh.GetPolygonVertices(), sizeof(int) * size_t(mesh.GetPolygonVertexCount()));
+    add(mesh.GetEdges(), sizeof(int) * size_t(mesh.GetEdgeCount()));
+    addGeometry(mesh);
+    for (int s = 0; s < mesh.GetShapeCount(); ++s)
+        addGeometry(*mesh.GetShape(s));
+    return bytes;
+}
+
+TEST_F(FileWriterBaseTest, RecordedPointsComeBackByteForByteAfterAPivotMirroringOrNot)
+{
+    // A quad, a triangle and a pentagon; every corner has directions of
+    // its own and a UV by index, and the shape's corners directions too.
+    KRudMesh* mesh = KRudMesh::Create(mManager.get(), "Mesh");
+    mNode->SetNodeAttribute(mesh);
+    const auto setPoints = [](KRudGeometryBase& geometry, double lift) {
+        geometry.InitControlPoints(7);
+        for (int i = 0; i < 7; ++i)
+            geometry.GetControlPoints()[i] = KRudVector4(std::cos(i), std::sin(i), lift + 0.1 * i, 1.0);
+    };
+    setPoints(*mesh, 0.0);
+    for (const std::vector<int>& polygon : {std::vector<int>{0, 1, 2, 3}, {3, 2, 4}, {0, 4, 5, 6, 1}}) {
+        mesh->BeginPolygon();
+        for (int point : polygon)
+            mesh->AddPolygon(point);
+    }
+    mesh->ComputeMeshEdges();
+    const int corners = mesh->GetPolygonVertexCount();
+    const auto fillDirections = [corners](KRudGeometryBase& geometry, double seed) {
+        if (geometry.GetLayerCount() == 0)
+            geometry.CreateLayer();
+        KRudLayer& layer = *geometry.GetLayer(0);
+        for (int type : {KRudLayerElement::eNORMAL, KRudLayerElement::eTANGENT, KRudLayerElement::eBINORMAL}) {
+            auto* element = static_cast<KRudLayerElementTemplate<KRudVector4>*>(layer.CreateLayerElementOfType(type));
+            element->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+            for (int c = 0; c < corners; ++c) {
+                const double a = seed + type + 0.7 * c;
+                element->GetDirectArray().Add(KRudVector4(std::cos(a), std::sin(a), 0.3 * c - 1.0, 0.0));
+            }
+        }
+    };
+    fillDirections(*mesh, 0.0);
+    KRudLayerElementUV* uvs = KRudLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+    uvs->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    for (int c = 0; c < corners; ++c) {
+        uvs->GetDirectArray().Add(KRudVector2(0.1 * c, 1.0 - 0.05 * c));
+        uvs->GetIndexArray().Add(corners - 1 - c);
+    }
+    mesh->GetLayer(0)->SetUVs(uvs);
+    KRudShape* shape = KRudShape::Create(mManager.get(), "");
+    setPoints(*shape, 2.0);
+    fillDirections(*shape, 5.0);
+    ASSERT_GE(mesh->AddShape(shape, "Lifted"), 0);
+    const std::string before = MeshBytes(*mesh);
+
+    const KRudVector4 moved(1, 2, 3, 0);
+    const KRudVector4 turned(10, 20, 30, 0);
+    const struct {
+        const char* mName;
+        KRudVector4 mScaling;
+        bool mMirrors;
+    } pivots[] = {
+        {"turned, moved and scaled", KRudVector4(1, 2, 3, 0), false},
+        {"mirrored too", KRudVector4(-1, 2, 3, 0), true},
+    };
+    for (const auto& pivot : pivots) {
+        SCOPED_TRACE(pivot.mName);
+        KRudScenePreparation preparation;
+        ASSERT_TRUE(preparation.Begin(*mScene));
+        preparation.RecordPoints(*mesh);
+        mesh->SetPivot(KRudAffineMatrix(moved, turned, pivot.mScaling));
+        mesh->ApplyPivot();
+        ASSERT_EQ(mesh->ArePolygonsReversed(), pivot.mMirrors);
+        ASSERT_NE(MeshBytes(*mesh), before);
+        EXPECT_TRUE(preparation.End());
+        EXPECT_FALSE(mesh->ArePolygonsReversed());
+        EXPECT_TRUE(MeshBytes(*mesh) == before);
+    }
 }
 
 TEST_F(FileWriterBaseTest, RecordedPropertiesOfObjectsComeBackAfterChanges)

@@ -195,17 +195,23 @@ protected:
     }
 
     // Writes document to path with a writer of the mode and version name;
-    // whether the write and the close succeeded. The writer's last error
-    // stays in mWriteError, its text in mWriteErrorText, its warnings in
+    // whether the write and the close succeeded, and with bracketed (the
+    // order krudwriter.h gives) PreprocessScene before the write and
+    // PostprocessScene after it too. The writer's last error stays in
+    // mWriteError, its text in mWriteErrorText, its warnings in
     // mWriteWarnings.
     bool WriteDocument(KRudDocument* document, const std::string& path,
-                       int mode = KRudWriterRud6::eBINARY, const char* version = "")
+                       int mode = KRudWriterRud6::eBINARY, const char* version = "", bool bracketed = false)
     {
         KRudWriterRud6 writer(*mManager, nullptr, 0);
         writer.SetFileMode(mode);
         writer.SetFileVersionName(version);
+        KRudScene* scene = bracketed ? KRudCast<KRudScene>(document) : nullptr;
+        bool written = writer.FileCreate(path.c_str());
         KRudStreamOptions* options = writer.GetWriteOptions();
-        const bool written = writer.FileCreate(path.c_str()) && writer.Write(document, options);
+        written = written && (!scene || writer.PreprocessScene(scene));
+        written = written && writer.Write(document, options);
+        written = written && (!scene || writer.PostprocessScene(scene));
         const bool closed = writer.FileClose();
         options->Destroy();
         KeepOutcome(writer);

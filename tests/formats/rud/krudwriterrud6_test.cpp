@@ -338,9 +338,11 @@ TEST_F(KWriterRud6Test, NurbsAndPatchMaterialsKeepTheirTexturesInEveryVersion)
     }
 }
 
-// Every form and version name leaves the scene as it found it: names, limits,
-// the textures of materials and layer elements, the materials and textures
-// of nodes, smoothing, and the names of videos and binding tables.
+// Every form and version name leaves the scene as it found it, written
+// alone or bracketed by PreprocessScene and PostprocessScene: names,
+// limits, the textures of materials and layer elements, the materials and
+// textures of nodes, smoothing, and the names of videos and binding
+// tables; the file reads back.
 TEST_F(KWriterRud6Test, EveryFormAndVersionLeavesTheSceneAsItFoundIt)
 {
     using E = KRudLayerElement;
@@ -409,12 +411,18 @@ TEST_F(KWriterRud6Test, EveryFormAndVersionLeavesTheSceneAsItFoundIt)
     const std::vector<std::string> before = state();
     for (const int mode : {KRudWriterRud6::eBINARY, KRudWriterRud6::eASCII, KRudWriterRud6::eENCRYPTED}) {
         for (const char* version : {"", "RUD201000", "RUD200900", "RUD200611", "RUD60_DR60", "RUD200900v7"}) {
-            SCOPED_TRACE(std::to_string(mode) + " " + version);
-            ASSERT_TRUE(WriteDocument(mSource, Path("scene.rud"), mode, version)) << mWriteError;
-            const std::vector<std::string> after = state();
-            ASSERT_EQ(after.size(), before.size());
-            for (size_t i = 0; i < before.size(); ++i)
-                EXPECT_EQ(after[i], before[i]);
+            // Write alone, and in the order the writer's header gives, every
+            // call of which succeeds.
+            for (const bool bracketed : {false, true}) {
+                SCOPED_TRACE(std::to_string(mode) + " " + version + (bracketed ? " bracketed" : ""));
+                ASSERT_TRUE(WriteDocument(mSource, Path("scene.rud"), mode, version, bracketed)) << mWriteError;
+                const std::vector<std::string> after = state();
+                ASSERT_EQ(after.size(), before.size());
+                for (size_t i = 0; i < before.size(); ++i)
+                    EXPECT_EQ(after[i], before[i]);
+                ASSERT_TRUE(ReadPath(Path("scene.rud")));
+                EXPECT_TRUE(mScene->FindNodeByName("Ship"));
+            }
         }
     }
 }

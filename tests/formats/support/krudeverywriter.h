@@ -44,8 +44,16 @@ inline std::string EveryWriterRowName(const ::testing::TestParamInfo<KWriterRow>
 // made.
 std::unique_ptr<KRudWriter> MakeWriter(const KWriterRow& row, KRudSdkManager& manager, KRudExporter& exporter);
 
+// How a test drives a writer: Write alone between FileCreate and
+// FileClose, as a program does, or in the order krudwriter.h gives, with
+// PreprocessScene before Write and PostprocessScene after it.
+enum class KDriving { eWRITE_ALONE, eHEADER_ORDER };
+
 struct KWriteOutcome {
+    // What the calls returned; those not made count as true.
+    bool mPreprocessed = true;
     bool mWritten = false;
+    bool mPostprocessed = true;
     bool mClosed = false;
     // The writer's error after the write, and its text.
     int mError = -1;
@@ -58,21 +66,25 @@ class KEveryWriterTest : public ::testing::TestWithParam<KWriterRow> {
 protected:
     void SetUp() override;
 
-    // Writes the scene to path with a new writer of the row, as a program
-    // does: FileCreate, Write, FileClose. The write and the close run as
+    // Writes the scene to path with a new writer of the row, driven as
+    // driving says: FileCreate, GetWriteOptions, (PreprocessScene,) Write,
+    // (PostprocessScene,) FileClose. The calls after GetWriteOptions run as
     // around(writeAndClose), which may set what they meet.
     template <class Around>
-    KWriteOutcome Write(const std::string& path, Around around)
+    KWriteOutcome Write(const std::string& path, Around around, KDriving driving = KDriving::eWRITE_ALONE)
     {
         KWriteOutcome outcome;
         KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
         std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
-        KRudStreamOptions* options = writer ? writer->GetWriteOptions() : nullptr;
-        if (options && writer->FileCreate(path.c_str())) {
+        KRudStreamOptions* options = writer && writer->FileCreate(path.c_str()) ? writer->GetWriteOptions() : nullptr;
+        if (options) {
+            const bool headerOrder = driving == KDriving::eHEADER_ORDER;
             around([&] {
+                outcome.mPreprocessed = !headerOrder || writer->PreprocessScene(mScene);
                 outcome.mWritten = writer->Write(mScene, options);
                 outcome.mError = writer->GetError().GetLastErrorID();
                 outcome.mErrorText = writer->GetError().GetLastErrorString();
+                outcome.mPostprocessed = !headerOrder || writer->PostprocessScene(mScene);
                 outcome.mClosed = writer->FileClose();
             });
         }
@@ -82,9 +94,9 @@ protected:
         exporter->Destroy();
         return outcome;
     }
-    KWriteOutcome Write(const std::string& path)
+    KWriteOutcome Write(const std::string& path, KDriving driving = KDriving::eWRITE_ALONE)
     {
-        return Write(path, [](const auto& writeAndClose) { writeAndClose(); });
+        return Write(path, [](const auto& writeAndClose) { writeAndClose(); }, driving);
     }
 
     KManagerPtr mManager;

@@ -35,15 +35,16 @@ bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudF
     return false;
 }
 
-bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error)
+bool KRudCloseWriterFile(KRud*& rud, bool written, bool failed, KError& error)
 {
     if (!rud) {
         error.SetLastErrorID(KRudWriter::eFILE_NOT_OPENED);
         return false;
     }
-    if (discard) {
+    // Only a file a Write filled whole holds the scene.
+    if (failed || !written) {
         KRudDiscardWriterFile(rud);
-        return false;
+        return !failed;
     }
     const bool closed = rud->ProjectClose();
     if (!closed) {

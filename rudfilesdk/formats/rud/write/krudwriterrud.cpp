@@ -27,8 +27,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-constexpr char kPivotVersionName[] = "RUD53_DR55";
-
 // visit(node, take) for every take of every node of node's subtree that
 // holds a geometry, children before their parent.
 template <class Visit>
@@ -86,6 +84,12 @@ KRudWriterRud::KRudWriterRud(KRudSdkManager& manager, KRudExporter& exporter, in
 
 KRudWriterRud::~KRudWriterRud()
 {
+    // The scene goes back while the writer is whole: the undo of a
+    // preparation the caller left open clears the writer's name table.
+    RunGuarded([&] {
+        mPreparation.Restore();
+        return true;
+    });
     if (mFileObject)
         FileClose();
 }
@@ -93,6 +97,7 @@ KRudWriterRud::~KRudWriterRud()
 bool KRudWriterRud::FileCreate(const char* fileName)
 {
     mWriteFailed = false;
+    mWritten = false;
     return RunGuarded(
         [&] {
             if (!mFileObject)
@@ -106,9 +111,10 @@ bool KRudWriterRud::FileCreate(const char* fileName)
 
 bool KRudWriterRud::FileClose()
 {
-    const bool closed = RunGuarded([&] { return KRudCloseWriterFile(mFileObject, mWriteFailed, mError); },
+    const bool closed = RunGuarded([&] { return KRudCloseWriterFile(mFileObject, mWritten, mWriteFailed, mError); },
                                    [&] { KRudDiscardWriterFile(mFileObject); });
     mWriteFailed = false;
+    mWritten = false;
     return closed;
 }
 
@@ -148,15 +154,16 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options)
 
 bool KRudWriterRud::PreprocessScene(KRudScene* scene)
 {
-    if (scene) {
-        RunGuarded(
-            [&] {
-                BeginPreparation(*scene);
-                return true;
-            },
-            [&] { mPreparation.Restore(); });
+    if (!scene) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        return false;
     }
-    return false;
+    return RunGuarded(
+        [&] {
+            BeginPreparation(*scene);
+            return true;
+        },
+        [&] { mPreparation.Restore(); });
 }
 
 void KRudWriterRud::BeginPreparation(KRudScene& scene)
@@ -167,11 +174,10 @@ void KRudWriterRud::BeginPreparation(KRudScene& scene)
 
 bool KRudWriterRud::PostprocessScene(KRudScene* /*scene*/)
 {
-    RunGuarded([&] {
+    return RunGuarded([&] {
         mPreparation.End();
         return true;
     });
-    return mFileVersionName == kPivotVersionName;
 }
 
 bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KRud* file)
@@ -186,8 +192,8 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     const bool prepares = mPreparation.Begin(scene);
     bool ok = RunGuarded([&] { return WriteScene(scene, options, file, prepares); });
     mFileObject = ownFile;
-    if (!ok && !file && mFileObject)
-        mWriteFailed = true;
+    if (!file && mFileObject)
+        (ok ? mWritten : mWriteFailed) = true;
     mWriteOptions = nullptr;
     mTextureAnimationFlags.clear();
     mMaterialAnimationFlags.clear();

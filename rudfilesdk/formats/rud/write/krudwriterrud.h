@@ -92,7 +92,8 @@ public:
 
     // No file; binary mode.
     KRudWriterRud(KRudSdkManager& manager, KRudExporter& exporter, int formatIndex);
-    // Closes a file left open (see FileClose).
+    // Gives back a scene a PreprocessScene left prepared, then closes a
+    // file left open (see FileClose).
     ~KRudWriterRud() override;
 
     void SetFileMode(int mode) { mFileMode = mode; }
@@ -107,10 +108,11 @@ public:
     // Failures give eFILE_NOT_CREATED, or eFILE_CORRUPTED /
     // eUNIDENTIFIED_ERROR with the field file's message.
     bool FileCreate(const char* fileName) override;
-    // Completes the file and puts it in the target's place; after a Write
-    // that failed, discards it instead (false). eFILE_NOT_OPENED without a
-    // file; eUNIDENTIFIED_ERROR with the field file's message when it could
-    // not be completed.
+    // Completes the file and puts it in the target's place after a Write
+    // that succeeded; without one it discards it instead, the target left
+    // as it was (false after a Write that failed). eFILE_NOT_OPENED without
+    // a file; eUNIDENTIFIED_ERROR with the field file's message when it
+    // could not be completed.
     bool FileClose() override;
     bool IsFileOpen() override;
     // New RUD writer options, owned by the caller.
@@ -121,11 +123,13 @@ public:
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
     // Begins the scene's preparation, which the writes up to the matching
     // PostprocessScene add to; the outermost one gives the objects the
-    // names the file holds them by. False (after memory ran out, with the
-    // scene given back and eOUT_OF_MEMORY).
+    // names the file holds them by. Write calls it too, so a caller's
+    // pair around Write prepares the scene once. True; false with
+    // eINVALID_DOCUMENT_HANDLE for null, and with eOUT_OF_MEMORY when
+    // memory ran out (the scene then given back).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the last gives the scene back as it was.
-    // Whether the version name is "RUD53_DR55".
+    // True; false when the undo ran out of memory (eOUT_OF_MEMORY).
     bool PostprocessScene(KRudScene* scene) override;
 
     // The main write, into file when given, else into the file FileCreate
@@ -315,6 +319,8 @@ private:
     int mFileMode = eBINARY;
     // A Write failed since the file was created: the file is discarded.
     bool mWriteFailed = false;
+    // A Write filled the file: without one it is discarded too.
+    bool mWritten = false;
     KRudScene* mScene = nullptr;
     // What the write changes in the scene for its length, given back when
     // it ends (or, from PreprocessScene on, when PostprocessScene ends it).

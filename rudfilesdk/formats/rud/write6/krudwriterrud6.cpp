@@ -76,6 +76,12 @@ KRudWriterRud6::KRudWriterRud6(KRudSdkManager& manager, KRudExporter* exporter, 
 
 KRudWriterRud6::~KRudWriterRud6()
 {
+    // The scene goes back while the writer is whole: the undo of a
+    // preparation the caller left open shows the properties it hid.
+    RunGuarded([&] {
+        mPreparation.Restore();
+        return true;
+    });
     if (mFileObject)
         FileClose();
 }
@@ -99,6 +105,7 @@ int KRudWriterRud6::GetVersionNumber(const KString& name)
 bool KRudWriterRud6::FileCreate(const char* fileName)
 {
     mWriteFailed = false;
+    mWritten = false;
     return RunGuarded(
         [&] {
             if (!mFileObject)
@@ -112,9 +119,10 @@ bool KRudWriterRud6::FileCreate(const char* fileName)
 
 bool KRudWriterRud6::FileClose()
 {
-    const bool closed = RunGuarded([&] { return KRudCloseWriterFile(mFileObject, mWriteFailed, mError); },
+    const bool closed = RunGuarded([&] { return KRudCloseWriterFile(mFileObject, mWritten, mWriteFailed, mError); },
                                    [&] { KRudDiscardWriterFile(mFileObject); });
     mWriteFailed = false;
+    mWritten = false;
     return closed;
 }
 
@@ -157,8 +165,10 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options)
 
 bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
 {
-    if (!scene)
+    if (!scene) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
         return false;
+    }
     return RunGuarded(
         [&] {
             BeginPreparation(*scene);
@@ -221,11 +231,10 @@ void KRudWriterRud6::BeginPreparation(KRudScene& scene)
 
 bool KRudWriterRud6::PostprocessScene(KRudScene* /*scene*/)
 {
-    RunGuarded([&] {
+    return RunGuarded([&] {
         mPreparation.End();
         return true;
     });
-    return GetVersionNumber(mFileVersionName) < 200900;
 }
 
 void KRudWriterRud6::HideUnsupportedProperties(KRudScene& scene, bool hide, int number)

@@ -68,8 +68,8 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
     KDocumentChanges changes;
     bool ok = RunGuarded([&] { return WriteDocument(*document, options, file, changes); });
     mFileObject = ownFile;
-    if (!ok && !file && mFileObject)
-        mWriteFailed = true;
+    if (!file && mFileObject)
+        (ok ? mWritten : mWriteFailed) = true;
     mWriteOptions = nullptr;
     ok = RunGuarded([&] {
         UndoDocumentChanges(*document, changes);

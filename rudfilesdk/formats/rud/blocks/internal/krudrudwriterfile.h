@@ -20,12 +20,13 @@ class KRudFileWriterIdentity;
 // created either.
 bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudFileHeaderInfo& header,
                           int version, const char* fileName, int mode, KError& error);
-// Completes the file and puts it in the target's place; with discard (a
-// write failed) drops it instead (false, error left as it is). Either way
-// rud is deleted and null. eFILE_NOT_OPENED without rud or when the field
-// file says so, eUNIDENTIFIED_ERROR with the field file's message when the
-// file could not be completed.
-bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error);
+// Completes the file and puts it in the target's place when a Write filled
+// it (written) and none failed; otherwise drops it, the target left as it
+// was: false after a failed Write (the error left as it is), true when no
+// Write filled it. Either way rud is deleted and null. eFILE_NOT_OPENED
+// without rud or when the field file says so, eUNIDENTIFIED_ERROR with the
+// field file's message when the file could not be completed.
+bool KRudCloseWriterFile(KRud*& rud, bool written, bool failed, KError& error);
 // Drops whatever rud's file holds, leaving the target as it was, and
 // deletes rud (null after; nothing for null): the end of a file whose
 // creation, write or close an exception cut short.

@@ -89,7 +89,8 @@ public:
 
     // No file; binary mode.
     KRudWriterRud6(KRudSdkManager& manager, KRudExporter* exporter, int formatIndex);
-    // Closes a file left open (see FileClose).
+    // Gives back a scene a PreprocessScene left prepared, then closes a
+    // file left open (see FileClose).
     ~KRudWriterRud6() override;
 
     void SetFileMode(int mode) { mFileMode = mode; }
@@ -100,10 +101,11 @@ public:
     // give eFILE_NOT_CREATED, or eFILE_CORRUPTED / eUNIDENTIFIED_ERROR with
     // the field file's message.
     bool FileCreate(const char* fileName) override;
-    // Completes the file and puts it in the target's place; after a Write
-    // that failed, discards it instead (false). eFILE_NOT_OPENED without a
-    // file; eUNIDENTIFIED_ERROR with the field file's message when the file
-    // could not be completed.
+    // Completes the file and puts it in the target's place after a Write
+    // that succeeded; without one it discards it instead, the target left
+    // as it was (false after a Write that failed). eFILE_NOT_OPENED without
+    // a file; eUNIDENTIFIED_ERROR with the field file's message when the
+    // file could not be completed.
     bool FileClose() override;
     bool IsFileOpen() override;
     // New RUD writer options (KRudStreamOptionsRudWriter), owned by the
@@ -115,11 +117,13 @@ public:
     // Names unnamed node attributes, deformers and clusters; for a
     // numbered version name hides the properties it cannot hold and moves
     // material textures into layer elements; encodes name clashes. Each
-    // change is recorded first. Nested calls prepare once. True; false for
-    // null, and when memory ran out (the scene then given back at once).
+    // change is recorded first. Nested calls prepare once: Write calls it
+    // too, so a caller's pair around Write prepares the scene once. True;
+    // false with eINVALID_DOCUMENT_HANDLE for null, and with
+    // eOUT_OF_MEMORY when memory ran out (the scene then given back).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene; the outermost gives the scene back as it
-    // was. Whether the version name's number is below 200900.
+    // was. True; false when the undo ran out of memory (eOUT_OF_MEMORY).
     bool PostprocessScene(KRudScene* scene) override;
     // The object's property block and "ObjectFlags".
     void WriteObjectExtra(KRudObject* object) override;
@@ -388,6 +392,8 @@ private:
     KRudScenePreparation mPreparation;
     // A Write failed since the file was created: the file is discarded.
     bool mWriteFailed = false;
+    // A Write filled the file: without one it is discarded too.
+    bool mWritten = false;
     // The "Model" export option, read when the main write starts.
     bool mWriteModels = true;
     // The classes of node attributes whose properties model blocks hold,
