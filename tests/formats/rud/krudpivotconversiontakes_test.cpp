@@ -4,7 +4,8 @@
 // pre-rotations, pivots and offsets; their takes are keyed at times of
 // their own, over spans of their own, with values without keys and curves
 // that go on past their keys; a node may be keyed in one take only, or in
-// none and play its default take.
+// none; one is mirrored, turns three times and stands far out, another
+// ends a deep chain.
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,19 @@ const KRig kRigs[] = {
                KRudVector4(0.0, 0.0, 0.2), KRudVector4(0.0, 0.0, 0.0));
          still->SetDefaultRotation(KRudVector4(0.0, 0.0, 40.0));
          Add(scene, *still, "Leaf")->SetDefaultTranslation(KRudVector4(1.0, 0.0, 0.0));
+     }},
+    {"MirroredTurningFarOut",
+     {{"A", 0.0, 1.0}, {"B", 0.0, 4.0}},
+     [](KRudScene& scene, KRudNode& root) {
+         KRudNode* far = Add(scene, root, "Far");
+         far->SetDefaultTranslation(KRudVector4(5000.0, -2000.0, 300.0));
+         Pivot(*far, KRudVector4(0.0, 0.0, 45.0), KRudVector4(2.0, 1.0, 0.0), KRudVector4(0.0, 0.5, 0.0),
+               KRudVector4(0.3, 0.0, 0.0), KRudVector4(0.0, 0.0, 0.4));
+         Channel(*far, "Lcl Translation", "A", "Y", {{0.0, -2000.0f}, {1.0, -1990.0f}});
+         // Mirrored, turning three times in B.
+         Channel(*far, "Lcl Scaling", "B", "X", {{0.0, -1.0f}, {4.0, -2.0f}});
+         Channel(*far, "Lcl Rotation", "B", "Y", {{0.0, 0.0f}, {4.0, 1080.0f}});
+         Add(scene, *far, "Near")->SetDefaultTranslation(KRudVector4(1.0, 2.0, 0.0));
      }},
     {"DeepChain",
      {{"A", 0.0, 2.0}, {"B", 0.0, 1.5}},
