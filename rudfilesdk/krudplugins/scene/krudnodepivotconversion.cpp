@@ -7,6 +7,11 @@
 // conversion fills the members that describe how the "from" set differs
 // from the "to" set and lets the converter decompose the result into plain
 // translation, rotation and scaling.
+//
+// Each take of a node holds channels of its own, and a node plays its
+// default take in every take of the scene it has none of: a take's
+// channels are converted over the spans of the scene's takes it is played
+// in, and the "Lcl" values, which a take without channels plays, once.
 
 #include <cmath>
 #include <memory>

@@ -594,14 +594,16 @@ TEST_F(PivotConversionTakesTest, ATakeLeftUnconvertedIsNamedInTheNodesError)
 {
     struct {
         const char* mWhat;
+        // The rotation channel keyed in "Broken".
+        const char* mKeyed;
         std::function<void(KRudNode&)> mBreak;
     } const cases[] = {
         // More samples at the rate than a curve holds keys.
-        {"keys too far apart",
+        {"keys too far apart", "Z",
          [](KRudNode& node) {
              TakeKeys(node, node.mLclRotation, "Broken", "Z", {{0, 0.0f}, {1e8 * kFrameRate, 90.0f}});
          }},
-        {"a channel without its Z curve",
+        {"a channel without its Z curve", "X",
          [](KRudNode& node) {
              TakeKeys(node, node.mLclRotation, "Broken", "X", {{0, 0.0f}, {kTakeFrames, 90.0f}});
              KFCurveNode* rotation = node.mLclRotation.GetKFCurveNode(false, "Broken");
@@ -613,7 +615,7 @@ TEST_F(PivotConversionTakesTest, ATakeLeftUnconvertedIsNamedInTheNodesError)
         KRudNode* node = PivotedNode("node");
         TakeKeys(*node, node->mLclRotation, "Good", "Z", {{0, 0.0f}, {kTakeFrames, 90.0f}});
         c.mBreak(*node);
-        KFCurve* broken = node->mLclRotation.GetKFCurve(c.mWhat[0] == 'k' ? "Z" : "X", "Broken");
+        KFCurve* broken = node->mLclRotation.GetKFCurve(c.mKeyed, "Broken");
         const std::vector<float> brokenKeys = Keys(*broken);
         SetSpan("Good", kTakeFrames);
         const std::vector<KRudAffineMatrix> good = Played(*node, "Good", kTakeFrames);
