@@ -4,8 +4,8 @@
 // pre-rotations, pivots and offsets; their takes are keyed at times of
 // their own, over spans of their own, with values without keys and curves
 // that go on past their keys; a node may be keyed in one take only, or in
-// none; one is mirrored, turns three times and stands far out, another
-// ends a deep chain.
+// none; one is mirrored, turns three times and stands far out, one is held
+// by its limits, another ends a deep chain.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "tests/formats/support/krudwritermakers.h"
 #include "tests/formats/support/krudwritertestscene.h"
 
@@ -183,6 +184,25 @@ const KRig kRigs[] = {
          Channel(*far, "Lcl Scaling", "B", "X", {{0.0, -1.0f}, {4.0, -2.0f}});
          Channel(*far, "Lcl Rotation", "B", "Y", {{0.0, 0.0f}, {4.0, 1080.0f}});
          Add(scene, *far, "Near")->SetDefaultTranslation(KRudVector4(1.0, 2.0, 0.0));
+     }},
+    {"HeldByItsLimitsInEveryTake",
+     {{"A", 0.0, 1.0}, {"B", 0.0, 2.0}},
+     [](KRudScene& scene, KRudNode& root) {
+         // Keyed past its bounds in both takes, turned about a pivot.
+         KRudNode* gate = Add(scene, root, "Gate");
+         Pivot(*gate, KRudVector4(0.0, 0.0, 10.0), KRudVector4(1.0, 0.0, 0.0), KRudVector4(0.0, 0.0, 0.0),
+               KRudVector4(0.0, 0.0, 0.0), KRudVector4(0.0, 0.0, 0.0));
+         KRudNodeLimits& limits = gate->GetLimits();
+         limits.GetTranslationLimits().SetMaxEnabled(true, false, false);
+         limits.GetTranslationLimits().SetMax(KRudVector4(2.0, 0.0, 0.0));
+         limits.GetRotationLimits().SetMinEnabled(false, false, true);
+         limits.GetRotationLimits().SetMaxEnabled(false, false, true);
+         limits.GetRotationLimits().SetMin(KRudVector4(0.0, 0.0, -10.0));
+         limits.GetRotationLimits().SetMax(KRudVector4(0.0, 0.0, 40.0));
+         Channel(*gate, "Lcl Rotation", "A", "Z", {{0.0, -50.0f}, {1.0, 100.0f}});
+         Channel(*gate, "Lcl Translation", "B", "X", {{0.0, 0.0f}, {2.0, 5.0f}});
+         Channel(*gate, "Lcl Rotation", "B", "Z", {{0.5, 60.0f}, {1.5, -30.0f}});
+         Add(scene, *gate, "Latch")->SetDefaultTranslation(KRudVector4(1.0, 1.0, 0.0));
      }},
     {"DeepChain",
      {{"A", 0.0, 2.0}, {"B", 0.0, 1.5}},
