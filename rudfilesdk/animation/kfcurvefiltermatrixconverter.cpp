@@ -399,11 +399,16 @@ bool KFCurveFilterMatrixConverter::ApplyToCurves(KFCurve** curves, int count)
     return ConvertCurves(curves);
 }
 
+bool KFCurveFilterMatrixConverter::Converts() const
+{
+    return mForce || mSourceOrder != mDestinationOrder ||
+           !std::all_of(mIdentity, mIdentity + kChainLength, [](bool identity) { return identity; });
+}
+
 bool KFCurveFilterMatrixConverter::ApplyToCurveNode(KFCurveNode& node, bool)
 {
     bool converted = false;
-    if (!mForce && mSourceOrder == mDestinationOrder &&
-        std::all_of(mIdentity, mIdentity + kChainLength, [](bool identity) { return identity; })) {
+    if (!Converts()) {
         GetError().SetLastError(eLEFT_UNCHANGED, "MatrixConverter, No key were changed by filter.");
     } else {
         KFCurve* curves[kCurveCount];

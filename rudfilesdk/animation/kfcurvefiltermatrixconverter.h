@@ -91,11 +91,18 @@ public:
     // repeat alike, the sampling goes on to the earliest and the latest
     // such time on that side, and the converted curves hold beyond.
     void AddSampleTime(KTime time) { mSampleTimes.push_back(time); }
+    // The times added so far forgotten, for channels played over other
+    // spans.
+    void ClearSampleTimes() { mSampleTimes.clear(); }
     // Whether the translation curves take the converted keys; a source
     // chain with members 8, 11 or 12 set turns it on.
     void SetWriteTranslation(bool write) { mWriteTranslation = write; }
     // Convert even when the models do not differ.
     void SetForce(bool force) { mForce = force; }
+    // Whether ApplyToCurveNode converts the channels: the source chain is
+    // not the identity, the rotation orders differ, or force is on. A false
+    // result of it then tells that the channels were left as they were.
+    bool Converts() const;
     // What the node that plays the channels makes of the nine values of a
     // sample (T, R, S) before they place it, its limits clamping them: the
     // converted values hold where it stands, and no longer need clamping.

@@ -30,6 +30,7 @@ const char* const kNodeErrors[KRudNode::eERROR_COUNT] = {
     "Operation with a target of the entity would generate a cyclic graph",
     "Index out of range",
     "Attribute not connected",
+    "Take not converted",
 };
 
 // The shading mode of a constructed node ("Y" in files).

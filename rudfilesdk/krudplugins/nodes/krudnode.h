@@ -72,6 +72,7 @@ public:
         eCYCLIC_GRAPH,
         eINDEX_OUT_OF_RANGE,
         eATTRIBUTE_NOT_CONNECTED,
+        eTAKE_NOT_CONVERTED,
         eERROR_COUNT
     };
 
@@ -272,15 +273,27 @@ public:
     void ResetPivotSetRecursive(EPivotSet set);
 
     // --- Pivot conversion (krudnodepivotconversion.cpp) --------------------------
+    // The takes a conversion re-expresses: every take of every node, so that
+    // each take keeps its motion; or each node's current take alone, for a
+    // caller that plays that take only and gives the pivots back after it,
+    // as a writer of one take does: the other takes keep curves made for
+    // pivots the nodes no longer have.
+    enum EConvertedTakes { eEVERY_TAKE, eCURRENT_TAKE };
     // Re-expresses the animation of this node and of its subtree, and their
     // "Lcl" values, from the other pivot set in target, so that the nodes
-    // keep their placement while the pivots change: the current take's
-    // translation, rotation and scaling channels are resampled at frameRate
-    // frames per second (at the scene's frame rate where frameRate is not
-    // above 0), at their keys and at the end of their keys (keyReduce also
-    // drops the constant keys), the
-    // difference of the rotation offsets moves into the translation, and the
-    // difference of the geometric transforms into the geometry's points
+    // keep their placement while the pivots change: in each take converted,
+    // the translation, rotation and scaling channels are resampled at
+    // frameRate frames per second (at the scene's frame rate where
+    // frameRate is not above 0), at their keys, at the end of their keys
+    // and at the ends of the scene's takes the node plays that take in
+    // (its own, and for its default take every scene take it has no take
+    // of), where the curves go on past their keys (keyReduce also drops the
+    // constant keys); a take's values without keys are converted as its
+    // own. A take without any of the three channels plays the "Lcl" values
+    // and gets no channels, but for the current take, which gets all
+    // three. The difference of the rotation offsets moves into the
+    // translation of every take converted, and the difference of the
+    // geometric transforms into the geometry's points
     // (KRudGeometry::ApplyPivot). The geometry's pivot, the move its points
     // have still to make, is not added to: it is turned to make the same
     // move of the moved points, and stays the identity when it was; where
@@ -290,12 +303,23 @@ public:
     // converted as they clamp it, where its values change, and then keeps
     // its limits' active bits but no bounds, which would clamp the
     // converted values again.
-    void ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce);
+    //
+    // False when a take of some node could not be converted (a channel
+    // without all of its X, Y and Z curves, or more samples over its keys
+    // than a curve holds): that take keeps its curves, which no longer
+    // place the node as before once the pivots change, and the node's
+    // error object holds eTAKE_NOT_CONVERTED naming its takes so left. A
+    // node converted whole is left without that error.
+    bool ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce,
+                               EConvertedTakes takes = eEVERY_TAKE);
     // Removes every pivot of this node and its subtree while keeping the
-    // motion: unless skipFolding, MovePivotsToOffsets first; then the
-    // destination set is reset, the source set made active and converted
-    // into it, and the source set reset.
-    void ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding);
+    // motion of the takes converted: unless skipFolding, MovePivotsToOffsets
+    // first; then the destination set is reset, the source set made active
+    // and converted into it, and the source set reset. The pivots go for
+    // every take: false, as ConvertPivotAnimation, when a take keeps its
+    // curves.
+    bool ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding,
+                                          EConvertedTakes takes = eEVERY_TAKE);
     // Folds the rotation pivot and the scaling offset of every node of the
     // subtree that has a parent into its rotation offset, scaling pivot and
     // geometric translation (source set); offset is added to this node's
@@ -515,10 +539,9 @@ private:
     // caches.
     friend KRudNodeOwnPlace KRudEvaluateOwnPlace(KRudNode& node, const KTime* time, EPivotSet set);
     // krudnodepivots.cpp, krudnodepivotconversion.cpp: the work of
-    // ResetPivotSetRecursive, ConvertPivotAnimation and MovePivotsToOffsets
-    // on this node alone; the last returns the shift its children receive.
+    // ResetPivotSetRecursive and MovePivotsToOffsets on this node alone;
+    // the second returns the shift its children receive.
     void ResetOwnPivotSet(EPivotSet set);
-    void ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool keyReduce);
     KRudVector4 MoveOwnPivotsToOffsets(const KRudVector4& offset);
 
     // GetTransformData when the node has none yet.

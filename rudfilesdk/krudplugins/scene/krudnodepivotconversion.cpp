@@ -7,9 +7,16 @@
 // conversion fills the members that describe how the "from" set differs
 // from the "to" set and lets the converter decompose the result into plain
 // translation, rotation and scaling.
+//
+// Each take of a node holds channels of its own, and a node plays its
+// default take in every take of the scene it has none of: a take's
+// channels are converted over the spans of the scene's takes it is played
+// in, and the "Lcl" values, which a take without channels plays, once.
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvefiltermatrixconverter.h"
@@ -309,20 +316,115 @@ double ResampleRate(const KRudNode& node, double frameRate)
     return sceneRate > 0 ? sceneRate : KTime::GetFrameRate(KTime::eMODE_DEFAULT);
 }
 
-}  // namespace
+// The scene's takes whose motion a conversion keeps, and the spans they
+// are played over: a node plays in each its take of that name, or its
+// default take where it has none, and a take node is sampled over every
+// span it is played in.
+class KPlayedSpans {
+public:
+    KPlayedSpans(const KRudNode& top, KRudNode::EConvertedTakes takes) : mScene(top.GetScene())
+    {
+        if (!mScene)
+            return;
+        if (takes == KRudNode::eCURRENT_TAKE) {
+            Add(mScene->GetCurrentTakeName());
+            return;
+        }
+        KArrayTemplate<KString*> names;
+        mScene->FillTakeNameArray(names);
+        for (const KString* name : names)
+            Add(*name);
+        names.DeleteAllAndClear();
+    }
 
-void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce)
+    // The spans node plays each of its takes in, by take index: its own
+    // take info's, and those of the scene's takes it plays that take in.
+    std::vector<std::vector<KRudTimeSpan>> OfNode(KRudNode& node) const
+    {
+        std::vector<std::vector<KRudTimeSpan>> spans(static_cast<size_t>(node.GetTakeNodeCount()));
+        const KRudScene* scene = node.GetScene();
+        for (size_t take = 0; scene && take < spans.size(); ++take) {
+            if (const KRudTakeInfo* own = scene->GetTakeInfo(node.GetTakeNodeName(static_cast<int>(take))))
+                spans[take].push_back(own->mLocalTimeSpan);
+        }
+        for (size_t i = 0; scene == mScene && !spans.empty() && i < mTakes.size(); ++i) {
+            int played = 0;
+            for (int take = 1; take < node.GetTakeNodeCount() && played == 0; ++take)
+                played = mTakes[i].first == node.GetTakeNodeName(take) ? take : 0;
+            spans[static_cast<size_t>(played)].push_back(mTakes[i].second);
+        }
+        return spans;
+    }
+
+private:
+    void Add(const KString& name)
+    {
+        if (const KRudTakeInfo* info = mScene->GetTakeInfo(name))
+            mTakes.emplace_back(name, info->mLocalTimeSpan);
+    }
+
+    const KRudScene* mScene;
+    std::vector<std::pair<KString, KRudTimeSpan>> mTakes;
+};
+
+// Whether the take holds one of the node's transform channels.
+bool HasTransformChannel(KRudNode& node, const char* take)
 {
-    KRudVisitNodes(*this, [&](KRudNode& node) { node.ConvertOwnPivotAnimation(target, frameRate, keyReduce); });
+    return node.mLclTranslation.GetKFCurveNode(false, take) || node.mLclRotation.GetKFCurveNode(false, take) ||
+           node.mLclScaling.GetKFCurveNode(false, take);
 }
 
-void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool keyReduce)
+// Runs the converter over the transform channels of the node's takes
+// (indexes), each sampled over the spans it is played in; the takes left
+// as they were, named with the converter's reason, or "". The current take
+// gets the three channels; any other take only where it holds one of them,
+// as otherwise it plays the "Lcl" values.
+KString ConvertChannels(KRudNode& node, const std::vector<int>& takes, const KPlayedSpans& played,
+                        KFCurveFilterMatrixConverter& converter)
 {
-    UpdatePropertiesFromPivotsAndLimits();
+    const std::vector<std::vector<KRudTimeSpan>> spans = played.OfNode(node);
+    KString left;
+    for (const int take : takes) {
+        const char* name = node.GetTakeNodeName(take);
+        if (take != node.GetCurrentTakeNodeIndex() && !HasTransformChannel(node, name))
+            continue;
+        node.mLclRotation.GetKFCurveNode(true, name);
+        node.mLclScaling.GetKFCurveNode(true, name);
+        KFCurveNode* translation = node.mLclTranslation.GetKFCurveNode(true, name);
+        KFCurveNode* transform = translation ? translation->GetParent() : nullptr;
+        if (!transform)
+            continue;
+        // The take's ends, where it is first and last shown.
+        converter.ClearSampleTimes();
+        for (const KRudTimeSpan& span : spans[static_cast<size_t>(take)]) {
+            converter.AddSampleTime(span.mStart);
+            converter.AddSampleTime(span.mStop);
+        }
+        if (!converter.ApplyToCurveNode(*transform, true) && converter.Converts()) {
+            left += left.IsEmpty() ? "Takes left as they were: \"" : ", \"";
+            left += name;
+            left += "\" (";
+            left += converter.GetError().GetLastErrorString();
+            left += ")";
+        }
+    }
+    return left;
+}
+
+// Re-expresses the node's own animation, in the takes asked for, from the
+// other pivot set in target; false, with eTAKE_NOT_CONVERTED naming them,
+// when a take keeps its curves.
+bool ConvertNode(KRudNode& node, KRudNode::EPivotSet target, double frameRate, bool keyReduce,
+                 KRudNode::EConvertedTakes takes, const KPlayedSpans& played)
+{
+    if (node.GetLastErrorID() == KRudNode::eTAKE_NOT_CONVERTED)
+        node.GetError().ClearLastError();
+    node.UpdatePropertiesFromPivotsAndLimits();
     KFCurveFilterMatrixConverter converter;
     bool needed = false;
-    const KPivotSide from(GetTransformData(), target == eSOURCE_SET ? eDESTINATION_SET : eSOURCE_SET);
-    const KPivotSide to(GetTransformData(), target);
+    const KPivotSide from(node.GetTransformData(),
+                          target == KRudNode::eSOURCE_SET ? KRudNode::eDESTINATION_SET : KRudNode::eSOURCE_SET);
+    const KPivotSide to(node.GetTransformData(), target);
     const auto difference = [&](int which) { return from.Vector(which) - to.Vector(which); };
     const auto setMember = [&](int member, const KRudAffineMatrix& matrix) {
         converter.SetSourceMatrix(member, matrix);
@@ -332,7 +434,7 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
     const KRudVector4 rotationPivot = difference(KRudPivotSet::eROTATION_PIVOT);
     if (!IsZero(rotationPivot))
         setMember(eCHAIN_ROTATION_PIVOT, Translation(rotationPivot));
-    if (KRudGeometry* geometry = GetGeometry())
+    if (KRudGeometry* geometry = node.GetGeometry())
         MoveGeometryPoints(*geometry, from, to);
     const KRudVector4 scalingPivot = difference(KRudPivotSet::eSCALING_PIVOT);
     if (!IsZero(scalingPivot))
@@ -346,7 +448,7 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
     // Post-rotation (undone before the rotation): to's, then from's undone.
     // A difference that turns nothing leaves the converter the rotation
     // that turns the scaling offset.
-    const bool rotationActive = GetRotationActive();
+    const bool rotationActive = node.GetRotationActive();
     const auto convertSpaceRotation = [&](int which, const KPivotSide& first, const KPivotSide& undone,
                                           int member, int offsetMember, bool offsetInverted) {
         if (!rotationActive || !(from.HasSpaceRotation(which) || to.HasSpaceRotation(which)))
@@ -364,7 +466,7 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
                          eCHAIN_POST_ROTATION_FOR_OFFSET, true);
 
     KTime period;
-    period.SetSecondDouble(1.0 / ResampleRate(*this, frameRate));
+    period.SetSecondDouble(1.0 / ResampleRate(node, frameRate));
     converter.SetPeriod(period);
     converter.SetAlignStart(true);
     converter.SetUnrollAndResample(true);
@@ -389,55 +491,65 @@ void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool
     // would clamp the converted values, of another model, wrongly: a node
     // whose values change is converted as it stands, bounds applied, and
     // keeps no bounds.
-    const bool bakesLimits =
-        HasLimitBounds(GetTransformData().mDefinition) && (needed || quaternionsDiffer || !IsZero(rotationOffset));
+    const bool bakesLimits = HasLimitBounds(node.GetTransformData().mDefinition) &&
+                             (needed || quaternionsDiffer || !IsZero(rotationOffset));
     if (bakesLimits) {
-        converter.SetSourceLimits([this](double* values) { KRudApplyOwnLimits(*this, values); });
+        converter.SetSourceLimits([&node](double* values) { KRudApplyOwnLimits(node, values); });
         converter.SetForce(true);
     }
 
-    const int takeIndex = GetCurrentTakeNodeIndex();
-    const char* take =
-        takeIndex >= 0 && takeIndex < GetTakeNodeCount() ? GetTakeNodeName(takeIndex) : nullptr;
+    const int current = node.GetCurrentTakeNodeIndex();
+    std::vector<int> converted;
+    for (int take = 0; take < node.GetTakeNodeCount(); ++take) {
+        if (take == current || takes == KRudNode::eEVERY_TAKE)
+            converted.push_back(take);
+    }
     const bool converts = needed || quaternionsDiffer || bakesLimits;
-    if (converts) {
-        // The take's ends, where it is first and last shown.
-        const KRudScene* scene = GetScene();
-        if (const KRudTakeInfo* info = take && scene ? scene->GetTakeInfo(take) : nullptr) {
-            converter.AddSampleTime(info->mLocalTimeSpan.mStart);
-            converter.AddSampleTime(info->mLocalTimeSpan.mStop);
-        }
-        if (take) {
-            mLclRotation.GetKFCurveNode(true, take);
-            mLclScaling.GetKFCurveNode(true, take);
-            KFCurveNode* translation = mLclTranslation.GetKFCurveNode(true, take);
-            if (KFCurveNode* transform = translation ? translation->GetParent() : nullptr)
-                converter.ApplyToCurveNode(*transform, true);
-        }
-    }
-    // Setting a default writes it into the current take as the value of
-    // its curves, which a channel without keys plays: the take's own
-    // values are kept across.
-    const KTakeValues kept(*this, take);
+    const KString left = converts ? ConvertChannels(node, converted, played, converter) : KString();
+    // Setting a default writes it into the current and the default take as
+    // the value of their curves, which a channel without keys plays: the
+    // takes' own values are kept across.
+    std::vector<KTakeValues> kept;
+    for (const int take : converted)
+        kept.emplace_back(node, node.GetTakeNodeName(take));
     if (converts)
-        ConvertDefaultValues(*this, converter);
-    SetDefaultTranslation(GetDefaultTranslation() + rotationOffset);
-    kept.Restore();
-    AddToTake(*this, take, rotationOffset);
+        ConvertDefaultValues(node, converter);
+    node.SetDefaultTranslation(node.GetDefaultTranslation() + rotationOffset);
+    for (const KTakeValues& values : kept)
+        values.Restore();
+    for (const int take : converted)
+        AddToTake(node, node.GetTakeNodeName(take), rotationOffset);
     if (bakesLimits) {
-        ClearLimitBounds(GetLimits());
-        UpdatePropertiesFromPivotsAndLimits();
+        ClearLimitBounds(node.GetLimits());
+        node.UpdatePropertiesFromPivotsAndLimits();
     }
+    if (!left.IsEmpty())
+        node.GetError().SetLastError(KRudNode::eTAKE_NOT_CONVERTED, left.Buffer());
+    return left.IsEmpty();
 }
 
-void KRudNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding)
+}  // namespace
+
+bool KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce, EConvertedTakes takes)
+{
+    const KPlayedSpans played(*this, takes);
+    bool everyTake = true;
+    KRudVisitNodes(*this, [&](KRudNode& node) {
+        everyTake = ConvertNode(node, target, frameRate, keyReduce, takes, played) && everyTake;
+    });
+    return everyTake;
+}
+
+bool KRudNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding,
+                                                EConvertedTakes takes)
 {
     if (!skipFolding)
         MovePivotsToOffsets(Zero());
     ResetPivotSetRecursive(eDESTINATION_SET);
     SetPivotStateRecursive(this, eSOURCE_SET, ePIVOT_STATE_ACTIVE);
-    ConvertPivotAnimation(eDESTINATION_SET, frameRate, keyReduce);
+    const bool everyTake = ConvertPivotAnimation(eDESTINATION_SET, frameRate, keyReduce, takes);
     ResetPivotSetRecursive(eSOURCE_SET);
+    return everyTake;
 }
 
 void KRudNode::MovePivotsToOffsets(const KRudVector4& offset)

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/krudplugins/nodes/krudmarker.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
@@ -174,6 +177,30 @@ TEST_F(KColladaNodeWriteTest, SkeletonIsAJointAndOthersKeepTheirTransformWithAWa
     EXPECT_EQ(Messages(), std::vector<std::string>{
                               "Warning: Marker not supported by COLLADA. Node Mark will lose its geometric "
                               "information. The node transforms will be saved."});
+}
+
+// A node written without its pivots whose animation cannot be re-expressed
+// without them (its rotation channel lacks a curve) is named, with its
+// take, in a warning; the write goes on.
+TEST_F(KColladaNodeWriteTest, ANodeWhoseAnimationCannotLoseItsPivotsIsNamedInAWarning)
+{
+    KRudNode* arm = AddNode("Arm");
+    arm->CreateTakeNode("Swing");
+    mScene->SetCurrentTakeName("Swing");
+    arm->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 0.0, 0.0));
+    Animate(*arm, "Lcl Rotation", "X", {{0.0, 0.0}, {1.0, 90.0}});
+    KFCurveNode* rotation = arm->mLclRotation.GetKFCurveNode(false, "Swing");
+    rotation->Delete(rotation->FindIndexByName("Z"));
+    ASSERT_TRUE(WriteAndParse());
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& message) {
+                                return message.find("Arm") != std::string::npos &&
+                                       message.find("\"Swing\"") != std::string::npos;
+                            }),
+              1)
+        << AllMessages();
+    EXPECT_EQ(arm->GetRotationPivot(KRudNode::eSOURCE_SET)[0], 1.0);
 }
 
 }  // namespace

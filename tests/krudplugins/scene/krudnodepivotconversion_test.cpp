@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/krudrotationorder.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
@@ -65,10 +69,15 @@ protected:
 
     static std::vector<float> Keys(KRudProperty& property, const char* channel)
     {
-        std::vector<float> values;
         const KFCurve* curve = property.GetKFCurve(channel, kTake);
-        for (int i = 0; curve && i < curve->KeyGetCount(); ++i)
-            values.push_back(curve->KeyGetValue(i));
+        return curve ? Keys(*curve) : std::vector<float>();
+    }
+
+    static std::vector<float> Keys(const KFCurve& curve)
+    {
+        std::vector<float> values;
+        for (int i = 0; i < curve.KeyGetCount(); ++i)
+            values.push_back(curve.KeyGetValue(i));
         return values;
     }
 
@@ -450,6 +459,182 @@ TEST_F(PivotConversionTest, ResettingANodeHeldByItsLimitsKeepsItWhereItStands)
         EXPECT_EQ(limits.GetTranslationLimits().GetAnyMinMaxEnabled(), n == eUNCONVERTED);
         EXPECT_EQ(limits.GetRotationLimits().GetAnyMinMaxEnabled(), n == eUNCONVERTED);
         EXPECT_EQ(converted[n]->GetRotationActive(), n == ePIVOTED);
+    }
+}
+
+// ---------------------------------------------------------------- Takes
+
+// The frames of the takes below.
+constexpr int kTakeFrames = 20;
+
+class PivotConversionTakesTest : public PivotConversionTest {
+protected:
+    void SetUp() override
+    {
+        PivotConversionTest::SetUp();
+        mScene = KRudScene::Create(mManager, "scene");
+    }
+
+    // A node under the scene's root turning about a pivot.
+    KRudNode* PivotedNode(const char* name)
+    {
+        KRudNode* node = KRudNode::CreateInScene(mScene, name);
+        EXPECT_TRUE(mScene->GetRootNode()->AddChild(node));
+        node->SetRotationActive(true);
+        node->SetPreRotation(kSource, V(0, 0, 20));
+        node->SetRotationPivot(kSource, V(1, 0.5, 0));
+        node->SetScalingOffset(kSource, V(0, 0, 0.25));
+        return node;
+    }
+
+    // Keys (frame, value) on a channel of the node's property in the take,
+    // made with the take.
+    static KFCurve* TakeKeys(KRudNode& node, KRudProperty& property, const char* take, const char* channel,
+                             const std::vector<std::pair<double, float>>& keys)
+    {
+        node.CreateTakeNode(take);
+        property.GetKFCurveNode(true, take);
+        KFCurve* curve = property.GetKFCurve(channel, take);
+        curve->ReserveKeys(static_cast<int>(keys.size()));
+        for (size_t i = 0; i < keys.size(); ++i)
+            curve->KeySet(static_cast<int>(i), KTime(static_cast<int64_t>(keys[i].first * Frame(1).Get())),
+                          keys[i].second);
+        return curve;
+    }
+
+    void SetSpan(const char* take, int frames)
+    {
+        KRudTakeInfo info;
+        info.mName = take;
+        info.mLocalTimeSpan = {Frame(0), Frame(frames)};
+        info.mReferenceTimeSpan = info.mLocalTimeSpan;
+        ASSERT_TRUE(mScene->SetTakeInfo(info));
+    }
+
+    // The node's global transform at each frame of the take.
+    std::vector<KRudAffineMatrix> Played(KRudNode& node, const char* take, int frames)
+    {
+        mScene->SetCurrentTakeName(take);
+        std::vector<KRudAffineMatrix> played;
+        for (int frame = 0; frame <= frames; ++frame)
+            played.push_back(node.EvaluateGlobalTransform(Frame(frame)));
+        return played;
+    }
+
+    static void ExpectSamePlaces(const std::vector<KRudAffineMatrix>& actual,
+                                 const std::vector<KRudAffineMatrix>& expected)
+    {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t frame = 0; frame < actual.size(); ++frame) {
+            for (int row = 0; row < 4; ++row) {
+                for (int column = 0; column < 3; ++column)
+                    ASSERT_NEAR(actual[frame][row][column], expected[frame][row][column], 1e-5)
+                        << "frame " << frame << ", " << row << ", " << column;
+            }
+        }
+    }
+
+    KRudScene* mScene = nullptr;
+};
+
+// A node plays its default take in a take of the scene it has none of: the
+// default take is converted over that take's span too, where its curve
+// goes on past its keys.
+TEST_F(PivotConversionTakesTest, ADefaultTakePlayedInAnotherTakeIsConvertedOverItsSpan)
+{
+    constexpr int kLongFrames = 60;
+    KRudNode* node = PivotedNode("node");
+    Key(node->mLclRotation, "Z", {0, 10, 30});
+    KFCurve* turn = node->mLclRotation.GetKFCurve("Z", kTake);
+    turn->SetPostExtrapolation(eKFCURVE_EXTRAPOLATION_KEEP_SLOPE);
+    turn->SetPostExtrapolationCount(-1);
+    KRudNode* other = PivotedNode("other");
+    TakeKeys(*other, other->mLclTranslation, "Long", "X", {{0, 0.0f}, {kLongFrames, 2.0f}});
+    SetSpan("Long", kLongFrames);
+    const std::vector<KRudAffineMatrix> expected = Played(*node, "Long", kLongFrames);
+
+    EXPECT_TRUE(mScene->GetRootNode()->ResetPivotSetAndConvertAnimation(kFrameRate, false, true));
+    ExpectSamePlaces(Played(*node, "Long", kLongFrames), expected);
+}
+
+// Every take keeps its motion; asked for the current take alone, the
+// conversion leaves the others' curves as they were.
+TEST_F(PivotConversionTakesTest, TheTakesConvertedAreThoseAskedFor)
+{
+    for (KRudNode::EConvertedTakes takes : {KRudNode::eEVERY_TAKE, KRudNode::eCURRENT_TAKE}) {
+        SCOPED_TRACE(takes);
+        KRudNode* node = PivotedNode("node");
+        TakeKeys(*node, node->mLclRotation, "A", "Z", {{0, 0.0f}, {kTakeFrames, 90.0f}});
+        KFCurve* other = TakeKeys(*node, node->mLclRotation, "B", "X", {{2.5, 10.0f}, {12.5, -40.0f}});
+        node->mLclTranslation.GetKFCurveNode(true, "B");
+        node->mLclTranslation.GetKFCurve("Y", "B")->SetValue(3.0f);
+        SetSpan("A", kTakeFrames);
+        SetSpan("B", kTakeFrames);
+        const std::vector<KRudAffineMatrix> a = Played(*node, "A", kTakeFrames);
+        const std::vector<KRudAffineMatrix> b = Played(*node, "B", kTakeFrames);
+        const std::vector<float> otherKeys = Keys(*other);
+
+        mScene->SetCurrentTakeName("A");
+        EXPECT_TRUE(mScene->GetRootNode()->ResetPivotSetAndConvertAnimation(kFrameRate, false, true, takes));
+        ExpectSamePlaces(Played(*node, "A", kTakeFrames), a);
+        if (takes == KRudNode::eEVERY_TAKE) {
+            ExpectSamePlaces(Played(*node, "B", kTakeFrames), b);
+        } else {
+            EXPECT_EQ(Keys(*other), otherKeys);
+            EXPECT_EQ(node->mLclTranslation.GetKFCurve("Y", "B")->GetValue(), 3.0f);
+        }
+        node->Destroy();
+    }
+}
+
+// A take that cannot be converted keeps its curves and is named in the
+// node's error; the other takes are converted all the same, and a later
+// conversion that leaves none behind clears the error.
+TEST_F(PivotConversionTakesTest, ATakeLeftUnconvertedIsNamedInTheNodesError)
+{
+    struct {
+        const char* mWhat;
+        // The rotation channel keyed in "Broken".
+        const char* mKeyed;
+        std::function<void(KRudNode&)> mBreak;
+    } const cases[] = {
+        // More samples at the rate than a curve holds keys.
+        {"keys too far apart", "Z",
+         [](KRudNode& node) {
+             TakeKeys(node, node.mLclRotation, "Broken", "Z", {{0, 0.0f}, {1e8 * kFrameRate, 90.0f}});
+         }},
+        {"a channel without its Z curve", "X",
+         [](KRudNode& node) {
+             TakeKeys(node, node.mLclRotation, "Broken", "X", {{0, 0.0f}, {kTakeFrames, 90.0f}});
+             KFCurveNode* rotation = node.mLclRotation.GetKFCurveNode(false, "Broken");
+             rotation->Delete(rotation->FindIndexByName("Z"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        KRudNode* node = PivotedNode("node");
+        TakeKeys(*node, node->mLclRotation, "Good", "Z", {{0, 0.0f}, {kTakeFrames, 90.0f}});
+        c.mBreak(*node);
+        KFCurve* broken = node->mLclRotation.GetKFCurve(c.mKeyed, "Broken");
+        const std::vector<float> brokenKeys = Keys(*broken);
+        SetSpan("Good", kTakeFrames);
+        const std::vector<KRudAffineMatrix> good = Played(*node, "Good", kTakeFrames);
+
+        EXPECT_FALSE(mScene->GetRootNode()->ResetPivotSetAndConvertAnimation(kFrameRate, false, true));
+        EXPECT_EQ(node->GetLastErrorID(), KRudNode::eTAKE_NOT_CONVERTED);
+        EXPECT_NE(std::string(node->GetError().GetLastErrorString()).find("\"Broken\""), std::string::npos);
+        EXPECT_NE(mScene->GetRootNode()->GetLastErrorID(), KRudNode::eTAKE_NOT_CONVERTED);
+        EXPECT_EQ(Keys(*broken), brokenKeys);
+        ExpectSamePlaces(Played(*node, "Good", kTakeFrames), good);
+
+        node->SetRotationPivot(kSource, V(0, 1, 0));
+        for (int take = node->GetTakeNodeCount() - 1; take > 0; --take) {
+            if (std::string(node->GetTakeNodeName(take)) == "Broken")
+                ASSERT_TRUE(node->RemoveTakeNode(take));
+        }
+        EXPECT_TRUE(mScene->GetRootNode()->ResetPivotSetAndConvertAnimation(kFrameRate, false, true));
+        EXPECT_EQ(node->GetLastErrorID(), -1);
+        node->Destroy();
     }
 }
 

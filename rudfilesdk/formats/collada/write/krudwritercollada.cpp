@@ -8,6 +8,7 @@
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 #include "rudfilesdk/formats/collada/krudcolladaformat.h"
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -243,8 +244,19 @@ void KRudWriterCollada::PrepareScene(KRudScene& scene, KRudScenePreparation& pre
         node.SetGeometricRotation(kSourceSet, KRudVector4(0.0, 0.0, 0.0, 0.0));
         node.SetGeometricScaling(kSourceSet, KRudVector4(1.0, 1.0, 1.0, 0.0));
     });
+    // The document holds the current take alone, and the undo gives the
+    // pivots back to the others.
     const double seconds = mFramePeriod.GetSecondDouble();
-    root->ResetPivotSetAndConvertAnimation(seconds > 0.0 ? 1.0 / seconds : 30.0, false, true);
+    if (!root->ResetPivotSetAndConvertAnimation(seconds > 0.0 ? 1.0 / seconds : 30.0, false, true,
+                                                KRudNode::eCURRENT_TAKE)) {
+        const KRudColladaMessages messages(*mManager, mWarnings);
+        KRudVisitNodes(*root, [&](KRudNode& node) {
+            if (node.GetLastErrorID() == KRudNode::eTAKE_NOT_CONVERTED)
+                messages.Warning(KString("Node ") + node.GetName() +
+                                 " is written without its pivots, but its animation could not be re-expressed "
+                                 "without them and moves otherwise. " + node.GetError().GetLastErrorString());
+        });
+    }
     for (const KGeometricTransform& each : geometric) {
         each.mNode->SetGeometricTranslation(kSourceSet, each.mVectors[0]);
         each.mNode->SetGeometricRotation(kSourceSet, each.mVectors[1]);
