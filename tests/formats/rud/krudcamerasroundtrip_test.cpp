@@ -342,8 +342,9 @@ TEST_P(KRudCamerasRoundTrip, RepeatedTripsKeepTheNodesTheSettingsAndTheFileSize)
     const bool ascii = std::string(GetParam().mName).find("ascii") != std::string::npos;
     const double stampDigits = ascii ? 7.0 : 0.0;
     EXPECT_NEAR(double(sizes[2]), double(sizes[1]), stampDigits);
-    if (GetParam().mVersion == 5)
+    if (GetParam().mVersion == 5) {
         EXPECT_NEAR(double(sizes[1]), double(sizes[0]), stampDigits);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KRudCamerasRoundTrip,

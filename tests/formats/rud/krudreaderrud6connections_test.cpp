@@ -142,8 +142,9 @@ TEST_F(KReaderRud6ConnectionsTest, AProducerCamerasModelInATreeStaysTheUsersNode
         EXPECT_EQ(row.mProducer->mOrthoZoom.Get(), row.mZoom);
         KRudNode* node = Node(row.mName);
         EXPECT_EQ(node != nullptr, row.mStays);
-        if (node)
+        if (node) {
             EXPECT_NE(node, row.mProducer->GetNode());
+        }
     }
     EXPECT_EQ(Node("Model::Producer Top")->GetParent(), mScene->GetRootNode());
     EXPECT_EQ(Node("Model::Lens")->GetParent(), Node("Model::Producer Left"));
