@@ -95,7 +95,7 @@ void writeLightSettings(KRud& rud, KRudGlobalLightSettings& light) {
 
 void writeTimeSettings(KRud& rud, KRudGlobalTimeSettings& time) {
   beginBlock(rud, "Settings");
-  rud.FieldWriteNamedString("FrameRate", KTime::GetTimeModeName(time.GetTimeMode()));
+  rud.FieldWriteNamedString("FrameRate", time.GetTimeModeName().Buffer());
   rud.FieldWriteNamedInt("TimeFormat", time.GetTimeProtocol());
   rud.FieldWriteNamedInt("SnapOnFrames", time.GetSnapOnFrameMode());
   rud.FieldWriteNamedInt("ReferenceTimeIndex", time.GetCurrentTimeMarker());

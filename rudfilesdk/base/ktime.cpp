@@ -110,13 +110,25 @@ int KTime::ConvertFrameRateToTimeMode(double rate, double tolerance) {
     return eMODE_DEFAULT;
 }
 
+namespace {
+
+// The custom mode's frame at rate in ticks, not yet truncated.
+double CustomFrameTicks(double rate) {
+    return 1000.0 / rate * static_cast<double>(KTime::kTicksPerMillisecond);
+}
+
+}  // namespace
+
+bool KTime::IsCustomFrameRate(double rate) {
+    const double ticks = CustomFrameTicks(rate);
+    // A frame must last at least a tick; NaN fails both tests, and so do
+    // the zero rate's infinite ticks.
+    return ticks >= 1.0 && ticks <= kMaxCustomFrameTicks;
+}
+
 int64_t KTime::GetCustomFrameTicks(int mode, double rate) {
-    if (mode != eMODE_DEFAULT && rate != 0.0) {
-        const double ticks = 1000.0 / rate * static_cast<double>(kTicksPerMillisecond);
-        // A frame must last at least a tick; NaN fails both tests.
-        if (ticks >= 1.0 && ticks <= kMaxCustomFrameTicks) {
-            return static_cast<int64_t>(ticks);
-        }
+    if (mode != eMODE_DEFAULT && IsCustomFrameRate(rate)) {
+        return static_cast<int64_t>(CustomFrameTicks(rate));
     }
     KTimeModeLengths lengths{};
     KGetTimeModeLengths(GetGlobalTimeMode(), 0.0, lengths);

@@ -93,9 +93,11 @@ public:
     // 0 when none.
     static int ConvertFrameRateToTimeMode(double rate, double tolerance);
     // Frame length of the custom mode at rate; the default mode's frame
-    // length for a zero mode or rate, or a rate whose frame length would not
-    // be a positive tick count of a sane size.
+    // length for a zero mode or a rate that IsCustomFrameRate refuses.
     static int64_t GetCustomFrameTicks(int mode, double rate);
+    // Whether the custom mode can run at rate: its frame would be a
+    // positive tick count of a sane size (and not a number fails).
+    static bool IsCustomFrameRate(double rate);
     // The mode whose short or display name is the text; otherwise the text is
     // read as a custom frame rate (see KTimeModeTable::GetTimeModeFromName).
     static int GetTimeModeFromName(const char* name);

@@ -123,15 +123,19 @@ bool KTimeModeTable::SetCustomFrameRate(double rate) {
     }
     KTimeModeInfo& custom = mEntries[kCustomIndex];
     custom.mFrameRate = rate;
-    // The name is looked up again as a number: "%g" as the "C" locale
-    // writes it.
-    char name[krudnumbertext::kMaxNumberText];
-    const size_t length = krudnumbertext::FormatGeneral(name, rate, 6);
-    const size_t kept = length < sizeof(mCustomName) ? length : sizeof(mCustomName) - 1;
-    std::memcpy(mCustomName, name, kept);
-    mCustomName[kept] = '\0';
+    FormatCustomName(rate, mCustomName);
     custom.mTicksPerFrame = static_cast<int64_t>(ticks);
     return true;
+}
+
+void KTimeModeTable::FormatCustomName(double rate, char (&name)[kCustomNameSize]) {
+    // The name is looked up again as a number: "%g" as the "C" locale
+    // writes it.
+    char text[krudnumbertext::kMaxNumberText];
+    const size_t length = krudnumbertext::FormatGeneral(text, rate, 6);
+    const size_t kept = length < sizeof(name) ? length : sizeof(name) - 1;
+    std::memcpy(name, text, kept);
+    name[kept] = '\0';
 }
 
 }  // namespace rudsdk_20102

@@ -59,9 +59,13 @@ public:
 
     // Sets the custom entry's rate when rate >= 1 and its frame,
     // 1000 / rate x 46,186,158 ticks, is a whole number, and names the entry
-    // with the rate's "%g" text (a decimal point, whatever the locale);
-    // false otherwise, nothing changed.
+    // FormatCustomName(rate); false otherwise, nothing changed.
     bool SetCustomFrameRate(double rate);
+
+    // The custom entry's short name at rate: the rate's "%g" text (a
+    // decimal point, whatever the locale), cut to kCustomNameSize - 1
+    // characters; GetTimeModeFromName reads it back as that rate.
+    static void FormatCustomName(double rate, char (&name)[kCustomNameSize]);
 
 private:
     KTimeModeInfo mEntries[kEntryCount];

@@ -17,11 +17,11 @@ void KRudStreamOptionsColladaWriter::Reset()
     mTimeMode = KTime::ConvertFrameRateToTimeMode(kDefaultFrameRate, 0.001);
 }
 
-KTime KRudStreamOptionsColladaWriter::GetFramePeriod(KRudWarnings& warnings) const
+KTime KRudStreamOptionsColladaWriter::GetFramePeriod(KRudWarnings& warnings, double customFrameRate) const
 {
     KTime period;
     if (mTimeMode != KTime::eMODE_DEFAULT) {
-        period.SetTime(0, 0, 0, 1, 0, mTimeMode);
+        period.SetTime(0, 0, 0, 1, 0, mTimeMode, customFrameRate);
         return period;
     }
     // A rate of 0 or below would make the period infinite or negative, one

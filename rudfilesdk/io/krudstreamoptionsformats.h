@@ -48,12 +48,13 @@ public:
 
     int GetTimeMode() const { return mTimeMode; }
     void SetTimeMode(int mode) { mTimeMode = mode; }
-    // The length of one frame written: one frame of the time mode, or, for
-    // time mode 0, one second divided by the IO settings'
+    // The length of one frame written: one frame of the time mode (of the
+    // custom mode at customFrameRate, the rate of the scene written), or,
+    // for time mode 0, one second divided by the IO settings'
     // "Export|AdvOptGrp|Collada|FrameRate": 30 when it is missing, and, with
     // a warning, when it is NaN, zero or negative; a rate is taken between
     // a frame per 1,000 seconds and the SDK's highest, 1,000 a second.
-    KTime GetFramePeriod(KRudWarnings& warnings) const;
+    KTime GetFramePeriod(KRudWarnings& warnings, double customFrameRate) const;
 
     // The type-2 clone with the same time mode; null for other types.
     KRudObject* Clone(KRudObject* container, int cloneType) const override;

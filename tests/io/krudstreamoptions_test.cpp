@@ -363,7 +363,12 @@ TEST_F(KRudStreamOptionsTest, ColladaFramePeriod)
     options->SetTimeMode(KTime::eMODE_PAL);
     options->Reset();
     KRudWarnings warnings;
-    EXPECT_EQ(options->GetFramePeriod(warnings), oneFrameAt30);
+    EXPECT_EQ(options->GetFramePeriod(warnings, 20.0), oneFrameAt30);
+
+    // The custom mode runs at the rate of the scene written.
+    options->SetTimeMode(KTime::eMODE_CUSTOM);
+    EXPECT_EQ(options->GetFramePeriod(warnings, 20.0).Get(), KTime::kTicksPerSecond / 20);
+    EXPECT_EQ(options->GetFramePeriod(warnings, 15.0).Get(), KTime::kTicksPerSecond / 15);
 
     // Time mode 0 takes the rate of the settings. A rate that would give an
     // infinite or negative period, and NaN, fall back to 30 fps with a
@@ -381,7 +386,7 @@ TEST_F(KRudStreamOptionsTest, ColladaFramePeriod)
         KTime expected;
         expected.SetSecondDouble(seconds);
         warnings.Clear();
-        EXPECT_EQ(options->GetFramePeriod(warnings), expected);
+        EXPECT_EQ(options->GetFramePeriod(warnings, 20.0), expected);
         const bool refused = !(rate > 0.0);
         EXPECT_EQ(std::string(warnings.GetText().Buffer()),
                   refused ? "The option \"Export|AdvOptGrp|Collada|FrameRate\" holds a value it cannot take; 30 is used.\n"

@@ -2,6 +2,7 @@
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/ktimemodetable.h"
 
 namespace rudsdk_20102 {
 
@@ -32,6 +33,8 @@ struct KRudGlobalTimeSettings::State {
     }
 
     int mTimeMode = KTime::eMODE_30;
+    // 0 until the scene has a custom rate of its own.
+    double mCustomFrameRate = 0.0;
     int mTimeProtocol = KTime::eFORMAT_FRAMES;
     int mSnapOnFrameMode = 0;
     KArrayTemplate<KRudTimeMarker*> mTimeMarkers;
@@ -50,6 +53,7 @@ KRudGlobalTimeSettings& KRudGlobalTimeSettings::operator=(const KRudGlobalTimeSe
     if (this == &other)
         return *this;
     mState->mTimeMode = other.mState->mTimeMode;
+    mState->mCustomFrameRate = other.mState->mCustomFrameRate;
     mState->mTimeProtocol = other.mState->mTimeProtocol;
     mState->mSnapOnFrameMode = other.mState->mSnapOnFrameMode;
     mState->mTimeMarkers.DeleteAllAndClear();
@@ -65,6 +69,36 @@ int KRudGlobalTimeSettings::GetTimeMode() const
 {
     return ResolveProcessSetting(mState->mTimeMode, KTime::eMODE_DEFAULT, KTime::GetGlobalTimeMode(),
                                  KTime::eMODE_30);
+}
+
+bool KRudGlobalTimeSettings::SetCustomFrameRate(double rate)
+{
+    if (!KTime::IsCustomFrameRate(rate))
+        return false;
+    mState->mCustomFrameRate = rate;
+    return true;
+}
+
+double KRudGlobalTimeSettings::GetCustomFrameRate() const
+{
+    const double own = mState->mCustomFrameRate;
+    return own != 0.0 ? own : KTime::GetFrameRate(KTime::eMODE_CUSTOM);
+}
+
+double KRudGlobalTimeSettings::GetFrameRate() const
+{
+    const int mode = GetTimeMode();
+    return mode == KTime::eMODE_CUSTOM ? GetCustomFrameRate() : KTime::GetFrameRate(mode);
+}
+
+KString KRudGlobalTimeSettings::GetTimeModeName() const
+{
+    const int mode = GetTimeMode();
+    if (mode != KTime::eMODE_CUSTOM)
+        return KString(KTime::GetTimeModeName(mode));
+    char name[KTimeModeTable::kCustomNameSize];
+    KTimeModeTable::FormatCustomName(GetCustomFrameRate(), name);
+    return KString(name);
 }
 
 void KRudGlobalTimeSettings::SetTimeProtocol(int protocol) { mState->mTimeProtocol = protocol; }
@@ -118,6 +152,7 @@ void KRudGlobalTimeSettings::RestoreDefaultSettings()
 {
     State& state = *mState;
     state.mTimeMode = KTime::eMODE_30;
+    state.mCustomFrameRate = 0.0;
     state.mTimeProtocol = KTime::eFORMAT_FRAMES;
     state.mSnapOnFrameMode = 0;
     state.mTimeMarkers.DeleteAllAndClear();

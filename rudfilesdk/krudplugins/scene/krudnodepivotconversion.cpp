@@ -312,7 +312,7 @@ double ResampleRate(const KRudNode& node, double frameRate)
     if (frameRate > 0 && std::isfinite(frameRate))
         return frameRate;
     const KRudScene* scene = node.GetScene();
-    const double sceneRate = scene ? KTime::GetFrameRate(scene->GetGlobalTimeSettings().GetTimeMode()) : 0.0;
+    const double sceneRate = scene ? scene->GetGlobalTimeSettings().GetFrameRate() : 0.0;
     return sceneRate > 0 ? sceneRate : KTime::GetFrameRate(KTime::eMODE_DEFAULT);
 }
 

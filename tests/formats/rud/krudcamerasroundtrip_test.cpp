@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
@@ -245,6 +248,103 @@ TEST_P(KRudCamerasRoundTrip, TheProducerCamerasKeepTheirSettings)
     }
     if (rud5)
         EXPECT_THAT(mWriteWarnings, HasSubstr("\"Producer Top\" has its background left out"));
+}
+
+// What a trip keeps of a scene: its nodes' names, each with its parent's,
+// and values of the producer cameras (with their nodes' places where the
+// file keeps them).
+struct KTripState {
+    std::vector<std::string> mNodes;
+    std::vector<std::string> mProducers;
+    std::string mDefaultCamera;
+};
+
+KTripState TripState(KRudScene& scene, bool withPlaces)
+{
+    KTripState state;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(&scene); ++i) {
+        const KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&scene, i);
+        state.mNodes.push_back(std::string(node->GetName()) + " in " +
+                               (node->GetParent() ? node->GetParent()->GetName() : "nothing"));
+    }
+    std::sort(state.mNodes.begin(), state.mNodes.end());
+    state.mNodes.push_back("cameras " + std::to_string(KRudObject::GetSrcObjectCount<KRudCamera>(&scene)));
+    KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
+    state.mDefaultCamera = cameras.GetDefaultCamera();
+    for (const char* name : kRudProducerCameraNames) {
+        const KRudCamera* camera = KRudFindProducerCamera(cameras, name);
+        if (!camera || !camera->GetNode()) {
+            state.mProducers.push_back(std::string(name) + " missing");
+            continue;
+        }
+        std::string values = std::string(name) + " " + std::to_string(camera->mFieldOfView.Get()) + " " +
+                             std::to_string(camera->mOrthoZoom.Get());
+        const rudDouble3 place = camera->GetNode()->mLclTranslation.Get();
+        if (withPlaces)
+            values += " at " + std::to_string(place[0]) + " " + std::to_string(place[2]);
+        state.mProducers.push_back(values);
+    }
+    return state;
+}
+
+// A file read and written back again and again holds the same objects and
+// does not grow: the file's producer cameras reach the camera settings
+// once, and a node the user named like one stays the user's.
+TEST_P(KRudCamerasRoundTrip, RepeatedTripsKeepTheNodesTheSettingsAndTheFileSize)
+{
+    KRudNode* root = mSource->GetRootNode();
+    AddNode(mManager, root, "Box");
+    AddNode(mManager, root, "Lens", KRudCamera::Create(mManager, ""));
+    KRudCameraSwitcher* switcher = KRudCameraSwitcher::Create(mManager, "");
+    AddNode(mManager, root, "Switch", switcher);
+    mSource->GetGlobalCameraSettings().SetCameraSwitcher(switcher);
+    switcher->AddCameraName("Lens");
+    KRudGlobalCameraSettings& cameras = mSource->GetGlobalCameraSettings();
+    ASSERT_TRUE(cameras.SetDefaultCamera("Lens"));
+    KRudCamera* own = KRudCamera::Create(mManager, "");
+    own->SetNearPlane(7.5);
+    AddNode(mManager, root, "Producer Top", own);
+    const double view = 33.0;
+    cameras.GetCameraProducerPerspective()->mFieldOfView.Set(&view, eRUD_NUMBER);
+    const double zoom = 2.5;
+    cameras.GetCameraProducerTop()->mOrthoZoom.Set(&zoom, eRUD_NUMBER);
+    const rudDouble3 moved{{12.0, 4000.0, -3.0}};
+    cameras.GetCameraProducerTop()->GetNode()->mLclTranslation.Set(&moved, eRUD_VECTOR);
+    // RUD 5 files keep no producer camera's place.
+    const bool withPlaces = GetParam().mVersion == 6;
+    const KTripState held = TripState(*mSource, withPlaces);
+    ASSERT_EQ(held.mNodes.size(), 6u);
+    EXPECT_EQ(held.mNodes.back(), "cameras 2");
+
+    std::vector<uintmax_t> sizes;
+    for (int trip = 1; trip <= 3; ++trip) {
+        SCOPED_TRACE("trip " + std::to_string(trip));
+        ASSERT_TRUE(WriteAndRead(("trip" + std::to_string(trip)).c_str()));
+        sizes.push_back(std::filesystem::file_size(mPaths.back()));
+        const KTripState read = TripState(*mScene, withPlaces);
+        EXPECT_EQ(read.mNodes, held.mNodes);
+        EXPECT_EQ(read.mProducers, held.mProducers);
+        EXPECT_EQ(read.mDefaultCamera, held.mDefaultCamera);
+        const KRudNode* user = Read("Producer Top");
+        KRudGlobalCameraSettings& readCameras = mScene->GetGlobalCameraSettings();
+        ASSERT_TRUE(user && user->GetCamera());
+        EXPECT_EQ(user->GetCamera()->GetNearPlane(), 7.5);
+        EXPECT_NE(user, readCameras.GetCameraProducerTop()->GetNode());
+        ASSERT_TRUE(readCameras.GetCameraSwitcher());
+        EXPECT_EQ(readCameras.GetCameraSwitcher()->GetNode(), Read("Switch"));
+        // The scene read is the next trip's source.
+        std::swap(mSource, mScene);
+    }
+    // A scene read names the file it came from in its information, which
+    // RUD 6 files keep: the files written from read scenes are alike. The
+    // ASCII forms write the creation time's numbers in as many digits as
+    // they have, up to 7 more or fewer.
+    const bool ascii = std::string(GetParam().mName).find("ascii") != std::string::npos;
+    const double stampDigits = ascii ? 7.0 : 0.0;
+    EXPECT_NEAR(double(sizes[2]), double(sizes[1]), stampDigits);
+    if (GetParam().mVersion == 5) {
+        EXPECT_NEAR(double(sizes[1]), double(sizes[0]), stampDigits);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KRudCamerasRoundTrip,

@@ -1,4 +1,5 @@
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
@@ -103,6 +104,52 @@ TEST_F(KReaderRud6ConnectionsTest, PropertyKindsConnectTheirEnds)
                     .IsConnectedSrcProperty(from->FindProperty("Lcl Scaling")));
     EXPECT_TRUE(to->FindProperty("Visibility").IsConnectedSrcObject(from));
     EXPECT_TRUE(to->FindProperty("Lcl Rotation").IsConnectedSrcObject(mScene));
+}
+
+// A model named like a producer camera gives that camera its values; it
+// leaves the scene when it stands in no tree (the file's copy of the
+// camera), and stays the user's node below a node or above one.
+TEST_F(KReaderRud6ConnectionsTest, AProducerCamerasModelInATreeStaysTheUsersNode)
+{
+    const auto camera = [](double zoom) {
+        return [zoom](KRud& m) { m.FieldWriteNamedDouble("CameraOrthoZoom", zoom); };
+    };
+    ASSERT_TRUE(Read([&](KRud& rud) {
+        rud6test::Block(rud, "Definitions", [](KRud& r) { rud6test::ObjectType(r, "Model", 4); });
+        rud6test::Block(rud, "Objects", [&](KRud& r) {
+            rud6test::Object(r, "Model", "Model::Producer Top", "Camera", camera(2.0));
+            rud6test::Object(r, "Model", "Model::Producer Left", "Camera", camera(3.0));
+            rud6test::Object(r, "Model", "Model::Producer Front", "Camera", camera(4.0));
+            rud6test::Object(r, "Model", "Model::Lens", "Null", [](KRud&) {});
+        });
+        rud6test::Block(rud, "Connections", [](KRud& r) {
+            Connect(r, {"OO", "Model::Producer Top", "Model::Scene"});
+            Connect(r, {"OO", "Model::Lens", "Model::Producer Left"});
+        });
+    }));
+    const KRudGlobalCameraSettings& cameras = mScene->GetGlobalCameraSettings();
+    const struct {
+        const char* mName;
+        KRudCamera* mProducer;
+        double mZoom;
+        bool mStays;
+    } rows[] = {{"Model::Producer Top", cameras.GetCameraProducerTop(), 2.0, true},
+                {"Model::Producer Left", cameras.GetCameraProducerLeft(), 3.0, true},
+                {"Model::Producer Front", cameras.GetCameraProducerFront(), 4.0, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mName);
+        ASSERT_TRUE(row.mProducer);
+        EXPECT_EQ(row.mProducer->mOrthoZoom.Get(), row.mZoom);
+        KRudNode* node = Node(row.mName);
+        EXPECT_EQ(node != nullptr, row.mStays);
+        if (node) {
+            EXPECT_NE(node, row.mProducer->GetNode());
+        }
+    }
+    EXPECT_EQ(Node("Model::Producer Top")->GetParent(), mScene->GetRootNode());
+    EXPECT_EQ(Node("Model::Lens")->GetParent(), Node("Model::Producer Left"));
+    // The scene's own nodes: the root and the three of the trees.
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudNode>(mScene), 4);
 }
 
 // A skin hung on a model reaches its mesh; a texture reaches the camera or

@@ -684,8 +684,10 @@ TEST_F(KReaderRud6GeometryTest, TwoSwitcherModelsLeaveTheSecondLiveAndTheFirstDe
     EXPECT_EQ(cameras.GetCameraSwitcher(), second->GetCameraSwitcher());
     EXPECT_EQ(Find<KRudObject>("NodeAttribute::B"), second->GetCameraSwitcher());
     EXPECT_EQ(Find<KRudObject>("Model::Camera Switcher"), nullptr);
-    // Of the file's nodes Switch B and Producer Top are left.
-    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), nodesBefore + 2);
+    // Of the file's nodes Switch B is left: Producer Top, outside the tree,
+    // was the file's copy of the producer camera the settings hold.
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), nodesBefore + 1);
+    EXPECT_EQ(Find<KRudObject>("Model::Producer Top"), nullptr);
     ASSERT_NE(cameras.GetCameraProducerTop(), nullptr);
     EXPECT_EQ(cameras.GetCameraProducerTop()->mPosition.Get(), (rudDouble3{{0.0, 4000.0, 0.0}}));
 }
@@ -720,7 +722,8 @@ TEST_F(KReaderRud6GeometryTest, AProducerCameraGetsItsLegacyVectorsBackAndMarker
             m.FieldWriteNamedDouble("IKReachTranslation", 30.0);
         });
     }));
-    KRudCamera* front = Find<KRudNode>("Model::Producer Front")->GetCamera();
+    EXPECT_EQ(Find<KRudObject>("Model::Producer Front"), nullptr);
+    KRudCamera* front = mScene->GetGlobalCameraSettings().GetCameraProducerFront();
     ASSERT_NE(front, nullptr);
     EXPECT_EQ(front->mPosition.Get(), (rudDouble3{{1.0, 2.0, 3.0}}));
     EXPECT_EQ(front->mUpVector.Get(), (rudDouble3{{0.0, 0.0, 1.0}}));

@@ -5,6 +5,7 @@
 
 #include "rudfilesdk/formats/rud/read7/internal/krudreaderrud7.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -179,6 +180,27 @@ TEST_F(KReaderRud7ObjectsTest, OfTwoSwitcherNodesTheFirstLeavesTheTables)
     EXPECT_EQ(reader.FindObjectById(11), nodes[1]);
     EXPECT_EQ(reader.FindObjectById(21), last);
     EXPECT_EQ(mScene->GetGlobalCameraSettings().GetCameraSwitcher(), last);
+}
+
+// A producer camera's node outside the tree gives the settings its camera
+// and goes: the ids of it and of its camera find nothing afterwards.
+TEST_F(KReaderRud7ObjectsTest, AProducerCamerasNodeOutsideTheTreeLeavesTheTables)
+{
+    KSwitcherReader reader(*mManager, nullptr, 0);
+    KRudNode* node = KRudNode::Create(mManager, "Producer Back");
+    KRudCamera* camera = KRudCamera::Create(mManager, "Producer Back");
+    const double zoom = 3.5;
+    camera->mOrthoZoom.Set(&zoom, eRUD_NUMBER);
+    node->SetNodeAttribute(camera);
+    reader.AddNode(30, node);
+    reader.RegisterObjectId(40, camera);
+    const int nodesBefore = KRudSdkManager::GetNodeCount(mManager);
+    reader.ReadProducerCamerasAndSwitcher(*mScene);
+    EXPECT_EQ(reader.FindNode("Producer Back"), nullptr);
+    EXPECT_EQ(reader.FindObjectById(30), nullptr);
+    EXPECT_EQ(reader.FindObjectById(40), nullptr);
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), nodesBefore - 1);
+    EXPECT_EQ(mScene->GetGlobalCameraSettings().GetCameraProducerBack()->mOrthoZoom.Get(), zoom);
 }
 
 // The per-object blocks: a model's own fields around its property block,

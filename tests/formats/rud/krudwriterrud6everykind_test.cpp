@@ -164,11 +164,9 @@ std::vector<KRudExpectedDifference> ExpectedDifferences(KRudScene& scene, const 
             expected.push_back(
                 {"KRudNode '" + std::string(node.GetName()) + "'", E::eCHANGED, {"property 'ScalingMin' "}});
     }
-    // The file's producer cameras stay nodes of the scene; the scene's
-    // take all their values, the scaling limits' records as every node.
+    // The file's producer cameras give the scene's all their values, the
+    // scaling limits' records as every node, and leave no node behind.
     for (const char* producer : {"Perspective", "Top", "Bottom", "Front", "Back", "Right", "Left"}) {
-        expected.push_back({"KRudNode 'Producer " + std::string(producer) + "'", E::eADDED, {}});
-        expected.push_back({"KRudCamera 'Producer " + std::string(producer) + "'", E::eADDED, {}});
         expected.push_back({"KRudNode 'Producer " + std::string(producer) + "' in no document of <scene>",
                             E::eCHANGED, {"property 'ScalingMin' "}});
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "rudfilesdk/base/kerror.h"
 
 using namespace rudsdk_20102;
@@ -112,4 +114,59 @@ TEST(KRudGlobalTimeSettings, AssignmentKeepsTheTimelineSpan)
     EXPECT_EQ(target.GetTimeMarkerCount(), 0);
     EXPECT_EQ(target.GetCurrentTimeMarker(), -1);
     ExpectSpan(target, -5, 5);
+}
+
+// The custom mode runs at the scene's own rate, which the process's custom
+// mode (the rate of the file any manager read last) does not change.
+TEST(KRudGlobalTimeSettings, TheCustomModeRunsAtTheScenesOwnRate)
+{
+    KRudGlobalTimeSettings settings;
+    settings.SetTimeMode(KTime::eMODE_CUSTOM);
+    EXPECT_EQ(settings.GetCustomFrameRate(), KTime::GetFrameRate(KTime::eMODE_CUSTOM));
+
+    const struct {
+        double mRate;
+        bool mTaken;
+        const char* mName;
+    } rates[] = {{20.0, true, "20"},
+                 // The process's entry refuses 7 (its frame is no whole
+                 // number of ticks); a scene runs at it all the same.
+                 {7.0, true, "7"},
+                 {0.5, true, "0.5"},
+                 {29.97, true, "29.97"},
+                 {0.0, false, nullptr},
+                 {-24.0, false, nullptr},
+                 {std::numeric_limits<double>::quiet_NaN(), false, nullptr},
+                 {std::numeric_limits<double>::infinity(), false, nullptr},
+                 // A frame shorter than a tick.
+                 {1e12, false, nullptr}};
+    double held = settings.GetCustomFrameRate();
+    for (const auto& row : rates) {
+        SCOPED_TRACE(row.mRate);
+        EXPECT_EQ(settings.SetCustomFrameRate(row.mRate), row.mTaken);
+        if (row.mTaken) {
+            held = row.mRate;
+            EXPECT_STREQ(settings.GetTimeModeName().Buffer(), row.mName);
+        }
+        EXPECT_EQ(settings.GetCustomFrameRate(), held);
+        EXPECT_EQ(settings.GetFrameRate(), held);
+    }
+
+    ASSERT_TRUE(settings.SetCustomFrameRate(20.0));
+    EXPECT_EQ(KTime::GetTimeModeFromName("15"), KTime::eMODE_CUSTOM);
+    ASSERT_EQ(KTime::GetFrameRate(KTime::eMODE_CUSTOM), 15.0);
+    EXPECT_EQ(settings.GetFrameRate(), 20.0);
+    EXPECT_STREQ(settings.GetTimeModeName().Buffer(), "20");
+
+    // Other modes run at their own rates; the custom one stays for later.
+    settings.SetTimeMode(KTime::eMODE_PAL);
+    EXPECT_EQ(settings.GetFrameRate(), 25.0);
+    EXPECT_STREQ(settings.GetTimeModeName().Buffer(), "25");
+    EXPECT_EQ(settings.GetCustomFrameRate(), 20.0);
+
+    KRudGlobalTimeSettings copy;
+    copy = settings;
+    EXPECT_EQ(copy.GetCustomFrameRate(), 20.0);
+    copy.RestoreDefaultSettings();
+    EXPECT_EQ(copy.GetCustomFrameRate(), 15.0);
 }

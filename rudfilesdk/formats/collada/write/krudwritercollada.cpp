@@ -14,6 +14,7 @@
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -186,7 +187,7 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
             mError.SetLastErrorID(eFILE_NOT_CREATED);
             return false;
         }
-        mFramePeriod = colladaOptions->GetFramePeriod(mWarnings);
+        mFramePeriod = colladaOptions->GetFramePeriod(mWarnings, scene->GetGlobalTimeSettings().GetCustomFrameRate());
 
         BeginPreparation(*scene);
         bool saved = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/ktime.h"
@@ -128,7 +129,14 @@ void KRudReadTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimelin
             rud.FieldReadNamedInt("TimeMode", KTime::GetTimeModeFileCode(settings.GetTimeMode()));
         settings.SetTimeMode(KTime::GetTimeModeFromFileCode(code));
     } else {
-        settings.SetTimeMode(KTime::GetTimeModeFromName(frameRate.Buffer()));
+        const int mode = KTime::GetTimeModeFromName(frameRate.Buffer());
+        settings.SetTimeMode(mode);
+        // The process's custom mode now runs at this file's rate until
+        // another file names one; the scene keeps the rate as its own.
+        if (mode == KTime::eMODE_CUSTOM) {
+            const char* text = frameRate.Buffer();
+            settings.SetCustomFrameRate(krudnumbertext::ReadDouble(text, text + frameRate.GetLen()));
+        }
     }
     settings.SetTimeProtocol(rud.FieldReadNamedInt("TimeFormat", settings.GetTimeProtocol()));
     settings.SetSnapOnFrameMode(rud.FieldReadNamedInt("SnapOnFrames", settings.GetSnapOnFrameMode()));
@@ -247,7 +255,7 @@ void KRudWriteTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimeli
 {
     if (timeline == KRudTimeline::eLEAVE)
         rud.FieldWriteNamedInt("TimeMode", KTime::GetTimeModeFileCode(settings.GetTimeMode()));
-    rud.FieldWriteNamedString("FrameRate", KTime::GetTimeModeName(settings.GetTimeMode()));
+    rud.FieldWriteNamedString("FrameRate", settings.GetTimeModeName().Buffer());
     rud.FieldWriteNamedInt("TimeFormat", settings.GetTimeProtocol());
     rud.FieldWriteNamedInt("SnapOnFrames", settings.GetSnapOnFrameMode());
     rud.FieldWriteNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker());

@@ -167,10 +167,6 @@ bool KRudReaderRud::DoRead(KRudDocument* document, KRudStreamOptions* options, K
     ResolveLinkClusters();
     if (legacy && root)
         ResolveLegacyLinks(*root);
-    // Legacy files keep the producer cameras in their settings, but their
-    // switcher among the models as the other encodings do: without it the
-    // scene would hold a switcher's node that switches nothing.
-    ReadProducerCamerasAndSwitcher(*scene, legacy ? KProducers::eKEPT_ELSEWHERE : KProducers::eFROM_MODELS);
     ConnectCameraBackgroundTextures(*scene);
     MergeDuplicateTexturesAndMaterials(*scene);
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
@@ -187,6 +183,12 @@ bool KRudReaderRud::DoRead(KRudDocument* document, KRudStreamOptions* options, K
     ReadGlobalSettings(*scene);
     if (!legacy)
         ReadConnections();
+    // Legacy files keep the producer cameras in their settings, but their
+    // switcher among the models as the other encodings do: without it the
+    // scene would hold a switcher's node that switches nothing. The
+    // connections place the nodes first, which tells the file's producer
+    // cameras from the user's nodes of their names.
+    ReadProducerCamerasAndSwitcher(*scene, legacy ? KProducers::eKEPT_ELSEWHERE : KProducers::eFROM_MODELS);
     bool result = true;
     if (optionOn("Import|IncludeGrp|Animation") && mStreamOptions->GetTakeInfoCount() > 0) {
         result = ReadTakes(*scene, [this](KRud& rud, KRudScene& s, KRudTakeInfo& info) {

@@ -64,8 +64,6 @@ bool KRudReaderRud6::DoRead(KRudDocument* document, KRudStreamOptions* options, 
         MakeMemberViews(*document);
         ReadObjects(*document, typeList, references);
         ResolveLinkClusters();
-        if (scene)
-            ReadProducerCamerasAndSwitcher(*scene);
         if (scene && scene->GetRootNode()) {
             mObjectTable.Replace("Model::Scene", scene->GetRootNode());
         }
@@ -75,6 +73,11 @@ bool KRudReaderRud6::DoRead(KRudDocument* document, KRudStreamOptions* options, 
             KRudReadVersion5Settings(*mRud, *scene, KRudTimeline::eREAD);
         ReadConnections(*document);
         mBlendModes.Apply();
+        // The connections place the nodes, which tells the file's producer
+        // cameras from the user's nodes of their names; the takes find the
+        // switcher.
+        if (scene)
+            ReadProducerCamerasAndSwitcher(*scene);
         if (!settingsOff(kRudImportAnimation) &&
             mStreamOptions->GetTakeInfoCount() > 0)
             result = ReadTakes(*document);

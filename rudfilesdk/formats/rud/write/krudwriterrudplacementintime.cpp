@@ -380,7 +380,7 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
     KRudScene* scene = root.GetScene();
     double rate = mFrameRate > 0.0 && std::isfinite(mFrameRate)
                       ? mFrameRate
-                      : scene ? KTime::GetFrameRate(scene->GetGlobalTimeSettings().GetTimeMode()) : 0.0;
+                      : scene ? scene->GetGlobalTimeSettings().GetFrameRate() : 0.0;
     if (!(rate > 0.0))
         rate = KTime::GetFrameRate(KTime::eMODE_DEFAULT);
     // A frame lasts a tick at least.

@@ -44,6 +44,7 @@ class KRudGeometry;
 class KRudImporter;
 class KRudLayerContainer;
 class KRudMesh;
+class KRudNode;
 class KRudNurb;
 class KRudNurbsCurve;
 class KRudNurbsSurface;
@@ -234,12 +235,18 @@ protected:
     // Every camera node of the node table offered to the producer cameras
     // by its name, unless the file keeps them elsewhere (RUD 5 files of the
     // legacy encoding, in their settings); each camera-switcher node's
-    // switcher becomes the scene's in turn, in table order.
+    // switcher becomes the scene's in turn, in table order. A node whose
+    // camera a producer camera took leaves the scene when it stands in no
+    // tree (the file's copy of the producer camera); in the tree it is the
+    // user's and stays. Called once the connections have given the nodes
+    // their places.
     enum class KProducers { eFROM_MODELS, eKEPT_ELSEWHERE };
     void ReadProducerCamerasAndSwitcher(KRudScene& scene,
                                         KProducers producers = KProducers::eFROM_MODELS);
     // Removes the object's entries from the tables of the read.
     virtual void Unlist(const KRudObject& object);
+    // Removes the node's entries and its attributes' from the tables.
+    void UnlistWithAttributes(const KRudNode& node);
 
     // --- Textures onto materials (krudreaderrudtexturepass.cpp) -----------
     // The texture converter's reader pass over scene, which the read
