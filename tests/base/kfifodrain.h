@@ -2,9 +2,11 @@
 #define TESTS_BASE_KFIFODRAIN_H
 
 // The reading end of a named pipe, on a thread of its own, for tests that
-// write into one: it opens the pipe (which lets the writer's open go on)
+// write into one: it is open from the start (so a writer's open goes on)
 // and keeps everything written until the writer closes. With leaveAtOnce
-// it closes as soon as it is open, as a reader that quits early does.
+// it closes as soon as a writer has written, as a reader that quits early
+// does. A writer that never comes (one that replaced the pipe instead)
+// leaves it with nothing received, never waiting.
 //
 //     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
 //     KFifoDrain drain(path);
@@ -12,28 +14,27 @@
 //     EXPECT_EQ(drain.Received(), "content");
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <string>
 #include <thread>
-#include <utility>
 
 namespace rudsdk_20102 {
 
 class KFifoDrain {
 public:
-    explicit KFifoDrain(std::string path, bool leaveAtOnce = false)
-        : mPath(std::move(path)), mThread([this, leaveAtOnce] { Drain(leaveAtOnce); })
+    explicit KFifoDrain(const std::string& path, bool leaveAtOnce = false)
+        : mReader(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          mThread([this, leaveAtOnce] { Drain(leaveAtOnce); })
     {
     }
     ~KFifoDrain() { Finish(); }
     KFifoDrain(const KFifoDrain&) = delete;
     KFifoDrain& operator=(const KFifoDrain&) = delete;
 
-    // Everything read, once every writer closed.
+    // Everything read: after the writer closed, all it wrote.
     const std::string& Received()
     {
         Finish();
@@ -41,41 +42,44 @@ public:
     }
 
 private:
-    // Waits for the reader to end; one still waiting for a writer (as after
-    // a write that never came) is let go by writers that write nothing.
     void Finish()
     {
-        while (!mDone) {
-            const int writer = open(mPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0)
-                close(writer);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        mStop = true;
         if (mThread.joinable())
             mThread.join();
+        if (mReader >= 0)
+            close(mReader);
+        mReader = -1;
     }
 
+    // A pipe shows nothing to poll until a writer has come: then its bytes,
+    // and once it closed, the end (a read of 0).
     void Drain(bool leaveAtOnce)
     {
-        const int reader = open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (reader < 0) {
-            mDone = true;
-            return;
-        }
         char buffer[4096];
-        for (ssize_t count; !leaveAtOnce && (count = read(reader, buffer, sizeof buffer)) != 0;) {
+        pollfd watched{mReader, POLLIN, 0};
+        while (mReader >= 0) {
+            const int events = poll(&watched, 1, 20);
+            if (events == 0 && mStop)
+                return;
+            if (events <= 0)
+                continue;
+            if (leaveAtOnce) {
+                close(mReader);
+                mReader = -1;
+                return;
+            }
+            const ssize_t count = read(mReader, buffer, sizeof buffer);
+            if (count == 0)
+                return;
             if (count > 0)
                 mReceived.append(buffer, size_t(count));
-            else if (errno != EINTR)
-                break;
         }
-        close(reader);
-        mDone = true;
     }
 
-    std::string mPath;
+    int mReader;
     std::string mReceived;
-    std::atomic<bool> mDone{false};
+    std::atomic<bool> mStop{false};
     std::thread mThread;
 };
 
