@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kfilereplacement.h"
@@ -35,35 +34,44 @@ int LastPartRefusal(const char* path, size_t length)
     return IsDotPart(path + start, length - start) ? EISDIR : 0;
 }
 
-// The ends of path's folders as the system walks them: the position of
-// each '/' that closes a part.
-std::vector<size_t> FolderEnds(const char* path, size_t length)
+// The end of path's next folder after the one that ends at from (0 at
+// first), as the system walks them: the position of the '/' that closes
+// it; length when no more follows.
+size_t NextFolderEnd(const char* path, size_t length, size_t from)
 {
-    std::vector<size_t> ends;
-    for (size_t at = 1; at < length; ++at) {
+    for (size_t at = from + 1; at < length; ++at) {
         if (path[at] == '/' && path[at - 1] != '/')
-            ends.push_back(at);
+            return at;
     }
-    return ends;
+    return length;
+}
+
+// The end of the folder before the one that ends at end; there is one.
+size_t PreviousFolderEnd(const char* path, size_t end)
+{
+    size_t at = end - 1;
+    while (path[at] != '/' || path[at - 1] == '/')
+        --at;
+    return at;
 }
 
 // Why no file can be created at path for its folders: 0 when one can.
-// missing is the index in ends of the first folder that is not there, or
-// ends.size() when all are.
-int FoldersRefusal(const char* path, const std::vector<size_t>& ends, EMissingFolders folders, size_t& missing)
+// missing is the end of the first folder that is not there, or length
+// when all are.
+int FoldersRefusal(const char* path, size_t length, EMissingFolders folders, size_t& missing)
 {
-    missing = ends.size();
-    for (size_t i = 0; i < ends.size(); ++i) {
-        size_t start = i == 0 ? 0 : ends[i - 1] + 1;
+    missing = length;
+    for (size_t start = 0, end = NextFolderEnd(path, length, 0); end < length;
+         start = end + 1, end = NextFolderEnd(path, length, end)) {
         while (path[start] == '/')
             ++start;
-        const bool dotPart = IsDotPart(path + start, ends[i] - start);
-        if (missing < ends.size()) {
+        const bool dotPart = IsDotPart(path + start, end - start);
+        if (missing < length) {
             if (dotPart)
                 return ENOENT;
             continue;
         }
-        const KString folder(path, ends[i]);
+        const KString folder(path, end);
         struct stat status;
         if (stat(folder.Buffer(), &status) == 0) {
             if (!S_ISDIR(status.st_mode))
@@ -75,21 +83,24 @@ int FoldersRefusal(const char* path, const std::vector<size_t>& ends, EMissingFo
         // A link that leads nowhere stands where the folder would be made.
         if (folders == eMISSING_FOLDERS_REFUSED || dotPart || lstat(folder.Buffer(), &status) == 0)
             return ENOENT;
-        missing = i;
+        missing = end;
     }
     return 0;
 }
 
-// Makes the folders of path from ends[first] on; 0, or the reason of the
-// first that could not be made, those made before it removed again.
-int MakeFolders(const char* path, const std::vector<size_t>& ends, size_t first)
+// Makes the folders of path from the one that ends at first on; 0, or the
+// reason of the first that could not be made, those made before it
+// removed again.
+int MakeFolders(const char* path, size_t length, size_t first)
 {
-    for (size_t i = first; i < ends.size(); ++i) {
-        if (mkdir(KString(path, ends[i]).Buffer(), 0777) == 0)
+    for (size_t end = first; end < length; end = NextFolderEnd(path, length, end)) {
+        if (mkdir(KString(path, end).Buffer(), 0777) == 0)
             continue;
         const int reason = errno;
-        while (i-- > first)
-            rmdir(KString(path, ends[i]).Buffer());
+        while (end > first) {
+            end = PreviousFolderEnd(path, end);
+            rmdir(KString(path, end).Buffer());
+        }
         return reason;
     }
     return 0;
@@ -102,14 +113,13 @@ int Refusal(const char* path, EMissingFolders folders)
     const size_t length = std::strlen(path);
     if (const int refusal = LastPartRefusal(path, length))
         return refusal;
-    const std::vector<size_t> ends = FolderEnds(path, length);
-    size_t missing = 0;
-    if (const int refusal = FoldersRefusal(path, ends, folders, missing))
+    size_t missing = length;
+    if (const int refusal = FoldersRefusal(path, length, folders, missing))
         return refusal;
     struct stat status;
-    if (missing == ends.size() && stat(path, &status) == 0 && S_ISDIR(status.st_mode))
+    if (missing == length && stat(path, &status) == 0 && S_ISDIR(status.st_mode))
         return EISDIR;
-    return folders == eMISSING_FOLDERS_MADE ? MakeFolders(path, ends, missing) : 0;
+    return folders == eMISSING_FOLDERS_MADE ? MakeFolders(path, length, missing) : 0;
 }
 
 }  // namespace

@@ -184,15 +184,19 @@ TEST_F(FileWriterBaseTest, AFullDiskFailsTheWriteWithOutOfDiskSpaceAndKeepsTheOl
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"out.txt"});
 }
 
+// Refused with nothing made, a folder the system will not make among
+// them: the folders made before it go again.
 TEST_F(FileWriterBaseTest, FileCreateRefusesWhereNoFileCanBeMade)
 {
     KScratchFolder::SetContent(mFolder.Path("plain"), "x");
-    for (const std::string& path : {std::string(), mFolder.Path(""), mFolder.Path("plain/out.txt")}) {
+    for (const std::string& path : {std::string(), mFolder.Path(""), mFolder.Path("plain/out.txt"),
+                                    mFolder.Path("new/" + std::string(300, 'x') + "/out.txt")}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(mWriter->FileCreate(path.c_str()));
         EXPECT_EQ(mWriter->GetError().GetLastErrorID(), KRudWriter::eFILE_NOT_CREATED);
         EXPECT_NE(std::string(mWriter->GetError().GetLastErrorString()).find(path), std::string::npos);
         EXPECT_FALSE(mWriter->IsFileOpen());
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"plain"});
     }
 }
 
