@@ -6,9 +6,10 @@
 //
 // FileCreate checks the name as the system will open it, makes the
 // folders it needs and begins a KRudFileOutput for it: everything a Write
-// puts goes to a private file. Write ends with FinishWrite, which flushes and closes that file
-// and says whether every byte reached it; FileClose then puts the file in
-// the target's place, only after a Write that succeeded. A failed, cut
+// puts goes to a private file. Write ends with FinishWrite, which flushes
+// and closes that file and says whether every byte reached it; FileClose
+// then puts the file in the target's place (or writes it into a device or
+// a pipe there), only after a Write that succeeded. A failed, cut
 // short or missing Write, FileClose after it and the destructor of a
 // writer left open all leave the target as it was, with no private file.
 //
