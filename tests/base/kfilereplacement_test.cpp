@@ -194,8 +194,9 @@ TEST_F(KFileReplacementTest, ADeviceOrAPipeIsWrittenIntoNeverReplaced)
         const bool full = std::strcmp(name, "full") == 0;
         errno = 0;
         EXPECT_EQ(commit(device), !full);
-        if (full)
+        if (full) {
             EXPECT_EQ(errno, ENOSPC);
+        }
         EXPECT_TRUE(KIsCharacterDevice(device));
     }
     // A reader that quits early fails the commit; the program goes on.
