@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kpath.h"
 
 namespace rudsdk_20102 {
@@ -97,6 +98,33 @@ bool KFileWriteAll(int descriptor, const void* data, size_t count) {
         count -= static_cast<size_t>(written);
     }
     return true;
+}
+
+bool KFileCopyContent(int destination, int source) {
+    constexpr size_t kChunk = 0x100000;
+    void* buffer = KMalloc(kChunk);
+    if (!buffer) {
+        errno = ENOMEM;
+        return false;
+    }
+    bool copied = true;
+    for (off_t offset = 0;;) {
+        const ssize_t count = pread(source, buffer, kChunk, offset);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            copied = count == 0;
+            break;
+        }
+        if (!KFileWriteAll(destination, buffer, size_t(count))) {
+            copied = false;
+            break;
+        }
+        offset += count;
+    }
+    const int reason = errno;
+    KFree(buffer);
+    errno = reason;
+    return copied;
 }
 
 bool KDirectoryIsOwn(const char* path) {

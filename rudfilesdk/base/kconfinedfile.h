@@ -44,6 +44,10 @@ bool KFileOpenRegularForReading(KFile& file, const char* path);
 bool KFileIsInsideFolder(int descriptor, const char* path, const char* folder);
 // Writes the count bytes whole; false on the first failing write.
 bool KFileWriteAll(int descriptor, const void* data, size_t count);
+// Writes the whole of the regular file open at source, from its start, to
+// destination; the source's position stays. False, with errno, on the
+// first read or write that fails.
+bool KFileCopyContent(int destination, int source);
 
 // True when path (trailing separators aside) is a folder itself, not a link
 // to one, that belongs to this process's user. Another user could read,

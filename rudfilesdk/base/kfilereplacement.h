@@ -21,15 +21,29 @@
 // process's umask) and renames it over the target in one step: the target's
 // path names the old file or the complete new one, never a part, whenever
 // the program stops. (Flushing the disk's caches is left to the file
-// system: a program writing many files would wait on each.) Abandon, and the destructor of a replacement not committed,
-// remove the private file; the target stays as it was, byte for byte.
+// system: a program writing many files would wait on each.) Abandon, and
+// the destructor of a replacement not committed, remove the private file;
+// the target stays as it was, byte for byte.
+//
+// A target that is there and is no regular file or folder, a device such
+// as "/dev/null" or a pipe, is never replaced: a program that names one
+// means to write into it, and a root process that renamed a file over
+// "/dev/null" would break the system. The private file then lies in the
+// system's temporary folder (a device's folder is no place for it), and
+// Commit opens the target as any program writing to it does (a pipe waits
+// for a reader) and copies the content in. A socket, which no open writes
+// to, is refused.
 //
 // A target that is a symbolic link is replaced where the link leads, so the
 // link stays a link, as it does when a file is written through it: the
 // caller named that path. A name the SDK derives itself (a material library
 // beside a scene file, a copy of a texture) is another matter: a link
 // planted at it could send the content anywhere, so such a name is begun
-// with eREPLACE_LINK and the link itself gives way to the file.
+// with eREPLACE_LINK and the link itself gives way to the file; a device
+// or a pipe there is refused, as nothing the caller named.
+//
+// Every failure leaves errno saying why, for the caller's message
+// (KFileCreateFailure).
 
 #include "rudfilesdk/base/kstring.h"
 
@@ -50,9 +64,10 @@ public:
     KFileReplacement& operator=(const KFileReplacement&) = delete;
 
     // Abandons a replacement under way, then makes the private file for
-    // target. False, with nothing made, for an empty target, a target that
-    // names a folder (through a link too, unless the link is to be
-    // replaced), or a folder where no file can be made.
+    // target. False, with nothing made and errno set, for an empty target
+    // (ENOENT), a target that names a folder (through a link too, unless the
+    // link is to be replaced; EISDIR), a socket (ENXIO), a device or a pipe
+    // at a derived name (EEXIST), or a folder where no file can be made.
     bool Begin(const char* target, ELinkAtTarget link = eFOLLOW_LINK);
     // Between a successful Begin and the Commit or Abandon that ends it.
     bool IsActive() const { return !mPath.IsEmpty(); }
@@ -62,9 +77,11 @@ public:
     // when not active.
     const KString& GetTarget() const { return mTarget; }
 
-    // Puts the private file in the target's place (see above); the content
-    // must be complete and its file closed. False when a step fails: the
-    // private file is then removed and the target left as it was. Not
+    // Puts the private file in the target's place, or its content into a
+    // target that is written into (see above); the content must be
+    // complete and its file closed. False, with errno, when a step fails:
+    // the private file is then removed and a replaced target left as it
+    // was (a device or a pipe may have taken part of the content). Not
     // active afterwards either way; false when not active.
     bool Commit();
     // Removes the private file; nothing when not active.
@@ -74,7 +91,12 @@ private:
     KString mPath;
     KString mTarget;
     ELinkAtTarget mLink = eFOLLOW_LINK;
+    bool mWritesInto = false;  // the target is a device or a pipe
 };
+
+// What a writer reports when no file can be made at path for the system's
+// reason (an errno value): "Unable to create file <path>: <reason>".
+KString KFileCreateFailure(const char* path, int reason);
 
 }  // namespace rudsdk_20102
 

@@ -12,13 +12,12 @@
 #include "rudfilesdk/base/kdirectoryiterator.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kfilereplacement.h"
-#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kpath.h"
 
 namespace rudsdk_20102 {
 namespace {
 
-constexpr size_t kCopyChunk = 0x100000;
+constexpr size_t kCompareChunk = 0x10000;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -30,31 +29,6 @@ KString EntryPath(const char* folder, const char* name) {
         path += '/';
     path += name;
     return path;
-}
-
-// Copies the whole of the file open at source, from its start, to the file
-// open at destination; the source's position stays.
-bool CopyContent(int destination, int source) {
-    void* buffer = KMalloc(kCopyChunk);
-    if (!buffer)
-        return false;
-    bool copied = true;
-    for (off_t offset = 0;;) {
-        const ssize_t count = pread(source, buffer, kCopyChunk, offset);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            copied = count == 0;
-            break;
-        }
-        if (!KFileWriteAll(destination, buffer, size_t(count))) {
-            copied = false;
-            break;
-        }
-        offset += count;
-    }
-    KFree(buffer);
-    return copied;
 }
 
 // True when level is a folder at the end: it was one, or it is made now.
@@ -100,7 +74,7 @@ bool CopyOpenFile(const char* destination, int source, KFileReplacement::ELinkAt
     const int output = open(replacement.GetPath().Buffer(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (output < 0)
         return false;
-    bool copied = CopyContent(output, source);
+    bool copied = KFileCopyContent(output, source);
     copied = (close(output) == 0) && copied;
     return copied && replacement.Commit();
 }
@@ -165,7 +139,7 @@ bool HoldsSameContent(const char* path, int source) {
     const int other = KFileOpenRegular(path, true);
     if (other < 0)
         return false;
-    std::vector<char> a(kCopyChunk / 16), b(kCopyChunk / 16);
+    std::vector<char> a(kCompareChunk), b(kCompareChunk);
     bool same = true;
     for (off_t offset = 0; same;) {
         const ssize_t count = pread(source, a.data(), a.size(), offset);

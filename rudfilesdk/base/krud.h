@@ -124,13 +124,15 @@ public:
     bool ProjectCreate(const char* pPath, const KRudFileWriterIdentity* pWriter, bool pBinary,
                        bool pEncrypted, KRudFileHeaderInfo* pHeaderInfo);
     // Creates a file for writing: ".rud" is appended unless the name ends in
-    // ".rud" or ".tmp"; versions other than 5800, 6100 and 7000 become 6100.
-    // The content goes to a private file beside the path (KFileReplacement);
-    // a file already at the path stays untouched until ProjectClose puts the
-    // new one in its place, and ProjectDiscard (or a failed close) leaves it
-    // as it was. Encryption applies to binary files only. A null path
-    // creates the file in a growable memory block, which ProjectClose hands
-    // out. Failures show at ProjectWriteHeader (code 4).
+    // ".rud" or ".tmp" or names a device or a pipe that is there (written
+    // into as named); versions other than 5800, 6100 and 7000 become 6100.
+    // The content goes to a private file (KFileReplacement); a file already
+    // at the path stays untouched until ProjectClose puts the new one in its
+    // place, and ProjectDiscard (or a failed close) leaves it as it was.
+    // Encryption applies to binary files only. A null path creates the file
+    // in a growable memory block, which ProjectClose hands out. A file that
+    // cannot be made gets code 4 at once, "Unable to create file <path>:
+    // <the system's reason>"; ProjectWriteHeader then fails.
     bool ProjectCreateFile(const char* pPath, int pVersion, bool pBinary, bool pEncrypted = false,
                            const KRudFileWriterIdentity* pWriter = nullptr);
     // Writes the file header and the header extension and opens section 0

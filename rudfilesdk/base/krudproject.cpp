@@ -2,13 +2,16 @@
 // blocks; creating files; opening, closing and adding sections; closing.
 
 #include <strings.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
 #include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kfilereplacement.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kpath.h"
@@ -39,6 +42,13 @@ void SetErrorWithName(KError& pError, int pCode, const char* pText, const KStrin
     KString text(pText);
     text += pName;
     pError.SetLastError(pCode, text.Buffer());
+}
+
+// A device or a pipe that is there: the output a caller names so is
+// written into as named, never completed into another name.
+bool NamesDeviceOrPipe(const char* pPath) {
+    struct stat status;
+    return stat(pPath, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 // Opens pPath read-write unless pReadOnly, else read-only; the open mode
@@ -186,13 +196,15 @@ bool KRud::ProjectCreateFile(const char* pPath, int pVersion, bool pBinary, bool
         return true;
     }
     KString path(pPath);
-    if (!HasExtension(pPath, "rud") && !HasExtension(pPath, "tmp")) path += ".rud";
+    if (!HasExtension(pPath, "rud") && !HasExtension(pPath, "tmp") && !NamesDeviceOrPipe(pPath))
+        path += ".rud";
     impl.SetPaths(path.Buffer());
     // The file at path, if any, stays until ProjectClose puts the new one
     // in its place.
-    if (impl.mReplacement.Begin(path.Buffer())) {
-        impl.mBaseStream->OpenModeString(impl.mReplacement.GetPath().Buffer(),
-                                         pBinary ? "w+b" : "w+t");
+    if (!impl.mReplacement.Begin(path.Buffer()) ||
+        !impl.mBaseStream->OpenModeString(impl.mReplacement.GetPath().Buffer(),
+                                          pBinary ? "w+b" : "w+t")) {
+        impl.mError.SetLastError(eFILE_NOT_CREATED, KFileCreateFailure(path.Buffer(), errno).Buffer());
     }
     return true;
 }
@@ -200,7 +212,9 @@ bool KRud::ProjectCreateFile(const char* pPath, int pVersion, bool pBinary, bool
 bool KRud::ProjectWriteHeader(KRudFileHeaderInfo* pHeaderInfo) {
     KRudImpl& impl = *mImpl;
     if (!impl.IsStreamOpen()) {
-        SetErrorWithName(impl.mError, eFILE_NOT_CREATED, "Unable to create file ", impl.mFullPath);
+        // ProjectCreateFile said why, when it was called.
+        if (!impl.HasError())
+            SetErrorWithName(impl.mError, eFILE_NOT_CREATED, "Unable to create file ", impl.mFullPath);
         return false;
     }
     if (pHeaderInfo && pHeaderInfo->mCreationTimeStampPresent) {

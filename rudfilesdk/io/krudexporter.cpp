@@ -19,7 +19,7 @@ bool KRudExporter::Initialize(const char* fileName, int format)
 {
     mWarnings.Clear();
     mFileHeaderInfo->mCurrentCameraResolution.Reset();
-    if (!KRudCheckPathToWrite(fileName, mError, eFILE_NOT_CREATED)) {
+    if (!KRudCheckPathToWrite(fileName, eMISSING_FOLDERS_ALLOWED, mError, eFILE_NOT_CREATED)) {
         mFormatIndex = -1;
         SetFileName("");
         return false;

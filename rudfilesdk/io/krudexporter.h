@@ -6,8 +6,10 @@
 // Initialize takes the name of the file to write and its writer format (a
 // negative format is detected from the name's extension among the writer
 // formats: "rud" gives the RUD binary writer, and a name the registry does
-// not know the native RUD writer). It makes no writer, and refuses a name
-// that names no file (empty, or a folder's) as the writers do. The header
+// not know the native RUD writer). It makes no writer and nothing on disk,
+// and refuses a name that names no file as the writers do (empty, a
+// folder's, one whose last part is "." or "..", one through a part that is
+// no folder or below a missing folder through "." or ".."). The header
 // information describes the file to the RUD writers.
 //
 // ExportToRud writes a document into a field file the caller holds open,
@@ -28,8 +30,9 @@ class KRudExporter : public KRudIO {
 
 public:
     // Clears the warnings and the camera resolution, and stores the format
-    // and the name; true. For an empty name or a folder's: false, with
-    // eFILE_NOT_CREATED, no name and format -1.
+    // and the name; true. For a name that names no file: false, with
+    // eFILE_NOT_CREATED and a text that names the path and the reason, no
+    // name and format -1.
     virtual bool Initialize(const char* fileName, int format = -1);
     KRudFileHeaderInfo* GetFileHeaderInfo() const { return mFileHeaderInfo; }
     // The writer format Initialize stored; -1 before.

@@ -27,7 +27,9 @@ bool KRudFileOutput::Begin(const char* target, KFileReplacement::ELinkAtTarget l
         return false;
     mDescriptor = open(mReplacement.GetPath().Buffer(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (mDescriptor < 0) {
+        const int reason = errno;
         mReplacement.Abandon();
+        errno = reason;
         return false;
     }
     return true;

@@ -4,14 +4,15 @@
 // KRudFileOutput: one text or binary file a writer makes, written in full
 // before it takes the place of the file of its name.
 //
-// The bytes go to a private file beside the target (KFileReplacement)
-// through a buffer of the output's own, so that a writer putting out
+// The bytes go to a private file (KFileReplacement) through a buffer of
+// the output's own, so that a writer putting out
 // millions of short numbers pays one memcpy for each and one system call
 // per buffer. Every failure is remembered rather than returned from each
 // Put: a writer puts everything, then asks Finish whether all of it
-// reached the disk. Only then may Commit rename the file over the target;
-// whatever ends otherwise (Abandon, destruction) leaves the target as it
-// was and no private file behind:
+// reached the disk. Only then may Commit rename the file over the target
+// (or write it into a device or a pipe there); whatever ends otherwise
+// (Abandon, destruction) leaves the target as it was and no private file
+// behind:
 //
 //     KRudFileOutput output;
 //     if (!output.Begin("scene.obj")) ...   // nothing made
@@ -40,9 +41,9 @@ public:
     KRudFileOutput& operator=(const KRudFileOutput&) = delete;
 
     // Abandons an output under way, then makes the private file for target
-    // and opens it; false, with nothing made, when either fails. A link at
-    // target is followed, or replaced for a name the writer derived
-    // (KFileReplacement).
+    // and opens it; false, with nothing made and errno saying why, when
+    // either fails. A link at target is followed, or replaced for a name the
+    // writer derived (KFileReplacement).
     bool Begin(const char* target,
                KFileReplacement::ELinkAtTarget link = KFileReplacement::eFOLLOW_LINK);
     // Between a successful Begin and the Commit or Abandon that ends it.

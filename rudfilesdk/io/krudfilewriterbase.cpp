@@ -1,6 +1,8 @@
 #include "rudfilesdk/io/krudfilewriterbase.h"
 
-#include "rudfilesdk/base/kfilesystem.h"
+#include <cerrno>
+
+#include "rudfilesdk/base/kfilereplacement.h"
 #include "rudfilesdk/io/internal/krudwritepath.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 
@@ -20,10 +22,10 @@ bool KRudFileWriterBase::FileCreate(const char* fileName)
     FileClose();
     return RunGuarded(
         [&] {
-            if (!KRudCheckPathToWrite(fileName, mError, eFILE_NOT_OPENED))
+            if (!KRudCheckPathToWrite(fileName, eMISSING_FOLDERS_MADE, mError, eFILE_NOT_CREATED))
                 return false;
-            if (!KDirectoryCreate(fileName) || !mOutput.Begin(fileName)) {
-                mError.SetLastErrorID(eFILE_NOT_OPENED);
+            if (!mOutput.Begin(fileName)) {
+                mError.SetLastError(eFILE_NOT_CREATED, KFileCreateFailure(fileName, errno).Buffer());
                 return false;
             }
             mFileName = fileName;

@@ -4,11 +4,12 @@
 // KRudFileWriterBase: the output file and the scene preparation of the
 // writers that write one file by name (Collada, OBJ, DXF, 3DS).
 //
-// FileCreate makes the folders the name needs and begins a KRudFileOutput
-// for it: everything a Write puts goes to a private file beside the
-// target. Write ends with FinishWrite, which flushes and closes that file
-// and says whether every byte reached it; FileClose then puts the file in
-// the target's place, only after a Write that succeeded. A failed, cut
+// FileCreate checks the name as the system will open it, makes the
+// folders it needs and begins a KRudFileOutput for it: everything a Write
+// puts goes to a private file. Write ends with FinishWrite, which flushes
+// and closes that file and says whether every byte reached it; FileClose
+// then puts the file in the target's place (or writes it into a device or
+// a pipe there), only after a Write that succeeded. A failed, cut
 // short or missing Write, FileClose after it and the destructor of a
 // writer left open all leave the target as it was, with no private file.
 //
@@ -42,8 +43,11 @@ public:
 
     // Closes a file still open (FileClose), creates every missing folder of
     // the name and begins the output; the name is kept on success. False,
-    // with eFILE_NOT_OPENED, when no file can be made there; an empty name
-    // and one of a folder are refused before any folder is made.
+    // with eFILE_NOT_CREATED and a text that names the path and the
+    // system's reason, when no file can be made there; a name that names
+    // no file (empty, a folder's, one whose last part is "." or "..", one
+    // through a part that is no folder) is refused before any folder is
+    // made (io/internal/krudwritepath.h).
     bool FileCreate(const char* fileName) override;
     // Commits the output after a Write that succeeded (false, with
     // eOUT_OF_DISK_SPACE, when that fails), else discards it; then forgets

@@ -36,7 +36,7 @@ public:
     enum EError {
         eFILE_CORRUPTED,      // creation failed with the field file's error 0
         eFILE_NOT_OPENED,     // closing without an open file
-        eFILE_NOT_CREATED,    // writing without a created file
+        eFILE_NOT_CREATED,    // FileCreate could not create the file, or writing without one
         eOUT_OF_DISK_SPACE,   // a section failed to be written
         eSTREAM_OPTIONS_NOT_SET,
         eINVALID_DOCUMENT_HANDLE,
@@ -52,7 +52,11 @@ public:
     KRudWriter(const KRudWriter&) = delete;
     KRudWriter& operator=(const KRudWriter&) = delete;
 
-    // Creates the file and writes its header.
+    // Creates the file and writes its header. A file that cannot be
+    // created fails with eFILE_NOT_CREATED and a text that names the path
+    // and the system's reason, in every writer, and a path that names no
+    // file (its last part "." or "..", through a part that is no folder) is
+    // refused before anything is made.
     virtual bool FileCreate(const char* fileName) = 0;
     virtual bool FileClose() = 0;
     virtual bool IsFileOpen() = 0;

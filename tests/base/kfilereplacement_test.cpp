@@ -1,15 +1,22 @@
 // KFileReplacement: content reaches the target whole or not at all.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "rudfilesdk/base/kfilereplacement.h"
+#include "tests/base/kcharacterdevice.h"
+#include "tests/base/kfifodrain.h"
 #include "tests/base/kfile_test_directory.h"
+#include "tests/base/ktemporaryfolderscope.h"
 
 using namespace rudsdk_20102;
 
@@ -147,6 +154,104 @@ TEST_F(KFileReplacementTest, ALinkAtADerivedNameIsReplacedNotFollowed)
     // A real folder at the name still refuses.
     KFileReplacement replacement;
     EXPECT_FALSE(replacement.Begin(mFolder.Path("folder").c_str(), KFileReplacement::eREPLACE_LINK));
+}
+
+// A device or a pipe at the target is written into, as any program writing
+// to it would, and stays what it was: the content goes through it (a
+// device that refuses every write fails the commit) and nothing is left in
+// the target's folder or the temporary one.
+TEST_F(KFileReplacementTest, ADeviceOrAPipeIsWrittenIntoNeverReplaced)
+{
+    const std::string temporary = mFolder.Path("tmp");
+    std::filesystem::create_directory(temporary);
+    const KTemporaryFolderScope temporaryFolder(temporary);
+    const std::string pipe = mFolder.Path("pipe.rud");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(pipe.c_str(), mFolder.Path("link.rud").c_str()), 0);
+    const std::string content(300000, 'x');  // more than a pipe holds at once
+
+    const auto commit = [&](const std::string& target) {
+        KFileReplacement replacement;
+        if (!replacement.Begin(target.c_str()))
+            return false;
+        KTestDirectory::SetContent(replacement.GetPath().Buffer(), content);
+        return replacement.Commit();
+    };
+    struct stat status {};
+    for (const std::string& target : {pipe, mFolder.Path("link.rud")}) {
+        SCOPED_TRACE(target);
+        KFifoDrain drain(pipe);
+        EXPECT_TRUE(commit(target));
+        EXPECT_EQ(drain.Received(), content);
+    }
+    size_t devicesMade = 0;
+    for (const char* name : {"null", "full"}) {
+        const std::string device = KCharacterDeviceLike(std::string("/dev/") + name, mFolder.Path(""), name);
+        if (device.empty())
+            continue;
+        devicesMade += device == mFolder.Path(name) ? 1 : 0;
+        SCOPED_TRACE(device);
+        const bool full = std::strcmp(name, "full") == 0;
+        errno = 0;
+        EXPECT_EQ(commit(device), !full);
+        if (full) {
+            EXPECT_EQ(errno, ENOSPC);
+        }
+        EXPECT_TRUE(KIsCharacterDevice(device));
+    }
+    // A reader that quits early fails the commit; the program goes on.
+    {
+        KFifoDrain quitter(pipe, true);
+        errno = 0;
+        EXPECT_FALSE(commit(pipe));
+        EXPECT_EQ(errno, EPIPE);
+    }
+    ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    // The pipe, the link, the temporary folder and root's devices.
+    EXPECT_EQ(Names().size(), 3 + devicesMade);
+}
+
+// Targets nothing can be written into are refused at Begin, with the
+// reason, and stay as they were: a socket (no open writes to one), and a
+// pipe at a name the SDK derived itself.
+TEST_F(KFileReplacementTest, ASocketOrAPipeAtADerivedNameIsRefused)
+{
+    const std::string socketPath = mFolder.Path("socket.rud");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string pipe = mFolder.Path("scene.mtl");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    const struct {
+        std::string mTarget;
+        KFileReplacement::ELinkAtTarget mLink;
+        int mReason;
+    } refused[] = {
+        {socketPath, KFileReplacement::eFOLLOW_LINK, ENXIO},
+        {pipe, KFileReplacement::eREPLACE_LINK, EEXIST},
+        {mFolder.Path(""), KFileReplacement::eFOLLOW_LINK, EISDIR},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.mTarget);
+        KFileReplacement replacement;
+        errno = 0;
+        EXPECT_FALSE(replacement.Begin(row.mTarget.c_str(), row.mLink));
+        EXPECT_EQ(errno, row.mReason);
+    }
+    close(listener);
+    struct stat status {};
+    ASSERT_EQ(lstat(socketPath.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(Names().size(), 2u);
 }
 
 }  // namespace

@@ -1,21 +1,37 @@
-// Paths that name no file: every writer refuses an empty path and a folder
-// at FileCreate, with the error that says so, and writes nothing anywhere;
-// a path into a missing folder is written there or refused, as the writer
-// documents, never elsewhere. The importer refuses a missing file and a
-// folder in every format as a file it could not open.
+// Paths that name no file: every writer refuses an empty path, a folder,
+// and a path that the system would not open as a file (its last part "."
+// or "..", or through a part that is no folder or a folder that is not
+// there) at FileCreate, with the error that says so and names the path,
+// and writes nothing anywhere; so does the exporter at Initialize. A path
+// into a missing folder is written there or refused, as the writer
+// documents, never elsewhere. A device or a pipe at the path is written
+// into and stays what it was; a link to a file is written where it leads.
+// The importer refuses a missing file and a folder in every format as a
+// file it could not open.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
+#include <iostream>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
 #include "rudfilesdk/io/krudwriter.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "tests/base/kcharacterdevice.h"
+#include "tests/base/kfifodrain.h"
+#include "tests/base/ktemporaryfolderscope.h"
 #include "tests/formats/support/krudeverywriter.h"
 #include "tests/io/io_test_support.h"
 
@@ -24,12 +40,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file and folder below folder, by path relative to it.
-std::set<std::string> Contents(const std::string& folder)
+// Every file and folder below folder, by path relative to it, with a
+// regular file's content ("<folder>" for a folder, "<link>" for a link,
+// "<other>" for a device or a pipe, which are not read).
+std::map<std::string, std::string> Contents(const std::string& folder)
 {
-    std::set<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        found.insert(fs::relative(entry.path(), folder).string());
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = fs::relative(entry.path(), folder).string();
+        found[path] = entry.is_symlink()        ? "<link>"
+                      : entry.is_directory()    ? "<folder>"
+                      : entry.is_regular_file() ? KScratchFolder::Content(entry.path().string())
+                                                : "<other>";
+    }
     return found;
 }
 
@@ -43,6 +66,33 @@ public:
 
 private:
     fs::path mPrevious;
+};
+
+// A fresh folder "row" in folder for one path of a table, the current
+// folder its "work", which holds the file "old.<extension>", beside the
+// folder "sub".
+class KPathRow {
+public:
+    KPathRow(const KScratchFolder& folder, const std::string& extension)
+    {
+        fs::remove_all(folder.Path("row"));
+        fs::create_directories(folder.Path("row/work"));
+        fs::create_directory(folder.Path("row/sub"));
+        KScratchFolder::SetContent(folder.Path("row/work/old." + extension), "old");
+        mCurrent.emplace(folder.Path("row/work"));
+    }
+
+    // Paths that name no file, as a program that joins folders and names
+    // builds them; relative ones from "work".
+    static std::vector<std::string> PathsThatNameNoFile(const KScratchFolder& folder, const std::string& extension)
+    {
+        const std::string sub = folder.Path("row/sub");
+        return {"",          sub,          sub + "/",   ".", "../sub", "newfolder/", "newdir/.", "new." + extension + "/.",
+                "old." + extension + "/.", "newdir/..", "missing/../out." + extension, "old." + extension + "/x"};
+    }
+
+private:
+    std::optional<KCurrentFolder> mCurrent;
 };
 
 class KWriterPathTest : public KEveryWriterTest {
@@ -75,28 +125,86 @@ protected:
         return outcome;
     }
 
-    // The error a writer of the row documents for a file it cannot create.
-    int CreateError() const
+    // The names of the nodes of the file at path, read back, sorted.
+    std::vector<std::string> NodeNames(const std::string& path)
     {
-        return GetParam().mIsRud ? KRudWriter::eFILE_NOT_CREATED : KRudWriter::eFILE_NOT_OPENED;
+        std::vector<std::string> names;
+        KRudScene* scene = KRudScene::Create(mManager.get(), "Read");
+        KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
+        EXPECT_TRUE(importer->Initialize(path.c_str()) && importer->Import(scene)) << path;
+        importer->Destroy();
+        KRudVisitNodes(*scene->GetRootNode(), [&](KRudNode& node) { names.emplace_back(node.GetName()); });
+        scene->Destroy();
+        std::sort(names.begin(), names.end());
+        return names;
     }
 };
 
 TEST_P(KWriterPathTest, APathThatNamesNoFileIsRefusedAndNothingIsWritten)
 {
-    // The current folder is "work", beside the folder "sub".
-    ASSERT_TRUE(fs::create_directory(mFolder.Path("work")));
-    ASSERT_TRUE(fs::create_directory(mFolder.Path("sub")));
-    const std::set<std::string> before = Contents(mFolder.Path(""));
-    const KCurrentFolder current(mFolder.Path("work"));
-    for (const std::string& path : {std::string(), mFolder.Path("sub"), mFolder.Path("sub") + "/", std::string("."),
-                                    std::string("../sub"), std::string("newfolder/")}) {
+    const std::string& extension = GetParam().mExtension;
+    for (const std::string& path : KPathRow::PathsThatNameNoFile(mFolder, extension)) {
+        SCOPED_TRACE("\"" + path + "\"");
+        const KPathRow row(mFolder, extension);
+        const std::map<std::string, std::string> before = Contents(mFolder.Path(""));
         const KCreateOutcome outcome = CreateAndWrite(path);
-        EXPECT_FALSE(outcome.mCreated) << "\"" << path << "\"";
-        EXPECT_EQ(outcome.mError, CreateError()) << "\"" << path << "\"";
-        EXPECT_FALSE(outcome.mErrorText.empty()) << "\"" << path << "\"";
-        EXPECT_EQ(Contents(mFolder.Path("")), before) << "\"" << path << "\"";
+        EXPECT_FALSE(outcome.mCreated);
+        EXPECT_EQ(outcome.mError, KRudWriter::eFILE_NOT_CREATED);
+        EXPECT_NE(outcome.mErrorText.find(path.empty() ? "name" : path), std::string::npos) << outcome.mErrorText;
+        EXPECT_EQ(Contents(mFolder.Path("")), before);
     }
+}
+
+// A device or a pipe at the path is written into, as any program writing
+// to it would, and stays what it was: a pipe's reader gets the whole file,
+// a device that refuses every write fails the write (so the write went
+// into it); a link to a file is written where it leads and stays a link.
+// Nothing is left in the temporary folder or beside the targets.
+TEST_P(KWriterPathTest, ADevicePipeOrLinkAtThePathIsWrittenThrough)
+{
+    // Every file is "scene" in a folder of its own: readers may name a
+    // node after the file.
+    const std::string name = "/scene." + GetParam().mExtension;
+    for (const char* folder : {"tmp", "plain", "pipe", "drained", "link", "real"})
+        fs::create_directory(mFolder.Path(folder));
+    const KTemporaryFolderScope temporary(mFolder.Path("tmp"));
+    ASSERT_TRUE(CreateAndWrite(mFolder.Path("plain") + name).mWritten);
+    const std::vector<std::string> nodes = NodeNames(mFolder.Path("plain") + name);
+    ASSERT_FALSE(nodes.empty());
+
+    const std::string pipe = mFolder.Path("pipe") + name;
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    {
+        KFifoDrain drain(pipe);
+        EXPECT_TRUE(CreateAndWrite(pipe).mWritten);
+        KScratchFolder::SetContent(mFolder.Path("drained") + name, drain.Received());
+    }
+    struct stat status {};
+    ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(NodeNames(mFolder.Path("drained") + name), nodes);
+
+    for (const std::string device : {"null", "full"}) {
+        const std::string path = KCharacterDeviceLike("/dev/" + device, mFolder.Path(""), device);
+        if (path.empty()) {
+            std::cout << "No device like /dev/" << device << " to write into: skipped\n";
+            continue;
+        }
+        SCOPED_TRACE(path);
+        EXPECT_EQ(CreateAndWrite(path).mWritten, device == "null");
+        EXPECT_TRUE(KIsCharacterDevice(path));
+    }
+
+    const std::string link = mFolder.Path("link") + name;
+    KScratchFolder::SetContent(mFolder.Path("real") + name, "old");
+    ASSERT_EQ(symlink((mFolder.Path("real") + name).c_str(), link.c_str()), 0);
+    EXPECT_TRUE(CreateAndWrite(link).mWritten);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(NodeNames(mFolder.Path("real") + name), nodes);
+
+    EXPECT_TRUE(fs::is_empty(mFolder.Path("tmp")));
+    for (const auto& [path, content] : Contents(mFolder.Path("")))
+        EXPECT_NE(fs::path(path).filename().string()[0], '.') << path;
 }
 
 TEST_P(KWriterPathTest, APathIntoAMissingFolderIsWrittenThereOrRefused)
@@ -106,28 +214,42 @@ TEST_P(KWriterPathTest, APathIntoAMissingFolderIsWrittenThereOrRefused)
     if (outcome.mCreated) {
         // The file and its companions, if any, in the folder made.
         EXPECT_TRUE(outcome.mWritten);
-        const std::set<std::string> written = Contents(mFolder.Path(""));
+        const std::map<std::string, std::string> written = Contents(mFolder.Path(""));
         EXPECT_EQ(written.count(name), 1u);
-        for (const std::string& path : written)
+        for (const auto& [path, content] : written)
             EXPECT_EQ(path.rfind("missing", 0), 0u) << path;
     } else {
-        EXPECT_EQ(outcome.mError, CreateError());
+        EXPECT_EQ(outcome.mError, KRudWriter::eFILE_NOT_CREATED);
         EXPECT_TRUE(Contents(mFolder.Path("")).empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterPathTest, ::testing::ValuesIn(EveryWriterRow()), EveryWriterRowName);
 
+// The exporter refuses what every writer refuses, whatever the format,
+// and makes nothing; a path into a missing folder is the writer's to make
+// or refuse.
 TEST(KExporterPathTest, InitializeRefusesAPathThatNamesNoFile)
 {
     KScratchFolder folder;
     KManagerPtr manager = MakeManager();
     KRudExporter* exporter = KRudExporter::Create(manager.get(), "");
-    for (const std::string& path : {std::string(), folder.Path(""), folder.Path("") + "."}) {
-        EXPECT_FALSE(exporter->Initialize(path.c_str())) << "\"" << path << "\"";
-        EXPECT_EQ(exporter->GetLastErrorID(), KRudIO::eFILE_NOT_CREATED) << "\"" << path << "\"";
+    for (const std::string extension : {"rud", "obj"}) {
+        for (const std::string& path : KPathRow::PathsThatNameNoFile(folder, extension)) {
+            SCOPED_TRACE("\"" + path + "\"");
+            const KPathRow row(folder, extension);
+            const std::map<std::string, std::string> before = Contents(folder.Path(""));
+            EXPECT_FALSE(exporter->Initialize(path.c_str()));
+            EXPECT_EQ(exporter->GetLastErrorID(), KRudIO::eFILE_NOT_CREATED);
+            EXPECT_NE(std::string(exporter->GetLastErrorString()).find(path.empty() ? "name" : path),
+                      std::string::npos);
+            EXPECT_EQ(exporter->GetFileFormat(), -1);
+            EXPECT_EQ(Contents(folder.Path("")), before);
+        }
     }
+    fs::remove_all(folder.Path("row"));
     EXPECT_TRUE(exporter->Initialize(folder.Path("scene.rud").c_str()));
+    EXPECT_TRUE(exporter->Initialize(folder.Path("missing/scene.obj").c_str()));
     EXPECT_TRUE(Contents(folder.Path("")).empty());
     exporter->Destroy();
 }

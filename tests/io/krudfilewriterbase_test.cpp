@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -82,6 +83,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(mFolder.Path("")))
             names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -185,15 +187,33 @@ TEST_F(FileWriterBaseTest, AFullDiskFailsTheWriteWithOutOfDiskSpaceAndKeepsTheOl
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"out.txt"});
 }
 
+// Refused with nothing made, a folder the system will not make among
+// them: the folders made before it go again.
 TEST_F(FileWriterBaseTest, FileCreateRefusesWhereNoFileCanBeMade)
 {
     KScratchFolder::SetContent(mFolder.Path("plain"), "x");
-    for (const std::string& path : {std::string(), mFolder.Path(""), mFolder.Path("plain/out.txt")}) {
+    for (const std::string& path : {std::string(), mFolder.Path(""), mFolder.Path("plain/out.txt"),
+                                    mFolder.Path("new/" + std::string(300, 'x') + "/out.txt")}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(mWriter->FileCreate(path.c_str()));
-        EXPECT_EQ(mWriter->GetError().GetLastErrorID(), KRudWriter::eFILE_NOT_OPENED);
+        EXPECT_EQ(mWriter->GetError().GetLastErrorID(), KRudWriter::eFILE_NOT_CREATED);
+        EXPECT_NE(std::string(mWriter->GetError().GetLastErrorString()).find(path), std::string::npos);
         EXPECT_FALSE(mWriter->IsFileOpen());
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"plain"});
     }
+}
+
+// The folders a path needs are made where the system resolves it: below
+// "link/..", the folder that holds the folder the link leads to.
+TEST_F(FileWriterBaseTest, MissingFoldersAreMadeWhereTheSystemOpensThePath)
+{
+    std::filesystem::create_directories(mFolder.Path("elsewhere/inner"));
+    std::filesystem::create_directory_symlink(mFolder.Path("elsewhere/inner"), mFolder.Path("link"));
+    ASSERT_TRUE(mWriter->FileCreate(mFolder.Path("link/../made/out.txt").c_str()));
+    ASSERT_TRUE(mWriter->Write(mScene, nullptr));
+    ASSERT_TRUE(mWriter->FileClose());
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("elsewhere/made/out.txt")), "content\n");
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"elsewhere", "link"}));
 }
 
 TEST_F(FileWriterBaseTest, TheSceneIsPreparedOnceAndGivenBackAfterTheOutermostPostprocess)

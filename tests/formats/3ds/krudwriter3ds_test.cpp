@@ -712,7 +712,7 @@ TEST_F(Writer3dsTest, RefusedDocumentsAndTargetsLeaveNothingAndForeignOptionsAre
 
     KScratchFolder::SetContent(mFolder.Path("blocked"), "a file");
     EXPECT_FALSE(WriteScene<KRudWriter3DS>(mFolder.Path("blocked/scene.3ds")));
-    EXPECT_EQ(mError, KRudWriter::eFILE_NOT_OPENED);
+    EXPECT_EQ(mError, KRudWriter::eFILE_NOT_CREATED);
 
     KRudStreamOptions* foreign = KRudStreamOptionsObjWriter::Create(mManager.get(), "");
     EXPECT_TRUE(WriteScene<KRudWriter3DS>(path, foreign));

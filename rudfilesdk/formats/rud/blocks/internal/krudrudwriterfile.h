@@ -10,14 +10,16 @@ class KRud;
 class KRudFileHeaderInfo;
 class KRudFileWriterIdentity;
 
-// Creates rud's file at fileName (relative to the current directory) with
-// the header's information and that file version, binary for modes 1 and
-// 2, encrypted for mode 2. A field file keeps its first error: rud starts
-// without one. Failures give the writer errors eFILE_CORRUPTED,
-// eFILE_NOT_CREATED or eUNIDENTIFIED_ERROR with the field file's message;
-// an empty fileName or one of a folder gives eFILE_NOT_CREATED before
-// anything is made. A missing folder is not made: the file is then not
-// created either.
+// Creates rud's file at fileName, as given (relative to the current
+// directory), with the header's information and that file version, binary
+// for modes 1 and 2, encrypted for mode 2. A field file keeps its first
+// error: rud starts without one. Failures give the writer errors
+// eFILE_CORRUPTED, eFILE_NOT_CREATED or eUNIDENTIFIED_ERROR with the field
+// file's message; a fileName that names no file (empty, a folder's, one
+// whose last part is "." or "..", one through a part that is no folder or
+// a folder that is not there: io/internal/krudwritepath.h) gives
+// eFILE_NOT_CREATED, with the path and the reason, before anything is
+// made. A missing folder is not made.
 bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudFileHeaderInfo& header,
                           int version, const char* fileName, int mode, KError& error);
 // Completes the file and puts it in the target's place when a Write filled
