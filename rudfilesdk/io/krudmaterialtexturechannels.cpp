@@ -91,7 +91,7 @@ void KRudMaterialTextureChannels::Warn(KRudWarnings& warnings, const KRudTexture
 {
     if (!mWarned.emplace(&texture, &material, channel).second)
         return;
-    warnings += KRudTextureChannelWarning(texture, material, channel, what);
+    warnings += KRudTextureChannelWarning(texture, &material, channel, what);
     warnings += '\n';
 }
 
@@ -101,13 +101,15 @@ void KRudMaterialTextureChannels::Clear()
     mWarned.clear();
 }
 
-KString KRudTextureChannelWarning(const KRudTexture& texture, const KRudSurfaceMaterial& material, int channel,
+KString KRudTextureChannelWarning(const KRudTexture& texture, const KRudSurfaceMaterial* material, int channel,
                                   const char* what)
 {
     KString text("Texture \"");
     text += texture.GetNameWithNameSpacePrefix();
-    text += "\" of material \"";
-    text += material.GetNameWithNameSpacePrefix();
+    if (material) {
+        text += "\" of material \"";
+        text += material->GetNameWithNameSpacePrefix();
+    }
     text += "\" in channel \"";
     text += IsChannel(channel) ? KRudLayerElement::sTextureChannelNames[channel - kFirstChannel] : "";
     text += "\" ";

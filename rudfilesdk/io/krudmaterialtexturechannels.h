@@ -59,8 +59,9 @@ private:
 };
 
 // The warning line (without its line end) on the texture material shows in
-// channel: "Texture "T" of material "M" in channel "C" " and what.
-KString KRudTextureChannelWarning(const KRudTexture& texture, const KRudSurfaceMaterial& material, int channel,
+// channel: "Texture "T" of material "M" in channel "C" " and what; for a
+// texture shown without a material (null), "Texture "T" in channel "C" ".
+KString KRudTextureChannelWarning(const KRudTexture& texture, const KRudSurfaceMaterial* material, int channel,
                                   const char* what);
 
 }  // namespace rudsdk_20102
