@@ -209,14 +209,15 @@ void KRudWriterObj::WriteMap(int channel, const KRudTexture& texture, const KRud
     const KString file = KRudCopyTextureFile(texture.GetFileName(), folder.Buffer(), KFileNameKept, mWarnings);
     mLibrary.Put(KRudObjTextureMapKeyword(channel));
     // The texture's placement, as the statement's options hold it: u and
-    // v of its scaling and translation, and whether it clamps.
+    // v of its scaling and translation (w too, which other readers take
+    // for granted), and whether it clamps.
     if (texture.GetScaleU() != 1.0 || texture.GetScaleV() != 1.0) {
-        const double scale[2] = {texture.GetScaleU(), texture.GetScaleV()};
-        PutNumbers(mLibrary, " -s", scale, 2);
+        const double scale[3] = {texture.GetScaleU(), texture.GetScaleV(), 1.0};
+        PutNumbers(mLibrary, " -s", scale, 3);
     }
     if (texture.GetTranslationU() != 0.0 || texture.GetTranslationV() != 0.0) {
-        const double offset[2] = {texture.GetTranslationU(), texture.GetTranslationV()};
-        PutNumbers(mLibrary, " -o", offset, 2);
+        const double offset[3] = {texture.GetTranslationU(), texture.GetTranslationV(), 0.0};
+        PutNumbers(mLibrary, " -o", offset, 3);
     }
     if (texture.GetWrapModeU() == KRudTexture::eCLAMP)
         mLibrary.Put(" -clamp on");
