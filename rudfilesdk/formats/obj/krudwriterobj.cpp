@@ -221,6 +221,8 @@ void KRudWriterObj::WriteMap(int channel, const KRudTexture& texture, const KRud
     }
     if (texture.GetWrapModeU() == KRudTexture::eCLAMP)
         mLibrary.Put(" -clamp on");
+    if (texture.GetRotationW() != 0.0)
+        mChannels.Warn(mWarnings, texture, material, channel, "has its rotation left out: OBJ maps hold none");
     double bumpFactor = 1.0;
     const KRudProperty factor = material.FindProperty(KRudSurfaceMaterial::sBumpFactor);
     if (channel == KRudLayerElement::eCHANNEL_BUMP && factor.IsValid() && factor.Get(&bumpFactor, eRUD_NUMBER) &&

@@ -25,7 +25,7 @@
 // channels). A map names the copy of the texture's image next to the file
 // ("./-name" for a name that starts with "-"), and holds the texture's
 // scaling and translation in u and v ("-s", "-o"), its clamping and the
-// material's bump factor ("-bm").
+// material's bump factor ("-bm"); a rotation is named in a warning.
 //
 // Numbers take the shortest text that reads back to the same double,
 // whatever the process's locale. The OBJ file and its library are written

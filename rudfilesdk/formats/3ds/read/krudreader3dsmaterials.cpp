@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "rudfilesdk/base/krudrotation.h"
@@ -138,6 +139,23 @@ bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
                 SetPlacement(*texture, map, false);
                 KRudTextureLayerConverter::ConnectTextureToChannel(material, channelMap.mChannel, texture);
             }
+        }
+        // The other maps (opacity, shininess, self-illumination,
+        // reflection, the masks) have no channel here.
+        std::string leftOut;
+        for (int slot = 0; read.mTexture && slot < kMapSlotCount3ds; ++slot) {
+            const bool kept = slot == eMAP3DS_TEXTURE || slot == eMAP3DS_TEXTURE2 ||
+                              std::any_of(std::begin(kChannelMaps), std::end(kChannelMaps),
+                                          [slot](const KChannelMap& map) { return map.mSlot == slot; });
+            if (!kept && record.mMaps[slot].mName[0])
+                leftOut += (leftOut.empty() ? "\"" : ", \"") + std::string(KRudQuotedText(record.mMaps[slot].mName).Buffer()) + '"';
+        }
+        if (!leftOut.empty()) {
+            mWarnings += "Material \"";
+            mWarnings += KRudQuotedText(record.mName);
+            mWarnings += "\": its maps ";
+            mWarnings += leftOut.c_str();
+            mWarnings += " are left out: no channel of a material holds them\n";
         }
     }
     return true;
