@@ -1,7 +1,9 @@
 #include "rudfilesdk/formats/obj/internal/krudobjmateriallibrary.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kconfinedfile.h"
@@ -24,6 +26,8 @@ namespace rudsdk_20102 {
 // One map statement of a definition: its file, and what its options say
 // that a texture keeps.
 struct KRudObjMaterialLibrary::Map {
+    int mChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+    const char* mKeyword = "map_Kd";  // as the library writes it
     // The path as written after the options ("\\" parts it as "/" does),
     // and joined to the library's folder when relative; empty for none.
     KString mFile, mPath;
@@ -49,8 +53,9 @@ struct KRudObjMaterialLibrary::Definition {
     // "d", which files often pair with a contradicting "Tr 0".
     double mDissolve = 1.0, mTr = 1.0;
     bool mHasDissolve = false, mHasTr = false;
-    // By texture channel (13 + i), the channel's last map statement.
-    Map mMaps[KRudLayerElement::kTextureChannelCount];
+    // The last map statement of each channel that has one, in the order
+    // the channels first came: few of a library's definitions have many.
+    std::vector<Map> mMaps;
     // The map statements no channel holds, as written: "decal".
     KString mMapsLeftOut;
 };
@@ -246,8 +251,14 @@ bool KRudObjMaterialLibrary::Load(const char* path)
             definition->mHasTr = ReadNumber(statement, definition->mTr);
         } else if (const KRudObjTextureMap* map = KRudObjFindTextureMap(keyword)) {
             if (map->mChannel >= 0) {
-                ReadMap(statement.mArgument, statement.mEnd, folder,
-                        definition->mMaps[map->mChannel - KRudLayerElement::eCHANNEL_DIFFUSE_COLOR]);
+                std::vector<Map>& maps = definition->mMaps;
+                auto same = std::find_if(maps.begin(), maps.end(),
+                                         [map](const Map& read) { return read.mChannel == map->mChannel; });
+                if (same == maps.end())
+                    same = maps.insert(maps.end(), Map());
+                ReadMap(statement.mArgument, statement.mEnd, folder, *same);
+                same->mChannel = map->mChannel;
+                same->mKeyword = map->mKeyword;
             } else if (definition->mMapsLeftOut.Find(keyword) < 0) {
                 definition->mMapsLeftOut += definition->mMapsLeftOut.IsEmpty() ? "\"" : ", \"";
                 definition->mMapsLeftOut += keyword;
@@ -335,12 +346,12 @@ bool KRudObjMaterialLibrary::CreateMaterial(KRudSdkManager& manager, KRudScene& 
 
     // The diffuse map goes to the faces, as the caller lays them out; every
     // other map to its channel of the material.
-    for (int c = 0; c < KRudLayerElement::kTextureChannelCount; ++c) {
-        const Map& map = definition->mMaps[c];
+    for (const Map& map : definition->mMaps) {
         if (map.mFile.IsEmpty())
             continue;
-        const int channel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR + c;
-        const char* keyword = KRudObjTextureMapKeyword(channel);
+        const int channel = map.mChannel;
+        const int c = channel - KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+        const char* keyword = map.mKeyword;
         const char* property = KRudLayerElement::sTextureChannelNames[c];
         if (!lambert->FindProperty(property, true).IsValid()) {
             StartWarning(warnings, definition->mName);
