@@ -438,6 +438,61 @@ TEST_F(ObjWriterTest, MapsHoldTheTexturesPlacementAndNamesThatReadAsNames)
     EXPECT_EQ(read->GetWrapModeV(), KRudTexture::eCLAMP);
 }
 
+TEST_F(ObjWriterTest, EveryMapOfALibraryReadComesBackFromItsWrite)
+{
+    const std::vector<std::string> maps = {"map_Kd -s 2 2 1 kd.png", "map_Ke ke.png", "map_Ka ka.png",
+                                           "map_Ks ks.png", "map_Ns ns.png", "norm norm.png",
+                                           "map_Bump -bm 0.5 bump.png", "map_d d.png", "refl refl.png",
+                                           "disp disp.png"};
+    std::filesystem::create_directories(mFolder.Path("src"));
+    std::string mtl = "newmtl all\nKd 1 1 1\n";
+    for (const std::string& map : maps) {
+        const std::string file = map.substr(map.rfind(' ') + 1);
+        KScratchFolder::SetContent(mFolder.Path("src/" + file), ImageBytes(file));
+        mtl += map + "\n";
+    }
+    KScratchFolder::SetContent(mFolder.Path("src/scene.mtl"), mtl);
+    KScratchFolder::SetContent(mFolder.Path("src/scene.obj"),
+                               "mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                               "usemtl all\nf 1/1 2/2 3/3\n");
+    // Channel by channel, the image the scene's one material shows.
+    const auto images = [](KRudScene& scene) {
+        std::map<std::string, std::string> shown;
+        KArrayTemplate<KRudSurfaceMaterial*> materials;
+        scene.FillMaterialArray(materials);
+        for (int m = 0; m < materials.GetCount(); ++m) {
+            for (const char* channel : KRudLayerElement::sTextureChannelNames) {
+                const auto* texture = static_cast<KRudTexture*>(
+                    materials[m]->FindProperty(channel).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+                if (texture)
+                    shown[std::string(materials[m]->GetName()) + " " + channel] =
+                        KScratchFolder::Content(texture->GetFileName());
+            }
+        }
+        return shown;
+    };
+    KRudScene* read = ReadBack(mFolder.Path("src/scene.obj"));
+    const std::map<std::string, std::string> first = images(*read);
+    EXPECT_EQ(first.size(), maps.size());
+
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(mFolder.Path("out/scene.obj"), nullptr, read)) << mWarnings;
+    EXPECT_EQ(mWarnings, "");
+    std::vector<std::string> written;
+    for (const std::string& line : Lines(KScratchFolder::Content(mFolder.Path("out/scene.mtl")))) {
+        if (std::find(maps.begin(), maps.end(), line) != maps.end())
+            written.push_back(line);
+    }
+    EXPECT_EQ(written, maps);
+    KRudScene* again = ReadBack(mFolder.Path("out/scene.obj"));
+    EXPECT_EQ(images(*again), first);
+    KArrayTemplate<KRudSurfaceMaterial*> materials;
+    again->FillMaterialArray(materials);
+    ASSERT_EQ(materials.GetCount(), 1);
+    double bumpFactor = 0.0;
+    materials[0]->FindProperty("BumpFactor").Get(&bumpFactor, eRUD_NUMBER);
+    EXPECT_EQ(bumpFactor, 0.5);
+}
+
 TEST_F(ObjWriterTest, DeformedTwiceWritesTheSameFileAndLeavesTheSceneAsItWas)
 {
     KRudNode* bone = KRudNode::CreateInScene(mScene, "Bone");
