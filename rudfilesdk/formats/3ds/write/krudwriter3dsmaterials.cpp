@@ -250,7 +250,6 @@ void KRudWriter3DS::ExportChannelMaps(KRud3dsWrite& write, Material3ds& record, 
     // A normal map has no map of its own: it takes the bump map's, when
     // the material shows no bump texture.
     const KRudTexture* bump = write.mChannels.Get(material, E::eCHANNEL_BUMP);
-    const KRudTexture* normal = write.mChannels.Get(material, E::eCHANNEL_NORMAL_MAP);
     for (int c = E::eCHANNEL_DIFFUSE_COLOR + 1; c < E::eCHANNEL_DIFFUSE_COLOR + E::kTextureChannelCount; ++c) {
         KRudTexture* texture = write.mChannels.Get(material, c);
         if (!texture || !*texture->GetFileName())
@@ -261,7 +260,7 @@ void KRudWriter3DS::ExportChannelMaps(KRud3dsWrite& write, Material3ds& record, 
                                                                  : -1;
         if (slot < 0) {
             write.mChannels.Warn(mWarnings, *texture, material, c,
-                                 c == E::eCHANNEL_NORMAL_MAP && normal
+                                 c == E::eCHANNEL_NORMAL_MAP
                                      ? "is left out: 3DS files hold no normal maps, and the bump map shows the "
                                        "material's bump texture"
                                      : "is left out: 3DS files hold no texture there");
