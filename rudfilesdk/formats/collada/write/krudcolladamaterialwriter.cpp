@@ -125,6 +125,21 @@ int TextureChannelOf(int type)
     return -1;
 }
 
+// The texture channels' layer element types in the order they are
+// exported: the table's, then the others, which are warned of.
+std::vector<int> ExportOrder()
+{
+    std::vector<int> order;
+    for (const KTextureChannel& channel : kTextureChannels)
+        order.push_back(channel.mType);
+    for (int type = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+         type < KRudLayerElement::eCHANNEL_DIFFUSE_COLOR + KRudLayerElement::kTextureChannelCount; ++type) {
+        if (TextureChannelOf(type) < 0)
+            order.push_back(type);
+    }
+    return order;
+}
+
 // The <bump> of the bump type in the <extra> of the effect's technique,
 // made with the elements above it when missing; null when it cannot be
 // made.
@@ -511,10 +526,9 @@ bool KRudColladaDocumentWriter::ExportTextures(KRudNode& node, KRudMesh& mesh)
         const KRudLayerElement::EMappingMode mapping =
             materialElement ? materialElement->GetMappingMode() : KRudLayerElement::eNONE;
 
-        for (int type = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
-             layer && type < KRudLayerElement::eCHANNEL_DIFFUSE_COLOR + KRudLayerElement::kTextureChannelCount;
-             ++type) {
-            KRudLayerElementTexture* element = layer->GetTextures(type);
+        static const std::vector<int> kExportOrder = ExportOrder();
+        for (const int type : kExportOrder) {
+            KRudLayerElementTexture* element = layer ? layer->GetTextures(type) : nullptr;
             if (!element)
                 continue;
             const int c = TextureChannelOf(type);
