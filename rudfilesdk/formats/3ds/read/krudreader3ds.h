@@ -7,8 +7,9 @@
 // into a chunk database and hands out its cameras, lights, meshes,
 // materials and keyframe nodes as records. The reader turns them into
 // nodes with mesh, light, camera and marker attributes, Phong materials
-// with up to two textures each, and the keyframe tracks into curves of the
-// take "Take 001".
+// with up to two diffuse textures each (and the textures of their specular
+// and bump maps on those channels), and the keyframe tracks into curves of
+// the take "Take 001".
 //
 // The file is Z-up: a position (x, y, z) becomes (x, z, -y), a scale
 // (x, y, z) becomes (x, z, y). Lengths are multiplied by the unit factor:
