@@ -70,15 +70,9 @@ bool UnscrambledEquals(const char* pText, const char* pCandidate, const KString&
 namespace {
 
 // Whether the scrambled text reads back as it is written: a text stops at
-// a zero byte, and an ASCII file turns these escapes into the characters
-// they stand for.
-bool ReadsBackAsWritten(const std::string& pScrambled, bool pBinary) {
-    if (memchr(pScrambled.data(), 0, pScrambled.size()) != nullptr) return false;
-    if (pBinary) return true;
-    for (const char* escape : {"&quot;", "&lf;", "&cr;"}) {
-        if (pScrambled.find(escape) != std::string::npos) return false;
-    }
-    return true;
+// a zero byte.
+bool ReadsBackAsWritten(const std::string& pScrambled) {
+    return memchr(pScrambled.data(), 0, pScrambled.size()) == nullptr;
 }
 
 }  // namespace
@@ -93,7 +87,7 @@ bool KRud::WritePassword(const char* pText) {
         return false;
     }
     const std::string scrambled = ScramblePassword(pText, impl.mPasswordKey);
-    if (!ReadsBackAsWritten(scrambled, impl.mBinary)) return false;
+    if (!ReadsBackAsWritten(scrambled)) return false;
     FieldWriteBegin("NodeId");
     if (!impl.mBinary) {
         FieldWriteString(scrambled.c_str());
