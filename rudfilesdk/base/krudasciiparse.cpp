@@ -218,7 +218,11 @@ bool KRudFieldBlock::GatherAsciiText(KRudByteBuffer& pText, bool pStopAtFirstBlo
             return false;
         }
     }
-    return ok;
+    if (!ok) return false;
+    // The file ended first: a nested block ends at its closing brace, and a
+    // root ends with every block it opened closed.
+    mCutShort = depth > 0 || (depth == 0 && mNested);
+    return !mCutShort;
 }
 
 bool KRudFieldBlock::TokenizeAscii(KRudByteBuffer& pText, KRudField** pFirstField) {
@@ -328,7 +332,10 @@ bool KRudFieldBlock::SeekAsciiField(const char* pName) {
     mLastFiled = nullptr;
     mCurrentField = -1;
     mValueTexts.Clear();
-    if (found) mStart = nested;
+    if (found) {
+        mStart = nested;
+        mNested = true;
+    }
     return found;
 }
 

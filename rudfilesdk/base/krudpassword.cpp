@@ -149,9 +149,12 @@ bool KRudImpl::BeginEncryption() {
 bool KRudImpl::BeginDecryption() {
     unsigned char block[kKeyBlockSize];
     const int64_t position = mStream->Tell();
-    if (position < 0 || mStream->Read(block, sizeof block) != sizeof block ||
-        static_cast<uint64_t>(position) + kKeyBlockSize > UINT32_MAX) {
+    if (position < 0 || static_cast<uint64_t>(position) + kKeyBlockSize > UINT32_MAX) {
         mError.SetLastErrorID(KRud::eFILE_CORRUPTED);
+        return false;
+    }
+    if (mStream->Read(block, sizeof block) != sizeof block) {
+        SetCutShortError();
         return false;
     }
     const uint32_t dataOffset = static_cast<uint32_t>(position + kKeyBlockSize);

@@ -332,6 +332,11 @@ bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, boo
 
 bool KRudReaderRudBase::EndOwnRead(bool read)
 {
+    if (mRud && mRud->EndsUnfinished())
+        mWarnings += mRud->IsBinary() ? "The file is cut short after its main section: the footer or the "
+                                        "sections that followed it are missing and are not read.\n"
+                                      : "The file is cut short inside a line: whatever followed that line "
+                                        "is missing and is not read.\n";
     if (mRud && mRud->IsArrayLimitReached()) {
         mError.SetLastError(eFIELD_FILE_ERROR, mRud->GetArrayLimitFault().Buffer());
         read = false;

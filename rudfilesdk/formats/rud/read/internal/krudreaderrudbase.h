@@ -152,7 +152,8 @@ protected:
     // decode to (kRudImportInflatedSizeLimit, kRudImportInflationRatioLimit),
     // which the scenes it embeds share.
     bool BeginRead(const KRudStreamOptionsRudReader* options, bool embedded);
-    // At the end of a read of the reader's own file: a warning naming the
+    // At the end of a read of the reader's own file: a warning when the
+    // file ends unfinished (KRud::EndsUnfinished); a warning naming the
     // first media the media limit left out, when it left any out; and the
     // read fails, with the error naming the field and the object of the
     // first array past the array limit, when an array passed it. The read's
