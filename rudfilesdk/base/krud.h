@@ -33,7 +33,8 @@
 //
 // Every number, size and offset taken from a file is checked against the
 // bytes that really hold it; a damaged file gives error code 0 ("File is
-// corrupted") or empty reads, never a read outside the data.
+// corrupted", or "File is cut short: ..." for one that ends inside a block
+// or a record) or empty reads, never a read outside the data.
 
 #include <cstddef>
 #include <cstdint>

@@ -221,7 +221,7 @@ bool KRudFieldBlock::GatherAsciiText(KRudByteBuffer& pText, bool pStopAtFirstBlo
     if (!ok) return false;
     // The file ended first: a nested block ends at its closing brace, and a
     // root ends with every block it opened closed.
-    mCutShort = depth > 0 || (depth == 0 && mNested);
+    mCutShort = depth > 0 || mNested;
     return !mCutShort;
 }
 
