@@ -118,10 +118,11 @@ TEST_P(KRudCutShortFile, IsRefusedWarnedOfOrReadWhole)
         SCOPED_TRACE("kept " + std::to_string(length) + " of " + std::to_string(whole.size()) + " bytes");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, length);
         const KReadOutcome cut = ReadBack(path);
-        if (!cut.mRead)
+        if (!cut.mRead) {
             EXPECT_NE(cut.mError, -1);
-        else if (!cut.mWarned)
+        } else if (!cut.mWarned) {
             EXPECT_EQ(DiffDescriptions(read.mScene, cut.mScene), std::vector<std::string>());
+        }
     }
 }
 

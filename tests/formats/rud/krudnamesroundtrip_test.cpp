@@ -377,8 +377,9 @@ TEST_P(KRudNamesRoundTrip, LookAlikeNamesKeepTheirOwnObjects)
         ASSERT_TRUE(index >= 0 && index < int(names.size()));
         SCOPED_TRACE(::testing::PrintToString(names[size_t(index)]));
         EXPECT_EQ(cluster->GetLink(), nodes[size_t(index)]);
-        if (GetParam().mVersion == 6)
+        if (GetParam().mVersion == 6) {
             EXPECT_EQ(std::string(cluster->GetName()), names[size_t(index)]);
+        }
     }
 }
 
