@@ -33,7 +33,8 @@
 //
 // Every number, size and offset taken from a file is checked against the
 // bytes that really hold it; a damaged file gives error code 0 ("File is
-// corrupted") or empty reads, never a read outside the data.
+// corrupted", or "File is cut short: ..." for one that ends inside a block
+// or a record) or empty reads, never a read outside the data.
 
 #include <cstddef>
 #include <cstdint>
@@ -170,6 +171,13 @@ public:
     void ProjectDiscard();
 
     int ProjectGetExtensionSectionCount() const;
+    // Files read, once their main section was opened: whether the file
+    // ends where no writer ends one, as a file cut short does: a binary file
+    // before the footer of its last section (that footer, with the file's
+    // version, or a section after the main one is cut off and not listed),
+    // an ASCII file inside a line (what followed it is missing). A file cut
+    // inside a block or a record fails the section's opening instead.
+    bool EndsUnfinished() const;
     // The open section, -1 when none.
     int GetCurrentSection() const;
     // The open section's version, 0 when none.

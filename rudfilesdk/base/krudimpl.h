@@ -75,6 +75,11 @@ struct KRudImpl {
 
     // --- File (krud.cpp) ---------------------------------------------------
     bool HasError() const { return mError.GetLastErrorID() != -1; }
+    // Code 0, with a text that says the file ends before its content does.
+    void SetCutShortError();
+    // Code 0 for a block that failed to parse, said as above when the file
+    // ends before the block does.
+    void SetParseError(const KRudFieldBlock& pBlock);
     bool IsStreamOpen() const;
     // Closes an open stream (its section first) and installs a new, closed
     // plain stream; a file created on disk and not closed by ProjectClose is
@@ -91,7 +96,10 @@ struct KRudImpl {
     bool WriteBinaryHeader();
     bool ReadAsciiHeader();
     void WriteAsciiHeader();
+    // Also finds whether the file ends in a footer (mEndsAsWritten).
     void ListBinarySections();
+    // Whether the file's last byte ends a line (or the file is empty).
+    bool EndsInLineEnd();
     // The footer that ends at pEnd: its section length and version.
     bool ReadFooter(uint64_t pEnd, uint64_t& pBlockPosition, uint32_t& pLength, int& pVersion);
     void WriteSectionFooter(uint64_t pSectionOffset, bool pMainSection);
@@ -109,7 +117,8 @@ struct KRudImpl {
     // FileId (binary), "CreationTime" and "Creator" at the top of a section.
     bool WriteSectionHeader(KRud& pRud);
     // Checks the FileId of the open binary section against its footer code;
-    // the stream stands right after the section's root block.
+    // the stream stands right after the section's root block. False, with
+    // code 0, when they differ or the file ends inside the code.
     bool ReadSectionHeader(KRud& pRud, bool pLastSection);
     // Refuses versions from 8000 on, and 7xxx outside RUD 7 mode.
     bool CheckVersion();
@@ -250,6 +259,9 @@ struct KRudImpl {
     KString mArrayLimitFault;
 
     KArrayTemplate<KRudSectionEntry> mSections;
+    // Files read: whether the file ends as a writer ends one: a binary file
+    // with a section footer, an ASCII file with a line end.
+    bool mEndsAsWritten = false;
     int mOpenSection = -1;
     bool mWriting = false;
     // The 16 bytes that open each binary section's footer.

@@ -332,6 +332,8 @@ bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, boo
 
 bool KRudReaderRudBase::EndOwnRead(bool read)
 {
+    if (mRud)
+        WarnIfUnfinished(*mRud, "The file");
     if (mRud && mRud->IsArrayLimitReached()) {
         mError.SetLastError(eFIELD_FILE_ERROR, mRud->GetArrayLimitFault().Buffer());
         read = false;
@@ -346,6 +348,17 @@ bool KRudReaderRudBase::EndOwnRead(bool read)
     mWarnings += KRudQuotedText(mRud->GetMediaLeftOut());
     mWarnings += "\" on.\n";
     return read;
+}
+
+void KRudReaderRudBase::WarnIfUnfinished(const KRud& rud, const KString& what)
+{
+    if (!rud.EndsUnfinished())
+        return;
+    mWarnings += what;
+    mWarnings += rud.IsBinary() ? " is cut short after its main section: the footer or the sections that "
+                                  "followed it are missing and are not read.\n"
+                                : " is cut short inside a line: whatever followed that line is missing "
+                                  "and is not read.\n";
 }
 
 bool KRudReaderRudBase::CheckPassword()

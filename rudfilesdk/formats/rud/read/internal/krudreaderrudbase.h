@@ -153,7 +153,8 @@ protected:
     // decode to (kRudImportInflatedSizeLimit, kRudImportInflationRatioLimit),
     // which the scenes it embeds share.
     bool BeginRead(const KRudStreamOptionsRudReader* options, bool embedded);
-    // At the end of a read of the reader's own file: a warning naming the
+    // At the end of a read of the reader's own file: a warning when it
+    // ends unfinished (WarnIfUnfinished); a warning naming the
     // first media the media limit left out, when it left any out; and the
     // read fails, with the error naming the field and the object of the
     // first array past the array limit, when an array passed it. The read's
@@ -204,8 +205,12 @@ protected:
     // Inside a take's block: its content from its take file when it names
     // one that can be read inside the RUD file's folder, else (files of
     // version 2000 on) from the block, else the take fails with the take
-    // file's error.
+    // file's error. A take file that is there but damaged or cut short is
+    // named in a warning.
     bool ReadTake(KRudScene& scene, KRudTakeInfo& info, const KRudTakeContentReader& content);
+    // A warning when the file, which what names ("The file"), ends
+    // unfinished (KRud::EndsUnfinished).
+    void WarnIfUnfinished(const KRud& rud, const KString& what);
     // The first take of the options' list of that name, or null.
     KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;
 
