@@ -143,11 +143,15 @@ bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video,
     rud.FieldReadNamedString("Filename", "");
     KString fileName = video.GetFileName();
     KString relativeName = rud.FieldReadNamedString("RelativeFilename", "");
+    bool extracted = false;
     if (rud.FieldReadBegin("Content")) {
-        KRudReadMediaContent(rud, manager, video.GetOriginalFormat(),
-                             KString(video.GetOriginalFileName()), fileName, relativeName, warnings);
+        extracted = KRudReadMediaContent(rud, manager, video.GetOriginalFormat(),
+                                         KString(video.GetOriginalFileName()), fileName,
+                                         relativeName, warnings);
         rud.FieldReadEnd();
     }
+    if (!extracted)
+        fileName = rud.ResolveReferencedFile(fileName.Buffer(), relativeName.Buffer());
     video.SetFileName(fileName.Buffer());
     video.SetRelativeFileName(relativeName.Buffer());
     return !fileName.IsEmpty();

@@ -9,6 +9,7 @@
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudcallscope.h"
@@ -187,6 +188,9 @@ bool KRudReaderRud::DoRead(KRudDocument* document, KRudStreamOptions* options, K
     ReadGlobalSettings(*scene);
     if (!legacy)
         ReadConnections();
+    // The legacy encoding's media section gave its textures their files.
+    if (!legacy && optionOn(kRudImportTexture))
+        KRudResolveConnectedTextureFiles(*mRud, *scene);
     bool result = true;
     if (optionOn("Import|IncludeGrp|Animation") && mStreamOptions->GetTakeInfoCount() > 0) {
         result = ReadTakes(*scene, [this](KRud& rud, KRudScene& s, KRudTakeInfo& info) {

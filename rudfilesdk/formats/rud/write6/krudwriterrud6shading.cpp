@@ -116,15 +116,30 @@ void KRudWriterRud6::WriteLayeredTexture(KRudLayeredTexture& texture)
 
 void KRudWriterRud6::WriteVideos(KRudDocument& document)
 {
-    const bool embedding = KRudExportOption(kRudExportEmbedded, false) && mFileObject->IsBinary();
     for (KRudVideo* video : KRudInInstanceOrder<KRudVideo>(document)) {
         BeginObject("Video", *video);
-        WriteVideoContent(*video, embedding);
+        WriteVideoContent(*video);
         EndObject();
     }
 }
 
-void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
+namespace {
+
+// Who shows the video, as warnings name them: its textures, else itself.
+KString VideoUsers(const KRudVideo& video)
+{
+    KString users;
+    const KRudProperty root(video.GetRootProperty());
+    for (int i = 0; i < root.GetDstObjectCountOfClass(KRudTexture::ClassId); ++i)
+        KRudAddMediaUser(users, "texture", root.GetDstObjectOfClass(KRudTexture::ClassId, i)->GetName());
+    if (users.IsEmpty())
+        KRudAddMediaUser(users, "video", video.GetName());
+    return users;
+}
+
+}  // namespace
+
+void KRudWriterRud6::WriteVideoContent(KRudVideo& video)
 {
     KRud& rud = *mFileObject;
     if (video.GetReferenceTo()) {
@@ -141,8 +156,10 @@ void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
     if (relativeName.IsEmpty())
         relativeName = rud.GetRelativePath(mediaFileName.Buffer());
     std::unique_ptr<KRudMediaEmbedding> media;
-    if (embedding)
+    if (IsEmbedding())
         media = std::make_unique<KRudMediaEmbedding>(mManager, mediaFileName, relativeName.Buffer());
+    else if (KRudExportEmbeddingAsked())
+        KRudWarnMediaNotEmbeddable(mediaFileName, VideoUsers(video), mWarnings);
     // The video keeps its own names: readers take the media's from the
     // fields below, which come after its properties.
     WriteTail(video);
@@ -160,10 +177,8 @@ void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
         if (!media->WriteContent(rud))
             mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
         rud.FieldWriteEnd();
-    } else if (media && media->IsLeftOut()) {
-        mWarnings += media->GetLeftOutWarning();
     } else if (media) {
-        mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
+        media->ReportNotReady(VideoUsers(video), mWarnings, mError);
     }
 }
 

@@ -152,12 +152,16 @@ protected:
     // decode to (kRudImportInflatedSizeLimit, kRudImportInflationRatioLimit),
     // which the scenes it embeds share.
     bool BeginRead(const KRudStreamOptionsRudReader* options, bool embedded);
-    // At the end of a read of the reader's own file: a warning naming the
-    // first media the media limit left out, when it left any out; and the
-    // read fails, with the error naming the field and the object of the
-    // first array past the array limit, when an array passed it. The read's
+    // At the end of a read of the reader's own file: warnings naming the
+    // first media the media limit left out, when it left any out, the
+    // temporary folder media went to when the media folder could not take
+    // them, and the first embedded name refused as unsafe; and the read
+    // fails, with the error naming the field and the object of the first
+    // array past the array limit, when an array passed it. The read's
     // result.
     bool EndOwnRead(bool read);
+    // The media warnings of EndOwnRead.
+    void WarnOfMediaKeptElsewhere();
     // True when the file is not protected or takes the "Password" option.
     bool CheckPassword();
 
