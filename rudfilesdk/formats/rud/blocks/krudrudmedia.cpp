@@ -140,8 +140,12 @@ bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video,
         video.SetOriginalFormat(rud.FieldReadNamedBool("OriginalFormat", false));
         video.SetOriginalFileName(rud.FieldReadNamedString("OriginalFilename", "").Buffer());
     }
-    rud.FieldReadNamedString("Filename", "");
+    // The video's own name leads; a video that has none (one named by its
+    // relative name alone) is known by the name the writer gave its media.
+    const KString writtenName = rud.FieldReadNamedString("Filename", "");
     KString fileName = video.GetFileName();
+    if (fileName.IsEmpty())
+        fileName = writtenName;
     KString relativeName = rud.FieldReadNamedString("RelativeFilename", "");
     bool extracted = false;
     if (rud.FieldReadBegin("Content")) {
