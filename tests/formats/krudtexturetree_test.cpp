@@ -24,6 +24,8 @@ using namespace texturedtree;
 
 class KRudTextureTreeTest : public KTextureTreeTest {};
 
+// Written again from where it was read, into a folder deeper down, the
+// scene names its images from there as well.
 TEST_P(KRudTextureTreeTest, EachTextureShowsItsOwnImageInPlaceFromElsewhereAndAfterTheTreeMoved)
 {
     const std::map<std::string, std::string> expected = ExpectedImages(HoldsDiffuseOnly());
@@ -32,22 +34,29 @@ TEST_P(KRudTextureTreeTest, EachTextureShowsItsOwnImageInPlaceFromElsewhereAndAf
     {
         SCOPED_TRACE("in place");
         const KCurrentFolder current(mFolder.Path("old/out"));
-        EXPECT_EQ(TextureImages(*Read("scene.rud")), expected);
+        KRudScene& read = *Read("scene.rud");
+        EXPECT_EQ(TextureImages(read), expected);
+        ASSERT_TRUE(WriteScene(mFolder.Path("old/deep/er/again.rud"), &read).mWritten);
     }
     const KCurrentFolder current(mFolder.Path("elsewhere"));
     {
         SCOPED_TRACE("from another working folder");
         EXPECT_EQ(TextureImages(*Read(mFolder.Path("old/out/scene.rud"))), expected);
     }
+    // What a RUD 5 file read and written again keeps of the textures is
+    // not at stake here: the move keeps it.
+    const std::map<std::string, std::string> again = TextureImages(*Read(mFolder.Path("old/deep/er/again.rud")));
+    if (!HoldsDiffuseOnly())
+        EXPECT_EQ(again, expected);
     MoveTree();
-    {
-        SCOPED_TRACE("after the tree moved");
-        KRudScene& moved = *Read(mFolder.Path("new/out/scene.rud"));
-        EXPECT_EQ(TextureImages(moved), expected);
+    for (const auto& [file, images] : {std::pair{"new/out/scene.rud", expected}, std::pair{"new/deep/er/again.rud", again}}) {
+        SCOPED_TRACE(std::string("after the tree moved: ") + file);
+        KRudScene& moved = *Read(mFolder.Path(file));
+        EXPECT_EQ(TextureImages(moved), images);
         // The names found are the new tree's.
         for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(&moved); ++i) {
-            const std::string file = KRudObject::GetSrcObject<KRudTexture>(&moved, i)->GetFileName();
-            EXPECT_EQ(file.rfind(mFolder.Path("new/src/"), 0), 0u) << file;
+            const std::string found = KRudObject::GetSrcObject<KRudTexture>(&moved, i)->GetFileName();
+            EXPECT_EQ(found.rfind(mFolder.Path("new/src/"), 0), 0u) << found;
         }
     }
 }

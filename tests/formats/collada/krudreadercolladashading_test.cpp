@@ -195,9 +195,9 @@ std::string Filled(std::string text, const std::vector<std::pair<std::string, st
 
 // An image's URI names its file: a "file:" URI whose authority is empty or
 // "localhost", or a reference relative to the document, with or without
-// "./", escapes decoded. Only a URI that finds no file, or names none that
-// is local, is warned of, with its path.
-TEST_F(KColladaShadingTest, ImageUrisBecomePathsAndOnlyThoseThatFindNoFileAreWarnedOf)
+// "./", escapes decoded. Only a URI that names no local file is warned of,
+// with its path.
+TEST_F(KColladaShadingTest, ImageUrisBecomePathsAndOnlyThoseOfNoLocalFileAreWarnedOf)
 {
     const std::string beside = KPathGetTempDirectory().Buffer();
     const auto besideDocument = [&beside](const char* path) {
@@ -218,18 +218,18 @@ TEST_F(KColladaShadingTest, ImageUrisBecomePathsAndOnlyThoseThatFindNoFileAreWar
         {"{name}", "{image}", false},
         {"./{name}", "{image}", false},
         {"{name%}", "{image}", false},
-        {"file:///D|/maps/a.png", "D:/maps/a.png", true},
-        {"file://maps/a.png", besideDocument("maps/a.png"), true},
-        {"../maps/wood.png", besideDocument("../maps/wood.png"), true},
+        {"file:///D|/maps/a.png", "D:/maps/a.png", false},
+        {"file://maps/a.png", besideDocument("maps/a.png"), false},
+        {"../maps/wood.png", besideDocument("../maps/wood.png"), false},
         // Only a scheme at the start is one; an escaped NUL stays written.
-        {"maps/file:///a.png", "maps/file:///a.png", true},
-        {"maps/a%00.png", besideDocument("maps/a%00.png"), true},
+        {"maps/file:///a.png", "maps/file:///a.png", false},
+        {"maps/a%00.png", besideDocument("maps/a%00.png"), false},
         {"http://example.com/a.png", "http://example.com/a.png", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uri);
         Restart();
-        const std::string image = Path("wood grain \xc3\xa4.png");
+        const std::string image = KPathClean(Path("wood grain \xc3\xa4.png").c_str()).Buffer();
         KScratchFolder::SetContent(image, ImageBytes("wood"));
         const std::string name = image.substr(image.rfind('/') + 1);
         const std::vector<std::pair<std::string, std::string>> replacements = {

@@ -162,10 +162,10 @@ protected:
         AddBox(*mScene, shown);
     }
 
-    // Writes the scene to path, in a folder made for it, with a new writer
-    // of the row, as a program does; what it said, its warnings in
-    // mWriteWarnings.
-    KWriteOutcome WriteScene(const std::string& path)
+    // Writes the scene (or scene) to path, in a folder made for it, with a
+    // new writer of the row, as a program does; what it said, its warnings
+    // in mWriteWarnings.
+    KWriteOutcome WriteScene(const std::string& path, KRudScene* scene = nullptr)
     {
         fs::create_directories(fs::path(path).parent_path());
         KWriteOutcome outcome;
@@ -173,7 +173,7 @@ protected:
         std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
         KRudStreamOptions* options = writer->GetWriteOptions();
         if (writer->FileCreate(path.c_str())) {
-            outcome.mWritten = writer->Write(mScene, options);
+            outcome.mWritten = writer->Write(scene ? scene : mScene, options);
             outcome.mError = writer->GetError().GetLastErrorID();
             outcome.mErrorText = writer->GetError().GetLastErrorString();
             outcome.mClosed = writer->FileClose();

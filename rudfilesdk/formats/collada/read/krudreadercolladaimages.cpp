@@ -7,8 +7,8 @@
 // machine's when it is empty or "localhost" (another one is read as the
 // start of a path, as some writers mean it), escapes of the path decoded,
 // an old drive-letter form ("D|") written as a drive ("D:"). A relative
-// reference is relative to the document. Only an image whose file is not
-// found, or whose URI names no local file ("http:"), is warned of.
+// reference is relative to the document. Only a URI that names no local
+// file ("http:") is warned of.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -135,25 +135,19 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
     // then from the working folder; it stays the relative name as the file
     // gives it. An absolute one is also given relative to the program's
     // folder.
-    bool found = false;
     if (!local) {
         texture->SetFileName(path.Buffer());
+        Warn(KString("Image file path ") + KRudQuotedText(path) +
+             " names no local file. Some textures might not be loaded.");
     } else if (KRudPathIsRelative(path.Buffer())) {
         const KString folder = KPathGetFolder(KPathGetFullPath(GetFileName().Buffer()).Buffer());
         const KString besideDocument = KFileResolveReference(folder.Buffer(), nullptr, path.Buffer());
-        const bool beside = KRudFileExists(besideDocument.Buffer());
-        found = beside || KRudFileExists(path.Buffer());
-        texture->SetFileName(beside || !found ? besideDocument.Buffer() : path.Buffer());
+        const bool fromWorkingFolder = !KRudFileExists(besideDocument.Buffer()) && KRudFileExists(path.Buffer());
+        texture->SetFileName(fromWorkingFolder ? path.Buffer() : besideDocument.Buffer());
         texture->SetRelativeFileName(path.Buffer());
     } else {
-        found = KRudFileExists(path.Buffer());
         texture->SetFileName(path.Buffer());
         texture->SetRelativeFileName(KRudPathGetRelativeFilePath(ModuleDirectory(), path.Buffer()).Buffer());
-    }
-    if (!found) {
-        Warn(KString("Image file path ") + KRudQuotedText(path) +
-             (local ? " names no file that is there." : " names no local file.") +
-             " Some textures might not be loaded.");
     }
     if (!mRead->mImages.Insert(id.Buffer(), texture))
         WarnRepeatedId(image, id.Buffer());

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kimagefiletype.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/kerror.h"
@@ -101,6 +102,11 @@ void KRudMediaEmbedding::ReportNotReady(const KString& users, KRudWarnings& warn
     warnings += users;
     warnings += mLeftOut ? ") is not an image; it is not embedded.\n"
                          : ") cannot be opened; it is not embedded.\n";
+}
+
+KString KRudRelativeNameToWrite(const KRud& rud, const KString& fileName, const KString& relativeName)
+{
+    return KFileExists(fileName.Buffer()) ? rud.GetRelativePath(fileName.Buffer()) : relativeName;
 }
 
 void KRudAddMediaUser(KString& users, const char* kind, const char* name)

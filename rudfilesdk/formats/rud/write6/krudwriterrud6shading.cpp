@@ -77,8 +77,10 @@ void KRudWriterRud6::WriteTextures(KRudDocument& document)
         text("Media", media(*texture), media);
         text("FileName", KString(texture->GetFileName()),
              [](const KRudTexture& t) { return KString(t.GetFileName()); });
-        text("RelativeFilename", KString(texture->GetRelativeFileName()),
-             [](const KRudTexture& t) { return KString(t.GetRelativeFileName()); });
+        const auto relativeName = [&rud](const KRudTexture& t) {
+            return KRudRelativeNameToWrite(rud, KString(t.GetFileName()), KString(t.GetRelativeFileName()));
+        };
+        text("RelativeFilename", relativeName(*texture), relativeName);
         pair("ModelUVTranslation", texture->GetUVTranslation(),
              [](const KRudTexture& t) { return t.GetUVTranslation(); });
         pair("ModelUVScaling", texture->GetUVScaling(),
@@ -150,9 +152,9 @@ void KRudWriterRud6::WriteVideoContent(KRudVideo& video)
     KString mediaFileName = video.GetFileName();
     if (mediaFileName.IsEmpty())
         mediaFileName = rud.GetFullPath(video.GetRelativeFileName());
-    // A relative name the video has is kept; one is made only for a video
-    // without.
-    KString relativeName = video.GetRelativeFileName();
+    // A video without a relative name, and whose file is not there, gets
+    // one all the same.
+    KString relativeName = KRudRelativeNameToWrite(rud, mediaFileName, KString(video.GetRelativeFileName()));
     if (relativeName.IsEmpty())
         relativeName = rud.GetRelativePath(mediaFileName.Buffer());
     std::unique_ptr<KRudMediaEmbedding> media;

@@ -35,6 +35,12 @@ class KRud;
 class KRudSdkManager;
 class KRudWarnings;
 
+// The relative name a writer gives the media fileName, whose object holds
+// relativeName: fileName's path relative to rud's file when fileName names
+// a file that is there (a relative name the object kept from another file
+// is that file's folder's), else relativeName.
+KString KRudRelativeNameToWrite(const KRud& rud, const KString& fileName, const KString& relativeName);
+
 // users, who show a media, as the writers' warnings name them: kind and
 // name ("texture "Wood"") appended, after a comma when users names some
 // already.
