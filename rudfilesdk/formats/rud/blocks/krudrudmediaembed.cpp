@@ -6,11 +6,11 @@
 
 #include <cerrno>
 
+#include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kimagefiletype.h"
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudwarnings.h"
@@ -47,7 +47,8 @@ KRudMediaEmbedding::KRudMediaEmbedding(KRudSdkManager* manager, const KString& m
     } else if (!converted.IsEmpty()) {
         mContentFileName = converted;
     }
-    mExaminedFileName = mContentFileName;
+    // The media is reported by its own name until its content is examined.
+    mExaminedFileName = mReady ? mContentFileName : mediaFileName;
     if (!mReady)
         return;
     int descriptor = KImageFileOpen(mExaminedFileName.Buffer());
@@ -85,7 +86,7 @@ void KRudMediaEmbedding::ReportNotReady(const KString& users, KRudWarnings& warn
         return;
     if (!mReady) {
         KString text("The image a converter made of media file \"");
-        text += KRudQuotedText(mContentFileName);
+        text += mExaminedFileName;
         text += "\" (";
         text += users;
         text += ") could not be stored for embedding";
@@ -97,7 +98,7 @@ void KRudMediaEmbedding::ReportNotReady(const KString& users, KRudWarnings& warn
     if (!warnings.Names(kind))
         return;
     warnings += "Media file \"";
-    warnings += KRudQuotedText(mExaminedFileName);
+    warnings += mExaminedFileName;
     warnings += "\" (";
     warnings += users;
     warnings += mLeftOut ? ") is not an image; it is not embedded.\n"
@@ -125,7 +126,7 @@ void KRudWarnMediaNotEmbeddable(const KString& fileName, const KString& users,
     if (!warnings.Names("media files not embedded as ASCII files hold none"))
         return;
     warnings += "Media file \"";
-    warnings += KRudQuotedText(fileName);
+    warnings += fileName;
     warnings += "\" (";
     warnings += users;
     warnings += ") is not embedded: an ASCII file cannot hold it.\n";

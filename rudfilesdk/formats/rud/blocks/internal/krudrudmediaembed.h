@@ -87,7 +87,8 @@ private:
     std::unique_ptr<KFile> mContent;
     // The writer's own TIFF file, removed with this object; empty without.
     KString mOwnFileName;
-    // The file examined last: found no image, or not opened.
+    // The file warnings name: the media file, or the file examined last
+    // for its content (found no image, or not opened).
     KString mExaminedFileName;
     KString mOriginalFileName;
     bool mOriginalFormat = true;
