@@ -94,8 +94,9 @@ TEST_P(KEmbeddedMediaTest, AMissingImageIsWrittenByItsNameWithAWarningAndNoError
     EXPECT_EQ(TextureImages(read), expected);
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(&read); ++i) {
         const KRudTexture& texture = *KRudObject::GetSrcObject<KRudTexture>(&read, i);
-        if (std::string(texture.GetName()) == "Oak")
+        if (std::string(texture.GetName()) == "Oak") {
             EXPECT_EQ(texture.GetFileName(), missing);
+        }
     }
 }
 
