@@ -154,8 +154,18 @@ struct KRudImpl {
     // where the last one for the same name ended. The new file's
     // descriptor, its path in pPath; -1 when pFolder is not a real folder
     // of this user (KDirectoryIsOwn) or creating fails for another reason
-    // than a taken name.
-    int CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName, KString& pPath);
+    // than a taken name. With pReused, a name taken on disk by exactly the
+    // pSize bytes at pData (KFileHoldsExactly), as an earlier import of the
+    // same file left it, is taken as it stands instead: -1, *pReused set,
+    // pPath names it, and it counts as extracted but not as created.
+    int CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName, KString& pPath,
+                              const void* pData = nullptr, size_t pSize = 0,
+                              bool* pReused = nullptr);
+    // Notes media handed out at pPath: inside the private media folder it
+    // is a fallback the import reports.
+    void NoteMediaTarget(const KString& pPath);
+    // Notes an embedded name refused as unsafe.
+    void NoteRefusedMediaName(const char* pName);
     // A folder of this object's own in the temporary folder, made on first
     // use, for content that cannot go to the media folder; empty when none
     // can be made.
@@ -253,6 +263,11 @@ struct KRudImpl {
     // The media limit, and the first media left out for it.
     KRudByteBudget mMediaBudget;
     KString mMediaLeftOut;
+    // Since the limit was set: whether media went to the private folder,
+    // and the first embedded name refused with their count.
+    bool mMediaFellBack = false;
+    KString mFirstRefusedMediaName;
+    int mRefusedMediaCount = 0;
     // The bytes arrays decode to, and what the reader said of the first
     // array refused for them.
     KRudByteBudget mArrayBudget;

@@ -31,6 +31,11 @@
 // (the falloff is the outer cone); a camera's ranges are its near and far
 // planes.
 //
+// A map names its image by a file name that is read against the folder of
+// the .3ds file, where writers put the images (the working folder of the
+// process plays no part); the texture keeps the map's name as its relative
+// name, and an image found nowhere leaves it the path beside the file.
+//
 // Names are read whole: object, material and map names longer than the
 // format's fields (10, 16 and 12 characters), as other tools write them,
 // and one without its closing zero, which runs to its chunk's end; each
@@ -53,6 +58,7 @@
 
 #include <memory>
 
+#include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudreader.h"
 
 namespace rudsdk_20102 {
@@ -117,6 +123,8 @@ private:
     void Warn(const char* text);
 
     File3ds* mFile = nullptr;
+    // The folder of the file opened, absolute: the maps' images are there.
+    KString mFolder;
     std::unique_ptr<KRud3dsRead> mRead;
 
 };

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/kreferencedfile.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
@@ -85,7 +87,9 @@ bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
         // happens on the way.
         scene.AddMember(texture);
         read.mTextureNames.insert(name);
-        texture->SetFileName(file);
+        texture->SetFileName(KFileResolveReference(mFolder.Buffer(), file, nullptr).Buffer());
+        if (KPathIsRelative(file))
+            texture->SetRelativeFileName(file);
         return texture;
     };
 

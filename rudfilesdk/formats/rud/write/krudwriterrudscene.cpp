@@ -56,19 +56,23 @@ void WriteCommentTitle(KRud& rud, const char* title)
 struct KMediaList {
     std::vector<KString> mPaths;
     std::vector<KString> mNames;
+    // Who shows each media, as warnings name them (KRudAddMediaUser).
+    std::vector<KString> mUsers;
     std::unordered_map<std::string, size_t> mPathIndex;
     std::unordered_set<std::string> mNameSet;
 
-    // The name of the file at path: the one given before, else base, or
-    // base followed by the first number that makes it unique. base when
-    // either is empty.
-    KString Name(const KString& path, const KString& base)
+    // The name of the file at path, which the user of that kind shows: the
+    // one given before, else base, or base followed by the first number
+    // that makes it unique. base when either is empty.
+    KString Name(const KString& path, const KString& base, const char* kind, const char* user)
     {
         if (path.IsEmpty() || base.IsEmpty())
             return base;
         const auto known = mPathIndex.find(path.Buffer());
-        if (known != mPathIndex.end())
+        if (known != mPathIndex.end()) {
+            KRudAddMediaUser(mUsers[known->second], kind, user);
             return mNames[known->second];
+        }
         KString name = base;
         for (int number = 1; mNameSet.count(name.Buffer()) > 0; ++number) {
             name = base;
@@ -78,6 +82,8 @@ struct KMediaList {
         mNameSet.insert(name.Buffer());
         mPaths.push_back(path);
         mNames.push_back(name);
+        mUsers.emplace_back();
+        KRudAddMediaUser(mUsers.back(), kind, user);
         return name;
     }
 };
@@ -180,10 +186,15 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
     KArrayTemplate<KRudTexture*> textures;
     scene.FillTextureArray(textures);
     for (KRudTexture* texture : textures) {
-        const KString path = KRudPathClean(texture->GetFileName());
+        // A texture named by its relative name alone names a file beside
+        // the file written, as the RUD 6 writer reads it.
+        const char* relative = texture->GetRelativeFileName();
+        const KString path = *texture->GetFileName() || !*relative
+                                 ? KRudPathClean(texture->GetFileName())
+                                 : rud.GetFullPath(relative);
         const KString base = KRudPathGetFileName(path.Buffer(), false);
         mPreparation.Record([texture, kept = texture->GetMediaName()] { texture->SetMediaName(kept.Buffer()); });
-        texture->SetMediaName(media.Name(path, base).Buffer());
+        texture->SetMediaName(media.Name(path, base, "texture", texture->GetName()).Buffer());
     }
     for (const auto& [node, camera] : NodesHolding<KRudCamera>(scene, false)) {
         const KString path = KRudPathClean(camera->GetBackgroundFileName());
@@ -191,10 +202,10 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
         mPreparation.Record([camera = camera, kept = KString(camera->GetBackgroundMediaName())] {
             camera->SetBackgroundMediaName(kept.Buffer());
         });
-        camera->SetBackgroundMediaName(media.Name(path, base).Buffer());
+        camera->SetBackgroundMediaName(media.Name(path, base, "camera", node->GetName()).Buffer());
     }
 
-    const bool embedding = KRudExportOption(kRudExportEmbedded, false) && rud.IsBinary();
+    const bool embedding = KRudExportEmbeddingAsked() && rud.IsBinary();
     rud.FieldWriteBegin("Media");
     rud.FieldWriteBlockBegin();
     rud.FieldWriteBegin("Video");
@@ -209,6 +220,8 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
         std::unique_ptr<KRudMediaEmbedding> content;
         if (embedding)
             content = std::make_unique<KRudMediaEmbedding>(mManager, path, relativeName.Buffer());
+        else if (KRudExportEmbeddingAsked())
+            KRudWarnMediaNotEmbeddable(path, media.mUsers[i], mWarnings);
         const bool embedded = content && content->IsReady();
         if (embedded) {
             rud.FieldWriteNamedInt("Version", 101);
@@ -222,10 +235,8 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
             if (!content->WriteContent(rud))
                 mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
             rud.FieldWriteEnd();
-        } else if (content && content->IsLeftOut()) {
-            mWarnings += content->GetLeftOutWarning();
         } else if (content) {
-            mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
+            content->ReportNotReady(media.mUsers[i], mWarnings, mError);
         }
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();

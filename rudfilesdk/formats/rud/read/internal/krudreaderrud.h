@@ -307,9 +307,9 @@ private:
     // the textures, camera backgrounds and light gobos of their media name.
     void ReadMedia(KRudScene& scene);
     // A clip's file: its content extracted into the media folder, else the
-    // first of its names whose file exists, else the first name given.
+    // first of its names whose file exists, else the name they give
+    // (KRud::ResolveReferencedFile).
     KString ReadMediaClip();
-    KString ResolveMediaFileName(const KString& fileName, const KString& relativeName) const;
 
     // --- After the models (krudreaderrudpostpass.cpp) -----------------------
     // Legacy encoding: the hierarchy, then, unless the "Link" import option

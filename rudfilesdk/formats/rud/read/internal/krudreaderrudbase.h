@@ -154,12 +154,15 @@ protected:
     // which the scenes it embeds share.
     bool BeginRead(const KRudStreamOptionsRudReader* options, bool embedded);
     // At the end of a read of the reader's own file: a warning when it
-    // ends unfinished (WarnIfUnfinished); a warning naming the
-    // first media the media limit left out, when it left any out; and the
-    // read fails, with the error naming the field and the object of the
-    // first array past the array limit, when an array passed it. The read's
-    // result.
+    // ends unfinished (WarnIfUnfinished); warnings naming the first media
+    // the media limit left out, when it left any out, the temporary folder
+    // media went to when the media folder could not take them, and the
+    // first embedded name refused as unsafe; and the read fails, with the
+    // error naming the field and the object of the first array past the
+    // array limit, when an array passed it. The read's result.
     bool EndOwnRead(bool read);
+    // The media warnings of EndOwnRead.
+    void WarnOfMediaKeptElsewhere();
     // True when the file is not protected or takes the "Password" option.
     bool CheckPassword();
 

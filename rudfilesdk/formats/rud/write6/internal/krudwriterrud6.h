@@ -280,9 +280,11 @@ private:
     // Textures, and layered textures in their own blocks.
     void WriteTextures(KRudDocument& document);
     void WriteLayeredTexture(KRudLayeredTexture& texture);
-    // Embedding for a binary file with the "EMBEDDED" option on.
+    // The media's content goes in when embedding is asked for
+    // (KRudExportEmbeddingAsked) and the file is binary; otherwise, and
+    // for media that cannot be embedded, the write warns.
     void WriteVideos(KRudDocument& document);
-    void WriteVideoContent(KRudVideo& video, bool embedding);
+    void WriteVideoContent(KRudVideo& video);
 
     // --- Deformers, poses and selections (krudwriterrud6deformers.cpp) --
     // Skins, then clusters.
@@ -295,7 +297,7 @@ private:
     void WriteSelectionSets(KRudScene& scene);
 
     // --- Other objects (krudwriterrud6extras.cpp) -----------------------
-    // The "EMBEDDED" option is on and the file binary.
+    // Embedding is asked for (KRudExportEmbeddingAsked) and the file binary.
     bool IsEmbedding() const;
     // A block of "Version": 100 and the common tail.
     void WriteVersionBlock(const char* blockName, KRudObject& object);
