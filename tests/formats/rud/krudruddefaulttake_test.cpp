@@ -303,7 +303,7 @@ TEST_P(KDefaultTakeRoundTripTest, MaterialsAndAttributesPlayTheirDefaultTake)
 // An object with a take "" of its own, the take a scene starts with, and
 // keys in its default take: the file's take "Default" holds its take "",
 // and the default take plays on in the others.
-TEST_P(KDefaultTakeRoundTripTest, ADefaultTakeTheStartingTakeStandsForIsNamed)
+TEST_P(KDefaultTakeRoundTripTest, ADefaultTakeItsStartingTakeShadowsIsNamed)
 {
     Walker(*mScene);
     KRudNode* mover = Add(*mScene, "Mover");
