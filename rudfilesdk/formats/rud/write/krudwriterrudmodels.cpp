@@ -79,12 +79,6 @@ const char* WordOf(int value, const char* const (&words)[N], const char* fallbac
 
 bool IsUserProperty(const KRudProperty& property) { return property.GetFlag(eFLAG_USER_DEFINED); }
 
-bool AnyAxisAnimated(KRudTakeNodeContainer& object, const char* channel)
-{
-    return object.IsAnimated(channel, "X") || object.IsAnimated(channel, "Y") ||
-           object.IsAnimated(channel, "Z");
-}
-
 // How a camera field is written from its property.
 enum class KCameraValue { eVECTOR, eDOUBLE, eINT, eBOOL };
 struct KCameraField {
@@ -361,10 +355,7 @@ void KRudWriterRud::WriteAnimatedProperties(KRudNode& node)
         {"mScalingProperty", "Lcl Scaling"}};
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     const auto isAnimated = [&](const char* channel, bool axes) {
-        const auto test = [&](KRudTakeNodeContainer& object) {
-            return axes ? AnyAxisAnimated(object, channel) : object.IsAnimated(channel);
-        };
-        return test(node) || (attribute && test(*attribute));
+        return KRudChannelHasKeys(node, channel, axes) || (attribute && KRudChannelHasKeys(*attribute, channel, axes));
     };
     const auto add = [&](const char* member, const char* property, bool axes = false) {
         if (isAnimated(property, axes))
@@ -522,9 +513,9 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, KBody body)
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
         if (marker.GetType() == KRudMarker::eIK_EFFECTOR) {
-            if (!node.IsAnimated("IK Reach Translation"))
+            if (!KRudChannelHasKeys(node, "IK Reach Translation"))
                 rud.FieldWriteNamedDouble("IKReachTranslation", marker.GetIKReachTranslation());
-            if (!node.IsAnimated("IK Reach Rotation"))
+            if (!KRudChannelHasKeys(node, "IK Reach Rotation"))
                 rud.FieldWriteNamedDouble("IKReachRotation", marker.GetIKReachRotation());
         }
         rud.FieldWriteBegin("Channel");
