@@ -265,7 +265,8 @@ private:
     static bool KeepsCameraProperty(const char* name);
     static bool KeepsCharacterProperty(const KRudProperty& property);
     // Whether readers give a producer camera back its property of that
-    // name from the camera's block in "Settings".
+    // name from the camera's block in "Settings" (its focal length where it
+    // frames the camera's field of view).
     static bool KeepsProducerCameraProperty(const char* name);
 
     // --- Models (krudwriterrudmodels.cpp) -----------------------------------

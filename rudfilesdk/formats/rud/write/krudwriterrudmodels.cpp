@@ -201,10 +201,6 @@ KString KRudWriterRud::UserPropertyName(const KString& name)
 
 bool KRudWriterRud::KeepsCameraProperty(const char* name)
 {
-    // "Aperture" holds the field of view, but readers take the lens from
-    // the focal length.
-    if (std::strcmp(name, "FieldOfView") == 0)
-        return false;
     const auto inTable = [name](const auto& fields) {
         return std::any_of(std::begin(fields), std::end(fields),
                            [name](const KCameraField& field) { return std::strcmp(field.mProperty, name) == 0; });
@@ -219,10 +215,9 @@ bool KRudWriterRud::KeepsProducerCameraProperty(const char* name)
 {
     // Readers take a producer camera's fields by the version that comes
     // first in its block, its node's, older than the lens by focal length:
-    // the lens comes back from "Aperture", the field of view.
-    if (std::strcmp(name, "FocalLength") == 0)
-        return false;
-    return std::strcmp(name, "FieldOfView") == 0 || KeepsCameraProperty(name);
+    // the focal length comes back as the one that frames its field of view
+    // (one that frames another view is named apart).
+    return std::strcmp(name, "FocalLength") == 0 || KeepsCameraProperty(name);
 }
 
 void KRudWriterRud::WriteModels(KRudNode& node)
