@@ -226,30 +226,40 @@ TEST_P(KRud5CameraLens, ACameraFramesWhatItFramedWithItsLensAsTheSceneHoldsIt)
     }
 }
 
-// Readers take a producer camera's lens from its field of view: its focal
-// length comes back as the one of that field of view, named in a warning
-// where the scene's is another.
-TEST_P(KRud5CameraLens, AProducerCameraFramesItsFieldOfViewWithTheFocalLengthOfIt)
+// Readers take a producer camera's lens from its field of view alone: the
+// file holds the field of view its aperture mode frames, the focal length
+// comes back as the one of it, and a value of the scene's lens that frames
+// another view is named in a warning.
+TEST_P(KRud5CameraLens, AProducerCameraFramesWhatItFramed)
 {
-    constexpr double kFieldOfView = 33.0;
     const struct {
         const char* mName;
+        int mApertureMode;
         double mFocalLengthOf;  // the field of view the focal length frames
-    } rows[] = {{"FocalLengthOfTheFieldOfView", kFieldOfView}, {"FocalLengthOfANewProducer", 40.0}};
+        const char* mLeftOut;   // of "FieldOfView" and "FocalLength"
+    } rows[] = {
+        {"FocalLengthOfTheFieldOfView", KRudCamera::eVERTICAL, 33.0, nullptr},
+        {"FocalLengthOfANewProducer", KRudCamera::eVERTICAL, 40.0, "FocalLength"},
+        {"FramedByItsFocalLength", KRudCamera::eFOCAL_LENGTH, 52.0, "FieldOfView"},
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.mName);
         KRudCamera* camera = mSource->GetGlobalCameraSettings().GetCameraProducerPerspective();
-        Set(camera->mFieldOfView, kFieldOfView);
+        camera->SetApertureMode(row.mApertureMode);
+        Set(camera->mFieldOfView, 33.0);
         Set(camera->mFocalLength, camera->ComputeFocalLength(row.mFocalLengthOf));
         const KFraming framed = Framing(*camera);
         WriteAndRead(row.mName);
 
         const KRudCamera* read = mScene->GetGlobalCameraSettings().GetCameraProducerPerspective();
         ExpectSameFraming(framed, Framing(*read));
-        const double focalLength = camera->ComputeFocalLength(kFieldOfView);
-        EXPECT_NEAR(read->mFocalLength.Get(), focalLength, 1e-9 * focalLength);
-        const bool kept = row.mFocalLengthOf == kFieldOfView;
-        EXPECT_EQ(Contains(NamedInWarnings(mWriteWarnings, kRudProducerCameraNames[0]), "FocalLength"), !kept);
+        const double fieldOfView = read->mFieldOfView.Get();
+        EXPECT_NEAR(read->ComputeFieldOfView(read->mFocalLength.Get()), fieldOfView, 1e-9 * fieldOfView);
+        const std::vector<std::string> warned = NamedInWarnings(mWriteWarnings, kRudProducerCameraNames[0]);
+        for (const char* lens : {"FieldOfView", "FocalLength"}) {
+            const bool leftOut = row.mLeftOut && std::string(lens) == row.mLeftOut;
+            EXPECT_EQ(Contains(warned, lens), leftOut) << lens;
+        }
     }
 }
 

@@ -12,9 +12,9 @@
 // writes its default attribute only. What readers make of what it keeps
 // in another form (materials, user properties, textures' files and UV
 // sets, characters' control sets) is named too. Of a producer camera,
-// readers give back its camera's fields, its focal length as the one of
-// its field of view, and nothing of its node: what else differs from a new
-// scene's is named.
+// readers give back its camera's fields, its lens as the value its
+// aperture mode frames by gives it, and nothing of its node: what else
+// differs from a new scene's is named.
 
 #include <algorithm>
 #include <cmath>
@@ -200,9 +200,9 @@ void AppendDiffering(std::string& names, const KRudObject& object, const KRudObj
     }
 }
 
-// Whether the camera's focal length is the one that frames its field of
-// view, to a rounding.
-bool FramesItsFieldOfView(const KRudCamera& camera)
+// Whether the camera's focal length and field of view frame one view, to
+// a rounding.
+bool FramesOneView(const KRudCamera& camera)
 {
     const double focalLength = camera.mFocalLength.Get();
     return std::fabs(focalLength - camera.ComputeFocalLength(camera.mFieldOfView.Get())) <=
@@ -224,8 +224,12 @@ void KRudWriterRud::WarnProducerCamerasLeftOut(const KRudScene& scene)
             continue;
         std::string leftOut;
         AppendDiffering(leftOut, *camera, *plain, &KeepsProducerCameraProperty);
-        if (!FramesItsFieldOfView(*camera))
-            leftOut += leftOut.empty() ? " \"FocalLength\"" : ", \"FocalLength\"";
+        // The lens comes back as the value the aperture mode frames by
+        // gives it: the other value is lost where it frames another view.
+        if (!FramesOneView(*camera)) {
+            leftOut += leftOut.empty() ? " \"" : ", \"";
+            leftOut += ProducerFramesByFocalLength(*camera, KBody::ePRODUCER) ? "FieldOfView\"" : "FocalLength\"";
+        }
         AppendDiffering(leftOut, *node, *plain->GetNode(), nullptr);
         if (!leftOut.empty())
             Warn(*node, ("has settings that RUD 5 files do not keep of a producer camera, left out:" + leftOut).c_str());
