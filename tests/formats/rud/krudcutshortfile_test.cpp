@@ -32,7 +32,10 @@ namespace {
 struct KCutForm {
     const char* mName;
     int mVersion;  // 5, 6 or 7
-    int mMode;     // the writer's file mode; RUD 7: the fixture's form
+    int mMode;     // the writer's file mode; a fixture's: its form
+    // The fixtures' scene, for a form no writer writes (RUD 7, the RUD 5
+    // object encoding), written with this file version; 0: the writer's.
+    int mFixtureVersion;
     // The places ("after|before", top-level fields) where a cut leaves
     // nothing that tells: nothing before them names what follows (the
     // README says so).
@@ -152,12 +155,14 @@ protected:
 class KRudCutShortFile : public KRudReadBack, public ::testing::WithParamInterface<KCutForm> {
 protected:
     // A chain of 40 nodes whose last one turns in the take "Take", written
-    // in the form (RUD 7: the fixtures' scene, as no writer writes RUD 7).
+    // in the form, or the fixtures' scene of the form's version.
     bool WriteWhole(const std::string& path)
     {
         const KCutForm& form = GetParam();
-        if (form.mVersion == 7)
-            return WriteFile(path, Form(form.mMode), rud7test::WriteScene, {}, nullptr, 7000);
+        if (form.mFixtureVersion != 0) {
+            const Writer scene = form.mVersion == 7 ? Writer(rud7test::WriteScene) : rud5test::ObjectFullScene(nullptr);
+            return WriteFile(path, Form(form.mMode), scene, {}, nullptr, form.mFixtureVersion);
+        }
         KRudNode* parent = mSource->GetRootNode();
         for (int i = 0; i < 40; ++i)
             parent = AddNode(mManager, parent, ("Link" + std::to_string(i)).c_str());
@@ -192,6 +197,10 @@ TEST_P(KRudCutShortFile, IsRefusedWarnedOfOrReadWhole)
     // An ASCII file has its header's fields at least.
     ASSERT_TRUE(binary || !ends.empty());
     cuts.insert(cuts.end(), ends.begin(), ends.end());
+    for (const std::string& unseen : form.mUnseen) {
+        EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [&](const KCut& end) { return end.mPlace == unseen; }))
+            << unseen << " is no place of the file";
+    }
     for (const KCut& cut : cuts) {
         if (cut.mLength >= whole.size())
             continue;
@@ -321,20 +330,26 @@ const std::vector<std::string> kUnseenRud5 = {"RUDHeaderExtension|CreationTime",
                                               "Creator|Media",  "Media|Model", "Model|Takes", "Takes|GoboManager",
                                               "GoboManager|SceneGenericPersistence",
                                               "SceneGenericPersistence|AmbientRenderSettings"};
+// A 5.8.0 file without "Definitions" is of the legacy encoding: cut before
+// them, it reads as an empty one.
+const std::vector<std::string> kUnseenRud5Objects = {"RUDHeaderExtension|CreationTime", "CreationTime|Creator",
+                                                     "Creator|Definitions"};
 const std::vector<std::string> kUnseenRud6 = {"Connections|Takes", "Takes|Version5"};
 const std::vector<std::string> kUnseenRud7 = {"Connections|Takes", "Takes|Version5", "Version5|Embedding"};
 
 INSTANTIATE_TEST_SUITE_P(Forms, KRudCutShortFile,
-                         ::testing::Values(KCutForm{"rud5_binary", 5, KRudWriterRud::eBINARY, {}},
-                                           KCutForm{"rud5_ascii", 5, KRudWriterRud::eASCII, kUnseenRud5},
-                                           KCutForm{"rud5_encrypted", 5, KRudWriterRud::eENCRYPTED, {}},
-                                           KCutForm{"rud6_binary", 6, KRudWriterRud6::eBINARY, {}},
-                                           KCutForm{"rud6_ascii", 6, KRudWriterRud6::eASCII, kUnseenRud6},
-                                           KCutForm{"rud6_encrypted", 6, KRudWriterRud6::eENCRYPTED, {}},
-                                           KCutForm{"rud7_binary", 7, int(Form::eBINARY), {}},
-                                           KCutForm{"rud7_big_endian", 7, int(Form::eBINARY_BIG_ENDIAN), {}},
-                                           KCutForm{"rud7_ascii", 7, int(Form::eASCII), kUnseenRud7},
-                                           KCutForm{"rud7_encrypted", 7, int(Form::eENCRYPTED), {}}),
+                         ::testing::Values(KCutForm{"rud5_binary", 5, KRudWriterRud::eBINARY, 0, {}},
+                                           KCutForm{"rud5_ascii", 5, KRudWriterRud::eASCII, 0, kUnseenRud5},
+                                           KCutForm{"rud5_encrypted", 5, KRudWriterRud::eENCRYPTED, 0, {}},
+                                           KCutForm{"rud5_objects_binary", 5, int(Form::eBINARY), 5800, {}},
+                                           KCutForm{"rud5_objects_ascii", 5, int(Form::eASCII), 5800, kUnseenRud5Objects},
+                                           KCutForm{"rud6_binary", 6, KRudWriterRud6::eBINARY, 0, {}},
+                                           KCutForm{"rud6_ascii", 6, KRudWriterRud6::eASCII, 0, kUnseenRud6},
+                                           KCutForm{"rud6_encrypted", 6, KRudWriterRud6::eENCRYPTED, 0, {}},
+                                           KCutForm{"rud7_binary", 7, int(Form::eBINARY), 7000, {}},
+                                           KCutForm{"rud7_big_endian", 7, int(Form::eBINARY_BIG_ENDIAN), 7000, {}},
+                                           KCutForm{"rud7_ascii", 7, int(Form::eASCII), 7000, kUnseenRud7},
+                                           KCutForm{"rud7_encrypted", 7, int(Form::eENCRYPTED), 7000, {}}),
                          [](const auto& info) { return std::string(info.param.mName); });
 
 }  // namespace
