@@ -126,9 +126,9 @@ private:
     void ExportChannelMaps(KRud3dsWrite& write, Material3ds& record, const KRudSurfaceMaterial& material,
                            const KString& name);
     // Copies the texture's file next to the output (unless that is a
-    // device or a pipe), once per image and write (a later map of the
-    // image takes the same name, its warnings repeated); the file name the
-    // map names.
+    // device or a pipe, which is warned of once), once per image and
+    // write (a later map of the image takes the same name, the warnings of
+    // its copy repeated); the file name the map names.
     KString CopyTextureFile(KRud3dsWrite& write, const KRudTexture& texture, const char* materialName);
 
     // Lights, cameras and keyframer nodes (krudwriter3dsmotion.cpp).

@@ -169,9 +169,10 @@ KString KRudWriter3DS::CopyTextureFile(KRud3dsWrite& write, const KRudTexture& t
         KString leftOut("the copy of texture file \"");
         leftOut += source;
         leftOut += "\"";
-        // Without a copy, the map still names the file a copy would have.
+        // Without a copy, the map still names the file a copy would have;
+        // that no copy is made is said once per image.
         const KString copy =
-            MayWriteBesideOutput(leftOut, warnings)
+            MayWriteBesideOutput(leftOut, mWarnings)
                 ? KRudCopyTextureFile(source, KPathGetFolder(GetFileName().Buffer()).Buffer(), K3dsTextureFileName,
                                       warnings)
                 : K3dsTextureFileName(KPathGetFileName(source, true).Buffer(), 0);
