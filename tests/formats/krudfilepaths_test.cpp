@@ -35,6 +35,7 @@
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/base/kcharacterdevice.h"
+#include "tests/base/kcurrentfolder.h"
 #include "tests/base/kfifodrain.h"
 #include "tests/base/kimagesamples.h"
 #include "tests/base/ktemporaryfolderscope.h"
@@ -61,18 +62,6 @@ std::map<std::string, std::string> Contents(const std::string& folder)
     }
     return found;
 }
-
-// The current folder, moved into folder for the guard's life.
-class KCurrentFolder {
-public:
-    explicit KCurrentFolder(const std::string& folder) : mPrevious(fs::current_path()) { fs::current_path(folder); }
-    ~KCurrentFolder() { fs::current_path(mPrevious); }
-    KCurrentFolder(const KCurrentFolder&) = delete;
-    KCurrentFolder& operator=(const KCurrentFolder&) = delete;
-
-private:
-    fs::path mPrevious;
-};
 
 // A fresh folder "row" in folder for one path of a table, the current
 // folder its "work", which holds the file "old.<extension>", beside the

@@ -25,6 +25,7 @@
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "tests/base/kcurrentfolder.h"
 #include "tests/base/kimagesamples.h"
 #include "tests/formats/support/krudeverywriter.h"
 #include "tests/io/io_test_support.h"
@@ -33,18 +34,6 @@ namespace rudsdk_20102 {
 namespace texturedtree {
 
 namespace fs = std::filesystem;
-
-// The current folder, moved into folder for the guard's life.
-class KCurrentFolder {
-public:
-    explicit KCurrentFolder(const std::string& folder) : mPrevious(fs::current_path()) { fs::current_path(folder); }
-    ~KCurrentFolder() { fs::current_path(mPrevious); }
-    KCurrentFolder(const KCurrentFolder&) = delete;
-    KCurrentFolder& operator=(const KCurrentFolder&) = delete;
-
-private:
-    fs::path mPrevious;
-};
 
 // A texture of the scene: its material and channel, its image below the
 // tree's root (relative to the folder the scene is written to when
