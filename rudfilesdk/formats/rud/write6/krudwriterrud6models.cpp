@@ -370,13 +370,15 @@ void KRudWriterRud6::WriteCameraStereoFields(KRudNodeAttribute& attribute)
     KRud& rud = *mFileObject;
     WriteNodeTypeFlags(node);
     rud.FieldWriteNamedInt("Version", 100);
+    const KString fileName = PropertyValue<KString>(camera, "PrecompFileName", eRUD_KSTRING);
     if (IsEmbedding()) {
-        const KString fileName = PropertyValue<KString>(camera, "PrecompFileName", eRUD_KSTRING);
         const KString relativeName =
             PropertyValue<KString>(camera, "RelativePrecompFileName", eRUD_KSTRING);
         rud.FieldWriteBegin("PrecompFileContent");
         rud.FieldWriteEmbeddedFile(fileName.Buffer(), relativeName.Buffer());
         rud.FieldWriteEnd();
+    } else if (KRudExportEmbeddingAsked() && !fileName.IsEmpty()) {
+        WarnNotEmbeddable(fileName.Buffer(), "stereo camera", camera);
     }
     for (KRudCamera* eye : {camera.GetLeftCamera(), camera.GetRightCamera()}) {
         if (eye)
