@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,25 +139,6 @@ protected:
     }
 };
 
-TEST_P(KRudTextureRoundTripTest, Scratch)
-{
-    KRudTexture* loose = KRudTexture::Create(mManager.get(), "Loose");
-    mScene->AddMember(loose);
-    loose->SetFileName(mFolder.Path("images/Grain.png").c_str());
-    KRudSurfaceMaterial* spare = KRudSurfacePhong::Create(mManager.get(), "Spare");
-    mScene->AddMember(spare);
-    KRudTexture* spareTex = KRudTexture::Create(mManager.get(), "SpareTex");
-    mScene->AddMember(spareTex);
-    spareTex->SetFileName(mFolder.Path("images/Rust.png").c_str());
-    spare->FindProperty("DiffuseColor").ConnectSrcObject(spareTex);
-    const std::string path = mFolder.Path("out/x." + GetParam().mExtension);
-    WriteScene(path, mScene);
-    std::cout << mWriteWarnings << "\n";
-    KRudScene* scene = Read(path);
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(scene); ++i) std::cout << "T " << KRudObject::GetSrcObject<KRudTexture>(scene, i)->GetName() << "\n";
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(scene); ++i) std::cout << "M " << KRudObject::GetSrcObject<KRudSurfaceMaterial>(scene, i)->GetName() << "\n";
-}
-
 TEST_P(KRudTextureRoundTripTest, EveryPolygonKeepsItsMaterialTextureAndUVsOverThreeRoundTrips)
 {
     const auto expected = Shown(*mScene);
@@ -172,6 +154,36 @@ TEST_P(KRudTextureRoundTripTest, EveryPolygonKeepsItsMaterialTextureAndUVsOverTh
         EXPECT_EQ(Shown(*scene), expected);
         EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(scene), materials);
         EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(scene), textures);
+    }
+}
+
+// A texture on no material, and a material on no node with its texture:
+// a file that holds no place for them says so.
+TEST_P(KRudTextureRoundTripTest, MaterialsAndTexturesNoGeometryShowsAreReadBackOrNamed)
+{
+    KRudTexture* loose = KRudTexture::Create(mManager.get(), "Loose");
+    mScene->AddMember(loose);
+    loose->SetFileName(mFolder.Path("images/Grain.png").c_str());
+    KRudSurfaceMaterial* spare = KRudSurfacePhong::Create(mManager.get(), "Spare");
+    mScene->AddMember(spare);
+    KRudTexture* spareGrain = KRudTexture::Create(mManager.get(), "Spare Grain");
+    mScene->AddMember(spareGrain);
+    spareGrain->SetFileName(mFolder.Path("images/Rust.png").c_str());
+    spare->FindProperty("DiffuseColor").ConnectSrcObject(spareGrain);
+
+    const std::string path = mFolder.Path("out/scene." + GetParam().mExtension);
+    const KWriteOutcome outcome = WriteScene(path);
+    ASSERT_TRUE(outcome.mWritten && outcome.mClosed) << outcome.mErrorText;
+    KRudScene& read = *Read(path);
+    std::vector<std::string> names;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(&read); ++i)
+        names.emplace_back(KRudObject::GetSrcObject<KRudTexture>(&read, i)->GetName());
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(&read); ++i)
+        names.emplace_back(KRudObject::GetSrcObject<KRudSurfaceMaterial>(&read, i)->GetName());
+    for (const std::string name : {"Loose", "Spare", "Spare Grain"}) {
+        const bool readBack = std::find(names.begin(), names.end(), name) != names.end();
+        const bool named = mWriteWarnings.find('"' + name + '"') != std::string::npos;
+        EXPECT_TRUE(readBack || named) << name << "\n" << mWriteWarnings;
     }
 }
 
