@@ -77,6 +77,8 @@ protected:
     void BeginPreparation(KRudScene& scene);
     bool EndPreparation();
 
+    // The preparation open now, if any: which scene it holds.
+    const KRudScenePreparation& GetPreparation() const { return mPreparation; }
     // The name given to the successful FileCreate; empty after FileClose.
     const KString& GetFileName() const { return mFileName; }
     // Where Write puts the file's content.

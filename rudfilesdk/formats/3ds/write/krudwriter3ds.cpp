@@ -214,7 +214,6 @@ void KRudWriter3DS::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
     // so that a file read and written again keeps its tree and names.
     KRudNode& root = *scene.GetRootNode();
     mRootStandIn = K3dsFindRootStandIn(root);
-    preparation.Record([this] { mRootStandIn = nullptr; });
     KRudVisitNodes(root, [this, &preparation](KRudNode& node) {
         const char* instance = K3dsReadDummyInstance(node);
         if (!instance || &node == mRootStandIn)
@@ -264,7 +263,8 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
         // A scene its caller prepared holds no read dummy's name any more:
         // the preparation found its stand-in.
         write.mRootStandIn = K3dsFindRootStandIn(*scene->GetRootNode());
-        if (!write.mRootStandIn)
+        const KRudScenePreparation& prepared = GetPreparation();
+        if (!write.mRootStandIn && prepared.IsPrepared() && prepared.GetScene() == scene)
             write.mRootStandIn = mRootStandIn;
         // A scene the file cannot number is refused before any other work: a
         // deep one would take long to prepare and export for nothing.

@@ -144,7 +144,9 @@ private:
     void Warn(const KString& text);
 
     // The node a 3DS read made of the dummy written for the root, found
-    // as the scene is prepared; null for none, and once it is given back.
+    // as the scene is prepared; null for none. It stands only while that
+    // preparation is open: the undo does not clear it, since an undo step
+    // never uses the writer's members.
     KRudNode* mRootStandIn = nullptr;
 };
 

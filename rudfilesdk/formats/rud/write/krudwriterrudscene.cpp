@@ -88,12 +88,6 @@ struct KMediaList {
     }
 };
 
-bool AnyAxisAnimated(KRudTakeNodeContainer& object, const char* channel)
-{
-    return object.IsAnimated(channel, "X") || object.IsAnimated(channel, "Y") ||
-           object.IsAnimated(channel, "Z");
-}
-
 // The first curve of node or below it.
 KFCurve* FirstCurve(KFCurveNode& node)
 {
@@ -279,22 +273,25 @@ void KRudWriterRud::ComputeAnimationFlags(KRudScene& scene)
     scene.FillTextureArray(textures);
     for (KRudTexture* texture : textures) {
         mTextureAnimationFlags[texture] = {
-            AnyAxisAnimated(*texture, "Translation"), AnyAxisAnimated(*texture, "Rotation"),
-            AnyAxisAnimated(*texture, "Scaling"), texture->IsAnimated("Alpha")};
+            KRudChannelHasKeys(*texture, "Translation", true), KRudChannelHasKeys(*texture, "Rotation", true),
+            KRudChannelHasKeys(*texture, "Scaling", true), KRudChannelHasKeys(*texture, "Alpha")};
     }
     KArrayTemplate<KRudSurfaceMaterial*> materials;
     scene.FillMaterialArray(materials);
     for (KRudSurfaceMaterial* material : materials) {
         mMaterialAnimationFlags[material] = {
-            AnyAxisAnimated(*material, "Ambient"),  AnyAxisAnimated(*material, "Diffuse"),
-            AnyAxisAnimated(*material, "Specular"), AnyAxisAnimated(*material, "Emissive"),
-            material->IsAnimated("Opacity"),        material->IsAnimated("Shininess"),
-            material->IsAnimated("Reflectivity")};
+            KRudChannelHasKeys(*material, "Ambient", true),  KRudChannelHasKeys(*material, "Diffuse", true),
+            KRudChannelHasKeys(*material, "Specular", true), KRudChannelHasKeys(*material, "Emissive", true),
+            KRudChannelHasKeys(*material, "Opacity"),        KRudChannelHasKeys(*material, "Shininess"),
+            KRudChannelHasKeys(*material, "Reflectivity")};
     }
 }
 
 void KRudWriterRud::WriteTakes(KRudScene& scene)
 {
+    for (const KRudTakeNodeContainer* object : KRudShadowedDefaultTakes(scene))
+        Warn(*object, "has its default take written only in the takes it has none of: the file's take \"Default\" "
+                      "holds its take \"\", which reads back as its default take");
     KRud& rud = *mFileObject;
     KArrayTemplate<KRudTexture*> textures;
     scene.FillTextureArray(textures);
@@ -325,25 +322,27 @@ void KRudWriterRud::WriteTakes(KRudScene& scene)
 void KRudWriterRud::WriteTakeBlock(KRudTakeNodeContainer& object, const char* kind,
                                    const KString& take)
 {
-    // A node without a take node of the take that moves otherwise in the
-    // file has its channels written anew for the take all the same.
+    // A node that moves otherwise in the file has its transform channels
+    // written anew for the take, whatever take it plays there.
     const auto written = mTakeTransforms.find(KRudCast<KRudNode>(&object));
     KFCurveNode* transform = written != mTakeTransforms.end() ? written->second.get() : nullptr;
-    const bool inTake = object.SetCurrentTakeNodeByName(take.Buffer());
-    if (!inTake && !transform)
+    const char* played = KRudPlayedTake(object, take.Buffer());
+    if (!played && !transform)
         return;
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin(kind);
     rud.FieldWriteKString(object.GetNameWithTypePrefix());
     rud.FieldWriteBlockBegin();
     rud.FieldWriteNamedDouble("Version", 1.1);
-    KRudTakeNode* takeNode = inTake ? object.GetCurrentTakeNode() : nullptr;
+    // Without a take it plays, the transform alone: the others are its
+    // values, which the reader's copy of its default take holds.
+    KRudTakeNode* takeNode = played ? object.GetCurrentTakeNode() : nullptr;
     KFCurveNode* tree = takeNode ? takeNode->GetKFCurveNode() : nullptr;
+    const char* channels = played ? played : take.Buffer();
     std::optional<KShininessScale> shininess;
     if (object.Is(KRudSurfaceMaterial::ClassId))
-        shininess.emplace(ShininessCurve(object, take, tree));
-    if (takeNode || transform)
-        KRudWriteObjectChannels(rud, object, take.Buffer(), false, rud.IsLegacyEncoding(), transform);
+        shininess.emplace(ShininessCurve(object, channels, tree));
+    KRudWriteObjectChannels(rud, object, channels, false, rud.IsLegacyEncoding(), transform);
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
 }

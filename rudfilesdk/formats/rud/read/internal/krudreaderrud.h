@@ -229,6 +229,9 @@ private:
     // older files keep in the camera's block, steered by its "Version".
     void ReadCamera(KRudCamera& camera);
     void ReadLegacyCameraFields(KRudCamera& camera, int version);
+    // The field of view and focal length of a legacy camera block, the one
+    // the block lacks worked out from the other.
+    void ReadLegacyLens(KRudCamera& camera, int version);
     void ReadCameraAndLens(KRudCamera& camera);
 
     // --- Geometry (krudreaderrudgeometry.cpp) -------------------------------

@@ -52,7 +52,6 @@
 
 namespace rudsdk_20102 {
 
-class KFCurveNode;
 class KRud;
 class KRudCharacter;
 class KRudCharacterPose;
@@ -257,23 +256,12 @@ private:
     void WriteTakes(KRudDocument& document);
 
     // --- Animation of a take (krudwriterrud6animation.cpp) --------------
-    // The take's animated objects, each a block of its channels.
+    // The take's animated objects, each a block of its channels in the
+    // take it plays there (KRudPlayedTake).
     void WriteTakeAnimation(KRudDocument& document, const KString& take);
     // A "Model" block for every node animated in the take itself or
     // through its node attribute: its channels, then the attribute's.
     void WriteTakeModels(KRudDocument& document, const KString& take);
-    // "Channel": "Transform" with the curve nodes of the local translation,
-    // rotation and scaling that exist ("T", "R", "S"), then the curve node
-    // of every other property that has one. With an object name the
-    // object, which must be a take node container, first makes the take
-    // current (false when it is not one or has no such take).
-    bool WriteObjectChannels(KRudObject& object, const KString& take, const char* objectName);
-    // A curve node with children has keys when one of them has; one
-    // without children when its curve has.
-    static bool CurveNodeHasKeys(const KFCurveNode& curveNode);
-    // Whether a curve node of one of the object's properties in the take
-    // has keys.
-    static bool ObjectHasAnimation(KRudObject& object, const KString& take);
 
     // --- Shading objects (krudwriterrud6shading.cpp) --------------------
     // Each block after the block of the object it instantiates.
