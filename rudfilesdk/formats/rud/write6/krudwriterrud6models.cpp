@@ -172,7 +172,7 @@ void KRudWriterRud6::WriteModel(KRudNode& node)
         const KNodeTransformProperties transform(node);
         if (transform.Disagreed()) {
             mWarnings += "The node \"";
-            mWarnings += KRudQuotedText(node.GetName());
+            mWarnings += KRudQuotedText(mSceneNames.Of(node));
             mWarnings += "\" is written with the pivots and limits it is evaluated with, which its "
                          "transform properties did not hold.\n";
         }
@@ -334,9 +334,9 @@ void KRudWriterRud6::WriteSubdivFields(const KRudSubdiv& subdiv)
             return;
         }
         mWarnings += "The subdivision \"";
-        mWarnings += KRudQuotedText(subdiv.GetName());
+        mWarnings += KRudQuotedText(mSceneNames.Of(subdiv));
         mWarnings += "\" loses its level mesh \"";
-        mWarnings += KRudQuotedText(mesh->GetName());
+        mWarnings += KRudQuotedText(mSceneNames.Of(*mesh));
         mWarnings += "\", which belongs to no document written.\n";
     };
     level("BaseMesh", subdiv.GetBaseMesh());
