@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
+#include "rudfilesdk/krudplugins/documents/krudcontainer.h"
 #include "tests/formats/support/krudtexturedtree.h"
 
 namespace rudsdk_20102 {
@@ -50,6 +53,17 @@ protected:
         KTextureTreeTest::SetUp();
         KRudIOSettings::GetInstance()->SetBoolProp(kRudExportEmbedMedia, true);
         mPath = mFolder.Path("old/out/scene.rud");
+    }
+
+    // The scene's textures but those named, gone: warnings word the first
+    // few files of a kind only.
+    void KeepTexturesOnly(const std::vector<std::string>& kept)
+    {
+        for (int i = KRudObject::GetSrcObjectCount<KRudTexture>(mScene) - 1; i >= 0; --i) {
+            KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(mScene, i);
+            if (std::find(kept.begin(), kept.end(), texture->GetName()) == kept.end())
+                texture->Destroy();
+        }
     }
 
     std::string mPath;
@@ -100,7 +114,97 @@ TEST_P(KEmbeddedMediaTest, AMissingImageIsWrittenByItsNameWithAWarningAndNoError
     }
 }
 
+// The line of the warnings that names file.
+std::string LineNaming(const std::string& warnings, const std::string& file)
+{
+    const size_t at = warnings.find(file);
+    if (at == std::string::npos)
+        return "<no line names " + file + ">";
+    const size_t begin = warnings.rfind('\n', at);
+    return warnings.substr(begin == std::string::npos ? 0 : begin + 1,
+                           warnings.find('\n', at) - (begin == std::string::npos ? 0 : begin + 1));
+}
+
+// Two textures and a material of one name are written under names the
+// file tells apart; the warnings name each texture as the scene does.
+TEST_P(KEmbeddedMediaTest, WarningsNameTexturesAsTheSceneNamesThem)
+{
+    KeepTexturesOnly({"Oak", "Pine"});
+    const KRudProperty members(mScene->GetRootProperty());
+    for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+        KRudObject* member = members.GetSrcObject(i);
+        if (std::string(member->GetName()) == "Pine" || std::string(member->GetName()) == "Pine Finish")
+            member->SetName("Oak");
+    }
+    const std::vector<std::string> woods = {mFolder.Path("old/src/a/wood.png"), mFolder.Path("old/src/b/wood.png")};
+    // A binary file warns of images it cannot find, an ASCII file of every
+    // image.
+    if (!IsAscii(GetParam())) {
+        for (const std::string& wood : woods)
+            fs::remove(wood);
+    }
+    const KWriteOutcome outcome = WriteScene(mPath);
+    ASSERT_TRUE(outcome.mWritten && outcome.mClosed) << outcome.mErrorText;
+    for (const std::string& wood : woods) {
+        EXPECT_NE(LineNaming(mWriteWarnings, wood).find("(texture \"Oak\")"), std::string::npos) << mWriteWarnings;
+    }
+    EXPECT_EQ(mWriteWarnings.find("Oak_ncl1"), std::string::npos) << mWriteWarnings;
+}
+
 INSTANTIATE_TEST_SUITE_P(RudWriters, KEmbeddedMediaTest, ::testing::ValuesIn(RudWriterRows()), EveryWriterRowName);
+
+class KEmbeddedFilesTest : public KEmbeddedMediaTest {};
+
+// Besides media, RUD 6 files embed a stereo camera's precomputed file, a
+// container's template and a binding table's description: an ASCII file
+// names each in a warning, with what shows it as the scene names it.
+TEST_P(KEmbeddedFilesTest, FilesAnAsciiFileCannotHoldAreNamedWithWhatShowsThem)
+{
+    KeepTexturesOnly({});
+    const std::string precomp = mFolder.Path("old/src/rig.precomp");
+    const std::string kit = mFolder.Path("old/src/kit.xml");
+    const std::string shader = mFolder.Path("old/src/shader.xml");
+    for (const std::string& file : {precomp, kit, shader})
+        KScratchFolder::SetContent(file, "content of " + file);
+    // The camera has its node's name, which the file holds apart.
+    KRudNode* rig = KRudNode::CreateInScene(mScene, "Rig");
+    mScene->GetRootNode()->AddChild(rig);
+    KRudCameraStereo* camera = KRudCameraStereo::Create(mManager.get(), "Rig");
+    rig->SetNodeAttribute(camera);
+    const KString precompPath(precomp.c_str());
+    camera->mPrecompFileName.Set(&precompPath, eRUD_KSTRING);
+    KRudContainer* container = KRudContainer::Create(mManager.get(), "Kit");
+    mScene->AddMember(container);
+    const KString kitPath(kit.c_str());
+    container->mTemplatePath.Set(&kitPath, eRUD_KSTRING);
+    KRudBindingTable* table = KRudBindingTable::Create(mManager.get(), "Shader");
+    mScene->AddMember(table);
+    const KString shaderPath(shader.c_str());
+    table->GetDescAbsoluteURL().Set(&shaderPath, eRUD_KSTRING);
+
+    const KWriteOutcome outcome = WriteScene(mPath);
+    ASSERT_TRUE(outcome.mWritten && outcome.mClosed) << outcome.mErrorText;
+    const std::pair<std::string, std::string> rows[] = {
+        {precomp, "(stereo camera \"Rig\")"}, {kit, "(container \"Kit\")"}, {shader, "(binding table \"Shader\")"}};
+    for (const auto& [file, shownBy] : rows) {
+        SCOPED_TRACE(file);
+        if (IsAscii(GetParam())) {
+            EXPECT_NE(LineNaming(mWriteWarnings, file).find(shownBy), std::string::npos) << mWriteWarnings;
+        } else {
+            EXPECT_EQ(mWriteWarnings.find(file), std::string::npos) << mWriteWarnings;
+        }
+    }
+}
+
+std::vector<KWriterRow> Rud6WriterRows()
+{
+    std::vector<KWriterRow> rows = RudWriterRows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const KWriterRow& row) { return row.mRegistryIndex < 0; }),
+               rows.end());
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rud6Writers, KEmbeddedFilesTest, ::testing::ValuesIn(Rud6WriterRows()), EveryWriterRowName);
 
 class KEmbeddedMediaFallbackTest : public KEmbeddedMediaTest {
 protected:

@@ -43,12 +43,8 @@ TEST_P(KRudTextureTreeTest, EachTextureShowsItsOwnImageInPlaceFromElsewhereAndAf
         SCOPED_TRACE("from another working folder");
         EXPECT_EQ(TextureImages(*Read(mFolder.Path("old/out/scene.rud"))), expected);
     }
-    // What a RUD 5 file read and written again keeps of the textures is
-    // not at stake here: the move keeps it.
     const std::map<std::string, std::string> again = TextureImages(*Read(mFolder.Path("old/deep/er/again.rud")));
-    if (!HoldsDiffuseOnly()) {
-        EXPECT_EQ(again, expected);
-    }
+    EXPECT_EQ(again, expected);
     MoveTree();
     for (const auto& [file, images] : {std::pair{"new/out/scene.rud", expected}, std::pair{"new/deep/er/again.rud", again}}) {
         SCOPED_TRACE(std::string("after the tree moved: ") + file);

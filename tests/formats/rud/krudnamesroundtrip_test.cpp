@@ -184,6 +184,20 @@ TEST_P(KRudNamesRoundTrip, ANameNoSuffixCarriesIsWarnedOfWithTheNameItReadsBackA
     EXPECT_TRUE(Read(readBack.c_str()));
 }
 
+// Of two nodes of one name, the file gives one a clash suffix; the
+// warnings name it as the scene does. The second's pivots disagree with
+// its transform properties, which the writers warn of.
+TEST_P(KRudNamesRoundTrip, WarningsNameObjectsAsTheSceneNamesThem)
+{
+    AddNode(mManager, mSource->GetRootNode(), "Twin");
+    AddNode(mManager, mSource->GetRootNode(), "Twin")
+        ->SetGeometricTranslation(KRudNode::eSOURCE_SET, KRudVector4(1.0, 2.0, 3.0));
+    const std::string path = Path((std::string("twins_") + GetParam().mName + ".rud").c_str());
+    ASSERT_TRUE(WriteIn(GetParam(), path)) << mWriteErrorText;
+    EXPECT_THAT(mWriteWarnings, ::testing::HasSubstr("\"Twin\""));
+    EXPECT_THAT(mWriteWarnings, ::testing::Not(::testing::HasSubstr("Twin_ncl1")));
+}
+
 // A camera switcher names its cameras; read back, each of its keys picks
 // the camera it picked, though a camera has a name the file gives its own
 // (its producer camera stays beside it) or one that looks encoded. (RUD 5

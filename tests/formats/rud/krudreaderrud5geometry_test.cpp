@@ -324,32 +324,42 @@ TEST_F(KReaderRud5GeometryTest, ObjectEncodingLayersSkipOddNumbersAndNormalIndic
     EXPECT_EQ(mesh->GetLayer(1)->GetBinormals(), nullptr);
 }
 
-// Equal materials merge into the first before the connections are read;
-// a connection naming a merged one reaches the material kept in its place.
-TEST_F(KReaderRud5GeometryTest, ConnectionsNamingAMergedMaterialReachItsTwin)
+// Equal textures merge into the first before the connections are read; a
+// connection naming a merged one reaches the texture kept in its place.
+// Materials alike in every value but their names stay apart, each reached
+// by its own name.
+TEST_F(KReaderRud5GeometryTest, ConnectionsNamingAMergedObjectReachItsTwin)
 {
     ASSERT_TRUE(Read([](KRud& rud) {
         Block(rud, "Definitions", [](KRud& r) {
-            rud6test::Texts(r, "ObjectType", {"Model"});
-            rud6test::Texts(r, "ObjectType", {"Material"});
+            for (const char* type : {"Model", "Material", "Texture"})
+                rud6test::Texts(r, "ObjectType", {type});
         });
         Block(rud, "Objects", [](KRud& r) {
             rud5test::Object(r, "Material", "Material::Kept", "");
-            rud5test::Object(r, "Material", "Material::Merged", "");
+            rud5test::Object(r, "Material", "Material::Alike", "");
+            for (const char* name : {"Texture::Rock", "Texture::Rock 2"}) {
+                rud5test::Object(r, "Texture", name, "",
+                                 [name](KRud& t) { t.FieldWriteNamedString("TextureName", name); });
+            }
             rud5test::Object(r, "Model", "Model::Shape", "Mesh", [](KRud& m) { WriteTriangles(m); });
         });
         Block(rud, "Connections", [](KRud& c) {
-            rud6test::Texts(c, "Connect", {"OO", "Material::Merged", "Model::Shape"});
+            rud6test::Texts(c, "Connect", {"OO", "Material::Alike", "Model::Shape"});
         });
     }));
-    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(mScene), 1);
-    KRudSurfaceMaterial* kept = KRudObject::GetSrcObject<KRudSurfaceMaterial>(mScene, 0);
-    EXPECT_STREQ(kept->GetName(), "Kept");
-    EXPECT_EQ(mReader->FindObject("Material::Merged"), kept);
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(mScene), 1);
+    const KRudTexture* rock = KRudObject::GetSrcObject<KRudTexture>(mScene, 0);
+    EXPECT_STREQ(rock->GetName(), "Rock");
+    EXPECT_EQ(mReader->FindObject("Texture::Rock 2"), rock);
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(mScene), 2);
+    KRudObject* alike = mReader->FindObject("Material::Alike");
+    ASSERT_NE(alike, nullptr);
+    EXPECT_STREQ(alike->GetName(), "Alike");
     KRudNode* node = KRudCast<KRudNode>(mReader->FindObject("Model::Shape"));
     ASSERT_NE(node, nullptr);
     ASSERT_EQ(node->GetMaterialCount(), 1);
-    EXPECT_EQ(node->GetMaterial(0), kept);
+    EXPECT_EQ(node->GetMaterial(0), alike);
 }
 
 }  // namespace

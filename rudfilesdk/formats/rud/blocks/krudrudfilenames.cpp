@@ -1,7 +1,10 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudfilenames.h"
 
+#include <utility>
+
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
+#include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudwarnings.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
@@ -10,14 +13,35 @@
 
 namespace rudsdk_20102 {
 
-void KRudEncodeNamesForFile(KRudRenamingStrategyBase& strategy, KRudScene& scene, KRudWarnings& warnings)
+const char* KRudSceneNames::Of(const KRudObject& object) const
 {
+    const auto found = mNames.find(&object);
+    return found != mNames.end() ? found->second.Buffer() : object.GetName();
+}
+
+void KRudSceneNames::Clear()
+{
+    mNames.clear();
+    mRenamed.clear();
+}
+
+void KRudEncodeNamesForFile(KRudRenamingStrategyBase& strategy, KRudScene& scene, KRudWarnings& warnings,
+                            KRudSceneNames& sceneNames)
+{
+    std::vector<std::pair<KRudObject*, KString>> named;
+    KRudForEachSceneMember(scene, [&named](KRudObject& object) { named.emplace_back(&object, object.GetName()); });
     strategy.ReserveName("Scene", scene.GetRootNode());
     strategy.ReserveName("GlobalSettings", scene.GetGlobalSettings());
     strategy.ReserveName("Camera Switcher");
     for (const char* producer : kRudProducerCameraNames)
         strategy.ReserveName(producer);
     strategy.EncodeScene(&scene);
+    for (auto& [object, name] : named) {
+        if (name == object->GetName())
+            continue;
+        sceneNames.mRenamed.push_back(object);
+        sceneNames.mNames.emplace(object, std::move(name));
+    }
 
     for (const KRudRenamingStrategyBase::KUncarriedName& name : strategy.GetUncarriedNames()) {
         if (!warnings.Names("names that read back otherwise"))

@@ -34,7 +34,8 @@ void AppendBytes(std::string& key, const T& value)
     key.append(reinterpret_cast<const char*>(&value), sizeof(value));
 }
 
-// What equal textures share: their file and media names.
+// What equal textures share: their file and media names (their names
+// agree but for a trailing number, KRudTexture::IsEqual).
 std::string TextureKey(const KRudTexture& texture)
 {
     std::string key = texture.GetFileName();
@@ -43,17 +44,21 @@ std::string TextureKey(const KRudTexture& texture)
     return key;
 }
 
-// What equal materials share: their class and their main colours and
-// factors (a zero of either sign counts as one).
+// What equal materials share: their name, class and main colours and
+// factors (a zero of either sign counts as one). A writer writes a
+// material shared by several models into each under one name, and
+// materials of their own under names of their own, however alike their
+// values: only those of one name are one.
 std::string MaterialKey(const KRudSurfaceMaterial& material)
 {
     static const char* const kColors[] = {"DiffuseColor", "AmbientColor", "EmissiveColor",
                                           "SpecularColor"};
     static const char* const kNumbers[] = {"TransparencyFactor", "ShininessExponent"};
     // Room for every part at once: the key is made for each material.
-    std::string key;
-    key.reserve(64 + sizeof(kColors) / sizeof(*kColors) * (1 + 3 * sizeof(double)) +
+    std::string key = material.GetName();
+    key.reserve(key.size() + 65 + sizeof(kColors) / sizeof(*kColors) * (1 + 3 * sizeof(double)) +
                 sizeof(kNumbers) / sizeof(*kNumbers) * (1 + sizeof(double)));
+    key += '\0';
     key += material.GetRuntimeClassId().GetName();
     for (const char* name : kColors) {
         rudDouble3 value{};

@@ -10,6 +10,7 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudfilenames.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
@@ -78,7 +79,7 @@ void SupplyMaterialElements(KRudNode& root, KRudScenePreparation& preparation)
 }  // namespace
 
 KRudWriterRud::KRudWriterRud(KRudSdkManager& manager, KRudExporter& exporter, int formatIndex)
-    : KRudFieldFileWriter(manager, formatIndex), mExporter(&exporter)
+    : KRudFieldFileWriter(manager, formatIndex), mExporter(&exporter), mSceneNames(std::make_unique<KRudSceneNames>())
 {
 }
 
@@ -201,6 +202,7 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     mTakeTransforms.clear();
     mShearWarned.clear();
     mTexturesWarned.clear();
+    mShadingWritten.clear();
     mModelTextures.clear();
     ok = RunGuarded([&] {
         RestoreShapeChannels(*scene.GetRootNode());
@@ -280,6 +282,7 @@ bool KRudWriterRud::WriteFirstGroup(KRudScene& scene, bool ownFile)
     WriteModels(*scene.GetRootNode());
     if (failed())
         return false;
+    WarnShadingLeftOut(scene);
     // A scene embedded in another file's block is guarded by that file's
     // password.
     if (ownFile && !KRudWriteExportPassword(*mFileObject, mError))

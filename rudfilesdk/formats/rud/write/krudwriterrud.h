@@ -31,7 +31,8 @@
 // its geometry's layers; a stereo camera as a camera; a NURBS surface as a
 // NURBS; an attribute the format has no type for as a null; every object
 // of a class it has no block for, every property, name and animation of a
-// node attribute and every layer element it does not keep, left out
+// node attribute and every layer element it does not keep, and every
+// material and texture no geometry written shows, left out
 // (krudwriterrudleftout.cpp).
 //
 // The file names the objects it connects, so each is written under a name
@@ -81,6 +82,7 @@ class KRudMesh;
 class KRudNode;
 class KRudNurb;
 class KRudPatch;
+class KRudSceneNames;
 class KRudSurfaceMaterial;
 class KRudTakeInfo;
 class KRudTakeNodeContainer;
@@ -245,6 +247,10 @@ private:
     void WarnUserPropertiesLeftOut(KRudNode& node);
     void WarnMaterialLeftOut(const KRudSurfaceMaterial& material);
     void WarnGeometryLeftOut(KRudNode& node, KRudGeometry& geometry, std::vector<const KRudObject*>& losingNames);
+    // Once the models are written: the scene's materials and textures that
+    // no geometry written held (mShadingWritten), which the file keeps
+    // nowhere else.
+    void WarnShadingLeftOut(KRudScene& scene);
     // What of the producer cameras and their nodes, off a new scene's,
     // readers do not get back from the file.
     void WarnProducerCamerasLeftOut(const KRudScene& scene);
@@ -331,7 +337,7 @@ private:
     // it ends (or, from PreprocessScene on, when PostprocessScene ends it).
     KRudScenePreparation mPreparation;
     // The scene names of the objects NameForFile renamed, while they are.
-    std::unordered_map<const KRudObject*, KString> mSceneNames;
+    std::unique_ptr<KRudSceneNames> mSceneNames;
     // The "Model" export option, read when the main write starts.
     bool mWriteModels = true;
     int mMediaCount = 0;
@@ -347,6 +353,8 @@ private:
     std::vector<const KRudTexture*> mModelTextures;
     // The textures the warnings have named, each once per write.
     std::unordered_set<const KRudTexture*> mTexturesWarned;
+    // The materials and textures the geometries written held.
+    std::unordered_set<const KRudObject*> mShadingWritten;
 };
 
 }  // namespace rudsdk_20102

@@ -654,6 +654,7 @@ void KRudWriterRud::WarnLayersLeftOut(KRudNode& node, KRudGeometry& geometry)
 
 void KRudWriterRud::WriteMaterial(KRudSurfaceMaterial& material)
 {
+    mShadingWritten.insert(&material);
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin("Material");
     rud.FieldWriteKString(material.GetNameWithTypePrefix());
@@ -685,6 +686,7 @@ void KRudWriterRud::WriteMaterial(KRudSurfaceMaterial& material)
 
 void KRudWriterRud::WriteTexture(KRudTexture& texture)
 {
+    mShadingWritten.insert(&texture);
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin("Texture");
     rud.FieldWriteKString(texture.GetNameWithTypePrefix());

@@ -4,7 +4,8 @@
 // The file has blocks for nodes and the attributes it types, for
 // materials and textures, skins and shapes, characters and poses, and the
 // scene's settings and information. Every other object of the scene is
-// left out, named per class with its count and its first names. Of the
+// left out, named per class with its count and its first names, and so
+// are the materials and textures that no geometry written shows. Of the
 // objects it writes, it keeps some properties only (an object's others,
 // set off their defaults, are named with it), no names of node attributes,
 // skins and clusters, and no animation of node attributes (only
@@ -343,6 +344,25 @@ void KRudWriterRud::WarnLeftOut(KRudScene& scene)
         Warn(*KRudObject::GetSrcObject<KRudCharacterPose>(&scene, i),
              "has its scene written as RUD 5 pose scenes are: its nodes with their transforms, attributes "
              "without geometry and characters, nothing else");
+}
+
+void KRudWriterRud::WarnShadingLeftOut(KRudScene& scene)
+{
+    // Layered textures are named with the classes left out.
+    std::vector<const KRudObject*> materials;
+    std::vector<const KRudObject*> textures;
+    KRudForEachSceneMember(scene, [&](KRudObject& object) {
+        if (mShadingWritten.count(&object) > 0)
+            return;
+        if (object.Is(KRudSurfaceMaterial::ClassId))
+            materials.push_back(&object);
+        else if (object.Is(KRudTexture::ClassId) && !object.Is(KRudLayeredTexture::ClassId))
+            textures.push_back(&object);
+    });
+    WarnClass("materials left out, which RUD 5 files keep only with the geometries of the nodes they show on",
+              materials);
+    WarnClass("textures left out, which RUD 5 files keep only with the geometries whose diffuse layers show them",
+              textures);
 }
 
 void KRudWriterRud::WarnSceneLeftOut(KRudScene& scene)

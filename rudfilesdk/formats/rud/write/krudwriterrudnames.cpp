@@ -17,7 +17,6 @@
 #include <unordered_set>
 
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudfilenames.h"
-#include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
@@ -52,24 +51,19 @@ void KRudWriterRud::NameForFile(KRudScene& scene)
 {
     mPreparation.RecordNames(scene);
     // The names the scene had go with the names the file gives.
-    mPreparation.Record([this] { mSceneNames.clear(); });
-    std::vector<std::pair<KRudObject*, KString>> named;
-    KRudForEachSceneMember(scene, [&named](KRudObject& object) { named.emplace_back(&object, object.GetName()); });
+    mPreparation.Record([this] { mSceneNames->Clear(); });
     KRudRenamingStrategyRud5 strategy;
     // An empty name counts as met before, so that every empty one is
     // numbered.
     strategy.ReserveName("");
-    KRudEncodeNamesForFile(strategy, scene, mWarnings);
+    KRudEncodeNamesForFile(strategy, scene, mWarnings, *mSceneNames);
 
     // One object of each name renamed, in the order the names come.
     std::vector<const KRudObject*> names;
     std::unordered_set<std::string> listed;
-    for (auto& [object, name] : named) {
-        if (name == object->GetName())
-            continue;
-        if (HoldsName(scene, *object) && listed.insert(name.Buffer()).second)
+    for (const KRudObject* object : mSceneNames->GetRenamed()) {
+        if (HoldsName(scene, *object) && listed.insert(SceneName(*object)).second)
             names.push_back(object);
-        mSceneNames.emplace(object, std::move(name));
     }
     WarnClass("names are written otherwise for the objects that share them, have none, have one the file "
               "gives its own objects or one readers would cut: followed by _ncl1_ and a number, which readers of "
@@ -77,10 +71,6 @@ void KRudWriterRud::NameForFile(KRudScene& scene)
               names);
 }
 
-const char* KRudWriterRud::SceneName(const KRudObject& object) const
-{
-    const auto found = mSceneNames.find(&object);
-    return found != mSceneNames.end() ? found->second.Buffer() : object.GetName();
-}
+const char* KRudWriterRud::SceneName(const KRudObject& object) const { return mSceneNames->Of(object); }
 
 }  // namespace rudsdk_20102

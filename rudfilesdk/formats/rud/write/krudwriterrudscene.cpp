@@ -188,7 +188,7 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
                                  : rud.GetFullPath(relative);
         const KString base = KRudPathGetFileName(path.Buffer(), false);
         mPreparation.Record([texture, kept = texture->GetMediaName()] { texture->SetMediaName(kept.Buffer()); });
-        texture->SetMediaName(media.Name(path, base, "texture", texture->GetName()).Buffer());
+        texture->SetMediaName(media.Name(path, base, "texture", SceneName(*texture)).Buffer());
     }
     for (const auto& [node, camera] : NodesHolding<KRudCamera>(scene, false)) {
         const KString path = KRudPathClean(camera->GetBackgroundFileName());
@@ -196,7 +196,7 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
         mPreparation.Record([camera = camera, kept = KString(camera->GetBackgroundMediaName())] {
             camera->SetBackgroundMediaName(kept.Buffer());
         });
-        camera->SetBackgroundMediaName(media.Name(path, base, "camera", node->GetName()).Buffer());
+        camera->SetBackgroundMediaName(media.Name(path, base, "camera", SceneName(*node)).Buffer());
     }
 
     const bool embedding = KRudExportEmbeddingAsked() && rud.IsBinary();

@@ -226,7 +226,8 @@ void KRudWriterRud6::BeginPreparation(KRudScene& scene)
         KRudTextureLayerConverter(mManager).MoveTexturesToLayers(&scene);
     }
     KRudRenamingStrategyRud6 strategy;
-    KRudEncodeNamesForFile(strategy, scene, mWarnings);
+    mPreparation.Record([this] { mSceneNames.Clear(); });
+    KRudEncodeNamesForFile(strategy, scene, mWarnings, mSceneNames);
 }
 
 bool KRudWriterRud6::PostprocessScene(KRudScene* /*scene*/)

@@ -161,7 +161,7 @@ void KRudWriterRud6::WriteTakes(KRudDocument& document)
 {
     for (const KRudTakeNodeContainer* object : KRudShadowedDefaultTakes(document)) {
         mWarnings += "The object \"";
-        mWarnings += KRudQuotedText(object->GetName());
+        mWarnings += KRudQuotedText(mSceneNames.Of(*object));
         mWarnings += "\" has its default take written only in the takes it has none of: the file's take "
                      "\"Default\" holds its take \"\", which reads back as its default take.\n";
     }

@@ -1,5 +1,6 @@
 // The remaining object blocks of an RUD 6 file: generic nodes, containers
-// and binding tables with their embedded files, caches, implementations,
+// and binding tables with their embedded files (named in the warnings
+// where the file cannot hold them), caches, implementations,
 // binding operators, vertex cache deformers, weighted maps, plain
 // collections and thumbnails.
 
@@ -8,6 +9,7 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudinstanceorder.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudmediaembed.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -74,6 +76,13 @@ bool KRudWriterRud6::IsEmbedding() const
     return KRudExportEmbeddingAsked() && mFileObject->IsBinary();
 }
 
+void KRudWriterRud6::WarnNotEmbeddable(const char* fileName, const char* kind, const KRudObject& user)
+{
+    KString users;
+    KRudAddMediaUser(users, kind, mSceneNames.Of(user));
+    KRudWarnMediaNotEmbeddable(fileName, users, mWarnings);
+}
+
 void KRudWriterRud6::WriteVersionBlock(const char* blockName, KRudObject& object)
 {
     BeginObject(blockName, object);
@@ -91,6 +100,7 @@ void KRudWriterRud6::WriteGenericNodes(KRudScene& scene)
 void KRudWriterRud6::WriteContainers(KRudScene& scene)
 {
     KRud& rud = *mFileObject;
+    const bool asked = KRudExportEmbeddingAsked();
     const bool embedding = IsEmbedding();
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudContainer>(&scene); ++i) {
         KRudContainer& container = *KRudObject::GetSrcObject<KRudContainer>(&scene, i);
@@ -98,8 +108,12 @@ void KRudWriterRud6::WriteContainers(KRudScene& scene)
         rud.FieldWriteNamedInt("Version", 100);
         WriteTail(container);
         KString path;
-        if (embedding && container.mTemplatePath.Get(&path, eRUD_KSTRING) && !path.IsEmpty()) {
+        if (asked && container.mTemplatePath.Get(&path, eRUD_KSTRING) && !path.IsEmpty()) {
             const auto embed = [&](const char* name) {
+                if (!embedding) {
+                    WarnNotEmbeddable(name, "container", container);
+                    return;
+                }
                 rud.FieldWriteBegin("Content");
                 rud.FieldWriteEmbeddedFile(name, name);
                 rud.FieldWriteEnd();
@@ -129,6 +143,7 @@ void KRudWriterRud6::WriteImplementations(KRudDocument& document)
 void KRudWriterRud6::WriteBindingTables(KRudDocument& document)
 {
     KRud& rud = *mFileObject;
+    const bool asked = KRudExportEmbeddingAsked();
     const bool embedding = IsEmbedding();
     const KRudXRefManager* xrefs = mManager->GetXRefManager();
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudBindingTable>(&document); ++i) {
@@ -148,17 +163,24 @@ void KRudWriterRud6::WriteBindingTables(KRudDocument& document)
             WriteTail(table);
         }
         WriteEntries(rud, table);
-        if (embedding && xrefs && !IsEmbeddingSkipped(table.GetDescRelativeURL()) &&
+        if (asked && xrefs && !IsEmbeddingSkipped(table.GetDescRelativeURL()) &&
             !IsEmbeddingSkipped(table.GetDescAbsoluteURL())) {
-            rud.FieldWriteNamedInt("Version", 100);
             const KRudProperty& urls = KRudXRefManager::GetUrlCount(table.GetDescAbsoluteURL()) > 0
                                            ? table.GetDescAbsoluteURL()
                                            : table.GetDescRelativeURL();
+            if (embedding)
+                rud.FieldWriteNamedInt("Version", 100);
             for (int u = 0; u < KRudXRefManager::GetUrlCount(urls); ++u) {
+                KString resolved;
+                const bool found = xrefs->GetResolvedPropertyUrl(urls, u, resolved);
+                if (!embedding) {
+                    if (found)
+                        WarnNotEmbeddable(resolved.Buffer(), "binding table", table);
+                    continue;
+                }
                 rud.FieldWriteBegin("File");
                 rud.FieldWriteBlockBegin();
-                KString resolved;
-                if (xrefs->GetResolvedPropertyUrl(urls, u, resolved)) {
+                if (found) {
                     rud.FieldWriteNamedKString("Filename", resolved);
                     rud.FieldWriteNamedKString("RelativeFilename",
                                                rud.GetRelativePath(resolved.Buffer()));

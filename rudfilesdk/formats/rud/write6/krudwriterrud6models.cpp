@@ -172,7 +172,7 @@ void KRudWriterRud6::WriteModel(KRudNode& node)
         const KNodeTransformProperties transform(node);
         if (transform.Disagreed()) {
             mWarnings += "The node \"";
-            mWarnings += KRudQuotedText(node.GetName());
+            mWarnings += KRudQuotedText(mSceneNames.Of(node));
             mWarnings += "\" is written with the pivots and limits it is evaluated with, which its "
                          "transform properties did not hold.\n";
         }
@@ -334,9 +334,9 @@ void KRudWriterRud6::WriteSubdivFields(const KRudSubdiv& subdiv)
             return;
         }
         mWarnings += "The subdivision \"";
-        mWarnings += KRudQuotedText(subdiv.GetName());
+        mWarnings += KRudQuotedText(mSceneNames.Of(subdiv));
         mWarnings += "\" loses its level mesh \"";
-        mWarnings += KRudQuotedText(mesh->GetName());
+        mWarnings += KRudQuotedText(mSceneNames.Of(*mesh));
         mWarnings += "\", which belongs to no document written.\n";
     };
     level("BaseMesh", subdiv.GetBaseMesh());
@@ -370,13 +370,15 @@ void KRudWriterRud6::WriteCameraStereoFields(KRudNodeAttribute& attribute)
     KRud& rud = *mFileObject;
     WriteNodeTypeFlags(node);
     rud.FieldWriteNamedInt("Version", 100);
+    const KString fileName = PropertyValue<KString>(camera, "PrecompFileName", eRUD_KSTRING);
     if (IsEmbedding()) {
-        const KString fileName = PropertyValue<KString>(camera, "PrecompFileName", eRUD_KSTRING);
         const KString relativeName =
             PropertyValue<KString>(camera, "RelativePrecompFileName", eRUD_KSTRING);
         rud.FieldWriteBegin("PrecompFileContent");
         rud.FieldWriteEmbeddedFile(fileName.Buffer(), relativeName.Buffer());
         rud.FieldWriteEnd();
+    } else if (KRudExportEmbeddingAsked() && !fileName.IsEmpty()) {
+        WarnNotEmbeddable(fileName.Buffer(), "stereo camera", camera);
     }
     for (KRudCamera* eye : {camera.GetLeftCamera(), camera.GetRightCamera()}) {
         if (eye)

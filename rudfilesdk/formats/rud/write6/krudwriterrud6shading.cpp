@@ -125,21 +125,16 @@ void KRudWriterRud6::WriteVideos(KRudDocument& document)
     }
 }
 
-namespace {
-
-// Who shows the video, as warnings name them: its textures, else itself.
-KString VideoUsers(const KRudVideo& video)
+KString KRudWriterRud6::VideoUsers(const KRudVideo& video) const
 {
     KString users;
     const KRudProperty root(video.GetRootProperty());
     for (int i = 0; i < root.GetDstObjectCountOfClass(KRudTexture::ClassId); ++i)
-        KRudAddMediaUser(users, "texture", root.GetDstObjectOfClass(KRudTexture::ClassId, i)->GetName());
+        KRudAddMediaUser(users, "texture", mSceneNames.Of(*root.GetDstObjectOfClass(KRudTexture::ClassId, i)));
     if (users.IsEmpty())
-        KRudAddMediaUser(users, "video", video.GetName());
+        KRudAddMediaUser(users, "video", mSceneNames.Of(video));
     return users;
 }
-
-}  // namespace
 
 void KRudWriterRud6::WriteVideoContent(KRudVideo& video)
 {

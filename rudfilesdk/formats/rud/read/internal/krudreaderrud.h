@@ -329,9 +329,9 @@ private:
     // Each texture named by a camera's background (legacy cameras) is
     // connected to the camera's "Background Texture".
     void ConnectCameraBackgroundTextures(KRudScene& scene);
-    // Of equal textures, then of equal materials, the first stays and the
-    // later ones go; the layers' texture (material) elements point at the
-    // one that stays.
+    // Of equal textures, then of equal materials of one name, the first
+    // stays and the later ones go; the layers' texture (material) elements
+    // point at the one that stays.
     void MergeDuplicateTexturesAndMaterials(KRudScene& scene);
 
     // --- Scene settings (krudreaderrudsettings.cpp) -------------------------

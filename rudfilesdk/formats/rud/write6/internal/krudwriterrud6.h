@@ -44,6 +44,7 @@
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudfilenames.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
 #include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/io/krudwriter.h"
@@ -273,6 +274,9 @@ private:
     // for media that cannot be embedded, the write warns.
     void WriteVideos(KRudDocument& document);
     void WriteVideoContent(KRudVideo& video);
+    // Who shows the video, as warnings name them (KRudAddMediaUser): its
+    // textures, else itself.
+    KString VideoUsers(const KRudVideo& video) const;
 
     // --- Deformers, poses and selections (krudwriterrud6deformers.cpp) --
     // Skins, then clusters.
@@ -287,16 +291,21 @@ private:
     // --- Other objects (krudwriterrud6extras.cpp) -----------------------
     // Embedding is asked for (KRudExportEmbeddingAsked) and the file binary.
     bool IsEmbedding() const;
+    // Names in the warnings the file that embedding was asked for and the
+    // file form cannot hold (ASCII), with the object of that kind that
+    // shows it.
+    void WarnNotEmbeddable(const char* fileName, const char* kind, const KRudObject& user);
     // A block of "Version": 100 and the common tail.
     void WriteVersionBlock(const char* blockName, KRudObject& object);
     void WriteGenericNodes(KRudScene& scene);
-    // With embedding, the files of their templates.
+    // With embedding, the files of their templates; asked for an ASCII
+    // file, the warnings name them.
     void WriteContainers(KRudScene& scene);
     void WriteCaches(KRudScene& scene);
     void WriteImplementations(KRudDocument& document);
     // A table without a relative description URL is written with the
     // absolute one made relative; with embedding, the files its URLs
-    // resolve to.
+    // resolve to (asked for an ASCII file, the warnings name them).
     void WriteBindingTables(KRudDocument& document);
     void WriteBindingOperators(KRudDocument& document);
     void WriteVertexCacheDeformers(KRudScene& scene);
@@ -336,6 +345,8 @@ private:
     // The level count, current level and smoothness, and the names of the
     // base and finest meshes.
     void WriteSubdivFields(const KRudSubdiv& subdiv);
+    // With embedding, its precomputed file; asked for an ASCII file, the
+    // warnings name it.
     void WriteCameraStereoFields(KRudNodeAttribute& attribute);
     // Whether the attribute's data goes into its node's model block.
     static bool IsWrittenInModel(const KRudNodeAttribute& attribute);
@@ -380,6 +391,9 @@ private:
     std::vector<KHiddenProperty> mHiddenProperties;
     // What the write changes in the scene, given back when it ends.
     KRudScenePreparation mPreparation;
+    // The scene names of the objects the preparation renamed, while they
+    // are: warnings name objects by them.
+    KRudSceneNames mSceneNames;
     // A Write failed since the file was created: the file is discarded.
     bool mWriteFailed = false;
     // A Write filled the file: without one it is discarded too.
