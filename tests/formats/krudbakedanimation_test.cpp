@@ -71,7 +71,7 @@ struct KMotion {
 
 void PrintTo(const KMotion& motion, std::ostream* out) { *out << motion.mName; }
 
-KRudNode* Add(KRudSdkManager& manager, KRudScene& scene, KRudNode& parent, const char* name)
+KRudNode* Add(KRudSdkManager&, KRudScene& scene, KRudNode& parent, const char* name)
 {
     KRudNode* node = KRudNode::CreateInScene(&scene, name);
     parent.AddChild(node);
