@@ -64,38 +64,42 @@ bool KRudFileWriterBase::IsFileOpen() { return mOutput.IsActive(); }
 
 bool KRudFileWriterBase::PreprocessScene(KRudScene* scene)
 {
-    if (!scene) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+    if (!MayPrepare(scene, mPreparation))
         return false;
-    }
     return RunGuarded(
         [&] {
-            BeginPreparation(*scene);
+            Prepare(*scene);
             return true;
         },
         [&] { mPreparation.Restore(); });
 }
 
-bool KRudFileWriterBase::PostprocessScene(KRudScene*)
-{
-    return RunGuarded([&] {
-        EndPreparation();
-        return true;
-    });
-}
+bool KRudFileWriterBase::PostprocessScene(KRudScene* scene) { return EndPreparationOf(scene, mPreparation); }
 
-void KRudFileWriterBase::BeginPreparation(KRudScene& scene)
+void KRudFileWriterBase::Prepare(KRudScene& scene)
 {
     if (mPreparation.Begin(scene))
         PrepareScene(scene, mPreparation);
 }
 
-bool KRudFileWriterBase::EndPreparation() { return mPreparation.End(); }
+void KRudFileWriterBase::BeginPreparation(KRudScene& scene)
+{
+    mWriting = &scene;
+    Prepare(scene);
+}
+
+bool KRudFileWriterBase::EndPreparation()
+{
+    mWriting = nullptr;
+    return mPreparation.End();
+}
 
 void KRudFileWriterBase::AbandonWrite()
 {
     DiscardWrite();
-    mPreparation.Restore();
+    if (mWriting)
+        mPreparation.Abandon(*mWriting);
+    mWriting = nullptr;
 }
 
 KRudScene* KRudFileWriterBase::SceneToWrite(KRudDocument* document)

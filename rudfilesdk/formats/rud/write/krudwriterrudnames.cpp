@@ -51,10 +51,18 @@ bool HoldsName(const KRudScene& scene, const KRudObject& object)
 void KRudWriterRud::NameForFile(KRudScene& scene)
 {
     mPreparation.RecordNames(scene);
-    // The names the scene had go with the names the file gives.
-    mPreparation.Record([this] { mSceneNames.clear(); });
     std::vector<std::pair<KRudObject*, KString>> named;
     KRudForEachSceneMember(scene, [&named](KRudObject& object) { named.emplace_back(&object, object.GetName()); });
+    // The names this scene had go with the names the file gives; those of
+    // a scene prepared around it stay.
+    std::vector<int> ids;
+    ids.reserve(named.size());
+    for (const auto& each : named)
+        ids.push_back(each.first->GetUniqueID());
+    mPreparation.Record([this, ids = std::move(ids)] {
+        for (const int id : ids)
+            mSceneNames.erase(id);
+    });
     KRudRenamingStrategyRud5 strategy;
     // An empty name counts as met before, so that every empty one is
     // numbered.
@@ -69,7 +77,7 @@ void KRudWriterRud::NameForFile(KRudScene& scene)
             continue;
         if (HoldsName(scene, *object) && listed.insert(name.Buffer()).second)
             names.push_back(object);
-        mSceneNames.emplace(object, std::move(name));
+        mSceneNames.emplace(object->GetUniqueID(), std::move(name));
     }
     WarnClass("names are written otherwise for the objects that share them, have none, have one the file "
               "gives its own objects or one readers would cut: followed by _ncl1_ and a number, which readers of "
@@ -79,7 +87,7 @@ void KRudWriterRud::NameForFile(KRudScene& scene)
 
 const char* KRudWriterRud::SceneName(const KRudObject& object) const
 {
-    const auto found = mSceneNames.find(&object);
+    const auto found = mSceneNames.find(object.GetUniqueID());
     return found != mSceneNames.end() ? found->second.Buffer() : object.GetName();
 }
 
