@@ -96,7 +96,11 @@ bool KRudFileWriterBase::EndPreparation()
 
 void KRudFileWriterBase::AbandonWrite()
 {
+    // What the write put stays in a closed private file, which FileClose
+    // removes: a later Write finds no file to add to.
     DiscardWrite();
+    if (mOutput.IsOpen())
+        mOutput.Finish();
     if (mWriting)
         mPreparation.Abandon(*mWriting);
     mWriting = nullptr;

@@ -118,8 +118,9 @@ protected:
     {
         return RunGuarded(std::forward<Work>(work), [this] { AbandonWrite(); });
     }
-    // What a Write cut short by an exception leaves: the output, discarded
-    // (FileClose leaves the target as it was), and the scene it prepared,
+    // What a Write cut short by an exception leaves: the output, closed
+    // and discarded (a later Write fails, and FileClose leaves the target
+    // as it was), and the scene it prepared,
     // given back as it was at once: with the caller's preparation when it
     // is the scene the caller prepared, whatever PreprocessScene calls are
     // still open; another scene's preparation is left to its

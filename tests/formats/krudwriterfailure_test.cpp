@@ -433,6 +433,39 @@ TEST_P(KWriterFailureTest, APreparedSceneAndAnotherWrittenMeanwhileStayApart)
     }
 }
 
+// A Write cut short leaves nothing that a later Write could add to: the
+// file holds one Write, so the next one fails, and FileClose leaves the
+// target as it was.
+TEST_P(KWriterFailureTest, AWriteAfterOneCutShortFailsAndLeavesTheTargetAsItWas)
+{
+    // Written twice: the first write of a process makes what later ones
+    // find made.
+    const std::string extension = "." + GetParam().mExtension;
+    const std::string good = mFolder.Path("good" + extension);
+    ASSERT_TRUE(Write(good).mClosed);
+    long allocations = 0;
+    ASSERT_TRUE(WriteFailing(good, 0, 0, &allocations).mClosed);
+
+    const std::string target = mFolder.Path("target" + extension);
+    const std::string old = "the file the write was to replace";
+    KScratchFolder::SetContent(target, old);
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+    ASSERT_TRUE(writer && writer->FileCreate(target.c_str()));
+    KRudStreamOptions* options = writer->GetWriteOptions();
+    {
+        const KAllocationFailure failure(allocations / 2);
+        EXPECT_FALSE(writer->Write(mScene, options));
+    }
+    EXPECT_FALSE(writer->Write(mScene, options));
+    EXPECT_EQ(writer->GetError().GetLastErrorID(), KRudWriter::eFILE_NOT_CREATED);
+    writer->FileClose();
+    EXPECT_EQ(KScratchFolder::Content(target), old);
+    options->Destroy();
+    writer.reset();
+    exporter->Destroy();
+}
+
 // No scene is no scene to prepare, and the error says so.
 TEST_P(KWriterFailureTest, PreprocessingNoSceneFailsWithItsError)
 {
