@@ -594,7 +594,7 @@ void KRudScenePreparation::RecordLayerConnections(KRudScene& scene)
         }
     });
     Records().push_back([&scene, geometries = std::move(geometries), members = std::move(members),
-                     elsewhere = std::move(elsewhere)] {
+                         elsewhere = std::move(elsewhere)] {
         for (const auto& geometry : geometries)
             geometry->Restore();
         std::vector<KRudObject*> joined;

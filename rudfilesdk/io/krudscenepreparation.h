@@ -62,10 +62,10 @@ public:
     // it (which may throw, see there). One whose scene is gone is dropped
     // at once, whatever its levels. Whether it ended now.
     bool End();
-    // Between the outermost Begin and its End.
+    // Between the outermost Begin of a preparation and its End.
     bool IsPrepared() const { return !mFrames.empty() && mFrames.back().mDepth > 0; }
-    // The scene of the innermost preparation, null for none; an address to
-    // compare only when IsSceneGone.
+    // The scene of the innermost preparation, null for none: once
+    // IsSceneGone, an address to compare and nothing more.
     KRudScene* GetScene() const { return mFrames.empty() ? nullptr : mFrames.back().mScene; }
     // Whether scene is the innermost preparation's, and is still there.
     bool Prepares(const KRudScene& scene) const;
