@@ -83,15 +83,19 @@ void CompareFileCopies(KRudSdkManager* manager, const std::string& root)
         times.push_back(KFileGetModifiedTime(sources.back().c_str()));
         KRudVideo* video = KRudVideo::Create(manager, "Video");
         document->AddMember(video);
-        // A relative URL stays as it is, so every run copies anew.
+        // A relative URL stays as it is, so that every run finds its file.
         SetText(video->FindProperty("Path"), MapName(i));
     }
     std::filesystem::create_directories(root + "floor/maps");
-    auto* processor = KRudProcessorXRefCopy::Create(manager, "Copy");
-    SetText(processor->mOutputDirectory, root + "out");
-    processor->ProcessCollectionBegin(document);
-
-    auto measured = [&] { processor->ProcessCollection(document); };
+    // A processor copies a source once in its life: each run has its own,
+    // which copies every file anew.
+    auto measured = [&] {
+        auto* processor = KRudProcessorXRefCopy::Create(manager, "Copy");
+        SetText(processor->mOutputDirectory, root + "out");
+        processor->ProcessCollectionBegin(document);
+        processor->ProcessCollection(document);
+        processor->Destroy();
+    };
     auto floor = [&] {
         for (int i = 0; i < kVideos; ++i) {
             KFileCopy(copies[i].c_str(), sources[i].c_str());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -71,6 +72,25 @@ int KFileOpenRegular(const char* path, bool followLink) {
 bool KFileOpenRegularForReading(KFile& file, const char* path) {
     const int descriptor = KFileOpenRegular(path, true);
     return descriptor >= 0 && file.AdoptDescriptor(descriptor, path, "rb");
+}
+
+bool KFileHoldsExactly(const char* path, const void* data, size_t count) {
+    const int descriptor = KFileOpenRegular(path);
+    if (descriptor < 0) return false;
+    struct stat status;
+    bool same = fstat(descriptor, &status) == 0 && status.st_uid == geteuid() &&
+                static_cast<uint64_t>(status.st_size) == count;
+    const auto* expected = static_cast<const unsigned char*>(data);
+    unsigned char chunk[65536];
+    for (size_t done = 0; same && done < count;) {
+        const size_t wanted = count - done < sizeof chunk ? count - done : sizeof chunk;
+        const ssize_t got = read(descriptor, chunk, wanted);
+        if (got < 0 && errno == EINTR) continue;
+        same = got > 0 && std::memcmp(chunk, expected + done, static_cast<size_t>(got)) == 0;
+        if (same) done += static_cast<size_t>(got);
+    }
+    close(descriptor);
+    return same;
 }
 
 bool KFileIsInsideFolder(int descriptor, const char* path, const char* folder) {

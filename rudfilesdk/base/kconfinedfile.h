@@ -38,6 +38,10 @@ int KFileOpenRegular(const char* path, bool followLink = false);
 // names or a texture to embed, then cannot stall on a pipe or run on
 // without end from a device.
 bool KFileOpenRegularForReading(KFile& file, const char* path);
+// True when path is a regular file of this process's user, not a link,
+// whose content is the count bytes at data, neither more nor fewer: a file
+// an earlier import made from the same content, which may stand for it.
+bool KFileHoldsExactly(const char* path, const void* data, size_t count);
 // True when the file open at descriptor is the file at path and lies inside
 // folder once every link of both is resolved (an empty folder stands for
 // the current one).

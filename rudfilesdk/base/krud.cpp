@@ -126,6 +126,16 @@ int64_t KRudImpl::GetStreamSize() {
     return size;
 }
 
+bool KRudImpl::EndsInLineEnd() {
+    if (mFileSize == 0) return true;
+    const int64_t position = mStream->Tell();
+    char last = 0;
+    mStream->SetPosition(static_cast<int64_t>(mFileSize - 1));
+    const bool read = mStream->Read(&last, 1) == 1;
+    mStream->SetPosition(position);
+    return read && (last == '\n' || last == '\r');
+}
+
 int KRudImpl::GetOpenSectionVersion() const {
     return mOpenSection >= 0 && mOpenSection < mSections.GetCount()
                ? mSections.GetAt(mOpenSection).mVersion
@@ -147,12 +157,24 @@ bool KRudImpl::ReadBinaryHeader() {
     }
     mBinary = true;
     if (read < kBinaryHeaderSize) {
-        mError.SetLastErrorID(KRud::eFILE_CORRUPTED);
+        SetCutShortError();
         return true;
     }
     mBigEndian = header[22] != 0;
     mVersion = static_cast<int>(LoadNumber<uint32_t>(header + 23, mBigEndian));
     return true;
+}
+
+void KRudImpl::SetCutShortError() {
+    mError.SetLastError(KRud::eFILE_CORRUPTED, "File is cut short: it ends before its content does");
+}
+
+void KRudImpl::SetParseError(const KRudFieldBlock& pBlock) {
+    if (pBlock.IsCutShort()) {
+        SetCutShortError();
+    } else {
+        mError.SetLastErrorID(KRud::eFILE_CORRUPTED);
+    }
 }
 
 bool KRudImpl::WriteBinaryHeader() {
@@ -258,7 +280,9 @@ void KRudImpl::ListBinarySections() {
         position >= kCrcTrailerSize) {
         position -= kCrcTrailerSize;
     }
-    while (ReadFooter(position, blockPosition, length, version)) {
+    mEndsAsWritten = ReadFooter(position, blockPosition, length, version);
+    for (bool found = mEndsAsWritten; found;
+         found = ReadFooter(position, blockPosition, length, version)) {
         if (length == 0) {
             if (version != 0) mSections[0].mVersion = version;
             break;
@@ -333,6 +357,14 @@ int KRud::GetMaxRawDataSize() const {
 int KRud::ProjectGetExtensionSectionCount() const {
     const int count = mImpl->mSections.GetCount() - 1;
     return count > 0 ? count : 0;
+}
+
+bool KRud::EndsUnfinished() const {
+    const KRudImpl& impl = *mImpl;
+    if (impl.mCreated || impl.mEndsAsWritten || !impl.mMainRoot) return false;
+    // A binary file that ends right after its main section's records was
+    // written before files had footers.
+    return !impl.mBinary || impl.mFileSize > impl.mMainRoot->GetEnd();
 }
 
 int KRud::GetCurrentSection() const { return mImpl->mOpenSection; }

@@ -33,7 +33,8 @@
 //
 // Every number, size and offset taken from a file is checked against the
 // bytes that really hold it; a damaged file gives error code 0 ("File is
-// corrupted") or empty reads, never a read outside the data.
+// corrupted", or "File is cut short: ..." for one that ends inside a block
+// or a record) or empty reads, never a read outside the data.
 
 #include <cstddef>
 #include <cstdint>
@@ -170,6 +171,13 @@ public:
     void ProjectDiscard();
 
     int ProjectGetExtensionSectionCount() const;
+    // Files read, once their main section was opened: whether the file
+    // ends where no writer ends one, as a file cut short does: a binary file
+    // before the footer of its last section (that footer, with the file's
+    // version, or a section after the main one is cut off and not listed),
+    // an ASCII file inside a line (what followed it is missing). A file cut
+    // inside a block or a record fails the section's opening instead.
+    bool EndsUnfinished() const;
     // The open section, -1 when none.
     int GetCurrentSection() const;
     // The open section's version, 0 when none.
@@ -381,6 +389,9 @@ public:
     KString GetFullPath(const char* pName) const;
     // pPath relative to the file's folder.
     KString GetRelativePath(const char* pPath) const;
+    // The file a media or texture of this file names by pFileName and
+    // pRelativeName, read against the file's folder (kreferencedfile.h).
+    KString ResolveReferencedFile(const char* pFileName, const char* pRelativeName) const;
     // The file's path with pExtension in place of its own, plus "/". Empty
     // when it does not exist and pCreate is false; code 5 when it cannot be
     // created (the path is still the result).
@@ -397,7 +408,10 @@ public:
     // Extracts the current field's raw value into a new file named after the
     // last component of pFileName in pMediaFolder (or the media folder).
     // Names already extracted from this file are not written again; a name
-    // taken on disk or by an earlier extraction gets a numbered subfolder.
+    // taken on disk by a plain file of this user holding exactly the content
+    // (what an earlier read of the file made) is taken as it stands; one
+    // taken by anything else or by an extraction of this object gets a
+    // numbered subfolder.
     // Nothing that stands at a name is followed, truncated or replaced, and
     // a media folder that is a link or another user's folder is not used:
     // the content then goes to a private folder made for this file in the
@@ -432,7 +446,7 @@ public:
     // makes from them, may take: FieldReadEmbeddedFile charges what it
     // extracts, callers that write media files of their own charge them
     // first (ChargeMediaBytes). Negative, the default, for no limit; setting
-    // it starts the count again.
+    // it starts the count, and what the media of one import report, again.
     void SetMediaByteLimit(int64_t pLimit);
     int64_t GetMediaByteLimit() const;
     // Charges pCount bytes about to be written for the media pName: true
@@ -444,6 +458,14 @@ public:
     // it was for.
     bool IsMediaLimitReached() const;
     const KString& GetMediaLeftOut() const;
+    // Since the limit was set: the private folder in the temporary folder
+    // that media were extracted to because the media folder could not take
+    // them (empty when none went there); it stays, as the scene names its
+    // files. And the embedded names refused as unsafe: the first, and how
+    // many.
+    KString GetMediaFallbackFolder() const;
+    const KString& GetFirstRefusedMediaName() const;
+    int GetRefusedMediaCount() const;
     // The size of the file being read, measured when it was opened; 0
     // without one.
     int64_t GetFileSize() const;

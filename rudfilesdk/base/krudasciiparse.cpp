@@ -8,6 +8,7 @@
 
 #include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/krudfieldblock.h"
+#include "rudfilesdk/base/krudsyntax.h"
 
 namespace rudsdk_20102 {
 
@@ -163,31 +164,15 @@ private:
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Replaces "&quot;", "&lf;" and "&cr;" by the characters they stand for.
+// Replaces each escape by the character it stands for.
 size_t DecodeEscapes(char* pText, size_t pLength) {
-    static const struct {
-        const char* mEscape;
-        size_t mLength;
-        char mChar;
-    } kEscapes[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}};
     const void* first = memchr(pText, '&', pLength);
     if (!first) return pLength;
     size_t out = static_cast<size_t>(static_cast<const char*>(first) - pText);
     for (size_t in = out; in < pLength;) {
-        char c = pText[in];
-        size_t used = 1;
-        if (c == '&') {
-            for (const auto& escape : kEscapes) {
-                if (pLength - in >= escape.mLength &&
-                    memcmp(pText + in, escape.mEscape, escape.mLength) == 0) {
-                    c = escape.mChar;
-                    used = escape.mLength;
-                    break;
-                }
-            }
-        }
-        pText[out++] = c;
-        in += used;
+        const krudsyntax::AsciiEscape* escape = krudsyntax::EscapeAt(pText + in, pLength - in);
+        pText[out++] = escape ? escape->character : pText[in];
+        in += escape ? escape->length : 1;
     }
     return out;
 }
@@ -233,7 +218,11 @@ bool KRudFieldBlock::GatherAsciiText(KRudByteBuffer& pText, bool pStopAtFirstBlo
             return false;
         }
     }
-    return ok;
+    if (!ok) return false;
+    // The file ended first: a nested block ends at its closing brace, and a
+    // root ends with every block it opened closed.
+    mCutShort = depth > 0 || mNested;
+    return !mCutShort;
 }
 
 bool KRudFieldBlock::TokenizeAscii(KRudByteBuffer& pText, KRudField** pFirstField) {
@@ -343,7 +332,10 @@ bool KRudFieldBlock::SeekAsciiField(const char* pName) {
     mLastFiled = nullptr;
     mCurrentField = -1;
     mValueTexts.Clear();
-    if (found) mStart = nested;
+    if (found) {
+        mStart = nested;
+        mNested = true;
+    }
     return found;
 }
 

@@ -8,6 +8,7 @@
 #include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/krudbuffer.h"
 #include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudsyntax.h"
 
 namespace rudsdk_20102 {
 
@@ -82,10 +83,7 @@ void KRudImpl::AsciiWriteText(const char* pText, size_t pLength) {
     WriteBytes(later ? ", \"" : "\"", later ? 3 : 1);
     size_t run = 0;
     for (size_t i = 0; i < pLength; ++i) {
-        const char* escape = pText[i] == '"'    ? "&quot;"
-                             : pText[i] == '\n' ? "&lf;"
-                             : pText[i] == '\r' ? "&cr;"
-                                                : nullptr;
+        const char* escape = krudsyntax::EscapeToWrite(pText + i, pLength - i);
         if (!escape) continue;
         WriteBytes(pText + run, i - run);
         WriteBytes(escape, strlen(escape));

@@ -37,17 +37,23 @@ bool ReadExact(KChainedFile* pStream, void* pBuffer, uint64_t pCount) {
 // the null record. Each end offset must lie past its record's 13-byte header
 // (so the walk moves strictly forward) and leave room for the block's null
 // record before the limit; a crafted chain therefore cannot loop or leave the
-// data.
+// data. A section root's limit is the end of the file: a root that runs past
+// it is cut short.
 bool KRudFieldBlock::FindBinaryExtent(uint64_t& pNullRecord) {
+    const auto runsPastLimit = [this] {
+        mCutShort = !mNested;
+        return false;
+    };
     uint64_t position = mStart;
     for (;;) {
-        if (position + kNullRecordSize > mLimit) return false;
+        if (position + kNullRecordSize > mLimit) return runsPastLimit();
         mStream->SetPosition(static_cast<int64_t>(position));
         unsigned char word[4];
-        if (!ReadExact(mStream, word, sizeof word)) return false;
+        if (!ReadExact(mStream, word, sizeof word)) return runsPastLimit();
         const uint64_t end = LoadNumber<uint32_t>(word, mSwap);
         if (end == 0) break;
-        if (end < position + kRecordHeaderSize || end + kNullRecordSize > mLimit) return false;
+        if (end + kNullRecordSize > mLimit) return runsPastLimit();
+        if (end < position + kRecordHeaderSize) return false;
         position = end;
     }
     pNullRecord = position;
@@ -212,6 +218,7 @@ bool KRudFieldBlock::SeekBinaryField(const char* pName, int64_t& pPosition) {
 
     mStart = static_cast<uint32_t>(valuesEnd);
     mLimit = end;
+    mNested = true;
     pPosition = static_cast<int64_t>(end);
     // Past the null record that closes the level, when one follows.
     unsigned char word[4];

@@ -28,6 +28,7 @@ KRudFieldBlock::KRudFieldBlock(KChainedFile* pStream, uint32_t pStart, uint64_t 
       mLimit(pLimit),
       mBinary(pBinary),
       mSwap(pSwap),
+      mNested(pParent != nullptr),
       mParent(pParent) {}
 
 KRudFieldBlock::~KRudFieldBlock() {

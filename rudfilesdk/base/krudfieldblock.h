@@ -102,6 +102,10 @@ public:
     // Reads and indexes the block, once; false when it is damaged. A closed
     // stream gives an empty block.
     bool Parse();
+    // After a failed parse: whether the file ends before the block does (an
+    // ASCII block left open, a binary section root whose records run past
+    // the end of the file), as in a file cut short.
+    bool IsCutShort() const { return mCutShort; }
 
     // Header-extension lookup: when the block's first field is pName (letter
     // case counts) and has a nested block, the block is moved onto that
@@ -196,6 +200,10 @@ private:
     bool mBinary;
     bool mSwap;
     uint64_t mEnd = 0;
+    // A field's nested block, which its closing brace or its record's end
+    // ends, rather than a section's root, which the end of the file ends.
+    bool mNested;
+    bool mCutShort = false;
 
     // Sorted by name without regard to letter case.
     KArrayTemplate<KRudField*> mFields;

@@ -151,7 +151,7 @@ bool KRud::FieldReadBlockBegin() {
     }
     mImpl->mCurrentBlock = child;
     if (!child->Parse()) {
-        mImpl->mError.SetLastErrorID(eFILE_CORRUPTED);
+        mImpl->SetParseError(*child);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudsyntax.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 
@@ -114,10 +115,7 @@ void KRud::FieldWriteChar(char pValue) {
         impl.BinaryWriteScalar('C', &pValue, 1);
         return;
     }
-    const char* escape = pValue == '"'    ? "&quot;"
-                         : pValue == '\n' ? "&lf;"
-                         : pValue == '\r' ? "&cr;"
-                                          : nullptr;
+    const char* escape = krudsyntax::EscapeToWrite(&pValue, 1);
     if (escape) {
         impl.AsciiWriteNumber(escape, strlen(escape));
     } else {

@@ -147,7 +147,7 @@ bool KRudImpl::ReadHeaderExtension(KRud& pRud, int64_t& pPosition,
     int64_t position = pPosition;
     if (!block.SeekField("RUDHeaderExtension", position)) return true;
     if (!block.Parse()) {
-        mError.SetLastErrorID(KRud::eFILE_CORRUPTED);
+        SetParseError(block);
         return false;
     }
     if (mBinary) pPosition = position;
@@ -285,11 +285,18 @@ bool KRudImpl::ReadSectionHeader(KRud& pRud, bool pLastSection) {
     unsigned char code[KRud::kFileIdSize];
     mStream->SetPosition(static_cast<int64_t>(mSectionRoot->GetEnd()));
     const size_t read = mStream->Read(code, sizeof code);
+    bool matches = false;
     if (hasFileId && hasTime) {
-        return read == sizeof code && KRud::CheckFooterCode(mTimeStamp, code, fileId);
+        if (read < sizeof code) {
+            SetCutShortError();
+            return false;
+        }
+        matches = KRud::CheckFooterCode(mTimeStamp, code, fileId);
+    } else {
+        matches = !hasFileId && !hasTime && !(pLastSection && read > 0);
     }
-    if (hasFileId || hasTime) return false;
-    return !(pLastSection && read > 0);
+    if (!matches) mError.SetLastErrorID(KRud::eFILE_CORRUPTED);
+    return matches;
 }
 
 // --- Version -------------------------------------------------------------------------

@@ -75,6 +75,11 @@ struct KRudImpl {
 
     // --- File (krud.cpp) ---------------------------------------------------
     bool HasError() const { return mError.GetLastErrorID() != -1; }
+    // Code 0, with a text that says the file ends before its content does.
+    void SetCutShortError();
+    // Code 0 for a block that failed to parse, said as above when the file
+    // ends before the block does.
+    void SetParseError(const KRudFieldBlock& pBlock);
     bool IsStreamOpen() const;
     // Closes an open stream (its section first) and installs a new, closed
     // plain stream; a file created on disk and not closed by ProjectClose is
@@ -91,7 +96,10 @@ struct KRudImpl {
     bool WriteBinaryHeader();
     bool ReadAsciiHeader();
     void WriteAsciiHeader();
+    // Also finds whether the file ends in a footer (mEndsAsWritten).
     void ListBinarySections();
+    // Whether the file's last byte ends a line (or the file is empty).
+    bool EndsInLineEnd();
     // The footer that ends at pEnd: its section length and version.
     bool ReadFooter(uint64_t pEnd, uint64_t& pBlockPosition, uint32_t& pLength, int& pVersion);
     void WriteSectionFooter(uint64_t pSectionOffset, bool pMainSection);
@@ -109,7 +117,8 @@ struct KRudImpl {
     // FileId (binary), "CreationTime" and "Creator" at the top of a section.
     bool WriteSectionHeader(KRud& pRud);
     // Checks the FileId of the open binary section against its footer code;
-    // the stream stands right after the section's root block.
+    // the stream stands right after the section's root block. False, with
+    // code 0, when they differ or the file ends inside the code.
     bool ReadSectionHeader(KRud& pRud, bool pLastSection);
     // Refuses versions from 8000 on, and 7xxx outside RUD 7 mode.
     bool CheckVersion();
@@ -145,8 +154,18 @@ struct KRudImpl {
     // where the last one for the same name ended. The new file's
     // descriptor, its path in pPath; -1 when pFolder is not a real folder
     // of this user (KDirectoryIsOwn) or creating fails for another reason
-    // than a taken name.
-    int CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName, KString& pPath);
+    // than a taken name. With pReused, a name taken on disk by exactly the
+    // pSize bytes at pData (KFileHoldsExactly), as an earlier import of the
+    // same file left it, is taken as it stands instead: -1, *pReused set,
+    // pPath names it, and it counts as extracted but not as created.
+    int CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName, KString& pPath,
+                              const void* pData = nullptr, size_t pSize = 0,
+                              bool* pReused = nullptr);
+    // Notes media handed out at pPath: inside the private media folder it
+    // is a fallback the import reports.
+    void NoteMediaTarget(const KString& pPath);
+    // Notes an embedded name refused as unsafe.
+    void NoteRefusedMediaName(const char* pName);
     // A folder of this object's own in the temporary folder, made on first
     // use, for content that cannot go to the media folder; empty when none
     // can be made.
@@ -244,12 +263,20 @@ struct KRudImpl {
     // The media limit, and the first media left out for it.
     KRudByteBudget mMediaBudget;
     KString mMediaLeftOut;
+    // Since the limit was set: whether media went to the private folder,
+    // and the first embedded name refused with their count.
+    bool mMediaFellBack = false;
+    KString mFirstRefusedMediaName;
+    int mRefusedMediaCount = 0;
     // The bytes arrays decode to, and what the reader said of the first
     // array refused for them.
     KRudByteBudget mArrayBudget;
     KString mArrayLimitFault;
 
     KArrayTemplate<KRudSectionEntry> mSections;
+    // Files read: whether the file ends as a writer ends one: a binary file
+    // with a section footer, an ASCII file with a line end.
+    bool mEndsAsWritten = false;
     int mOpenSection = -1;
     bool mWriting = false;
     // The 16 bytes that open each binary section's footer.

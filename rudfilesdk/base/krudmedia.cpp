@@ -8,7 +8,9 @@
 // extracted file is created new (kconfinedfile.h), a taken name moves on to
 // the next numbered subfolder, and content that cannot go to the media
 // folder goes to a private folder of its own, never to a shared one under
-// a name the file chose.
+// a name the file chose. Only a plain file of this user that holds exactly
+// the content, as an earlier read of the same file left it, is taken as it
+// stands instead of a copy: reading a file again piles nothing up.
 
 #include <unistd.h>
 #include <zlib.h>
@@ -25,6 +27,7 @@
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/kreferencedfile.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfileservices.h"
 #include "rudfilesdk/base/krudimpl.h"
@@ -106,6 +109,10 @@ KString KRud::GetFullPath(const char* pName) const {
 
 KString KRud::GetRelativePath(const char* pPath) const {
     return KPathGetRelativeFilePath(mImpl->mFolder.Buffer(), pPath);
+}
+
+KString KRud::ResolveReferencedFile(const char* pFileName, const char* pRelativeName) const {
+    return KFileResolveReference(mImpl->mFolder.Buffer(), pFileName, pRelativeName);
 }
 
 KString KRud::GetSiblingFolder(bool pCreate, const char* pExtension) {
@@ -232,7 +239,8 @@ bool KRudImpl::IsCreatedMediaFile(const char* pPath) const {
 }
 
 int KRudImpl::CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName,
-                                    KString& pPath) {
+                                    KString& pPath, const void* pData, size_t pSize,
+                                    bool* pReused) {
     // Only folders of this user take media, numbered subfolders included.
     if (!KDirectoryIsOwn(pFolder.Buffer())) return -1;
     KString key(pFolder);
@@ -264,7 +272,24 @@ int KRudImpl::CreateUniqueMediaFile(const KString& pFolder, const KString& pBase
             return descriptor;
         }
         if (errno != EEXIST) return -1;
+        // Reading a file again finds what the last read made of it; only
+        // another content under the same name moves on.
+        if (pReused && KFileHoldsExactly(pPath.Buffer(), pData, pSize)) {
+            if (next) *next = reinterpret_cast<void*>(number + 1);
+            AddExtracted(pPath.Buffer(), nullptr);
+            *pReused = true;
+            return -1;
+        }
     }
+}
+
+void KRudImpl::NoteMediaTarget(const KString& pPath) {
+    const int length = mPrivateMediaFolder.GetLen();
+    if (length > 0 && pPath.Left(length) == mPrivateMediaFolder) mMediaFellBack = true;
+}
+
+void KRudImpl::NoteRefusedMediaName(const char* pName) {
+    if (mRefusedMediaCount++ == 0) mFirstRefusedMediaName = pName ? pName : "";
 }
 
 KString KRudImpl::GetPrivateMediaFolder() {
@@ -284,6 +309,7 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
     const KString baseName = KPathGetFileName(pFileName.Buffer(), true);
     if (!IsPlainComponent(baseName.Buffer(), static_cast<size_t>(baseName.GetLen()))) {
         SetUnsafeNameError(impl.mError, pFileName.Buffer());
+        impl.NoteRefusedMediaName(pFileName.Buffer());
         return false;
     }
     KString folder;
@@ -301,6 +327,7 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
     if (index >= 0) {
         if (known) pFileName = *known;
         pRelativeName = GetRelativePath(pFileName.Buffer());
+        impl.NoteMediaTarget(pFileName);
         return true;
     }
 
@@ -308,14 +335,24 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
     const void* data = FieldReadRaw(size);
     if (!data || size <= 0 || !ChargeMediaBytes(size, pFileName.Buffer())) return false;
     KString target;
-    int descriptor = folder.IsEmpty() ? -1 : impl.CreateUniqueMediaFile(folder, baseName, target);
-    if (descriptor < 0) {
+    bool reused = false;
+    int descriptor = folder.IsEmpty() ? -1
+                                      : impl.CreateUniqueMediaFile(folder, baseName, target, data,
+                                                                   static_cast<size_t>(size), &reused);
+    if (descriptor < 0 && !reused) {
         // The media folder's troubles end here: the content goes elsewhere.
         impl.mError.ClearLastError();
         const KString privateFolder = impl.GetPrivateMediaFolder();
         if (!privateFolder.IsEmpty()) {
             descriptor = impl.CreateUniqueMediaFile(privateFolder, baseName, target);
         }
+    }
+    if (reused) {
+        impl.AddExtracted(pFileName.Buffer(), target.Buffer());
+        pFileName = target;
+        pRelativeName = GetRelativePath(target.Buffer());
+        impl.NoteMediaTarget(target);
+        return true;
     }
     if (descriptor < 0) {
         // No file could be made: a file the names already point at is taken
@@ -337,6 +374,7 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
     impl.AddExtracted(pFileName.Buffer(), target.Buffer());
     pFileName = target;
     pRelativeName = GetRelativePath(target.Buffer());
+    impl.NoteMediaTarget(target);
     if (pCreated) *pCreated = true;
     return true;
 }
@@ -347,12 +385,14 @@ KString KRud::CreateMediaFile(const char* pFolder, const char* pBaseName, int* p
     if (!pFolder || !*pFolder) return KString();
     if (!IsPlainComponent(baseName.Buffer(), static_cast<size_t>(baseName.GetLen()))) {
         SetUnsafeNameError(mImpl->mError, baseName.Buffer());
+        mImpl->NoteRefusedMediaName(baseName.Buffer());
         return KString();
     }
     KString path;
     const int descriptor =
         mImpl->CreateUniqueMediaFile(WithSeparator(KString(pFolder)), baseName, path);
     if (descriptor < 0) return KString();
+    mImpl->NoteMediaTarget(path);
     if (pDescriptor) {
         *pDescriptor = descriptor;
     } else {
@@ -391,8 +431,12 @@ bool KRud::RemoveMediaFile(const char* pPath) {
 // --- Media limit --------------------------------------------------------------------
 
 void KRud::SetMediaByteLimit(int64_t pLimit) {
-    mImpl->mMediaBudget.Reset(pLimit);
-    mImpl->mMediaLeftOut = KString();
+    KRudImpl& impl = *mImpl;
+    impl.mMediaBudget.Reset(pLimit);
+    impl.mMediaLeftOut = KString();
+    impl.mMediaFellBack = false;
+    impl.mFirstRefusedMediaName = KString();
+    impl.mRefusedMediaCount = 0;
 }
 
 int64_t KRud::GetMediaByteLimit() const { return mImpl->mMediaBudget.mLimit; }
@@ -408,6 +452,14 @@ bool KRud::ChargeMediaBytes(int64_t pCount, const char* pName) {
 bool KRud::IsMediaLimitReached() const { return mImpl->mMediaBudget.mReached; }
 
 const KString& KRud::GetMediaLeftOut() const { return mImpl->mMediaLeftOut; }
+
+KString KRud::GetMediaFallbackFolder() const {
+    return mImpl->mMediaFellBack ? mImpl->mPrivateMediaFolder : KString();
+}
+
+const KString& KRud::GetFirstRefusedMediaName() const { return mImpl->mFirstRefusedMediaName; }
+
+int KRud::GetRefusedMediaCount() const { return mImpl->mRefusedMediaCount; }
 
 int64_t KRud::GetFileSize() const { return static_cast<int64_t>(mImpl->mFileSize); }
 

@@ -70,15 +70,9 @@ bool UnscrambledEquals(const char* pText, const char* pCandidate, const KString&
 namespace {
 
 // Whether the scrambled text reads back as it is written: a text stops at
-// a zero byte, and an ASCII file turns these escapes into the characters
-// they stand for.
-bool ReadsBackAsWritten(const std::string& pScrambled, bool pBinary) {
-    if (memchr(pScrambled.data(), 0, pScrambled.size()) != nullptr) return false;
-    if (pBinary) return true;
-    for (const char* escape : {"&quot;", "&lf;", "&cr;"}) {
-        if (pScrambled.find(escape) != std::string::npos) return false;
-    }
-    return true;
+// a zero byte.
+bool ReadsBackAsWritten(const std::string& pScrambled) {
+    return memchr(pScrambled.data(), 0, pScrambled.size()) == nullptr;
 }
 
 }  // namespace
@@ -93,7 +87,7 @@ bool KRud::WritePassword(const char* pText) {
         return false;
     }
     const std::string scrambled = ScramblePassword(pText, impl.mPasswordKey);
-    if (!ReadsBackAsWritten(scrambled, impl.mBinary)) return false;
+    if (!ReadsBackAsWritten(scrambled)) return false;
     FieldWriteBegin("NodeId");
     if (!impl.mBinary) {
         FieldWriteString(scrambled.c_str());
@@ -155,9 +149,12 @@ bool KRudImpl::BeginEncryption() {
 bool KRudImpl::BeginDecryption() {
     unsigned char block[kKeyBlockSize];
     const int64_t position = mStream->Tell();
-    if (position < 0 || mStream->Read(block, sizeof block) != sizeof block ||
-        static_cast<uint64_t>(position) + kKeyBlockSize > UINT32_MAX) {
+    if (position < 0 || static_cast<uint64_t>(position) + kKeyBlockSize > UINT32_MAX) {
         mError.SetLastErrorID(KRud::eFILE_CORRUPTED);
+        return false;
+    }
+    if (mStream->Read(block, sizeof block) != sizeof block) {
+        SetCutShortError();
         return false;
     }
     const uint32_t dataOffset = static_cast<uint32_t>(position + kKeyBlockSize);

@@ -98,6 +98,7 @@ bool OpenCommon(KRud& pRud, bool pStrict, bool pCheckCrc, bool pOpenMainSection,
     } else {
         impl.mSections.Clear();
         impl.mSections.Add({static_cast<uint32_t>(impl.mStream->Tell()), impl.mVersion});
+        impl.mEndsAsWritten = impl.EndsInLineEnd();
     }
     return !pOpenMainSection || pRud.ProjectOpenSection(0);
 }
@@ -262,9 +263,13 @@ bool KRud::ProjectOpenSection(int pSection) {
                                                  impl.mFileSize, impl.mBinary, impl.mBigEndian,
                                                  nullptr);
         if (!root || !root->Parse()) {
+            if (root) {
+                impl.SetParseError(*root);
+            } else {
+                impl.mError.SetLastErrorID(eFILE_CORRUPTED);
+            }
             delete root;
             impl.ResetSectionState();
-            impl.mError.SetLastErrorID(eFILE_CORRUPTED);
             return false;
         }
         if (pSection == 0) impl.mMainRoot = root;
@@ -277,7 +282,6 @@ bool KRud::ProjectOpenSection(int pSection) {
             delete impl.mMainRoot;
             impl.mMainRoot = nullptr;
         }
-        impl.mError.SetLastErrorID(eFILE_CORRUPTED);
         return false;
     }
     impl.ReadStoredPassword(*this);

@@ -97,6 +97,42 @@ constexpr int kAsciiMaxRawSize = 762;
 constexpr int kAsciiMaxRawSizeRud7 = 2688;
 constexpr int kBinaryMaxRawSize = 2147483647;
 
+// Texts that stand for a character inside ASCII values. Readers decode
+// them in one pass from the start of a value.
+struct AsciiEscape {
+    const char* text;
+    size_t length;
+    char character;
+};
+constexpr AsciiEscape kAsciiEscapes[] = {
+    {"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}, {"&amp;", 5, '&'}};
+
+// The escape that the length bytes at text begin with, or null.
+inline const AsciiEscape* EscapeAt(const char* text, size_t length) {
+    if (length == 0 || text[0] != '&') return nullptr;
+    for (const AsciiEscape& escape : kAsciiEscapes) {
+        if (length >= escape.length && std::memcmp(text, escape.text, escape.length) == 0) {
+            return &escape;
+        }
+    }
+    return nullptr;
+}
+
+// The escape a writer puts for the first of the length bytes at text, or
+// null when the character is written as it stands. A quote, line feed or
+// carriage return is always escaped; an '&' only where it begins an escape
+// itself. Every other '&' reads back as it stands, and is written so, as
+// files have always held it.
+inline const char* EscapeToWrite(const char* text, size_t length) {
+    switch (text[0]) {
+    case '"': return "&quot;";
+    case '\n': return "&lf;";
+    case '\r': return "&cr;";
+    case '&': return EscapeAt(text, length) ? "&amp;" : nullptr;
+    default: return nullptr;
+    }
+}
+
 }  // namespace krudsyntax
 }  // namespace rudsdk_20102
 

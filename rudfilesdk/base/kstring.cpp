@@ -403,6 +403,19 @@ KString KString::Left(int count) const {
     return piece;
 }
 
+KString KString::LeftOnCharacter(int count) const {
+    const int length = GetLen();
+    int end = count < 0 ? 0 : count > length ? length : count;
+    // Back over the continuation bytes (10xxxxxx) of a character the cut
+    // would split, to the byte that starts it.
+    if (end < length) {
+        const char* text = Buffer();
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+    }
+    return Left(end);
+}
+
 KString KString::Right(int count) const {
     const int length = GetLen();
     const int taken = count < 0 ? 0 : count > length ? length : count;

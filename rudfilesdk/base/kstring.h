@@ -163,6 +163,10 @@ public:
     KString Mid(int start, int count) const;
     KString MidToEnd(int start) const;
     KString Left(int count) const;
+    // At most count bytes from the start, ending on a whole UTF-8
+    // character: a cut inside one leaves the character out, so a name
+    // shortened to fit a field stays valid text.
+    KString LeftOnCharacter(int count) const;
     KString Right(int count) const;
     // Sets target to count bytes from start (cut at the end). False, and an
     // invalid target, when start > length or this string is invalid.

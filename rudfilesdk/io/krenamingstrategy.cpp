@@ -47,10 +47,10 @@ bool KRenamingStrategy3DS::RenameWithLimit(KString& text, int limit)
     if (prefixEnd >= 0)
         text = text.MidToEnd(prefixEnd + 2);
     if (text.GetLen() > limit) {
-        text = text.Left(limit);
+        text = text.LeftOnCharacter(limit);
         // Leave room for a clash number when the cut name is taken.
         if (mLimitedNameCounts.Find(text.Buffer()))
-            text = text.Left(limit - 3);
+            text = text.LeftOnCharacter(limit - 3);
     }
     bool renamed = false;
     if (int* count = mLimitedNameCounts.Find(text.Buffer())) {

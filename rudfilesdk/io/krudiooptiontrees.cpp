@@ -3,6 +3,7 @@
 // part of the SDK's interface: readers, writers and presets use them.
 
 #include "rudfilesdk/io/internal/krudiooptiontable.h"
+#include "rudfilesdk/io/krudiosettings.h"
 
 namespace rudsdk_20102 {
 
@@ -99,7 +100,7 @@ const KRudIOOptionRow kExportTree[] = {
     KRUD_OPT_GROUP("Export|IncludeGrp|LightGrp", "Lights", 0),
     KRUD_OPT_BOOL("Export|IncludeGrp|BindPose", 1, "Bind Pose", H),
     KRUD_OPT_BOOL("Export|IncludeGrp|PivotToNulls", 0, "Pivot To Null", H),
-    KRUD_OPT_BOOL("Export|IncludeGrp|EmbedTexture", 0, "Embed Media", BG),
+    KRUD_OPT_BOOL(kRudExportEmbedMedia, 0, "Embed Media", BG),
     KRUD_OPT_GROUP("Export|IncludeGrp|Animation|ExtraGrp", "Extra Options", 0),
     KRUD_OPT_BOOL("Export|IncludeGrp|Animation|BakeComplexAnimation", 0, "Bake Animation", BG),
     KRUD_OPT_BOOL("Export|IncludeGrp|Animation|Deformation", 1, "Deformations", BG),

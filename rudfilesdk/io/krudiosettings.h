@@ -31,6 +31,10 @@ namespace rudsdk_20102 {
 class KRudDataType;
 class KRudSdkManager;
 
+// The export option labelled "Embed Media": writers whose files can carry
+// the media files a scene names put their content inside the file.
+inline constexpr char kRudExportEmbedMedia[] = "Export|IncludeGrp|EmbedTexture";
+
 // The labels of one option, one per UI language in the order of
 // KRudIOSettingsUIInfo::kLanguageCodes. The English label is set when the
 // option is created; nothing in the SDK fills the others.

@@ -3,6 +3,8 @@
 #include "rudfilesdk/base/kdirectoryiterator.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudlogmsg.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
@@ -96,25 +98,24 @@ void KRudProcessorXRefCopy::CopyProperty(KRudProperty& property)
     const KString folder = KPathClean(mOutputDirectory.Get().Buffer());
 
     KString rewritten;
+    // The first URL's copy: its name below the output folder, and its path.
+    KString firstTarget, firstCopy;
     const int count = KRudXRefManager::GetUrlCount(property);
     for (int index = 0; index < count; ++index) {
         const KString url = KRudXRefManager::GetUrl(property, index);
-        const KString target = TargetName(url);
-        const KString destination = KPathJoinAndClean(folder.Buffer(), target.Buffer());
-        KString source;
-        // A folder is no file to copy; a target outside the output folder
-        // is never written.
+        KString source, target;
+        // A folder is no file to copy.
         const bool resolved = resolver && resolver->GetResolvedPropertyUrl(property, index, source) &&
-                              !KDirectoryExists(source.Buffer()) && IsInside(folder, destination);
-        if (resolved) {
-            if (ShouldCopy(destination, source))
-                CopyFile(property, source, destination);
-        } else if (mMissingFileHandler) {
+                              !KDirectoryExists(source.Buffer()) && CopySource(property, url, source, folder, target);
+        if (!resolved && mMissingFileHandler)
             mMissingFileHandler->OnMissingFile(url, property);
-        }
         if (index > 0)
             rewritten += '|';
         rewritten += resolved ? target : url;
+        if (index == 0 && resolved) {
+            firstTarget = target;
+            firstCopy = KPathJoinAndClean(folder.Buffer(), target.Buffer());
+        }
     }
 
     if (!mUpdateProperties.Get())
@@ -124,12 +125,69 @@ void KRudProcessorXRefCopy::CopyProperty(KRudProperty& property)
         mUpdatedProperties[property.GetRudObject()].emplace(
             property.GetHierarchicalName().Buffer(), KRudUpdatedProperty{property, value});
     }
+    // A video's textures show the image of its first URL: they name its
+    // copy. They hand their names to the video, whose URL then takes the
+    // rewritten list all the same.
+    KRudVideo* video = KRudCast<KRudVideo>(property.GetRudObject());
+    if (video && property.GetName() == "Path" && !firstTarget.IsEmpty()) {
+        video->SetRelativeFileName(firstTarget.Buffer());
+        const KRudProperty root(video->GetRootProperty());
+        for (int t = 0; t < root.GetDstObjectCountOfClass(KRudTexture::ClassId); ++t) {
+            if (KRudTexture* texture = KRudCast<KRudTexture>(root.GetDstObjectOfClass(KRudTexture::ClassId, t))) {
+                texture->SetFileName(firstCopy.Buffer());
+                texture->SetRelativeFileName(firstTarget.Buffer());
+            }
+        }
+    }
     property.Set(&rewritten, eRUD_KSTRING);
+}
+
+bool KRudProcessorXRefCopy::CopySource(const KRudProperty& property, const KString& url, const KString& source,
+                                       const KString& folder, KString& target)
+{
+    const std::string sourceKey = KPathGetFullPath(source.Buffer()).Buffer();
+    // A source met before keeps its copy, copied again only when it
+    // changed since; a copy made in this run, named again, is its own.
+    const auto copied = mCopiedSources.find(sourceKey);
+    const auto ownCopy = mCopies.find(sourceKey);
+    if (copied != mCopiedSources.end() || ownCopy != mCopies.end()) {
+        target = copied != mCopiedSources.end() ? mCopies[copied->second] : ownCopy->second;
+        const KString destination = KPathJoinAndClean(folder.Buffer(), target.Buffer());
+        if (copied != mCopiedSources.end() && Differs(destination, source))
+            CopyFile(property, source, destination);
+        return true;
+    }
+    // A name another source took in this run is numbered; no copy lands
+    // outside the output folder.
+    const KString preferred = TargetName(url);
+    const KString subfolder = KPathGetFolder(preferred.Buffer());
+    const KString fileName = KPathGetFileName(preferred.Buffer(), true);
+    for (int attempt = 0;; ++attempt) {
+        const KString name = KFileNameKept(fileName.Buffer(), attempt);
+        if (name.IsEmpty())
+            return false;
+        target = subfolder.IsEmpty() ? name : KPathJoin(subfolder.Buffer(), name.Buffer());
+        const KString destination = KPathJoinAndClean(folder.Buffer(), target.Buffer());
+        if (!IsInside(folder, destination))
+            return false;
+        const std::string destinationKey = KPathGetFullPath(destination.Buffer()).Buffer();
+        if (!mCopies.emplace(destinationKey, target).second)
+            continue;
+        mCopiedSources.emplace(sourceKey, destinationKey);
+        if (ShouldCopy(destination, source))
+            CopyFile(property, source, destination);
+        return true;
+    }
 }
 
 bool KRudProcessorXRefCopy::ShouldCopy(const KString& destination, const KString& source) const
 {
-    return mForceCopy.Get() || !KFileExists(destination.Buffer()) ||
+    return mForceCopy.Get() || Differs(destination, source);
+}
+
+bool KRudProcessorXRefCopy::Differs(const KString& destination, const KString& source)
+{
+    return !KFileExists(destination.Buffer()) ||
            KFileGetModifiedTime(source.Buffer()) != KFileGetModifiedTime(destination.Buffer()) ||
            KFileGetSize(source.Buffer()) != KFileGetSize(destination.Buffer());
 }

@@ -17,7 +17,19 @@
 // A relative URL keeps its folders; an absolute one, and one that climbs
 // out of its folder, keeps only its file name, so that no copy lands
 // outside the output folder. A URL that names no file (or a folder) stays
-// as it is. Copies go through KFileCopy: a copy cut short keeps the file
+// as it is.
+//
+// Each distinct source has a copy of its own for as long as the processor
+// lives: a name that another source's copy took is numbered as
+// KFileNameKept numbers it ("a/wood.png" and "b/wood.png" become
+// "wood.png" and "wood_1.png"), never copied over; a source met again
+// keeps its copy, copied anew only when it changed since (size or
+// modification time); and a copy named again is its own. A video's
+// textures show the image of its first URL: when it is copied, they name
+// the copy (its path in the output folder, and its name there as their
+// relative file name), as the video's relative file name does.
+//
+// Copies go through KFileCopy: a copy cut short keeps the file
 // that was there, a file is never copied onto itself (the output folder
 // may lead back to the sources through a link), only regular files are
 // read, and a link standing at a copy's name is replaced, not written
@@ -99,11 +111,18 @@ protected:
 
     bool ConstructProperties(bool forceSet) override;
     // Whether source is to be copied to destination: always with
-    // "ForceCopy", else when the destination is missing or differs in size
-    // or modification time.
+    // "ForceCopy", else when the destination Differs.
     bool ShouldCopy(const KString& destination, const KString& source) const;
+    // The destination is missing or differs from source in size or
+    // modification time.
+    static bool Differs(const KString& destination, const KString& source);
 
 private:
+    // The copy of source (the existing file url stands for) below folder:
+    // its name there in target, made or found as described at the top of
+    // this file; false when no name below folder is left for it.
+    bool CopySource(const KRudProperty& property, const KString& url, const KString& source,
+                    const KString& folder, KString& target);
     // Copies source to destination, making its folders; reports a failure
     // (a destination that is the source itself is none).
     void CopyFile(const KRudProperty& property, const KString& source,
@@ -111,6 +130,10 @@ private:
 
     KRudMissingFileHandler* mMissingFileHandler = nullptr;
     KRudUpdatedProperties mUpdatedProperties;
+    // The copies made, by full path: each copy's name below the output
+    // folder, and each source's copy.
+    std::map<std::string, KString> mCopies;
+    std::map<std::string, std::string> mCopiedSources;
 };
 
 }  // namespace rudsdk_20102

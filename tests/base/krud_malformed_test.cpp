@@ -1,6 +1,7 @@
 // Damaged field files: each gives a clear error or empty reads, never a read
 // outside the data, a crash or a hang.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,6 +58,14 @@ bool OpenAndWalk(const Bytes& pBytes, int* pError = nullptr) {
     return file.IsOpened();
 }
 
+// Whether pBytes, opened, say that they end unfinished.
+bool EndsUnfinished(const Bytes& pBytes) {
+    const std::string path = TempPath(".cut.rud");
+    WriteFile(path, pBytes);
+    OpenedFile file(path);
+    return file.IsOpened() && file.Rud().EndsUnfinished();
+}
+
 class KRudDamagedWrittenFile : public ::testing::TestWithParam<bool> {};
 
 TEST_P(KRudDamagedWrittenFile, EveryTruncationAndByteFlipIsReadSafely) {
@@ -72,7 +81,13 @@ TEST_P(KRudDamagedWrittenFile, EveryTruncationAndByteFlipIsReadSafely) {
             EXPECT_FALSE(opened) << "size " << size;
             EXPECT_EQ(error, KRud::eFILE_CORRUPTED) << "size " << size;
         }
+        // Cut inside its footer, or an ASCII file inside a line, it opens
+        // only to say that it ends unfinished.
+        if (opened && (GetParam() ? size > 27 : size > 0 && truncated.back() != '\n')) {
+            EXPECT_TRUE(EndsUnfinished(truncated)) << "size " << size;
+        }
     }
+    EXPECT_FALSE(EndsUnfinished(original));
     for (size_t at = 0; at < original.size(); ++at) {
         Bytes damaged = original;
         damaged[at] ^= 0xFF;
@@ -396,6 +411,80 @@ TEST(KRudDamagedAscii, NestedOffsetThatDoesNotMoveForwardIsRefused) {
     rud.FieldReadBlockEnd();
     rud.FieldReadEnd();
     EXPECT_EQ(rud.FieldReadNamedInt("B"), 1);
+}
+
+// A binary file of a main section holding "A" (1) with a block, and an
+// extension section.
+Bytes WrittenWithExtension() {
+    const std::string path = TempPath(".ext.rud");
+    {
+        KRud rud;
+        rud.ProjectCreateFile(path.c_str(), 6100, true);
+        rud.ProjectWriteHeader();
+        rud.FieldWriteNamedInt("A", 1);
+        rud.FieldWriteBegin("Block");
+        rud.FieldWriteBlockBegin();
+        rud.FieldWriteNamedString("Inner", "text");
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+        rud.ProjectCloseSection();
+        EXPECT_TRUE(rud.ProjectCreateExtensionSection(false));
+        rud.FieldWriteNamedInt("X", 5);
+        EXPECT_TRUE(rud.ProjectClose());
+    }
+    return ReadFile(path);
+}
+
+// A file cut short is refused where a block, a record or the code that
+// opens a footer is cut, and opens saying that it ends unfinished where
+// only the rest of a footer, a section after the main one or the last line
+// is cut. A binary file of a section without a FileId that ends right
+// after its null record was written before files had footers: it is whole.
+TEST(KRudCutShortFile, IsRefusedOrSaysItEndsUnfinished) {
+    const Bytes written = WrittenWithExtension();
+    const unsigned char magic[] = {0xf8, 0x5a, 0x8c, 0x6a};
+    const size_t mainFooterMagic =
+        static_cast<size_t>(std::search(written.begin(), written.end(), magic, magic + 4) - written.begin());
+    ASSERT_LT(mainFooterMagic + 16, written.size());
+    // The main section's footer block starts 128 bytes before its magic,
+    // after the footer code and 1 to 16 bytes of padding.
+    const size_t insideFooterCode = mainFooterMagic - 128 - 17;
+    const auto cut = [&](size_t pSize) { return Bytes(written.begin(), written.begin() + static_cast<long>(pSize)); };
+    BinaryBuilder old;
+    old.Field("A", {old.Int(1)}).NullRecord();
+    const auto text = [](const std::string& pText) { return Bytes(pText.begin(), pText.end()); };
+    const struct {
+        const char* mName;
+        Bytes mBytes;
+        bool mOpens;
+        bool mUnfinished;
+    } cases[] = {
+        {"binary", written, true, false},
+        {"binary without footers", old.GetBytes(), true, false},
+        {"binary last footer cut", cut(written.size() - 1), true, true},
+        {"binary extension section cut", cut(mainFooterMagic + 40), true, true},
+        {"binary main footer cut", cut(mainFooterMagic), true, true},
+        {"binary main footer code cut", cut(insideFooterCode), false, false},
+        {"binary record cut", cut(insideFooterCode - 20), false, false},
+        {"ascii", text("A: 1 {\n    B: 2\n}\n"), true, false},
+        {"ascii ending with a carriage return", text("A: 1\r"), true, false},
+        {"ascii last line cut", text("A: 1 {\n    B: 2\n}\nC: 3"), true, true},
+        {"ascii block left open", text("A: 1 {\n    B: 2\n"), false, false},
+        {"ascii inner block left open", text("A: 1 {\n    B: {\n    }\n    C: {\n"), false, false},
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.mName);
+        const std::string path = TempPath(".rud");
+        WriteFile(path, file.mBytes);
+        OpenedFile opened(path);
+        ASSERT_EQ(opened.IsOpened(), file.mOpens);
+        if (!file.mOpens) {
+            EXPECT_EQ(opened.Rud().GetLastErrorID(), KRud::eFILE_CORRUPTED);
+            continue;
+        }
+        EXPECT_EQ(opened.Rud().EndsUnfinished(), file.mUnfinished);
+        EXPECT_EQ(opened.Rud().FieldReadNamedInt("A"), 1);
+    }
 }
 
 TEST(KRudDamagedFooter, SectionLengthsOutsideTheFileAreIgnored) {

@@ -158,6 +158,49 @@ TEST_F(MediaFolder, NamesNeverLeaveTheMediaFolder) {
     EXPECT_FALSE(KFileExists((mRoot + "../x").c_str()));
 }
 
+// A file read again finds the files its first read extracted: each name
+// whose file holds exactly its content is taken as it stands, so reads pile
+// up no copies. Another content under a name, or a link planted there,
+// still moves on to a numbered subfolder.
+TEST_F(MediaFolder, ReadingAFileAgainTakesWhatTheFirstReadExtracted) {
+    const std::string first = Source("a/tex.png", "first");
+    const std::string second = Source("b/tex.png", "second");
+    const std::string path = WriteEmbedding({{first, first}, {second, second}});
+    const std::string out = mRoot + "out/";
+    const auto read = [&](int pInstance) {
+        KRud rud;
+        EXPECT_TRUE(rud.ProjectOpen(path.c_str()));
+        return Extract(rud, pInstance);
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        KRud rud;
+        ASSERT_TRUE(rud.ProjectOpen(path.c_str()));
+        const Extracted a = Extract(rud, 0);
+        const Extracted b = Extract(rud, 1);
+        EXPECT_TRUE(a.mResult && b.mResult);
+        EXPECT_EQ(a.mCreated, pass == 0);
+        EXPECT_EQ(b.mCreated, pass == 0);
+        EXPECT_EQ(a.mPath, out + "tex.png");
+        EXPECT_EQ(b.mPath, out + "1/tex.png");
+    }
+    EXPECT_FALSE(KDirectoryExists((out + "2").c_str()));
+    EXPECT_EQ(ReadFile(out + "tex.png"), Bytes({'f', 'i', 'r', 's', 't'}));
+
+    // Changed content under the first name, and a link to a file of the
+    // second content in place of the second: neither is taken.
+    WriteText(out + "tex.png", "other");
+    ASSERT_EQ(unlink((out + "1/tex.png").c_str()), 0);
+    ASSERT_EQ(symlink(second.c_str(), (out + "1/tex.png").c_str()), 0);
+    const Extracted changed = read(0);
+    EXPECT_TRUE(changed.mCreated);
+    EXPECT_EQ(changed.mPath, out + "2/tex.png");
+    const Extracted linked = read(1);
+    EXPECT_TRUE(linked.mCreated);
+    EXPECT_NE(linked.mPath, out + "1/tex.png");
+    EXPECT_EQ(ReadFile(linked.mPath), Bytes({'s', 'e', 'c', 'o', 'n', 'd'}));
+}
+
 // A copy made from extracted content takes the extracted file's place;
 // files the field file did not make are never replaced or removed.
 TEST_F(MediaFolder, OnlyFilesTheFieldFileMadeAreReplacedOrRemoved) {

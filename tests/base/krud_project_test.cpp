@@ -215,13 +215,11 @@ TEST(KRudPassword, StoredOnceAtTheTopLevelAndOnlyWhenItReadsBack) {
     EXPECT_FALSE(binary.WritePassword("other"));
     EXPECT_EQ(binary.GetLastErrorID(), -1);
 
-    // A zero byte ends a text; an ASCII file reads these escapes as the
-    // characters they stand for. Such texts are refused, nothing written.
+    // A zero byte ends a text: such texts are refused, nothing written.
     const struct {
         bool mBinary;
         std::string mScrambled;
-    } refusals[] = {{true, std::string("\x01\0", 2)}, {false, std::string("\x01\0", 2)},
-                    {false, "a&quot;"}, {false, "&lf;"}, {false, "x&cr;y"}};
+    } refusals[] = {{true, std::string("\x01\0", 2)}, {false, std::string("\x01\0", 2)}};
     for (const auto& refusal : refusals) {
         KRud refused;
         const std::string path = TempPath(".rud");
@@ -232,16 +230,19 @@ TEST(KRudPassword, StoredOnceAtTheTopLevelAndOnlyWhenItReadsBack) {
         ASSERT_TRUE(refused.ProjectOpen(path.c_str()));
         EXPECT_FALSE(refused.IsPasswordProtected());
     }
-    // An ampersand of no escape reads back.
-    const std::string path = TempPath(".rud");
-    KRud ascii;
-    ascii.ProjectCreate(path.c_str(), nullptr, false, false, nullptr);
-    const std::string kept = ScramblingTo("&amp;\"\n");
-    EXPECT_TRUE(ascii.WritePassword(kept.c_str()));
-    ASSERT_TRUE(ascii.ProjectClose());
-    ASSERT_TRUE(ascii.ProjectOpen(path.c_str()));
-    EXPECT_FALSE(ascii.CheckPassword("pw"));
-    EXPECT_TRUE(ascii.CheckPassword(kept.c_str()));
+    // In an ASCII file, texts that hold escapes or the characters they
+    // stand for read back as written.
+    for (const char* scrambled : {"&amp;\"\n", "a&quot;", "&lf;", "x&cr;y", "&&amp;amp;"}) {
+        const std::string path = TempPath(".rud");
+        KRud ascii;
+        ascii.ProjectCreate(path.c_str(), nullptr, false, false, nullptr);
+        const std::string kept = ScramblingTo(scrambled);
+        EXPECT_TRUE(ascii.WritePassword(kept.c_str())) << scrambled;
+        ASSERT_TRUE(ascii.ProjectClose());
+        ASSERT_TRUE(ascii.ProjectOpen(path.c_str()));
+        EXPECT_FALSE(ascii.CheckPassword("pw"));
+        EXPECT_TRUE(ascii.CheckPassword(kept.c_str())) << scrambled;
+    }
 }
 
 // --- Encryption ----------------------------------------------------------------------

@@ -417,6 +417,59 @@ TEST(KRudAsciiReader, LongLinesKeepTheirTextValues) {
     EXPECT_EQ(std::string(file.Rud().FieldReadNamedString("Long").Buffer()), text);
 }
 
+// Every text reads back as it was given: an '&' that begins an escape is
+// escaped itself, and every other '&' is written as it stands, as files
+// have always held it. Files already written keep reading as they did.
+TEST(KRudAsciiEscapes, TextsReadBackAsGivenWhateverEscapesTheyHold) {
+    const struct {
+        const char* mGiven;
+        const char* mWritten;
+    } texts[] = {
+        {"x\"y", "\"x&quot;y\""},
+        {"x&quot;y", "\"x&amp;quot;y\""},
+        {"R\nD", "\"R&lf;D\""},
+        {"R&lf;D", "\"R&amp;lf;D\""},
+        {"C\rR&cr;", "\"C&cr;R&amp;cr;\""},
+        {"a&amp;b", "\"a&amp;amp;b\""},
+        {"a&b", "\"a&b\""},
+        {"&&quot;&", "\"&&amp;quot;&\""},
+        {"&lf &quot", "\"&lf &quot\""},
+        {"&", "\"&\""},
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.mGiven);
+        KRud rud;
+        const std::string body = AsciiBody([&](KRud& r) { r.FieldWriteNamedString("T", text.mGiven); }, &rud);
+        EXPECT_EQ(body, std::string("T: ") + text.mWritten + "\n");
+        const std::string path = TempPath(".rud");
+        WriteText(path, body);
+        OpenedFile file(path);
+        ASSERT_TRUE(file.IsOpened());
+        EXPECT_STREQ(file.Rud().FieldReadNamedString("T").Buffer(), text.mGiven);
+    }
+    // A character value '&' is written as it stands.
+    EXPECT_EQ(AsciiBody([](KRud& r) {
+                  r.FieldWriteBegin("C");
+                  r.FieldWriteChar('&');
+                  r.FieldWriteChar('"');
+                  r.FieldWriteEnd();
+              }),
+              "C: &,&quot;\n");
+
+    // Texts that files written before hold, each escape read as the
+    // character it stands for.
+    const std::string path = TempPath(".rud");
+    WriteText(path, "Old: \"x&quot;y\", \"R&lf;D&cr;\", \"a&b\", \"&quot\"\n");
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    ASSERT_TRUE(rud.FieldReadBegin("Old"));
+    EXPECT_STREQ(rud.FieldReadString(), "x\"y");
+    EXPECT_STREQ(rud.FieldReadString(), "R\nD\r");
+    EXPECT_STREQ(rud.FieldReadString(), "a&b");
+    EXPECT_STREQ(rud.FieldReadString(), "&quot");
+}
+
 TEST(KRudHeaderExtensionLookup, FindsOnlyAFirstFieldOfExactlyThatName) {
     BinaryBuilder b;
     b.Record("RUDHeaderExtension");

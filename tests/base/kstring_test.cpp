@@ -102,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"MidToEnd", [] { return Abcdef().MidToEnd(4); }, "ef", true},
         StringCase{"Left", [] { return Abcdef().Left(2); }, "ab", true},
         StringCase{"LeftBeyond", [] { return Abcdef().Left(9); }, "abcdef", true},
+        // "\xc3\xa4" and "\xe2\x82\xac" are whole characters, not to be cut.
+        StringCase{"LeftOnCharacterBeforeACut", [] { return KString("a\xc3\xa4\xe2\x82\xac").LeftOnCharacter(4); }, "a\xc3\xa4", true},
+        StringCase{"LeftOnCharacterAtABoundary", [] { return KString("a\xc3\xa4\xe2\x82\xac").LeftOnCharacter(3); }, "a\xc3\xa4", true},
+        StringCase{"LeftOnCharacterBeyond", [] { return KString("a\xc3\xa4").LeftOnCharacter(9); }, "a\xc3\xa4", true},
+        StringCase{"LeftOnCharacterNone", [] { return KString("\xc3\xa4").LeftOnCharacter(1); }, "", true},
         StringCase{"Right", [] { return Abcdef().Right(2); }, "ef", true},
         StringCase{"RightBeyond", [] { return KString("abc").Right(10); }, "abc", true},
         StringCase{"Upper", [] { return KString("aZ1\xe9q").Upper(); }, "AZ1\xe9Q", true},

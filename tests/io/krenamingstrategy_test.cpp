@@ -60,6 +60,9 @@ TEST(KRenamingStrategy3DSTest, NamesStayWithinTenCharacters)
     KRenamingStrategy3DS strategy;
     EXPECT_EQ(RenameAll(strategy, {"LongObjectName1", "LongObjectName2", "LongObjectName3"}),
               (Strings{"LongObject", "LongObj", "LongObj1"}));
+    // A cut ends on a whole UTF-8 character ("\xc3\xa4" is one).
+    EXPECT_EQ(RenameAll(strategy, {"Objekt\xc3\xa4\xc3\xa4\xc3\xa4", "Objekt\xc3\xa4\xc3\xa4\xc3\xa4"}),
+              (Strings{"Objekt\xc3\xa4\xc3\xa4", "Objekt"}));
     // Only an appended number counts as a rename, not the cut.
     KName cut("AnotherLongName");
     EXPECT_FALSE(strategy.Rename(cut));

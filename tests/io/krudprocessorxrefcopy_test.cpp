@@ -1,6 +1,7 @@
 // Referenced-file copying: the files videos name land in the output folder,
-// never outside it, never over their own source, and a failed copy keeps
-// what was there.
+// never outside it, never over their own source or another source's copy,
+// and a failed copy keeps what was there; the textures of a video name its
+// copy.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/documents/krudlibrary.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudlogmsg.h"
@@ -177,6 +179,44 @@ TEST_F(XRefCopyTest, FilesLandInTheOutputFolderAndUrlsNameTheCopies)
                   KFileGetModifiedTime(Path(cases[i].mSource).c_str()));
     }
     EXPECT_EQ(missing.mUrls, std::vector<std::string>{"b.tga@Path"});
+    EXPECT_TRUE(mMessages.mEntries.empty());
+}
+
+TEST_F(XRefCopyTest, SourcesOfOneNameGetCopiesOfTheirOwnAndTheirTexturesNameThem)
+{
+    const std::string red = Write("a/wood.png", "red"), green = Write("b/wood.png", "green");
+    // The third names the first image again, by a path of its own.
+    const std::string urls[] = {red, green, "../../a/./wood.png"};
+    std::vector<KRudVideo*> videos;
+    std::vector<KRudTexture*> textures;
+    for (const std::string& url : urls) {
+        videos.push_back(AddVideo(url));
+        textures.push_back(KRudTexture::Create(mManager.get(), "Texture"));
+        mDocument->AddMember(textures.back());
+        ASSERT_TRUE(KRudProperty(textures.back()->GetRootProperty()).ConnectSrcObject(videos.back()));
+    }
+
+    mProcessor->ProcessObject(videos[0]);
+    // A copy of the same bytes and time as its source is that source's
+    // copy still: a source met again is not copied again.
+    KScratchFolder::SetContent(Path("o1/o2/out/wood.png"), "RED");
+    ASSERT_TRUE(KFileSetTime(Path("o1/o2/out/wood.png").c_str(), KFileGetModifiedTime(red.c_str())));
+    mProcessor->ProcessObject(videos[1]);
+    mProcessor->ProcessObject(videos[2]);
+
+    EXPECT_EQ(Read("o1/o2/out/wood.png"), "RED");
+    EXPECT_EQ(Read("o1/o2/out/wood_1.png"), "green");
+    EXPECT_EQ(Read("a/wood.png"), "red");
+    EXPECT_EQ(Read("b/wood.png"), "green");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("o1/o2/out")), fs::directory_iterator()), 2);
+    const std::string names[] = {"wood.png", "wood_1.png", "wood.png"};
+    for (size_t i = 0; i < videos.size(); ++i) {
+        SCOPED_TRACE(urls[i]);
+        EXPECT_EQ(Text(videos[i]->FindProperty("Path")), names[i]);
+        EXPECT_STREQ(videos[i]->GetRelativeFileName(), names[i].c_str());
+        EXPECT_EQ(std::string(textures[i]->GetFileName()), Path("o1/o2/out/" + names[i]));
+        EXPECT_STREQ(textures[i]->GetRelativeFileName(), names[i].c_str());
+    }
     EXPECT_TRUE(mMessages.mEntries.empty());
 }
 

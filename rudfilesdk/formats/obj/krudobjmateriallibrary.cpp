@@ -1,7 +1,9 @@
 #include "rudfilesdk/formats/obj/internal/krudobjmateriallibrary.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kconfinedfile.h"
@@ -9,12 +11,34 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/formats/obj/internal/krudobjstatements.h"
+#include "rudfilesdk/formats/obj/internal/krudobjtexturemaps.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/io/krudwarnings.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
+
+// One map statement of a definition: its file, and what its options say
+// that a texture keeps.
+struct KRudObjMaterialLibrary::Map {
+    int mChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+    const char* mKeyword = "map_Kd";  // as the library writes it
+    // The path as written after the options ("\\" parts it as "/" does),
+    // and joined to the library's folder when relative; empty for none.
+    KString mFile, mPath;
+    double mScale[2] = {1.0, 1.0};
+    double mOffset[2] = {0.0, 0.0};
+    bool mClamp = false;
+    double mBumpMultiplier = 1.0;
+    bool mHasBumpMultiplier = false;
+    // The options given that no texture keeps, as written: "-mm, -t".
+    KString mOptionsLeftOut;
+};
 
 // The values of one "newmtl" block. A value counts as given when its last
 // statement parsed whole.
@@ -29,9 +53,11 @@ struct KRudObjMaterialLibrary::Definition {
     // "d", which files often pair with a contradicting "Tr 0".
     double mDissolve = 1.0, mTr = 1.0;
     bool mHasDissolve = false, mHasTr = false;
-    // The diffuse map's path as written after its options ("\\" parts it
-    // as "/" does), and joined to the library's folder when relative.
-    KString mDiffuseMap, mDiffuseMapPath;
+    // The last map statement of each channel that has one, in the order
+    // the channels first came: few of a library's definitions have many.
+    std::vector<Map> mMaps;
+    // The map statements no channel holds, as written: "decal".
+    KString mMapsLeftOut;
 };
 
 namespace {
@@ -77,35 +103,39 @@ const MapOption* FindMapOption(const char* word, const char* wordEnd)
     return nullptr;
 }
 
-// Reads the option's arguments from text, at a word: true with text at the
-// word after them, false when they are not there.
-bool ReadMapOptionArguments(const MapOption& option, const char*& text, const char* end)
+// Reads the option's arguments from text, at a word, its numbers into
+// numbers: true with text at the word after them, false when they are not
+// there.
+bool ReadMapOptionArguments(const MapOption& option, const char*& text, const char* end, double* numbers,
+                            int& count)
 {
+    count = 0;
     if (option.mMaxNumbers == 0) {
         const char* wordEnd = KRudObjSkipWord(text);
         if (wordEnd == text ||
             (option.mOnOff && !WordIs(text, wordEnd, "on") && !WordIs(text, wordEnd, "off")))
             return false;
+        // An on/off switch reads as 1 or 0.
+        numbers[0] = WordIs(text, wordEnd, "on") ? 1.0 : 0.0;
         text = KRudObjSkipBlanks(wordEnd);
         return true;
     }
-    int numbers = 0;
-    while (numbers < option.mMaxNumbers) {
+    while (count < option.mMaxNumbers) {
         // A number is a whole word: "3.png" after "-o 1 2" is a file name.
         const char* next = text;
-        krudnumbertext::ReadDouble(text, end, next);
+        const double value = krudnumbertext::ReadDouble(text, end, next);
         if (next == text || (*next && !KRudObjIsBlank(*next)))
             break;
+        numbers[count++] = value;
         text = KRudObjSkipBlanks(next);
-        ++numbers;
     }
-    return numbers >= option.mMinNumbers;
+    return count >= option.mMinNumbers;
 }
 
-// The file name of a map statement's argument: what follows the options
-// written before it. The whole argument when they do not read as options
-// with a name after them.
-const char* MapFileName(const char* argument, const char* end)
+// Reads the options before the file name of a map statement's argument
+// into map; the file name's start, or null when they do not read as
+// options with a name after them.
+const char* ReadMapOptions(const char* argument, const char* end, KRudObjMaterialLibrary::Map& map)
 {
     const char* text = argument;
     while (*text == '-') {
@@ -114,10 +144,43 @@ const char* MapFileName(const char* argument, const char* end)
         if (!option)
             break;  // a name that starts with "-"
         text = KRudObjSkipBlanks(wordEnd);
-        if (!ReadMapOptionArguments(*option, text, end))
-            return argument;
+        double numbers[3];
+        int count = 0;
+        if (!ReadMapOptionArguments(*option, text, end, numbers, count))
+            return nullptr;
+        const KString name(option->mName);
+        // -s and -o take u, then v (1 and 0 when left out); w has no use
+        // on a surface's UVs.
+        if (name == "-s" || name == "-o") {
+            double* values = name == "-s" ? map.mScale : map.mOffset;
+            for (int i = 0; i < count && i < 2; ++i)
+                values[i] = numbers[i];
+        } else if (name == "-clamp") {
+            map.mClamp = numbers[0] != 0.0;
+        } else if (name == "-bm") {
+            map.mBumpMultiplier = numbers[0];
+            map.mHasBumpMultiplier = true;
+        } else {
+            map.mOptionsLeftOut += map.mOptionsLeftOut.IsEmpty() ? "" : ", ";
+            map.mOptionsLeftOut += name;
+        }
     }
-    return *text ? text : argument;
+    return *text ? text : nullptr;
+}
+
+// The map of a statement's argument: the file name after the options and
+// what they say; the whole argument as the file name, and no options, when
+// they do not read as options with a name after them.
+void ReadMap(const char* argument, const char* end, const KString& folder, KRudObjMaterialLibrary::Map& map)
+{
+    map = KRudObjMaterialLibrary::Map();
+    const char* file = ReadMapOptions(argument, end, map);
+    if (!file) {
+        map = KRudObjMaterialLibrary::Map();
+        file = argument;
+    }
+    map.mFile = *file ? KPathClean(file) : KString();
+    map.mPath = KPathJoinAndClean(folder.Buffer(), map.mFile.Buffer());
 }
 
 bool SetColor(KRudTypedProperty<rudDouble3>& color, KRudTypedProperty<rudDouble1>& factor,
@@ -186,10 +249,21 @@ bool KRudObjMaterialLibrary::Load(const char* path)
             definition->mHasDissolve = ReadNumber(statement, definition->mDissolve);
         } else if (std::strcmp(keyword, "Tr") == 0) {
             definition->mHasTr = ReadNumber(statement, definition->mTr);
-        } else if (std::strcmp(keyword, "map_Kd") == 0) {
-            const char* file = MapFileName(statement.mArgument, statement.mEnd);
-            definition->mDiffuseMap = *file ? KPathClean(file) : KString();
-            definition->mDiffuseMapPath = KPathJoinAndClean(folder.Buffer(), definition->mDiffuseMap.Buffer());
+        } else if (const KRudObjTextureMap* map = KRudObjFindTextureMap(keyword)) {
+            if (map->mChannel >= 0) {
+                std::vector<Map>& maps = definition->mMaps;
+                auto same = std::find_if(maps.begin(), maps.end(),
+                                         [map](const Map& read) { return read.mChannel == map->mChannel; });
+                if (same == maps.end())
+                    same = maps.insert(maps.end(), Map());
+                ReadMap(statement.mArgument, statement.mEnd, folder, *same);
+                same->mChannel = map->mChannel;
+                same->mKeyword = map->mKeyword;
+            } else if (definition->mMapsLeftOut.Find(keyword) < 0) {
+                definition->mMapsLeftOut += definition->mMapsLeftOut.IsEmpty() ? "\"" : ", \"";
+                definition->mMapsLeftOut += keyword;
+                definition->mMapsLeftOut += '"';
+            }
         }
     }
     if (statements.GetFailure() == KRudObjStatementReader::eOUT_OF_MEMORY)
@@ -202,9 +276,42 @@ bool KRudObjMaterialLibrary::Load(const char* path)
     return true;
 }
 
+namespace {
+
+// The start of the warnings about material's definition: "Material "M"".
+void StartWarning(KRudWarnings& warnings, const KString& material)
+{
+    warnings += "Material \"";
+    warnings += KRudQuotedText(material);
+    warnings += '"';
+}
+
+// A texture of the map, named name and joined to the scene; null when
+// none can be made.
+KRudTexture* MakeTexture(KRudSdkManager& manager, KRudScene& scene, const char* name,
+                         const KRudObjMaterialLibrary::Map& map)
+{
+    KRudTexture* texture = KRudTexture::Create(&manager, name);
+    if (!texture)
+        return nullptr;
+    // Held first, so that the texture goes with the scene whatever
+    // happens on the way.
+    scene.AddMember(texture);
+    texture->SetFileName(map.mPath.Buffer());
+    if (KPathIsRelative(map.mFile.Buffer()))
+        texture->SetRelativeFileName(map.mFile.Buffer());
+    texture->SetScale(map.mScale[0], map.mScale[1]);
+    texture->SetTranslation(map.mOffset[0], map.mOffset[1]);
+    if (map.mClamp)
+        texture->SetWrapMode(KRudTexture::eCLAMP, KRudTexture::eCLAMP);
+    return texture;
+}
+
+}  // namespace
+
 bool KRudObjMaterialLibrary::CreateMaterial(KRudSdkManager& manager, KRudScene& scene,
                                             const char* name, KRudSurfaceMaterial*& material,
-                                            KRudTexture*& texture) const
+                                            KRudTexture*& texture, KRudWarnings& warnings) const
 {
     material = nullptr;
     texture = nullptr;
@@ -236,16 +343,58 @@ bool KRudObjMaterialLibrary::CreateMaterial(KRudSdkManager& manager, KRudScene& 
         lambert->GetTransparentColor().Set(&white, eRUD_VECTOR);
         lambert->GetTransparencyFactor().Set(&transparency, eRUD_NUMBER);
     }
-    if (!definition->mDiffuseMap.IsEmpty()) {
-        texture = KRudTexture::Create(&manager, materialName);
-        if (texture) {
-            // Held first, so that the texture goes with the scene whatever
-            // happens on the way.
-            scene.AddMember(texture);
-            texture->SetFileName(definition->mDiffuseMapPath.Buffer());
-            if (KPathIsRelative(definition->mDiffuseMap.Buffer()))
-                texture->SetRelativeFileName(definition->mDiffuseMap.Buffer());
+
+    // The diffuse map goes to the faces, as the caller lays them out; every
+    // other map to its channel of the material.
+    for (const Map& map : definition->mMaps) {
+        if (map.mFile.IsEmpty())
+            continue;
+        const int channel = map.mChannel;
+        const int c = channel - KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+        const char* keyword = map.mKeyword;
+        const char* property = KRudLayerElement::sTextureChannelNames[c];
+        if (!lambert->FindProperty(property, true).IsValid()) {
+            StartWarning(warnings, definition->mName);
+            warnings += ": its \"";
+            warnings += keyword;
+            warnings += "\" map is left out: a Lambert material (illumination model 0 or 1) has no \"";
+            warnings += property;
+            warnings += "\"\n";
+            continue;
         }
+        KString textureName(materialName);
+        if (c > 0) {
+            textureName += '_';
+            textureName += property;
+        }
+        KRudTexture* made = MakeTexture(manager, scene, textureName.Buffer(), map);
+        if (!made)
+            continue;
+        if (c == 0)
+            texture = made;
+        else
+            KRudTextureLayerConverter::ConnectTextureToChannel(lambert, c, made);
+        // The bump multiplier is the material's bump factor; other maps
+        // have no use for it.
+        KString optionsLeftOut = map.mOptionsLeftOut;
+        if (map.mHasBumpMultiplier && channel == KRudLayerElement::eCHANNEL_BUMP)
+            lambert->GetBumpFactor().Set(&map.mBumpMultiplier, eRUD_NUMBER);
+        else if (map.mHasBumpMultiplier)
+            optionsLeftOut += optionsLeftOut.IsEmpty() ? "-bm" : ", -bm";
+        if (!optionsLeftOut.IsEmpty()) {
+            StartWarning(warnings, definition->mName);
+            warnings += ": the options ";
+            warnings += optionsLeftOut;
+            warnings += " of its \"";
+            warnings += keyword;
+            warnings += "\" map are left out\n";
+        }
+    }
+    if (!definition->mMapsLeftOut.IsEmpty()) {
+        StartWarning(warnings, definition->mName);
+        warnings += ": its maps ";
+        warnings += definition->mMapsLeftOut;
+        warnings += " are left out: no channel of a material holds them\n";
     }
     material = lambert;
     return true;

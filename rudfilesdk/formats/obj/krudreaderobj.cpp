@@ -409,7 +409,7 @@ void KRudReaderObj::UseMaterial(const KRudObjStatement& statement)
     if (use.mMaterial || use.mLibraryGeneration == mLibrary->GetGeneration())
         return;
     use.mLibraryGeneration = mLibrary->GetGeneration();
-    if (mLibrary->CreateMaterial(*mManager, *mScene, name, use.mMaterial, use.mTexture)) {
+    if (mLibrary->CreateMaterial(*mManager, *mScene, name, use.mMaterial, use.mTexture, mWarnings)) {
         mTexturesSeen = mTexturesSeen || use.mTexture;
         return;
     }

@@ -16,9 +16,10 @@
 // corners name become the mesh's normals, one per corner, when every
 // corner of the group names one. Materials ("usemtl", named by the rest of
 // the line) become Lambert materials (illumination model 0 or 1) or Phong
-// materials, with the diffuse map as texture (the file name after the
-// map's options, blanks inside kept); a face whose material has no map has
-// no texture. Rational B-spline surfaces
+// materials, each map statement ("map_Kd", "map_Ks", "bump", "norm" ...)
+// a texture of its channel (the file name after the map's options, blanks
+// inside kept; "-s" and "-o" its scaling and translation); a face whose
+// material has no map has no texture. Rational B-spline surfaces
 // ("surf") become NURBS under nodes of their own. Parameter-space vertices
 // are checked and counted, so that later statements can index past them,
 // but not imported; curves and the other free-form statements are read

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/formats/obj/internal/krudobjtexturemaps.h"
 #include "rudfilesdk/formats/obj/krudobjformat.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudscenepreparation.h"
@@ -25,7 +26,7 @@ namespace rudsdk_20102 {
 namespace {
 
 constexpr int kRenameForFile = 3;
-constexpr int kDiffuseChannel = 13;
+constexpr int kDiffuseChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
 
 // A colour property's value times its factor's (1 without one); false
 // without the colour.
@@ -43,13 +44,19 @@ bool ScaledColor(const KRudSurfaceMaterial& material, const char* color, const c
     return true;
 }
 
-void PutColorLine(KRudFileOutput& output, const char* keyword, const double color[3])
+// The keyword, then each number after a blank.
+void PutNumbers(KRudFileOutput& output, const char* keyword, const double* numbers, int count)
 {
     output.Put(keyword);
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < count; ++c) {
         output.Put(' ');
-        output.PutNumber(color[c]);
+        output.PutNumber(numbers[c]);
     }
+}
+
+void PutColorLine(KRudFileOutput& output, const char* keyword, const double color[3])
+{
+    PutNumbers(output, keyword, color, 3);
     output.Put('\n');
 }
 
@@ -98,6 +105,8 @@ bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
         mVertexBase = mTextureVertexBase = mNormalBase = 1;
         mNames.Clear();
         mEntries.clear();
+        mChannels.Clear();
+        mChannels.ReadScene(*scene);
         mUsesMaterials = false;
         KRudVisitNodes(*root, [this](KRudNode& node) { mUsesMaterials = mUsesMaterials || UsesMaterials(node); });
 
@@ -148,6 +157,7 @@ void KRudWriterObj::ForgetWriteObjects()
         mDefaultMaterial->Destroy();
     mDefaultMaterial = nullptr;
     mEntries.clear();
+    mChannels.Clear();
     mLibraryName = "";
 }
 
@@ -193,6 +203,39 @@ void KRudWriterObj::WriteNode(KRudNode& node, KRudWriterMesh& mesh, bool triangu
     mesh.Clear();
 }
 
+void KRudWriterObj::WriteMap(int channel, const KRudTexture& texture, const KRudSurfaceMaterial& material)
+{
+    const KString folder = KPathGetFolder(GetFileName().Buffer());
+    const KString file = KRudCopyTextureFile(texture.GetFileName(), folder.Buffer(), KFileNameKept, mWarnings);
+    mLibrary.Put(KRudObjTextureMapKeyword(channel));
+    // The texture's placement, as the statement's options hold it: u and
+    // v of its scaling and translation (w too, which other readers take
+    // for granted), and whether it clamps.
+    if (texture.GetScaleU() != 1.0 || texture.GetScaleV() != 1.0) {
+        const double scale[3] = {texture.GetScaleU(), texture.GetScaleV(), 1.0};
+        PutNumbers(mLibrary, " -s", scale, 3);
+    }
+    if (texture.GetTranslationU() != 0.0 || texture.GetTranslationV() != 0.0) {
+        const double offset[3] = {texture.GetTranslationU(), texture.GetTranslationV(), 0.0};
+        PutNumbers(mLibrary, " -o", offset, 3);
+    }
+    if (texture.GetWrapModeU() == KRudTexture::eCLAMP)
+        mLibrary.Put(" -clamp on");
+    if (texture.GetRotationW() != 0.0)
+        mChannels.Warn(mWarnings, texture, material, channel, "has its rotation left out: OBJ maps hold none");
+    double bumpFactor = 1.0;
+    const KRudProperty factor = material.FindProperty(KRudSurfaceMaterial::sBumpFactor);
+    if (channel == KRudLayerElement::eCHANNEL_BUMP && factor.IsValid() && factor.Get(&bumpFactor, eRUD_NUMBER) &&
+        bumpFactor != 1.0)
+        PutNumbers(mLibrary, " -bm", &bumpFactor, 1);
+    mLibrary.Put(' ');
+    // A name that starts with "-" would read as an option.
+    if (file[0] == '-')
+        mLibrary.Put("./");
+    mLibrary.Put(file.Buffer());
+    mLibrary.Put('\n');
+}
+
 const KString& KRudWriterObj::EntryName(const KRudSurfaceMaterial* material, const KRudTexture* texture)
 {
     static const KString kNone;
@@ -220,12 +263,18 @@ void KRudWriterObj::WriteEntry(const KString& name, const KRudSurfaceMaterial& m
     mLibrary.Put("\nnewmtl ");
     mLibrary.Put(name.Buffer());
     mLibrary.Put('\n');
-    if (texture && texture->GetTextureUse() == KRudTexture::eSTANDARD && *texture->GetFileName()) {
-        const KString folder = KPathGetFolder(GetFileName().Buffer());
-        const KString file = KRudCopyTextureFile(texture->GetFileName(), folder.Buffer(), KFileNameKept, mWarnings);
-        mLibrary.Put("map_Kd ");
-        mLibrary.Put(file.Buffer());
-        mLibrary.Put('\n');
+    if (texture && texture->GetTextureUse() == KRudTexture::eSTANDARD && *texture->GetFileName())
+        WriteMap(kDiffuseChannel, *texture, material);
+    // The other channels show the material's own textures, wherever its
+    // faces are.
+    for (int c = kDiffuseChannel + 1; c < kDiffuseChannel + KRudLayerElement::kTextureChannelCount; ++c) {
+        KRudTexture* shown = mChannels.Get(material, c);
+        if (!shown || !*shown->GetFileName())
+            continue;
+        if (KRudObjTextureMapKeyword(c))
+            WriteMap(c, *shown, material);
+        else
+            mChannels.Warn(mWarnings, *shown, material, c, "is left out: OBJ files hold no texture there");
     }
     const bool phong = material.Is(KRudSurfacePhong::ClassId);
     const bool lambert = !phong && material.Is(KRudSurfaceLambert::ClassId);

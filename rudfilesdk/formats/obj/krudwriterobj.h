@@ -18,8 +18,14 @@
 // reference modes; a face's texture vertices are the UVs of the layer of
 // its texture, the set the texture was made for, and a material whose
 // faces show textures of two sets is named in a warning. Materials become
-// library entries, one per (material,
-// diffuse texture) pair; the texture's image is copied next to the file.
+// library entries, one per (material, diffuse texture) pair, with a map
+// statement for each other channel the format holds (map_Ka, map_Ks,
+// map_Ke, map_Ns, map_d, map_Bump, norm, disp, refl) that the material
+// shows a texture in, and a warning for each it does not (the factor
+// channels). A map names the copy of the texture's image next to the file
+// ("./-name" for a name that starts with "-"), and holds the texture's
+// scaling and translation in u and v ("-s", "-o"), its clamping and the
+// material's bump factor ("-bm"); a rotation is named in a warning.
 //
 // Numbers take the shortest text that reads back to the same double,
 // whatever the process's locale. The OBJ file and its library are written
@@ -37,6 +43,7 @@
 #include "rudfilesdk/io/krenamingstrategy.h"
 #include "rudfilesdk/io/krudfileoutput.h"
 #include "rudfilesdk/io/krudfilewriterbase.h"
+#include "rudfilesdk/io/krudmaterialtexturechannels.h"
 
 namespace rudsdk_20102 {
 
@@ -94,6 +101,9 @@ private:
     // when no library is written.
     const KString& EntryName(const KRudSurfaceMaterial* material, const KRudTexture* texture);
     void WriteEntry(const KString& name, const KRudSurfaceMaterial& material, const KRudTexture* texture);
+    // The map statement of the channel naming the copy of the texture's
+    // image beside the file, with the texture's placement as its options.
+    void WriteMap(int channel, const KRudTexture& texture, const KRudSurfaceMaterial& material);
 
     KRudFileOutput mLibrary;
     // The library's file name for "mtllib"; empty when none is written.
@@ -102,6 +112,7 @@ private:
     bool mUsesMaterials = false;
     KRudSurfaceMaterial* mDefaultMaterial = nullptr;
     std::vector<KLibraryEntry> mEntries;
+    KRudMaterialTextureChannels mChannels;
     KNumberRenamingStrategy mNames;
     // The OBJ indices of the next "v", "vt" and "vn" lines.
     int64_t mVertexBase = 1;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
@@ -496,6 +498,47 @@ TEST_F(Reader3dsTest, NamesLongerThanTheirFieldsReadWholeWithAWarning)
                              "\"NoZeroMaterialName\""})
         EXPECT_NE(mWarnings.find(name), std::string::npos) << name << ": " << mWarnings;
     EXPECT_EQ(std::count(mWarnings.begin(), mWarnings.end(), '\n'), 4) << mWarnings;
+}
+
+TEST_F(Reader3dsTest, SpecularAndBumpMapsShowOnTheirChannelsAndOtherMapsAreWarned)
+{
+    using k3dstest::Bytes;
+    using k3dstest::Chunk;
+    const auto map = [](uint16_t tag, const char* file) { return Chunk(tag, Chunk(MAT_MAPNAME, Bytes().Text(file))); };
+    const std::string material =
+        Chunk(MAT_ENTRY, Chunk(MAT_NAME, Bytes().Text("Skin")) + map(MAT_TEXMAP, "color.png") +
+                             map(MAT_SPECMAP, "shine.png") + map(MAT_BUMPMAP, "relief.png") +
+                             map(MAT_OPACMAP, "mask.png"));
+    Bytes points;
+    points.Word(3);
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        points.Float(value);
+    Bytes uvs;
+    uvs.Word(3);
+    for (float value : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f})
+        uvs.Float(value);
+    const std::string faces =
+        Bytes().Word(1).Word(0).Word(1).Word(2).Word(0).Append(Chunk(MSH_MAT_GROUP, Bytes().Text("Skin").Word(1).Word(0)));
+    const std::string mesh = Chunk(
+        NAMED_OBJECT, Bytes().Text("Panel").Append(Chunk(
+                          N_TRI_OBJECT, Chunk(POINT_ARRAY, points) + Chunk(TEX_VERTS, uvs) + Chunk(FACE_ARRAY, faces))));
+    const std::string path = mFolder.Path("maps.3ds");
+    KScratchFolder::SetContent(path, Chunk(M3DMAGIC, Chunk(MDATA, material + mesh)));
+    ASSERT_TRUE(ReadSeed(path)) << mErrorText;
+
+    KRudNode* node = Node("Panel");
+    ASSERT_TRUE(node && node->GetMaterialCount() == 1);
+    std::map<std::string, std::string> shown;
+    for (const char* channel : {"DiffuseColor", "SpecularColor", "Bump", "NormalMap", "TransparentColor"}) {
+        const auto* texture = KRudCast<KRudTexture>(
+            node->GetMaterial(0)->FindProperty(channel).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+        if (texture)
+            shown[channel] = KPathGetFileName(texture->GetFileName(), true).Buffer();
+    }
+    EXPECT_EQ(shown, (std::map<std::string, std::string>{
+                         {"DiffuseColor", "color.png"}, {"SpecularColor", "shine.png"}, {"Bump", "relief.png"}}));
+    EXPECT_NE(mWarnings.find("\"mask.png\""), std::string::npos) << mWarnings;
+    EXPECT_EQ(mWarnings.find("\"shine.png\""), std::string::npos) << mWarnings;
 }
 
 // A file of many long names: every object keeps its whole name, and the

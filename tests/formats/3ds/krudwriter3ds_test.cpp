@@ -576,6 +576,10 @@ TEST_F(Writer3dsTest, TextureNamesShortenToEightAndThree)
         {"brickwall_diffuse.tga", 1, "brickw_1.tga"},
         {"a.tga", 12, "a_12.tga"},
         {"texture.jpeg", 3, "textur_3.jpe"},
+        // Cuts end on a whole UTF-8 character: "ä" is two bytes.
+        {"abcdefg\xc3\xa4.png", 0, "abcdefg.png"},
+        {"abcde\xc3\xa4.png", 1, "abcde_1.png"},
+        {"abcdefghi.\xc3\xa4\xc3\xa4", 0, "abcdefgh.\xc3\xa4"},
     };
     for (const auto& [name, attempt, expected] : cases)
         EXPECT_EQ(std::string(K3dsTextureFileName(name, attempt).Buffer()), expected) << name << " " << attempt;

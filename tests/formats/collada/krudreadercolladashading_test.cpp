@@ -1,6 +1,7 @@
 // KRudReaderCollada: images, effects, their textures and the materials
 // that nodes bind.
 
+#include <cctype>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -164,49 +165,92 @@ protected:
     xmlNode* mVisualScene = nullptr;
 };
 
-TEST_F(KColladaShadingTest, ImageUrisBecomePaths)
+// text with every byte but letters, digits, '/', '.', '_' and '-' written
+// as a "%XX" escape.
+std::string Escaped(const std::string& text)
 {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+            escaped += char(c);
+        } else {
+            escaped += '%';
+            escaped += kDigits[c >> 4];
+            escaped += kDigits[c & 15];
+        }
+    }
+    return escaped;
+}
+
+// text with each "{key}" of replacements replaced by its value.
+std::string Filled(std::string text, const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+    for (const auto& [key, value] : replacements) {
+        for (size_t at; (at = text.find(key)) != std::string::npos;)
+            text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
+// An image's URI names its file: a "file:" URI whose authority is empty or
+// "localhost", or a reference relative to the document, with or without
+// "./", escapes decoded. Only a URI that names no local file is warned of,
+// with its path.
+TEST_F(KColladaShadingTest, ImageUrisBecomePathsAndOnlyThoseOfNoLocalFileAreWarnedOf)
+{
+    const std::string beside = KPathGetTempDirectory().Buffer();
+    const auto besideDocument = [&beside](const char* path) {
+        return std::string(KPathJoinAndClean(beside.c_str(), path).Buffer());
+    };
     struct Case {
-        const char* uri;
-        const char* path;
+        std::string uri;
+        std::string path;
         bool warned;
     };
+    // {image}: the path of an image beside the document, whose name needs
+    // escapes; {name}: its name; with '%': escaped.
     const Case cases[] = {
+        {"file://localhost{image}", "{image}", false},
+        {"file://LOCALHOST{image%}", "{image}", false},
+        {"file://{image%}", "{image}", false},
+        {"file:{image}", "{image}", false},
+        {"{name}", "{image}", false},
+        {"./{name}", "{image}", false},
+        {"{name%}", "{image}", false},
         {"file:///D|/maps/a.png", "D:/maps/a.png", false},
-        {"file:///home/u/a.png", "/home/u/a.png", false},
-        {"file:///home/u/a%20b.png", "/home/u/a b.png", false},
-        {"file://maps/a.png", "maps/a.png", false},
-        {"./maps/a.png", "maps/a.png", false},
-        // Only a prefix at the start is one; an escaped NUL stays written.
-        {"../maps/wood.png", "../maps/wood.png", true},
-        {"maps/file:///a.png", "maps/file:///a.png", true},
-        {"maps/a%00.png", "maps/a%00.png", true},
+        {"file://maps/a.png", besideDocument("maps/a.png"), false},
+        {"../maps/wood.png", besideDocument("../maps/wood.png"), false},
+        // Only a scheme at the start is one; an escaped NUL stays written.
+        {"maps/file:///a.png", "maps/file:///a.png", false},
+        {"maps/a%00.png", besideDocument("maps/a%00.png"), false},
+        {"http://example.com/a.png", "http://example.com/a.png", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri);
         Restart();
-        Image("img", c.uri);
+        const std::string image = KPathClean(Path("wood grain \xc3\xa4.png").c_str()).Buffer();
+        KScratchFolder::SetContent(image, ImageBytes("wood"));
+        const std::string name = image.substr(image.rfind('/') + 1);
+        const std::vector<std::pair<std::string, std::string>> replacements = {
+            {"{image%}", Escaped(image)}, {"{image}", image}, {"{name%}", Escaped(name)}, {"{name}", name}};
+        Image("img", Filled(c.uri, replacements).c_str());
         xmlNode* profile = nullptr;
         xmlNode* phong = Effect("fx", "phong", &profile);
         Sampler(profile, "img-sampler", "img-surface", "img");
         Texture(phong, "diffuse", "img-sampler");
         Material("mat", "fx");
         Node("n", "mat");
-        ASSERT_TRUE(ReadScene()) << c.uri;
+        ASSERT_TRUE(ReadScene());
         const KRudTexture* texture = TextureOf("n");
-        ASSERT_NE(texture, nullptr) << c.uri;
-        // A relative path is the document's, in the temporary folder.
-        const bool relative = KPathIsRelative(c.path) && c.path[1] != ':';
-        EXPECT_STREQ(texture->GetFileName(),
-                     relative ? KPathJoinAndClean(KPathGetTempDirectory().Buffer(), c.path).Buffer() : c.path)
-            << c.uri;
-        if (relative) {
-            EXPECT_STREQ(texture->GetRelativeFileName(), c.path) << c.uri;
-        }
-        EXPECT_EQ(Messages().size(), c.warned ? 1u : 0u) << c.uri;
+        ASSERT_NE(texture, nullptr);
+        const std::string path = Filled(c.path, replacements);
+        EXPECT_EQ(texture->GetFileName(), path);
+        const Strings messages = Messages();
+        ASSERT_EQ(messages.size(), c.warned ? 1u : 0u);
         if (c.warned) {
-            EXPECT_EQ(Messages()[0], std::string("Warning: Image file path ") + c.path +
-                                         " does not begin with \"./\", \"file://\" or "
-                                         "\"file:///\". Some textures might not be loaded.");
+            const std::string file = path.substr(path.rfind('/') + 1);
+            EXPECT_NE(messages[0].find(file), std::string::npos) << messages[0];
         }
     }
 }

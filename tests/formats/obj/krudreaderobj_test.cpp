@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,76 @@ TEST_F(ObjReaderTest, TextureMapOptionsComeBeforeTheFileName)
         EXPECT_STREQ(texture->GetRelativeFileName(), c.file) << c.map;
         EXPECT_EQ(texture->GetFileName(), mFolder.Path(c.file)) << c.map;
     }
+}
+
+TEST_F(ObjReaderTest, EveryMapStatementFeedsItsChannelWithItsPlacement)
+{
+    using E = KRudLayerElement;
+    const struct {
+        const char* mMaterial;   // the library's definition
+        int mChannel;            // where the map comes back; -1 for nowhere
+        double mScale[2], mOffset[2];
+        bool mClamp;
+        const char* mLeftOut;    // what a warning names as left out ("" for none)
+    } cases[] = {
+        {"map_Kd -s 2 3 -o 0.25 0.5 m.png", E::eCHANNEL_DIFFUSE_COLOR, {2, 3}, {0.25, 0.5}, false, ""},
+        {"map_Ka -clamp on -s 4 m.png", E::eCHANNEL_AMBIENT_COLOR, {4, 1}, {0, 0}, true, ""},
+        {"map_Ks -o 0.5 0.5 1 m.png", E::eCHANNEL_SPECULAR_COLOR, {1, 1}, {0.5, 0.5}, false, ""},
+        {"map_Ke m.png", E::eCHANNEL_EMISSIVE_COLOR, {1, 1}, {0, 0}, false, ""},
+        {"map_Ns m.png", E::eCHANNEL_SHININESS_EXPONENT, {1, 1}, {0, 0}, false, ""},
+        {"map_d -imfchan m m.png", E::eCHANNEL_TRANSPARENT_COLOR, {1, 1}, {0, 0}, false, "-imfchan"},
+        {"map_Bump m.png", E::eCHANNEL_BUMP, {1, 1}, {0, 0}, false, ""},
+        {"map_bump -bm 0.5 m.png", E::eCHANNEL_BUMP, {1, 1}, {0, 0}, false, ""},
+        {"bump m.png", E::eCHANNEL_BUMP, {1, 1}, {0, 0}, false, ""},
+        {"norm -mm 0 1 -t 1 1 m.png", E::eCHANNEL_NORMAL_MAP, {1, 1}, {0, 0}, false, "-mm, -t"},
+        {"disp -bm 2 m.png", E::eCHANNEL_DISPLACEMENT_COLOR, {1, 1}, {0, 0}, false, "-bm"},
+        {"refl -type sphere m.png", E::eCHANNEL_REFLECTION_COLOR, {1, 1}, {0, 0}, false, "-type"},
+        {"decal m.png", -1, {1, 1}, {0, 0}, false, "\"decal\""},
+        // A Lambert material has no specular channel.
+        {"illum 1\nmap_Ks m.png", -1, {1, 1}, {0, 0}, false, "\"SpecularColor\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mMaterial);
+        mScene->Clear();
+        ASSERT_TRUE(Read("mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl m\nf 1/1 2/1 3/1\n",
+                         std::string("newmtl m\nKd 1 1 1\n") + c.mMaterial + "\n"))
+            << mErrorText;
+        KRudNode* node = Node("default");
+        ASSERT_TRUE(node && node->GetMaterialCount() == 1);
+        KRudSurfaceMaterial& material = *node->GetMaterial(0);
+        // Channel by channel, the files the material's textures show.
+        std::map<int, std::string> shown;
+        const KRudTexture* texture = nullptr;
+        for (int channel = E::eCHANNEL_DIFFUSE_COLOR; channel < E::eCHANNEL_DIFFUSE_COLOR + E::kTextureChannelCount;
+             ++channel) {
+            const KRudProperty property =
+                material.FindProperty(E::sTextureChannelNames[channel - E::eCHANNEL_DIFFUSE_COLOR], true);
+            const auto* found = property.IsValid() ? KRudCast<KRudTexture>(property.GetSrcObjectOfClass(KRudTexture::ClassId, 0))
+                                                   : nullptr;
+            if (found) {
+                shown[channel] = found->GetFileName();
+                texture = found;
+            }
+        }
+        EXPECT_EQ(shown, (c.mChannel < 0 ? std::map<int, std::string>{}
+                                         : std::map<int, std::string>{{c.mChannel, mFolder.Path("m.png")}}));
+        if (texture) {
+            EXPECT_EQ(texture->GetScaleU(), c.mScale[0]);
+            EXPECT_EQ(texture->GetScaleV(), c.mScale[1]);
+            EXPECT_EQ(texture->GetTranslationU(), c.mOffset[0]);
+            EXPECT_EQ(texture->GetTranslationV(), c.mOffset[1]);
+            EXPECT_EQ(texture->GetWrapModeU() == KRudTexture::eCLAMP, c.mClamp);
+        }
+        if (*c.mLeftOut)
+            EXPECT_NE(mWarnings.find(c.mLeftOut), std::string::npos) << mWarnings;
+        else
+            EXPECT_EQ(mWarnings, "");
+    }
+    // A bump map's multiplier is its material's bump factor.
+    mScene->Clear();
+    ASSERT_TRUE(Read("mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n",
+                     "newmtl m\nmap_Bump -bm 0.25 m.png\n"));
+    EXPECT_EQ(Number(*Node("default")->GetMaterial(0), "BumpFactor"), 0.25);
 }
 
 // Files written on Windows part their library and map paths with "\":

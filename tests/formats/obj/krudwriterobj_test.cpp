@@ -13,12 +13,14 @@
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/formats/obj/krudreaderobj.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
+#include "rudfilesdk/io/krudprocessorxrefcopy.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "tests/base/kcommadecimallocale.h"
 #include "tests/base/kfilesizelimit.h"
 #include "tests/formats/support/krudwritertestscene.h"
@@ -360,6 +362,135 @@ TEST_F(ObjWriterTest, TexturesOfOneNameKeepTheirOwnBytesAndTheSourcesStay)
     std::filesystem::remove(mFolder.Path("out/wood_1.png"));
     ASSERT_TRUE(WriteScene<KRudWriterObj>(mFolder.Path("out/scene.obj")));
     EXPECT_EQ(mWarnings, "Unable to locate texture file \"" + mFolder.Path("b/wood.png") + "\".\n");
+}
+
+TEST_F(ObjWriterTest, CollectedTexturesAreTheFilesTheLibraryNames)
+{
+    // Two images of one name, each shown through a video, collected into
+    // one folder, then the scene written there.
+    std::filesystem::create_directories(mFolder.Path("a"));
+    std::filesystem::create_directories(mFolder.Path("b"));
+    KScratchFolder::SetContent(mFolder.Path("a/wood.png"), ImageBytes("oak"));
+    KScratchFolder::SetContent(mFolder.Path("b/wood.png"), ImageBytes("pine"));
+    KRudSurfaceMaterial* oak = Material("Oak", {1, 1, 1});
+    KRudSurfaceMaterial* pine = Material("Pine", {1, 1, 1});
+    for (KRudSurfaceMaterial* material : {oak, pine}) {
+        const std::string file = mFolder.Path(material == oak ? "a/wood.png" : "b/wood.png");
+        KRudTexture* texture = DiffuseTexture(material, file);
+        KRudVideo* video = KRudVideo::Create(mManager.get(), material->GetName());
+        mScene->AddMember(video);
+        video->SetFileName(file.c_str());
+        ASSERT_TRUE(KRudProperty(texture->GetRootProperty()).ConnectSrcObject(video));
+    }
+    Materials(MeshNode("Box", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 1}}), {oak, pine}, {0, 1});
+    auto* collect = KRudProcessorXRefCopy::Create(mManager.get(), "Collect");
+    const KString out(mFolder.Path("out").c_str());
+    collect->mOutputDirectory.Set(&out, eRUD_KSTRING);
+    ASSERT_TRUE(collect->ProcessCollectionBegin(mScene));
+    collect->ProcessCollection(mScene);
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), ImageBytes("oak"));
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood_1.png")), ImageBytes("pine"));
+
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(mFolder.Path("out/scene.obj"))) << mWarnings;
+    EXPECT_EQ(mWarnings, "");
+    const std::string mtl = KScratchFolder::Content(mFolder.Path("out/scene.mtl"));
+    EXPECT_NE(mtl.find("newmtl Oak\nmap_Kd wood.png\n"), std::string::npos) << mtl;
+    EXPECT_NE(mtl.find("newmtl Pine\nmap_Kd wood_1.png\n"), std::string::npos) << mtl;
+    EXPECT_EQ(FolderNames("out"), (std::vector<std::string>{"scene.mtl", "scene.obj", "wood.png", "wood_1.png"}));
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), ImageBytes("oak"));
+}
+
+TEST_F(ObjWriterTest, MapsHoldTheTexturesPlacementAndNamesThatReadAsNames)
+{
+    std::filesystem::create_directories(mFolder.Path("src"));
+    KScratchFolder::SetContent(mFolder.Path("src/-dash.png"), ImageBytes("dash"));
+    KRudSurfaceMaterial* dashed = Material("Dashed", {1, 1, 1});
+    KRudTexture* texture = DiffuseTexture(dashed, mFolder.Path("src/-dash.png"));
+    texture->SetScale(2, 3);
+    texture->SetTranslation(0.25, 0.5);
+    texture->SetWrapMode(KRudTexture::eCLAMP, KRudTexture::eCLAMP);
+    KRudMesh* mesh = MeshNode("Tri", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    UVs(mesh, {{0, 0}, {1, 0}, {0, 1}}, {0, 1, 2});
+    Materials(mesh, {dashed}, {0});
+    const std::string path = mFolder.Path("out/scene.obj");
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(path)) << mWarnings;
+    const std::string mtl = KScratchFolder::Content(mFolder.Path("out/scene.mtl"));
+    EXPECT_NE(mtl.find("\nmap_Kd -s 2 3 1 -o 0.25 0.5 0 -clamp on ./-dash.png\n"), std::string::npos) << mtl;
+
+    const KTinyObj tiny = LoadTinyObj(path);
+    ASSERT_TRUE(tiny.mRead) << tiny.mErrors;
+    ASSERT_EQ(tiny.mMaterials.size(), 1u);
+    EXPECT_EQ(tiny.mMaterials[0].diffuse_texname, "./-dash.png");
+    EXPECT_EQ(tiny.mMaterials[0].diffuse_texopt.scale[1], 3);
+    EXPECT_EQ(tiny.mMaterials[0].diffuse_texopt.origin_offset[0], 0.25);
+
+    KRudScene* back = ReadBack(path);
+    KRudNode* node = back->FindNodeByName("Tri");
+    ASSERT_TRUE(node && node->GetMaterialCount() == 1);
+    const auto* read = static_cast<KRudTexture*>(
+        node->GetMaterial(0)->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(KScratchFolder::Content(read->GetFileName()), ImageBytes("dash"));
+    EXPECT_EQ(read->GetScaleU(), 2);
+    EXPECT_EQ(read->GetScaleV(), 3);
+    EXPECT_EQ(read->GetTranslationU(), 0.25);
+    EXPECT_EQ(read->GetTranslationV(), 0.5);
+    EXPECT_EQ(read->GetWrapModeV(), KRudTexture::eCLAMP);
+}
+
+TEST_F(ObjWriterTest, EveryMapOfALibraryReadComesBackFromItsWrite)
+{
+    const std::vector<std::string> maps = {"map_Kd -s 2 2 1 kd.png", "map_Ke ke.png", "map_Ka ka.png",
+                                           "map_Ks ks.png", "map_Ns ns.png", "norm norm.png",
+                                           "map_Bump -bm 0.5 bump.png", "map_d d.png", "refl refl.png",
+                                           "disp disp.png"};
+    std::filesystem::create_directories(mFolder.Path("src"));
+    std::string mtl = "newmtl all\nKd 1 1 1\n";
+    for (const std::string& map : maps) {
+        const std::string file = map.substr(map.rfind(' ') + 1);
+        KScratchFolder::SetContent(mFolder.Path("src/" + file), ImageBytes(file));
+        mtl += map + "\n";
+    }
+    KScratchFolder::SetContent(mFolder.Path("src/scene.mtl"), mtl);
+    KScratchFolder::SetContent(mFolder.Path("src/scene.obj"),
+                               "mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                               "usemtl all\nf 1/1 2/2 3/3\n");
+    // Channel by channel, the image the scene's one material shows.
+    const auto images = [](KRudScene& scene) {
+        std::map<std::string, std::string> shown;
+        KArrayTemplate<KRudSurfaceMaterial*> materials;
+        scene.FillMaterialArray(materials);
+        for (int m = 0; m < materials.GetCount(); ++m) {
+            for (const char* channel : KRudLayerElement::sTextureChannelNames) {
+                const auto* texture = static_cast<KRudTexture*>(
+                    materials[m]->FindProperty(channel).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+                if (texture)
+                    shown[std::string(materials[m]->GetName()) + " " + channel] =
+                        KScratchFolder::Content(texture->GetFileName());
+            }
+        }
+        return shown;
+    };
+    KRudScene* read = ReadBack(mFolder.Path("src/scene.obj"));
+    const std::map<std::string, std::string> first = images(*read);
+    EXPECT_EQ(first.size(), maps.size());
+
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(mFolder.Path("out/scene.obj"), nullptr, read)) << mWarnings;
+    EXPECT_EQ(mWarnings, "");
+    std::vector<std::string> written;
+    for (const std::string& line : Lines(KScratchFolder::Content(mFolder.Path("out/scene.mtl")))) {
+        if (std::find(maps.begin(), maps.end(), line) != maps.end())
+            written.push_back(line);
+    }
+    EXPECT_EQ(written, maps);
+    KRudScene* again = ReadBack(mFolder.Path("out/scene.obj"));
+    EXPECT_EQ(images(*again), first);
+    KArrayTemplate<KRudSurfaceMaterial*> materials;
+    again->FillMaterialArray(materials);
+    ASSERT_EQ(materials.GetCount(), 1);
+    double bumpFactor = 0.0;
+    materials[0]->FindProperty("BumpFactor").Get(&bumpFactor, eRUD_NUMBER);
+    EXPECT_EQ(bumpFactor, 0.5);
 }
 
 TEST_F(ObjWriterTest, DeformedTwiceWritesTheSameFileAndLeavesTheSceneAsItWas)

@@ -246,8 +246,9 @@ TEST_P(KRudCamerasRoundTrip, TheProducerCamerasKeepTheirSettings)
         EXPECT_THAT(lost, UnorderedElementsAreArray(leftOut));
         EXPECT_THAT(WarnedLeftOut(mWriteWarnings, name), UnorderedElementsAreArray(leftOut));
     }
-    if (rud5)
+    if (rud5) {
         EXPECT_THAT(mWriteWarnings, HasSubstr("\"Producer Top\" has its background left out"));
+    }
 }
 
 // What a trip keeps of a scene: its nodes' names, each with its parent's,

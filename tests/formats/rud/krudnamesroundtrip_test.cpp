@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +23,9 @@
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudconstraint.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
@@ -289,9 +292,101 @@ TEST_F(KWriterRud5Fixture, EveryKindOfObjectReadsBackUnderItsName)
     }
 }
 
+// Pairs of names that one form or another could take for each other: a
+// character and the escape that stands for it in ASCII files, a name and
+// the object name of another. Each name is a node holding a child, with a
+// material, a cluster linked to it, a user property and a take.
+const std::pair<const char*, const char*> kLookAlikeNames[] = {
+    {"x\"y", "x&quot;y"}, {"R\nD", "R&lf;D"}, {"C\rR", "C&cr;R"}, {"a&amp;b", "a&b"}, {"Box", "Model::Box"},
+};
+
+TEST_P(KRudNamesRoundTrip, LookAlikeNamesKeepTheirOwnObjects)
+{
+    std::vector<std::string> names;
+    for (const auto& pair : kLookAlikeNames)
+        names.insert(names.end(), {pair.first, pair.second});
+    KRudNode* root = mSource->GetRootNode();
+    KRudMesh* skinned = AddMeshNode(mManager, root, "Skinned", int(names.size()), {{0, 1, 2}});
+    KRudSkin* skin = KRudSkin::Create(mManager, "Skin");
+    skinned->AddDeformer(skin);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const char* name = names[i].c_str();
+        const std::string kid = "Kid " + std::to_string(i);
+        KRudMesh* mesh = AddMeshNode(mManager, root, name, 3, {{0, 1, 2}});
+        KRudNode* node = mesh->GetNode();
+        AddNode(mManager, node, kid.c_str());
+        // Materials that are alike would be one in RUD 5 files.
+        KRudSurfacePhong* material = KRudSurfacePhong::Create(mManager, name);
+        const rudDouble3 diffuse{{0.1 * double(i), 0.5, 0.5}};
+        material->FindProperty("DiffuseColor").Set(&diffuse, eRUD_VECTOR);
+        node->AddMaterial(material);
+        KRudCluster* cluster = KRudCluster::Create(mManager, name);
+        cluster->SetLink(node);
+        cluster->AddControlPointIndex(int(i), 1.0);
+        ASSERT_TRUE(KRudProperty(skin->GetRootProperty()).ConnectSrcObject(cluster));
+        AddUserProperty(*node, name, eDT_NUMBER, double(i), true);
+        ASSERT_TRUE(Animate(*node, "Lcl Translation", name, "X", {{0.0, 0.0f}, {1.0, float(i + 1)}}));
+        KRudTakeInfo take;
+        take.mName = name;
+        ASSERT_TRUE(mSource->SetTakeInfo(take));
+    }
+    const std::string path = Path((std::string("lookalike_") + GetParam().mName + ".rud").c_str());
+    ASSERT_TRUE(WriteIn(GetParam(), path)) << mWriteErrorText;
+    ASSERT_TRUE(Import(path)) << mImportError;
+
+    // Each name's own node, child, material, user property and take.
+    std::map<std::string, std::vector<KRudNode*>> nodesByName;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(mScene); ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(mScene, i);
+        nodesByName[node->GetName()].push_back(node);
+    }
+    std::vector<KRudNode*> nodes;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        SCOPED_TRACE(::testing::PrintToString(name));
+        ASSERT_EQ(nodesByName[name].size(), 1u);
+        KRudNode* node = nodesByName[name][0];
+        nodes.push_back(node);
+        ASSERT_EQ(node->GetChildCount(), 1);
+        EXPECT_EQ(std::string(node->GetChild(0)->GetName()), "Kid " + std::to_string(i));
+        ASSERT_EQ(node->GetMaterialCount(), 1);
+        EXPECT_EQ(std::string(node->GetMaterial(0)->GetName()), name);
+        // RUD 5 files give a user property its type in its name.
+        const std::string propertyName = GetParam().mVersion == 5 ? name + " (Number)" : name;
+        KRudProperty property = node->FindProperty(propertyName.c_str());
+        ASSERT_TRUE(property.IsValid());
+        double value = -1.0;
+        EXPECT_TRUE(property.Get(&value, eRUD_NUMBER));
+        EXPECT_EQ(value, double(i));
+        EXPECT_TRUE(mScene->GetTakeInfo(KString(name.c_str())));
+        KFCurve* curve = node->FindProperty("Lcl Translation").GetKFCurve("X", name.c_str());
+        ASSERT_TRUE(curve && curve->KeyGetCount() == 2);
+        EXPECT_EQ(curve->KeyGetValue(1), float(i + 1));
+    }
+    // Each cluster linked to its own name's node; RUD 5 files keep no
+    // cluster names, so the cluster is told by its control point.
+    KRudNode* readSkinned = mScene->FindNodeByName("Skinned");
+    ASSERT_TRUE(readSkinned && readSkinned->GetMesh());
+    ASSERT_EQ(readSkinned->GetMesh()->GetDeformerCountOfType(KRudDeformer::eSKIN), 1);
+    auto* readSkin = static_cast<KRudSkin*>(readSkinned->GetMesh()->GetDeformerOfType(0, KRudDeformer::eSKIN));
+    ASSERT_EQ(readSkin->GetClusterCount(), int(names.size()));
+    for (int i = 0; i < readSkin->GetClusterCount(); ++i) {
+        KRudCluster* cluster = readSkin->GetCluster(i);
+        ASSERT_EQ(cluster->GetControlPointIndicesCount(), 1);
+        const int index = cluster->GetControlPointIndices()[0];
+        ASSERT_TRUE(index >= 0 && index < int(names.size()));
+        SCOPED_TRACE(::testing::PrintToString(names[size_t(index)]));
+        EXPECT_EQ(cluster->GetLink(), nodes[size_t(index)]);
+        if (GetParam().mVersion == 6) {
+            EXPECT_EQ(std::string(cluster->GetName()), names[size_t(index)]);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, KRudNamesRoundTrip,
                          ::testing::Values(KNamesForm{"rud6_binary", 6, KRudWriterRud6::eBINARY},
                                            KNamesForm{"rud6_ascii", 6, KRudWriterRud6::eASCII},
+                                           KNamesForm{"rud6_encrypted", 6, KRudWriterRud6::eENCRYPTED},
                                            KNamesForm{"rud5_binary", 5, KRudWriterRud::eBINARY},
                                            KNamesForm{"rud5_ascii", 5, KRudWriterRud::eASCII}),
                          [](const auto& info) { return std::string(info.param.mName); });

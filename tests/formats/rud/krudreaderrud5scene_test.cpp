@@ -461,6 +461,58 @@ TEST_F(KReaderRud5SceneTest, LegacyCameraFieldsFollowTheCameraVersion)
     }
 }
 
+// A camera block holds its field of view, its focal length or both: the one
+// it lacks comes back as the one that frames the same view over the film
+// back and aperture mode of the block.
+TEST_F(KReaderRud5SceneTest, ALensValueTheCameraBlockLacksFramesTheViewOfTheOneItHolds)
+{
+    constexpr double kAbsent = -1.0;
+    const struct {
+        const char* mName;
+        int mVersion;
+        int mApertureMode;
+        double mAperture;  // the field of view
+        double mFocalLength;
+    } cases[] = {{"FieldOfViewOfAnOlderCamera", 205, KRudCamera::eVERTICAL, 61.0, kAbsent},
+                 // Older cameras' files hold no focal length that frames.
+                 {"FieldOfViewBesideAnOlderCamerasFocalLength", 205, KRudCamera::eHORIZONTAL, 61.0, 50.0},
+                 {"FocalLength", 220, KRudCamera::eFOCAL_LENGTH, kAbsent, 50.0},
+                 {"Both", 220, KRudCamera::eVERTICAL, 61.0, 50.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        ASSERT_TRUE(ReadLegacy(
+            [&c](KRud& rud) {
+                Model(rud, "Model::Eye", [&c](KRud& m) {
+                    m.FieldWriteNamedString("Type", "Camera");
+                    m.FieldWriteNamedInt("Version", c.mVersion);
+                    m.FieldWriteNamedInt("ApertureMode", c.mApertureMode);
+                    Doubles(m, "CameraAperture", {1.25, 0.5});
+                    m.FieldWriteNamedDouble("SqueezeRatio", 2.0);
+                    m.FieldWriteNamedString("ApertureFormat", "Custom");
+                    if (c.mAperture != kAbsent)
+                        m.FieldWriteNamedDouble("Aperture", c.mAperture);
+                    if (c.mFocalLength != kAbsent)
+                        m.FieldWriteNamedDouble("FocalLength", c.mFocalLength);
+                });
+            },
+            Form::eBINARY));
+        KRudCamera* camera = Node("Eye")->GetCamera();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_EQ(camera->GetApertureMode(), c.mApertureMode);
+        const double fieldOfView = Number(*camera, "FieldOfView");
+        const double focalLength = Number(*camera, "FocalLength");
+        if (c.mAperture != kAbsent) {
+            EXPECT_EQ(fieldOfView, c.mAperture);
+        }
+        if (c.mFocalLength != kAbsent && c.mVersion >= 210) {
+            EXPECT_EQ(focalLength, c.mFocalLength);
+        }
+        if (c.mAperture == kAbsent || c.mVersion < 210) {
+            EXPECT_NEAR(camera->ComputeFieldOfView(focalLength), fieldOfView, 1e-9 * fieldOfView);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- equal objects
 
 // Textures alike but for a trailing number in their names, and materials

@@ -187,7 +187,9 @@ TEST_F(KReaderRud5ShadingTest, ClipsNameTheFilesOfTheirMedia)
             });
         },
         Form::eASCII));
-    EXPECT_EQ(TextureFile("First"), mFolder + "sub/first.png");
+    // A file name whose file is nowhere stays as the file gives it; a
+    // relative name means the file's folder.
+    EXPECT_EQ(TextureFile("First"), "first.png");
     EXPECT_EQ(TextureFile("Relative"), relative);
     EXPECT_EQ(TextureFile("Missing"), mFolder + "sub/missing.png");
 }

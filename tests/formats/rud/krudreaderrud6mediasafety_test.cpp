@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -344,6 +345,27 @@ TEST_F(KReaderRud6MediaSafetyTest, AttacksChangeNothingOutsideTheScenesFolder)
         EXPECT_EQ(Listing(), before);
         setenv("TMPDIR", mTemp.c_str(), 1);
     }
+}
+
+// Embedded names that could lead out of the media folder are refused, and
+// the read says so, naming the first.
+TEST_F(KReaderRud6MediaSafetyTest, RefusedEmbeddedNamesAreWarnedOf)
+{
+    // A file embeds the content of one source once: each video its own.
+    std::vector<VideoRow> videos;
+    for (const char* name : {"..", "a/..", "clip.bin"}) {
+        const std::string source = mStaging + "source " + std::to_string(videos.size());
+        WriteBytes(source, name);
+        videos.push_back({std::string("Video::") + std::to_string(videos.size()), name, "", source, true});
+    }
+    EXPECT_TRUE(Import(Videos(videos)));
+    KString warnings;
+    mReader->GetWarnings(warnings);
+    const std::string text = warnings.Buffer();
+    EXPECT_NE(text.find("\"..\""), std::string::npos) << text;
+    EXPECT_NE(text.find(" 1 more"), std::string::npos) << text;
+    EXPECT_EQ(VideoFile("Video::2"), mScene6 + "scene.rdm/clip.bin");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mScene6 + "scene.rdm/"), fs::directory_iterator()), 1);
 }
 
 // Folders of another user take no media: they could change the files

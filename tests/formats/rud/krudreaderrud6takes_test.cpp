@@ -194,5 +194,33 @@ TEST_F(KReaderRud6TakesTest, TakeFilesAreReadInPlaceOnlyInsideTheFilesFolder)
     EXPECT_EQ(rud6test::FileBytes(inside), before);
 }
 
+// A take file cut short is never read as whole in silence: one cut inside
+// a block is not read, and its take comes from its inline block; one cut
+// inside its last line is read. Either is named in a warning.
+TEST_F(KReaderRud6TakesTest, ATakeFileCutShortIsWarnedOf)
+{
+    const std::string take = Path("sub/walk.tak");
+    ASSERT_TRUE(rud6test::WriteFile(take + ".rud", Form::eASCII, [](KRud& r) {
+        r.FieldWriteNamedString("Comments", "from the take file");
+        WriteBallChannels(r, 7.0);
+    }));
+    const std::vector<char> whole = rud6test::FileBytes(take + ".rud");
+    remove((take + ".rud").c_str());
+    ASSERT_EQ(whole.back(), '\n');
+    const struct {
+        size_t mKept;
+        double mValue;
+    } cuts[] = {{whole.size() - 8, 1.0}, {whole.size() - 1, 7.0}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.mKept);
+        std::ofstream(take, std::ios::binary | std::ios::trunc).write(whole.data(), std::streamsize(cut.mKept));
+        ASSERT_TRUE(Read(BallScene("Walk", [](KRud& r) { WriteTake(r, "Walk", 1.0, "walk.tak"); })));
+        EXPECT_FLOAT_EQ(Value("Lcl Translation", "Walk", 0.0), cut.mValue);
+        KString warnings;
+        mReader->GetWarnings(warnings);
+        EXPECT_NE(std::string(warnings.Buffer()).find("walk.tak"), std::string::npos) << warnings.Buffer();
+    }
+}
+
 }  // namespace
 }  // namespace rudsdk_20102

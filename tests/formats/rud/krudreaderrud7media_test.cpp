@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "rudfilesdk/formats/rud/read7/internal/krudreaderrud7.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudioevents.h"
 #include "rudfilesdk/objectmodel/rudblob.h"
@@ -29,6 +31,49 @@ bool Exists(const std::string& path)
 {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
+}
+
+// A texture shows the file its names find: the recorded one while it is
+// there, else the relative one beside the file read; found by neither, the
+// names stay as written.
+TEST_F(KReaderRud7MediaTest, TexturesNameTheFileTheirNamesFindBesideTheFile)
+{
+    const std::string recorded = Path("sub/recorded.png");
+    const std::string beside = Path("sub/beside.png");
+    for (const std::string& file : {recorded, beside})
+        fclose(fopen(file.c_str(), "wb"));
+    const struct {
+        const char* mTexture;
+        std::string mFileName;
+        const char* mRelativeName;
+        std::string mFound;
+    } textures[] = {
+        {"Recorded", recorded, "beside.png", recorded},
+        {"Moved", mFolder + "gone/beside.png", "beside.png", beside},
+        {"RelativeOnly", "", "beside.png", beside},
+        {"Nowhere", mFolder + "gone/none.png", "none.png", mFolder + "gone/none.png"},
+    };
+    ASSERT_TRUE(Read([&textures](KRud& rud) {
+        Block(rud, "Definitions", [](KRud& r) { rud6test::ObjectType(r, "Texture", 4); });
+        Block(rud, "Objects", [&textures](KRud& r) {
+            int64_t id = 1;
+            for (const auto& texture : textures) {
+                Object7(r, "Texture", id++, (std::string("Texture::") + texture.mTexture).c_str(), "",
+                        [&texture](KRud& t) {
+                            t.FieldWriteNamedString("FileName", texture.mFileName.c_str());
+                            t.FieldWriteNamedString("RelativeFilename", texture.mRelativeName);
+                        });
+            }
+        });
+    }));
+    int64_t id = 1;
+    for (const auto& texture : textures) {
+        SCOPED_TRACE(texture.mTexture);
+        const auto* read = KRudCast<KRudTexture>(mReader->FindObjectById(id++));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetFileName(), texture.mFound);
+        EXPECT_STREQ(read->GetRelativeFileName(), texture.mRelativeName);
+    }
 }
 
 // Only a document an external reference names is announced.

@@ -86,14 +86,15 @@ TEST_F(KWriterRud5Nearest, AStereoCameraIsWrittenAsACamera)
     KRudCameraStereo* stereo = KRudCameraStereo::Create(mManager, "");
     const double focalLength = 70.0;
     stereo->FindProperty("FocalLength").Set(&focalLength, eRUD_NUMBER);
+    const double fieldOfView = 61.0;
+    stereo->FindProperty("FieldOfView").Set(&fieldOfView, eRUD_NUMBER);
     AddNode(mManager, mSource->GetRootNode(), "Eyes", stereo);
     RoundTrip();
 
     KRudCamera* camera = Read("Eyes") ? Read("Eyes")->GetCamera() : nullptr;
     ASSERT_TRUE(camera);
-    double read = 0.0;
-    camera->FindProperty("FocalLength").Get(&read, eRUD_NUMBER);
-    EXPECT_EQ(read, focalLength);
+    EXPECT_EQ(camera->mFocalLength.Get(), focalLength);
+    EXPECT_EQ(camera->mFieldOfView.Get(), fieldOfView);
     EXPECT_TRUE(Warned("Eyes"));
 }
 

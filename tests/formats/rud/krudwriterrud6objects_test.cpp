@@ -559,7 +559,9 @@ TEST_F(KWriterRud6ObjectsTest, AConverterKeepingTheNameLeavesTheUsersFileAlone)
     EXPECT_GT(file.Rud().FieldReadGetCount(), 0);
 }
 
-TEST_F(KWriterRud6ObjectsTest, AMissingMediaFileIsReportedAndTheNextVideoIsWritten)
+// A media file that is not there is written by its names, as without
+// embedding, and named in a warning; the write succeeds with no error.
+TEST_F(KWriterRud6ObjectsTest, AMissingMediaFileIsWarnedOfAndTheNextVideoIsWritten)
 {
     BuildObjects();
     KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
@@ -572,9 +574,11 @@ TEST_F(KWriterRud6ObjectsTest, AMissingMediaFileIsReportedAndTheNextVideoIsWritt
 
     const std::string path = Path("missing.rud");
     EXPECT_TRUE(WriteDocument(mSource, path));
-    EXPECT_EQ(mWriteError, KRudWriter::eOUT_OF_MEMORY_FOR_EMBEDDING);
+    EXPECT_EQ(mWriteError, -1);
+    EXPECT_NE(mWriteWarnings.find(mFolder + "gone.png"), std::string::npos) << mWriteWarnings;
     EXPECT_TRUE(VideoFields(path, "Video::Clip").mContent);
     EXPECT_TRUE(VideoFields(path, "Video::Gone").mRelativeFilename);
+    EXPECT_FALSE(VideoFields(path, "Video::Gone").mContent);
 }
 
 // A scene may name any file as its media: only images go into the file;
@@ -609,7 +613,8 @@ TEST_F(KWriterRud6ObjectsTest, MediaThatAreNoImagesAreLeftOutWithAWarningNamingT
     EXPECT_EQ(mWriteError, -1);
     for (const auto& leak : leaks) {
         SCOPED_TRACE(leak.mVideo);
-        EXPECT_NE(mWriteWarnings.find("Media file \"" + leak.mFile + "\" is not an image; it is not embedded.\n"),
+        EXPECT_NE(mWriteWarnings.find("Media file \"" + leak.mFile + "\" (video \"" + leak.mVideo +
+                                      "\") is not an image; it is not embedded.\n"),
                   std::string::npos)
             << mWriteWarnings;
         const KVideoFields fields = VideoFields(path, ("Video::" + std::string(leak.mVideo)).c_str());

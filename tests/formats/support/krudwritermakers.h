@@ -42,9 +42,9 @@ std::unique_ptr<KRudWriter> MakeWriter(KRudSdkManager& manager, KRudExporter&)
 
 // Writes document to path with a new writer that make makes, and its own
 // options; whether the write and the close succeeded. The writer's last
-// error goes to error.
+// error goes to error, its warnings to warnings when given.
 inline bool WriteThrough(KMakeWriter make, KRudSdkManager& manager, KRudDocument* document,
-                         const std::string& path, int& error)
+                         const std::string& path, int& error, std::string* warnings = nullptr)
 {
     KRudExporter* exporter = KRudExporter::Create(&manager, "");
     std::unique_ptr<KRudWriter> writer = make(manager, *exporter);
@@ -52,6 +52,11 @@ inline bool WriteThrough(KMakeWriter make, KRudSdkManager& manager, KRudDocument
     bool written = writer->FileCreate(path.c_str()) && writer->Write(document, options);
     written = writer->FileClose() && written;
     error = writer->GetError().GetLastErrorID();
+    if (warnings) {
+        KString text;
+        writer->GetWarnings(text);
+        *warnings = text.Buffer();
+    }
     options->Destroy();
     writer.reset();
     exporter->Destroy();

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
 #include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsfile.h"
@@ -56,6 +57,7 @@ bool KRudReader3DS::DoFileOpen(const char* fileName)
         return false;
     }
     mFile = file;
+    mFolder = KPathGetFolder(KPathGetFullPath(fileName).Buffer());
     return true;
 }
 

@@ -7,8 +7,9 @@
 // into a chunk database and hands out its cameras, lights, meshes,
 // materials and keyframe nodes as records. The reader turns them into
 // nodes with mesh, light, camera and marker attributes, Phong materials
-// with up to two textures each, and the keyframe tracks into curves of the
-// take "Take 001".
+// with up to two diffuse textures each (and the textures of their specular
+// and bump maps on those channels), and the keyframe tracks into curves of
+// the take "Take 001".
 //
 // The file is Z-up: a position (x, y, z) becomes (x, z, -y), a scale
 // (x, y, z) becomes (x, z, y). Lengths are multiplied by the unit factor:
@@ -29,6 +30,11 @@
 // A spotlight's hotspot and falloff are its "HotSpot" and "Cone angle"
 // (the falloff is the outer cone); a camera's ranges are its near and far
 // planes.
+//
+// A map names its image by a file name that is read against the folder of
+// the .3ds file, where writers put the images (the working folder of the
+// process plays no part); the texture keeps the map's name as its relative
+// name, and an image found nowhere leaves it the path beside the file.
 //
 // Names are read whole: object, material and map names longer than the
 // format's fields (10, 16 and 12 characters), as other tools write them,
@@ -52,6 +58,7 @@
 
 #include <memory>
 
+#include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudreader.h"
 
 namespace rudsdk_20102 {
@@ -116,6 +123,8 @@ private:
     void Warn(const char* text);
 
     File3ds* mFile = nullptr;
+    // The folder of the file opened, absolute: the maps' images are there.
+    KString mFolder;
     std::unique_ptr<KRud3dsRead> mRead;
 
 };

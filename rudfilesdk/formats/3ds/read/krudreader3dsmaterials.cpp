@@ -1,14 +1,20 @@
 // KRudReader3DS: the materials, as Phong materials with the textures of
-// their first two maps.
+// their first two maps, and of their specular and bump maps on those
+// channels.
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/kreferencedfile.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
@@ -48,6 +54,18 @@ void SetPlacement(KRudTexture& texture, const Bitmap3ds& map, bool first)
     texture.SetWrapMode(wrap, wrap);
 }
 
+// The maps that show on a channel of the material, and the suffix of
+// their texture's name when a texture has the file's name already.
+struct KChannelMap {
+    int mSlot;
+    int mChannel;  // 0 .. 15, the channel's property in kTextureChannelProperties
+    const char* mSuffix;
+};
+constexpr KChannelMap kChannelMaps[] = {
+    {eMAP3DS_SPECULAR, KRudLayerElement::eCHANNEL_SPECULAR_COLOR - KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, ".specular"},
+    {eMAP3DS_BUMP, KRudLayerElement::eCHANNEL_BUMP - KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, ".bump"},
+};
+
 }  // namespace
 
 bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
@@ -69,7 +87,9 @@ bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
         // happens on the way.
         scene.AddMember(texture);
         read.mTextureNames.insert(name);
-        texture->SetFileName(file);
+        texture->SetFileName(KFileResolveReference(mFolder.Buffer(), file, nullptr).Buffer());
+        if (KPathIsRelative(file))
+            texture->SetRelativeFileName(file);
         return texture;
     };
 
@@ -113,6 +133,34 @@ bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
             SetPlacement(*textures.mFirst, first, true);
         if (textures.mSecond)
             SetPlacement(*textures.mSecond, second, false);
+
+        // The specular and bump maps show on the material's channels.
+        for (const KChannelMap& channelMap : kChannelMaps) {
+            const Bitmap3ds& map = record.mMaps[channelMap.mSlot];
+            if (!read.mTexture || !map.mName[0])
+                continue;
+            if (KRudTexture* texture = makeTexture(map.mName, int(i), channelMap.mSuffix)) {
+                SetPlacement(*texture, map, false);
+                KRudTextureLayerConverter::ConnectTextureToChannel(material, channelMap.mChannel, texture);
+            }
+        }
+        // The other maps (opacity, shininess, self-illumination,
+        // reflection, the masks) have no channel here.
+        std::string leftOut;
+        for (int slot = 0; read.mTexture && slot < kMapSlotCount3ds; ++slot) {
+            const bool kept = slot == eMAP3DS_TEXTURE || slot == eMAP3DS_TEXTURE2 ||
+                              std::any_of(std::begin(kChannelMaps), std::end(kChannelMaps),
+                                          [slot](const KChannelMap& map) { return map.mSlot == slot; });
+            if (!kept && record.mMaps[slot].mName[0])
+                leftOut += (leftOut.empty() ? "\"" : ", \"") + std::string(KRudQuotedText(record.mMaps[slot].mName).Buffer()) + '"';
+        }
+        if (!leftOut.empty()) {
+            mWarnings += "Material \"";
+            mWarnings += KRudQuotedText(record.mName);
+            mWarnings += "\": its maps ";
+            mWarnings += leftOut.c_str();
+            mWarnings += " are left out: no channel of a material holds them\n";
+        }
     }
     return true;
 }

@@ -29,13 +29,17 @@
 // with a warning.
 //
 // The file's fields are short: object names of 10 characters, material
-// names of 15, map names of 12 and 16-bit counts. Write renames the
-// scene's nodes and materials to fit (its own scene only, and only for the
-// write: the names come back afterwards); a mesh over 65,535 vertices or
-// triangles is left out with a warning rather than cut. Each material
-// map's image is copied next to the file under the name the map gives (a
-// name of more than 12 characters shortened to 8.3), a file of that name
-// being reused only when it holds the same bytes, else a free name taken.
+// names of 15, map names of 12 and 16-bit counts (in bytes: a name cut to
+// fit ends on a whole UTF-8 character). Write renames the scene's nodes
+// and materials to fit (its own scene only, and only for the write: the
+// names come back afterwards); a mesh over 65,535 vertices or triangles is
+// left out with a warning rather than cut. A material's maps are its two
+// diffuse textures and its specular and bump textures (a normal map in the
+// bump map's place); a texture of another channel is named in a warning.
+// Each map's image is copied next to the file under the name the map
+// gives (a name of more than 12 bytes shortened to 8.3), a file of that
+// name being reused only when it holds the same bytes, else a free name
+// taken.
 //
 // A node without a mesh, light or camera is a dummy keyframer node named
 // by its instance name, which a 3DS read gives back as "$$$DUMMY." and
@@ -115,6 +119,11 @@ private:
     // index outside them); null when memory runs out.
     Material3ds* ExportMaterial(KRud3dsWrite& write, const std::vector<KRudTexture*>& textures,
                                 const KRudSurfaceMaterial* material, int m, int t0, int t1);
+    // The specular and bump maps of the record of material, named name,
+    // from the textures the material shows in those channels; a warning
+    // for each texture of another channel, which the file leaves out.
+    void ExportChannelMaps(KRud3dsWrite& write, Material3ds& record, const KRudSurfaceMaterial& material,
+                           const KString& name);
     // Copies the texture's file next to the output, once per image and
     // write (a later map of the image takes the same name, its warnings
     // repeated); the file name the map names.
@@ -143,10 +152,11 @@ private:
 };
 
 // The name a texture file takes next to a 3DS file, whose map names hold
-// 12 characters: a name of at most 12 characters as it is, a longer one cut
-// to 8 characters before its first dot and 3 after it
-// (brickwall_diffuse.tga: brickwal.tga). A later attempt numbers it within
-// the same room (brickw_1.tga). A KFileNamingRule.
+// 12 bytes: a name of at most 12 bytes as it is, a longer one cut to 8
+// bytes before its first dot and 3 after it (brickwall_diffuse.tga:
+// brickwal.tga), each cut ending on a whole UTF-8 character
+// (abcdefgä.png: abcdefg.png). A later attempt numbers it within the same
+// room (brickw_1.tga). A KFileNamingRule.
 KString K3dsTextureFileName(const char* fileName, int attempt);
 
 }  // namespace rudsdk_20102

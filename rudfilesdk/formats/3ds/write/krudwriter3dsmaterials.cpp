@@ -1,12 +1,15 @@
 // KRudWriter3DS: materials and texture files.
 //
-// A 3DS face has one material, which carries at most two texture maps
-// naming their images by a bare file name of 12 characters. The mesh
-// export asks for one material per (material, first diffuse texture,
-// second diffuse texture) that its faces use; a textured one is named
-// after the mesh, the material and the textures ("3.Mat0Tex1",
-// "3.Mat0T1T2"), an untextured one after the material itself. Each map's
-// image is copied next to the file under the name the map gives.
+// A 3DS face has one material, whose texture maps name their images by a
+// bare file name of 12 characters. The mesh export asks for one material
+// per (material, first diffuse texture, second diffuse texture) that its
+// faces use; a textured one is named after the mesh, the material and the
+// textures ("3.Mat0Tex1", "3.Mat0T1T2"), an untextured one after the
+// material itself. The two diffuse textures fill the texture maps; the
+// material's specular and bump textures its specular and bump maps (a
+// normal map fills the bump map when there is no bump texture, with a
+// warning); a texture in any other channel is named in a warning. Each
+// map's image is copied next to the file under the name the map gives.
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +23,7 @@
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudtexturefilecopy.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
@@ -141,7 +145,7 @@ KString K3dsTextureFileName(const char* fileName, int attempt)
         return name;
     const int dot = name.FindChar('.');
     const KString stem = dot < 0 ? name : name.Left(dot);
-    const KString extension = dot < 0 ? KString() : name.MidToEnd(dot).Left(4);
+    const KString extension = dot < 0 ? KString() : name.MidToEnd(dot).LeftOnCharacter(4);
     KString suffix;
     if (attempt > 0) {
         char number[16];
@@ -149,7 +153,7 @@ KString K3dsTextureFileName(const char* fileName, int attempt)
         suffix = number;
     }
     const int room = std::max(0, 8 - suffix.GetLen());
-    KString result = stem.Left(room);
+    KString result = stem.LeftOnCharacter(room);
     result += suffix;
     result += extension;
     return result;
@@ -218,7 +222,7 @@ Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const std::vecto
     } else {
         name = material ? material->GetName() : "Default";
     }
-    name = name.Left(kMaterialNameLimit);
+    name = name.LeftOnCharacter(kMaterialNameLimit);
     SetName3ds(record->mName, name.Buffer());
     if (first) {
         Bitmap3ds& map = record->mMaps[eMAP3DS_TEXTURE];
@@ -231,7 +235,49 @@ Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const std::vecto
         const double alpha = second->GetTextureAlpha();
         map.mStrength = static_cast<float>(second->GetBlendMode() == KRudTexture::eADDITIVE ? alpha / 2.0 : alpha);
     }
+    if (material && write.mTexture)
+        ExportChannelMaps(write, *record, *material, name);
     return record;
+}
+
+void KRudWriter3DS::ExportChannelMaps(KRud3dsWrite& write, Material3ds& record, const KRudSurfaceMaterial& material,
+                                      const KString& name)
+{
+    if (!write.mChannelsRead && write.mScene)
+        write.mChannels.ReadScene(*write.mScene);
+    write.mChannelsRead = true;
+    using E = KRudLayerElement;
+    // A normal map has no map of its own: it takes the bump map's, when
+    // the material shows no bump texture.
+    const KRudTexture* bump = write.mChannels.Get(material, E::eCHANNEL_BUMP);
+    for (int c = E::eCHANNEL_DIFFUSE_COLOR + 1; c < E::eCHANNEL_DIFFUSE_COLOR + E::kTextureChannelCount; ++c) {
+        KRudTexture* texture = write.mChannels.Get(material, c);
+        if (!texture || !*texture->GetFileName())
+            continue;
+        const bool normalAsBump = c == E::eCHANNEL_NORMAL_MAP && !bump;
+        const int slot = c == E::eCHANNEL_SPECULAR_COLOR ? eMAP3DS_SPECULAR
+                         : c == E::eCHANNEL_BUMP || normalAsBump ? eMAP3DS_BUMP
+                                                                 : -1;
+        if (slot < 0) {
+            write.mChannels.Warn(mWarnings, *texture, material, c,
+                                 c == E::eCHANNEL_NORMAL_MAP
+                                     ? "is left out: 3DS files hold no normal maps, and the bump map shows the "
+                                       "material's bump texture"
+                                     : "is left out: 3DS files hold no texture there");
+            continue;
+        }
+        if (texture->GetMappingType() != KRudTexture::eUV) {
+            write.mChannels.Warn(mWarnings, *texture, material, c,
+                                 "is left out: 3DS maps show UV-mapped textures only");
+            continue;
+        }
+        if (normalAsBump)
+            write.mChannels.Warn(mWarnings, *texture, material, c,
+                                 "is written as the material's bump map: 3DS files hold no normal maps");
+        Bitmap3ds& map = record.mMaps[slot];
+        FillMap(map, *texture, CopyTextureFile(write, *texture, name.Buffer()));
+        map.mStrength = 1.0f;
+    }
 }
 
 }  // namespace rudsdk_20102

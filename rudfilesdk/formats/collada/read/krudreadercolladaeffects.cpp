@@ -6,7 +6,8 @@
 // into a Phong material, Lambert and Constant into a Lambert one, whose
 // properties the parameters set (a Blinn or Constant one says so in its
 // "ShadingModel"); any other model gets a plain material naming it, with a
-// property made for each parameter it gives. An effect of other profiles
+// property made for each parameter it gives. A <bump> in the technique's
+// <extra> gives the normal map or bump map. An effect of other profiles
 // only, and a material whose effect the document lacks, get a default
 // material. A material of the document is a copy of its effect's material,
 // and the polygons a node binds it to show the effect's textures.
@@ -277,6 +278,26 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
     }
     if (transparent || transparency)
         SetOpacity(*material, transparent, transparency);
+    // The common profile has no bump parameter: tools write a normal or
+    // bump map in the technique's <extra>, in a <bump> of any profile,
+    // whose "bumptype" says which ("NORMALMAP"; "HEIGHTFIELD" or none for
+    // a bump map).
+    KArrayTemplate<Element*> extras;
+    ColladaXml::FindChildren(ColladaXml::FindTechnique(profile), "extra", extras);
+    for (Element* extra : extras) {
+        for (Element* technique = ColladaXml::FirstChild(extra); technique;
+             technique = ColladaXml::NextSibling(technique)) {
+            for (Element* bump = ColladaXml::FirstChild(technique); bump && IsNamed(technique, "technique");
+                 bump = ColladaXml::NextSibling(bump)) {
+                if (!IsNamed(bump, "bump"))
+                    continue;
+                const bool normal = ColladaXml::GetAttribute(bump, "bumptype").Upper() == "NORMALMAP";
+                ReadEffectTextures(bump, id,
+                                   normal ? KRudLayerElement::eCHANNEL_NORMAL_MAP : KRudLayerElement::eCHANNEL_BUMP,
+                                   newParams);
+            }
+        }
+    }
     FileEffect(effect, id.Buffer(), material);
     return true;
 }

@@ -1,17 +1,21 @@
 // KRudReaderCollada: images, the files that textures show.
 //
 // An image names its file with a URI ("file:///D|/maps/wood.png",
-// "file:///home/u/wood.png", "maps/a%20b.png"). The texture takes it as a
-// path of this system: escapes decoded, the scheme taken from the start
-// only, an old drive-letter form ("D|") written as a drive ("D:"). A
-// relative reference is relative to the document.
-
+// "file://localhost/home/u/wood.png", "file:/home/u/wood.png",
+// "maps/a%20b.png"). The texture takes it as a path of this system: the
+// scheme taken from the start only, the authority of a "file:" URI this
+// machine's when it is empty or "localhost" (another one is read as the
+// start of a path, as some writers mean it), escapes of the path decoded,
+// an old drive-letter form ("D|") written as a drive ("D:"). A relative
+// reference is relative to the document. Only a URI that names no local
+// file ("http:") is warned of.
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/kreferencedfile.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
@@ -65,6 +69,36 @@ bool HasDrive(const KString& path)
            (path.Buffer()[1] == '|' || path.Buffer()[1] == ':');
 }
 
+// The length of uri's scheme ("file", "http") before its ':'; 0 for a
+// reference without one. A drive letter ("D:/maps") is no scheme.
+int SchemeLength(const KString& uri)
+{
+    const char* p = uri.Buffer();
+    if (!std::isalpha(static_cast<unsigned char>(p[0])))
+        return 0;
+    int length = 1;
+    while (std::isalnum(static_cast<unsigned char>(p[length])) || p[length] == '+' ||
+           p[length] == '-' || p[length] == '.')
+        ++length;
+    return p[length] == ':' && length > 1 ? length : 0;
+}
+
+// The path of a "file:" URI from what follows "file:": "///home/u/a.png",
+// "//localhost/home/u/a.png" and "/home/u/a.png" name "/home/u/a.png";
+// a drive may follow the slash ("///D|/maps").
+KString FileUriPath(const KString& rest)
+{
+    if (!StartsWith(rest, "//"))
+        return rest;
+    KString path = rest.MidToEnd(2);
+    constexpr char kLocalHost[] = "localhost/";
+    if (path.Left(static_cast<int>(sizeof kLocalHost) - 1).Lower() == kLocalHost)
+        path = path.MidToEnd(static_cast<int>(sizeof kLocalHost) - 2);
+    if (StartsWith(path, "/") && HasDrive(path.MidToEnd(1)))
+        path = path.MidToEnd(1);
+    return path;
+}
+
 }  // namespace
 
 bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
@@ -79,24 +113,15 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
         Error(KString("Image ") + KRudQuotedText(id) + " has no input file.", image);
         return false;
     }
-    const KString uri = DecodeEscapes(ColladaXml::GetContent(initFrom));
-    KString path;
-    if (StartsWith(uri, "file:///")) {
-        // A drive letter follows the third slash, a root folder begins with
-        // it.
-        path = uri.MidToEnd(8);
-        if (!HasDrive(path))
-            path = uri.MidToEnd(7);
-    } else if (StartsWith(uri, "file://")) {
-        path = uri.MidToEnd(7);
-    } else if (StartsWith(uri, "./")) {
-        path = uri.MidToEnd(2);
-    } else {
-        path = uri;
-        Warn(KString("Image file path ") + KRudQuotedText(path) +
-             " does not begin with \"./\", \"file://\" or \"file:///\". Some textures might not be "
-             "loaded.");
-    }
+    const KString uri = ColladaXml::GetContent(initFrom);
+    const int schemeLength = SchemeLength(uri);
+    const KString scheme = uri.Left(schemeLength).Lower();
+    const bool local = schemeLength == 0 || scheme == "file";
+    KString path = uri;
+    if (scheme == "file")
+        path = DecodeEscapes(FileUriPath(uri.MidToEnd(schemeLength + 1)));
+    else if (local)
+        path = DecodeEscapes(StartsWith(uri, "./") ? uri.MidToEnd(2) : uri);
     if (HasDrive(path) && path.Buffer()[1] == '|')
         path = path.Left(1) + ":" + path.MidToEnd(2);
 
@@ -110,11 +135,14 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
     // then from the working folder; it stays the relative name as the file
     // gives it. An absolute one is also given relative to the program's
     // folder.
-    if (KRudPathIsRelative(path.Buffer())) {
-        const KString besideDocument =
-            KPathJoinAndClean(KPathGetFolder(GetFileName().Buffer()).Buffer(), path.Buffer());
-        const bool fromWorkingFolder =
-            !KRudFileExists(besideDocument.Buffer()) && KRudFileExists(path.Buffer());
+    if (!local) {
+        texture->SetFileName(path.Buffer());
+        Warn(KString("Image file path ") + KRudQuotedText(path) +
+             " names no local file. Some textures might not be loaded.");
+    } else if (KRudPathIsRelative(path.Buffer())) {
+        const KString folder = KPathGetFolder(KPathGetFullPath(GetFileName().Buffer()).Buffer());
+        const KString besideDocument = KFileResolveReference(folder.Buffer(), nullptr, path.Buffer());
+        const bool fromWorkingFolder = !KRudFileExists(besideDocument.Buffer()) && KRudFileExists(path.Buffer());
         texture->SetFileName(fromWorkingFolder ? path.Buffer() : besideDocument.Buffer());
         texture->SetRelativeFileName(path.Buffer());
     } else {

@@ -21,9 +21,18 @@
 // texture whose "UseMaterial" is false) gets a material of its own,
 // "T-diffuse-Material", made for the document only.
 //
+// A normal map and a bump map go into <bump> elements of the technique's
+// <extra>, "bumptype" "NORMALMAP" and "HEIGHTFIELD":
+//
+//     <technique sid="standard"><phong>...</phong>
+//       <extra><technique profile="FCOLLADA">
+//         <bump bumptype="NORMALMAP"><texture texture="N-image-sampler" ...
+//
 // The shading elements keep the schema's order, and each channel holds one
-// colour or one texture: what the shading model cannot hold, and a second
-// texture on one channel, is reported and left out.
+// colour or one texture: what the shading model cannot hold, a second
+// texture on one channel, and a texture of a channel the profile has no
+// place for (the factors, shininess, displacement), is reported and left
+// out.
 
 #include <cctype>
 #include <cstring>
@@ -33,6 +42,7 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/krudmaterialtexturechannels.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -83,20 +93,74 @@ const KParameter kParameters[] = {
 constexpr int kParameterCount = int(sizeof(kParameters) / sizeof(kParameters[0]));
 
 // The texture channels written: the layer element type and the parameter
-// that shows it.
+// that shows it. The common profile has no bump parameter: a normal map
+// and a bump map go into a <bump> of the technique's <extra>, under the
+// profile below, whose "bumptype" tells the two apart.
 struct KTextureChannel {
     int mType;
     const char* mParameter;
+    const char* mBumpType;  // null for a parameter of the shading element
 };
 const KTextureChannel kTextureChannels[] = {
-    {KRudLayerElement::eCHANNEL_AMBIENT_COLOR, "ambient"},
-    {KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, "diffuse"},
-    {KRudLayerElement::eCHANNEL_EMISSIVE_COLOR, "emission"},
-    {KRudLayerElement::eCHANNEL_REFLECTION_COLOR, "reflective"},
-    {KRudLayerElement::eCHANNEL_SPECULAR_COLOR, "specular"},
-    {KRudLayerElement::eCHANNEL_TRANSPARENT_COLOR, "transparent"},
+    {KRudLayerElement::eCHANNEL_AMBIENT_COLOR, "ambient", nullptr},
+    {KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, "diffuse", nullptr},
+    {KRudLayerElement::eCHANNEL_EMISSIVE_COLOR, "emission", nullptr},
+    {KRudLayerElement::eCHANNEL_REFLECTION_COLOR, "reflective", nullptr},
+    {KRudLayerElement::eCHANNEL_SPECULAR_COLOR, "specular", nullptr},
+    {KRudLayerElement::eCHANNEL_TRANSPARENT_COLOR, "transparent", nullptr},
+    {KRudLayerElement::eCHANNEL_NORMAL_MAP, "bump", "NORMALMAP"},
+    {KRudLayerElement::eCHANNEL_BUMP, "bump", "HEIGHTFIELD"},
 };
 constexpr int kTextureChannelCount = int(sizeof(kTextureChannels) / sizeof(kTextureChannels[0]));
+constexpr char kBumpProfile[] = "FCOLLADA";
+
+// The entry of the layer element type; -1 for a channel the format holds
+// no texture in.
+int TextureChannelOf(int type)
+{
+    for (int c = 0; c < kTextureChannelCount; ++c) {
+        if (kTextureChannels[c].mType == type)
+            return c;
+    }
+    return -1;
+}
+
+// The texture channels' layer element types in the order they are
+// exported: the table's, then the others, which are warned of.
+std::vector<int> ExportOrder()
+{
+    std::vector<int> order;
+    for (const KTextureChannel& channel : kTextureChannels)
+        order.push_back(channel.mType);
+    for (int type = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+         type < KRudLayerElement::eCHANNEL_DIFFUSE_COLOR + KRudLayerElement::kTextureChannelCount; ++type) {
+        if (TextureChannelOf(type) < 0)
+            order.push_back(type);
+    }
+    return order;
+}
+
+// The <bump> of the bump type in the <extra> of the effect's technique,
+// made with the elements above it when missing; null when it cannot be
+// made.
+xmlNode* BumpHolder(xmlNode* technique, const char* bumpType)
+{
+    xmlNode* extra = FindChild(technique, "extra");
+    if (!extra)
+        extra = AddChild(technique, "extra");
+    xmlNode* profile = ColladaXml::FindTechniqueByProfile(extra, kBumpProfile);
+    if (!profile && extra) {
+        profile = AddChild(extra, "technique");
+        SetAttribute(profile, "profile", kBumpProfile);
+    }
+    for (xmlNode* bump = FindChild(profile, "bump"); bump; bump = ColladaXml::NextSibling(bump)) {
+        if (ColladaXml::IsNamed(bump, "bump") && ColladaXml::GetAttribute(bump, "bumptype") == bumpType)
+            return bump;
+    }
+    xmlNode* bump = profile ? AddChild(profile, "bump") : nullptr;
+    SetAttribute(bump, "bumptype", bumpType);
+    return bump;
+}
 
 // A texture's "texcoord": this prefix and the UV set (the layer) it uses.
 constexpr char kUvSetPrefix[] = "CHANNEL";
@@ -333,9 +397,16 @@ KString AddSampler(xmlNode* profile, const KString& imageId)
 void BindUvSets(xmlNode* binding, xmlNode* effect)
 {
     xmlNode* technique = FindChild(FindChild(effect, "profile_COMMON"), "technique");
-    std::unordered_set<std::string> bound;
+    // The shading element's parameters, then the bump maps of the extra.
+    std::vector<xmlNode*> parameters;
     for (xmlNode* parameter = ColladaXml::FirstChild(ColladaXml::FirstChild(technique)); parameter;
-         parameter = ColladaXml::NextSibling(parameter)) {
+         parameter = ColladaXml::NextSibling(parameter))
+        parameters.push_back(parameter);
+    xmlNode* bumps = ColladaXml::FindTechniqueByProfile(FindChild(technique, "extra"), kBumpProfile);
+    for (xmlNode* bump = FindChild(bumps, "bump"); bump; bump = ColladaXml::NextSibling(bump))
+        parameters.push_back(bump);
+    std::unordered_set<std::string> bound;
+    for (xmlNode* parameter : parameters) {
         for (xmlNode* texture = FindChild(parameter, "texture"); texture; texture = ColladaXml::NextSibling(texture)) {
             const KString texcoord = ColladaXml::GetAttribute(texture, "texcoord");
             const int prefix = int(sizeof(kUvSetPrefix)) - 1;
@@ -455,10 +526,12 @@ bool KRudColladaDocumentWriter::ExportTextures(KRudNode& node, KRudMesh& mesh)
         const KRudLayerElement::EMappingMode mapping =
             materialElement ? materialElement->GetMappingMode() : KRudLayerElement::eNONE;
 
-        for (int c = 0; layer && c < kTextureChannelCount; ++c) {
-            KRudLayerElementTexture* element = layer->GetTextures(kTextureChannels[c].mType);
+        static const std::vector<int> kExportOrder = ExportOrder();
+        for (const int type : kExportOrder) {
+            KRudLayerElementTexture* element = layer ? layer->GetTextures(type) : nullptr;
             if (!element)
                 continue;
+            const int c = TextureChannelOf(type);
             const bool byScene = element->GetReferenceMode() == KRudLayerElement::eINDEX;
             if (byScene)
                 sceneLists();
@@ -499,6 +572,11 @@ bool KRudColladaDocumentWriter::ExportTextures(KRudNode& node, KRudMesh& mesh)
                             " in mesh for node " + nodeId + ".");
                     continue;
                 }
+                if (c < 0) {
+                    WarnChannelLeftOut(*texture, shown[size_t(i)], unnamed[size_t(i)] > 0 || !materialElement,
+                                       type);
+                    continue;
+                }
                 const KString imageId = ExportImage(*texture);
                 const KString textureName = texture->GetNameWithNameSpacePrefix() + "-" + kTextureChannels[c].mParameter;
                 std::vector<KRudSurfaceMaterial*>& list = shown[size_t(i)];
@@ -536,6 +614,7 @@ bool KRudColladaDocumentWriter::AddEffectTexture(KRudSurfaceMaterial& material, 
         return false;
     xmlNode* effect = mShadings[&material].mEffect;
     const char* channelName = kTextureChannels[channel].mParameter;
+    const char* bumpType = kTextureChannels[channel].mBumpType;
     const KString textureName = texture.GetNameWithNameSpacePrefix() + "-" + channelName;
     const KString effectUrl = ColladaXml::Reference(ColladaXml::GetAttribute(effect, "id"));
     const KString notWritten = effectUrl + "." + " Could not export texture " + textureName + ".";
@@ -554,13 +633,13 @@ bool KRudColladaDocumentWriter::AddEffectTexture(KRudSurfaceMaterial& material, 
     const EModel model = ColladaXml::IsNamed(shading, "lambert") ? eLAMBERT
                          : ColladaXml::IsNamed(shading, "blinn") ? eBLINN
                                                                  : ePHONG;
-    if (!kParameters[parameter].mIn[model]) {
+    if (!bumpType && !kParameters[parameter].mIn[model]) {
         Warning(KString("A ") + ColladaXml::GetName(shading) + " effect has no " + channelName + ": effect " +
                 notWritten);
         return true;
     }
 
-    xmlNode* holder = FindChild(shading, channelName);
+    xmlNode* holder = bumpType ? BumpHolder(technique, bumpType) : FindChild(shading, channelName);
     if (!holder) {
         // Before the first parameter that comes after it.
         xmlNode* next = ColladaXml::FirstChild(shading);
@@ -599,7 +678,7 @@ bool KRudColladaDocumentWriter::AddEffectTexture(KRudSurfaceMaterial& material, 
                              texture.GetBlendMode() == KRudTexture::eTRANSLUCENT ? "NONE" : "ADD");
     // A channel shows its texture instead of its colour: the material's
     // colour has no place left.
-    if (xmlNode* color = FindChild(holder, "color")) {
+    if (xmlNode* color = bumpType ? nullptr : FindChild(holder, "color")) {
         xmlUnlinkNode(color);
         xmlFreeNode(color);
         if (PropertyOf(material, kParameters[parameter].mColor, eRUD_VECTOR).IsValid())
@@ -607,6 +686,21 @@ bool KRudColladaDocumentWriter::AddEffectTexture(KRudSurfaceMaterial& material, 
                     " is not written: its channel shows the texture " + textureName + " instead.");
     }
     return true;
+}
+
+void KRudColladaDocumentWriter::WarnChannelLeftOut(const KRudTexture& texture,
+                                                    const std::vector<KRudSurfaceMaterial*>& materials,
+                                                    bool withoutMaterial, int type)
+{
+    static const char kLeftOut[] = "is left out: Collada's common profile holds no texture there";
+    std::unordered_set<const KRudSurfaceMaterial*> warned;
+    for (const KRudSurfaceMaterial* material : materials) {
+        if (material && warned.insert(material).second &&
+            mChannelsWarned.emplace(&texture, material, type).second)
+            Warning(KRudTextureChannelWarning(texture, material, type, kLeftOut));
+    }
+    if (withoutMaterial && mChannelsWarned.emplace(&texture, nullptr, type).second)
+        Warning(KRudTextureChannelWarning(texture, nullptr, type, kLeftOut));
 }
 
 void KRudColladaDocumentWriter::BindMaterials(xmlNode* instance, xmlNode* geometry, KRudNode& node,

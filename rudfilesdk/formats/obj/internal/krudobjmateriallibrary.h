@@ -12,6 +12,7 @@ class KRudScene;
 class KRudSdkManager;
 class KRudSurfaceMaterial;
 class KRudTexture;
+class KRudWarnings;
 
 // A library is read whole when the OBJ file names it and closed again;
 // materials are made from its definitions when the OBJ file first uses
@@ -37,14 +38,24 @@ public:
 
     // The material of the definition named name, made through the manager
     // and joined to the scene: a Lambert material for illumination models
-    // 0 and 1, else a Phong one, with a texture for its diffuse map (null
-    // without one). The texture's file is the map's path, what follows the
-    // options before it (-s 1 1 1, -clamp on, ...) with blanks inside kept,
-    // "\" read as "/", taken from the library's folder when relative; its
-    // relative file name the relative path as written. False, with both
+    // 0 and 1, else a Phong one. Its diffuse map ("map_Kd") becomes
+    // texture (null without one), for the faces; every other map statement
+    // a texture connected to the material's channel (kRudObjTextureMaps),
+    // named after the material and the channel ("Wood_SpecularColor"). A
+    // texture's file is the map's path, what follows the options before it
+    // with blanks inside kept, "\" read as "/", taken from the library's
+    // folder when relative; its relative file name the relative path as
+    // written. Of the options, "-s" and "-o" give the texture's scaling and
+    // translation in u and v, "-clamp on" clamps it, and a bump map's "-bm"
+    // is the material's "BumpFactor"; warnings name the material with the
+    // options left out, the maps no channel holds ("decal"), and the maps a
+    // Lambert material has no channel for ("map_Ks" ...). False, with both
     // null, when no library defines name.
     bool CreateMaterial(KRudSdkManager& manager, KRudScene& scene, const char* name,
-                        KRudSurfaceMaterial*& material, KRudTexture*& texture) const;
+                        KRudSurfaceMaterial*& material, KRudTexture*& texture, KRudWarnings& warnings) const;
+
+    // One map statement of a definition (the .cpp file's).
+    struct Map;
 
 private:
     struct Definition;

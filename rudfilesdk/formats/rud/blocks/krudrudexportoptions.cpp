@@ -15,7 +15,7 @@ const char* const kOptionPaths[KRudExportOptionsScope::eOPTION_COUNT] = {
     kRudExportTexture,   kRudExportShape,
     kRudExportGobo,      kRudExportPivot,
     kRudExportAnimation, kRudExportGlobalSettings,
-    kRudExportEmbedded};
+    kRudExportEmbedded,  kRudExportEmbedMedia};
 
 }  // namespace
 
@@ -23,6 +23,11 @@ bool KRudExportOption(const char* path, bool defaultValue)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
+}
+
+bool KRudExportEmbeddingAsked()
+{
+    return KRudExportOption(kRudExportEmbedded, false) || KRudExportOption(kRudExportEmbedMedia, false);
 }
 
 KString KRudExportPassword()

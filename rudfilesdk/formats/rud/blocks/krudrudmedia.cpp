@@ -140,14 +140,22 @@ bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video,
         video.SetOriginalFormat(rud.FieldReadNamedBool("OriginalFormat", false));
         video.SetOriginalFileName(rud.FieldReadNamedString("OriginalFilename", "").Buffer());
     }
-    rud.FieldReadNamedString("Filename", "");
+    // The video's own name leads; a video that has none (one named by its
+    // relative name alone) is known by the name the writer gave its media.
+    const KString writtenName = rud.FieldReadNamedString("Filename", "");
     KString fileName = video.GetFileName();
+    if (fileName.IsEmpty())
+        fileName = writtenName;
     KString relativeName = rud.FieldReadNamedString("RelativeFilename", "");
+    bool extracted = false;
     if (rud.FieldReadBegin("Content")) {
-        KRudReadMediaContent(rud, manager, video.GetOriginalFormat(),
-                             KString(video.GetOriginalFileName()), fileName, relativeName, warnings);
+        extracted = KRudReadMediaContent(rud, manager, video.GetOriginalFormat(),
+                                         KString(video.GetOriginalFileName()), fileName,
+                                         relativeName, warnings);
         rud.FieldReadEnd();
     }
+    if (!extracted)
+        fileName = rud.ResolveReferencedFile(fileName.Buffer(), relativeName.Buffer());
     video.SetFileName(fileName.Buffer());
     video.SetRelativeFileName(relativeName.Buffer());
     return !fileName.IsEmpty();

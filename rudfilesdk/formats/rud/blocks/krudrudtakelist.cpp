@@ -1,5 +1,8 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudtakelist.h"
 
+#include <algorithm>
+
+#include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
@@ -88,6 +91,31 @@ void FillTakeSpans(KRudScene* scene, KRudTakeInfo& take)
     }
 }
 
+// A curve node with children has keys when one of them has; one without
+// children when its curve has.
+bool CurveNodeHasKeys(const KFCurveNode& curveNode)
+{
+    if (curveNode.GetCount() > 0) {
+        for (int i = 0; i < curveNode.GetCount(); ++i) {
+            if (KFCurveNode* child = curveNode.Get(i); child && CurveNodeHasKeys(*child))
+                return true;
+        }
+        return false;
+    }
+    return curveNode.GetCurve() && curveNode.GetCurve()->KeyGetCount() > 0;
+}
+
+// Whether a member of the document has keys in its default take.
+bool AnyDefaultTakeKeyed(KRudDocument& document)
+{
+    bool keyed = false;
+    KRudForEachSourceObject(document.GetRootProperty(), [&keyed](KRudObject* member) {
+        keyed = keyed ||
+                (KRudCast<KRudTakeNodeContainer>(member) && KRudHasKeys(*member, KRudTakeNode::kDefaultName));
+    });
+    return keyed;
+}
+
 }  // namespace
 
 std::vector<KRudTakeInfo> KRudSelectedTakes(KRudDocument& document, KRudScene* scene)
@@ -95,16 +123,24 @@ std::vector<KRudTakeInfo> KRudSelectedTakes(KRudDocument& document, KRudScene* s
     KArrayTemplate<KString*> names;
     document.FillTakeNameArray(names);
     std::vector<KRudTakeInfo> takes;
-    for (KString* name : names) {
-        if (!(*name == KRudTakeNode::kDefaultName)) {
-            const KRudTakeInfo* info = document.GetTakeInfo(*name);
-            if (!info || info->mSelect) {
-                takes.push_back(info ? *info : KRudTakeInfo());
-                takes.back().mName = *name;
-            }
+    const auto select = [&](const KString& name) {
+        const KRudTakeInfo* info = document.GetTakeInfo(name);
+        if (!info || info->mSelect) {
+            takes.push_back(info ? *info : KRudTakeInfo());
+            takes.back().mName = name;
         }
+    };
+    for (KString* name : names) {
+        if (!(*name == KRudTakeNode::kDefaultName))
+            select(*name);
         delete name;
     }
+    const KString defaultName(KRudTakeNode::kDefaultName);
+    const bool defaultListed = std::any_of(takes.begin(), takes.end(), [&](const KRudTakeInfo& take) {
+        return KRudFileTakeName(take.mName) == defaultName;
+    });
+    if (!defaultListed && AnyDefaultTakeKeyed(document))
+        select(defaultName);
     KCurrentTakesKept kept(document);
     for (KRudTakeInfo& take : takes)
         FillTakeSpans(scene, take);
@@ -118,12 +154,60 @@ KString KRudFileTakeName(const KString& take)
 
 KString KRudFileCurrentTake(const KRudDocument& document, const std::vector<KRudTakeInfo>& takes)
 {
-    const KString current = document.GetCurrentTakeName();
+    // Files name the take "" a scene starts with as the default take: a
+    // document playing either plays that take of the file.
+    const KString current = KRudFileTakeName(document.GetCurrentTakeName());
     for (const KRudTakeInfo& take : takes) {
-        if (take.mName == current)
-            return KRudFileTakeName(current);
+        if (KRudFileTakeName(take.mName) == current)
+            return current;
     }
-    return current;
+    return document.GetCurrentTakeName();
+}
+
+const char* KRudPlayedTake(KRudTakeNodeContainer& object, const char* take)
+{
+    if (object.SetCurrentTakeNodeByName(take) && object.GetCurrentTakeNodeIndex() != 0)
+        return take;
+    // The default take is current now, found or fallen back to.
+    return KRudHasKeys(object, KRudTakeNode::kDefaultName) ? KRudTakeNode::kDefaultName : nullptr;
+}
+
+bool KRudHasKeys(KRudObject& object, const char* take)
+{
+    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
+         property = object.GetNextProperty(property)) {
+        const KFCurveNode* channel = property.GetKFCurveNode(false, take);
+        if (channel && CurveNodeHasKeys(*channel))
+            return true;
+    }
+    return false;
+}
+
+bool KRudChannelHasKeys(KRudTakeNodeContainer& object, const char* channel, bool axes)
+{
+    KRudTakeNode* defaults = object.GetDefaultTakeNode();
+    const auto keyed = [&](const char* axis) {
+        return object.IsAnimated(channel, axis) || (defaults && defaults->HasAnimation(channel, axis));
+    };
+    return axes ? keyed("X") || keyed("Y") || keyed("Z") : keyed(nullptr);
+}
+
+std::vector<KRudTakeNodeContainer*> KRudShadowedDefaultTakes(KRudDocument& document)
+{
+    std::vector<KRudTakeNodeContainer*> objects;
+    const KString starting;
+    const KRudTakeInfo* info = document.GetTakeInfo(starting);
+    if ((info && !info->mSelect) || !document.IsValidTakeName(starting))
+        return objects;
+    KRudForEachSourceObject(document.GetRootProperty(), [&](KRudObject* member) {
+        auto* container = KRudCast<KRudTakeNodeContainer>(member);
+        bool hasStarting = false;
+        for (int i = 1; container && i < container->GetTakeNodeCount() && !hasStarting; ++i)
+            hasStarting = *container->GetTakeNodeName(i) == '\0';
+        if (hasStarting && KRudHasKeys(*container, KRudTakeNode::kDefaultName))
+            objects.push_back(container);
+    });
+    return objects;
 }
 
 KRudNode* KRudCameraSwitcherNode(KRudScene* scene)

@@ -9,6 +9,7 @@
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudcallscope.h"
@@ -183,6 +184,9 @@ bool KRudReaderRud::DoRead(KRudDocument* document, KRudStreamOptions* options, K
     ReadGlobalSettings(*scene);
     if (!legacy)
         ReadConnections();
+    // The legacy encoding's media section gave its textures their files.
+    if (!legacy && optionOn(kRudImportTexture))
+        KRudResolveConnectedTextureFiles(*mRud, *scene);
     // Legacy files keep the producer cameras in their settings, but their
     // switcher among the models as the other encodings do: without it the
     // scene would hold a switcher's node that switches nothing. The

@@ -257,11 +257,7 @@ void KRudReaderRud::ReadLegacyCameraFields(KRudCamera& camera, int version)
 
     camera.SetNearPlane(rud.FieldReadNamedDouble("NearPlane", 10.0));
     camera.SetFarPlane(rud.FieldReadNamedDouble("FarPlane", 4000.0));
-    if (version < 210)
-        SetProperty(camera, "FieldOfView", rud.FieldReadNamedDouble("Aperture", 0.0), eRUD_NUMBER);
-    else
-        SetProperty(camera, "FocalLength", rud.FieldReadNamedDouble("FocalLength", 35.0),
-                    eRUD_NUMBER);
+    ReadLegacyLens(camera, version);
 
     // Background: a texture by name in the oldest files, a media name later.
     if (version < 200) {
@@ -287,6 +283,30 @@ void KRudReaderRud::ReadLegacyCameraFields(KRudCamera& camera, int version)
     for (int bit = 0; bit < 4; ++bit)
         SetProperty(camera, kDisplayBits[bit], rudBool1((displayMode >> bit) & 1), eRUD_BOOL);
     ReadCameraAndLens(camera);
+}
+
+void KRudReaderRud::ReadLegacyLens(KRudCamera& camera, int version)
+{
+    // Before 210 a camera's lens is its field of view, "Aperture"; from 210
+    // on its focal length, and the writers of those files keep the field of
+    // view beside it, which the aperture mode may frame by. Where the
+    // block holds one of the two, the other is the one that frames the
+    // same view over the film back and aperture mode read above.
+    KRud& rud = *mRud;
+    const bool fieldOfViewHeld = rud.FieldReadBegin("Aperture");
+    const double fieldOfView = fieldOfViewHeld ? rud.FieldReadDouble() : 0.0;
+    if (fieldOfViewHeld)
+        rud.FieldReadEnd();
+    if (version < 210) {
+        SetProperty(camera, "FieldOfView", fieldOfView, eRUD_NUMBER);
+        if (fieldOfViewHeld)
+            SetProperty(camera, "FocalLength", camera.ComputeFocalLength(fieldOfView), eRUD_NUMBER);
+        return;
+    }
+    const double focalLength = rud.FieldReadNamedDouble("FocalLength", 35.0);
+    SetProperty(camera, "FocalLength", focalLength, eRUD_NUMBER);
+    SetProperty(camera, "FieldOfView",
+                fieldOfViewHeld ? fieldOfView : camera.ComputeFieldOfView(focalLength), eRUD_NUMBER);
 }
 
 void KRudReaderRud::ReadCameraAndLens(KRudCamera& camera)

@@ -332,10 +332,14 @@ bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, boo
 
 bool KRudReaderRudBase::EndOwnRead(bool read)
 {
+    if (mRud)
+        WarnIfUnfinished(*mRud, "The file");
     if (mRud && mRud->IsArrayLimitReached()) {
         mError.SetLastError(eFIELD_FILE_ERROR, mRud->GetArrayLimitFault().Buffer());
         read = false;
     }
+    if (mRud)
+        WarnOfMediaKeptElsewhere();
     if (!mRud || !mRud->IsMediaLimitReached())
         return read;
     char limit[krudnumbertext::kMaxNumberText];
@@ -346,6 +350,42 @@ bool KRudReaderRudBase::EndOwnRead(bool read)
     mWarnings += KRudQuotedText(mRud->GetMediaLeftOut());
     mWarnings += "\" on.\n";
     return read;
+}
+
+void KRudReaderRudBase::WarnIfUnfinished(const KRud& rud, const KString& what)
+{
+    if (!rud.EndsUnfinished())
+        return;
+    mWarnings += what;
+    mWarnings += rud.IsBinary() ? " is cut short after its main section: the footer or the sections that "
+                                  "followed it are missing and are not read.\n"
+                                : " is cut short inside a line: whatever followed that line is missing "
+                                  "and is not read.\n";
+}
+
+void KRudReaderRudBase::WarnOfMediaKeptElsewhere()
+{
+    const KString fallback = mRud->GetMediaFallbackFolder();
+    if (!fallback.IsEmpty()) {
+        mWarnings += "Embedded media could not be extracted beside the file; they are in the "
+                     "temporary folder \"";
+        mWarnings += fallback;
+        mWarnings += "\", which stays.\n";
+    }
+    const int refused = mRud->GetRefusedMediaCount();
+    if (refused == 0)
+        return;
+    mWarnings += "Embedded media named \"";
+    mWarnings += KRudQuotedText(mRud->GetFirstRefusedMediaName());
+    mWarnings += "\" is not extracted: the name could lead out of the media folder";
+    if (refused > 1) {
+        char more[krudnumbertext::kMaxNumberText];
+        const size_t length = krudnumbertext::FormatNumber(more, int64_t(refused) - 1);
+        mWarnings += " (and ";
+        mWarnings += KString(more, length);
+        mWarnings += " more names)";
+    }
+    mWarnings += ".\n";
 }
 
 bool KRudReaderRudBase::CheckPassword()

@@ -74,17 +74,25 @@ bool KRudReaderRudBase::ReadLink(KRudCluster& cluster, int controlPointCount)
 
 void KRudReaderRudBase::ResolveLinkClusters()
 {
-    const auto findNode = [this](const KString& name) -> KRudNode* {
+    // The node of exactly that name: the model registered under it as an
+    // object (files of the legacy encoding register their models by bare
+    // name), else the one read under it (files that join objects by id
+    // register none).
+    const auto findExactly = [this](const KString& name) -> KRudNode* {
+        for (const KString& registered : {KString("Model::") + name, name}) {
+            KRudNode* node = KRudCast<KRudNode>(FindObject(registered.Buffer()));
+            if (node && name == node->GetName())
+                return node;
+        }
+        return mNodeTable.Find(name.Buffer());
+    };
+    // A link given by the model's object name finds the model when no node
+    // has that name itself.
+    const auto findNode = [&findExactly](const KString& name) -> KRudNode* {
         if (name.IsEmpty())
             return nullptr;
-        const KString fullName = name.Left(7) == "Model::" ? name : KString("Model::") + name;
-        if (KRudNode* node = KRudCast<KRudNode>(FindObject(fullName.Buffer())))
-            return node;
-        // Files of the legacy encoding register their models by bare name,
-        // and files that join objects by id not at all.
-        if (KRudNode* node = KRudCast<KRudNode>(FindObject(fullName.Buffer() + 7)))
-            return node;
-        return mNodeTable.Find(fullName.Buffer() + 7);
+        KRudNode* node = findExactly(name);
+        return node || name.Left(7) != "Model::" ? node : findExactly(name.MidToEnd(7));
     };
     for (int i = 0; i < mLinkClusters.GetCount(); ++i) {
         KRudCluster& cluster = *mLinkClusters[i];

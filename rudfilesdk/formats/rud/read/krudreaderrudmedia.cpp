@@ -6,7 +6,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
@@ -97,26 +96,7 @@ KString KRudReaderRud::ReadMediaClip()
         if (extracted)
             return fileName;
     }
-    return ResolveMediaFileName(fileName, relativeName);
-}
-
-KString KRudReaderRud::ResolveMediaFileName(const KString& fileName,
-                                            const KString& relativeName) const
-{
-    // The first name whose file is there, else the first name given.
-    const KString* const names[2] = {&fileName, &relativeName};
-    for (const KString* name : names) {
-        if (!name->IsEmpty()) {
-            const KString path = mRud->GetFullPath(name->Buffer());
-            if (KRudFileExists(path.Buffer()))
-                return path;
-        }
-    }
-    for (const KString* name : names) {
-        if (!name->IsEmpty())
-            return mRud->GetFullPath(name->Buffer());
-    }
-    return KString();
+    return rud.ResolveReferencedFile(fileName.Buffer(), relativeName.Buffer());
 }
 
 }  // namespace rudsdk_20102

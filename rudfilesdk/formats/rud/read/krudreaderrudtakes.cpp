@@ -8,6 +8,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudtakeoffset.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -160,14 +161,21 @@ bool KRudReaderRudBase::ReadTake(KRudScene& scene, KRudTakeInfo& info,
     // version 2000 keep.
     KFile stream;
     KRud takeFile;
+    const KString takeFileName = KString("The take file \"") + KRudQuotedText(fileName) + "\"";
     if (KRudOpenTakeFile(*mRud, fileName.Buffer(), stream, takeFile)) {
         const bool result = content(takeFile, scene, info);
+        WarnIfUnfinished(takeFile, takeFileName);
         takeFile.ProjectClose();
         return result;
     }
-    if (mRud->IsVersion2000OrLater())
-        return content(*mRud, scene, info);
     const int code = takeFile.GetLastErrorID();
+    if (mRud->IsVersion2000OrLater()) {
+        if (code == KRud::eFILE_CORRUPTED) {
+            mWarnings += takeFileName + " is not read (" + takeFile.GetLastErrorString() +
+                         "): the take is read from its block in the file instead.\n";
+        }
+        return content(*mRud, scene, info);
+    }
     if (code == KRud::eFILE_CORRUPTED || code == KRud::eFILE_NOT_OPENED)
         mError.SetLastError(code, takeFile.GetLastErrorString());
     else

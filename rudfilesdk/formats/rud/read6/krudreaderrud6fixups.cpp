@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
@@ -24,6 +24,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
 
@@ -64,13 +65,10 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&document, i);
         if (!texture)
             continue;
-        const KString fileName = KRudPathClean(texture->GetFileName());
-        texture->SetFileName(fileName.Buffer());
-        // A texture without a file keeps no relative name: made relative,
-        // the empty name would become the folder of the file read.
-        if (!fileName.IsEmpty() && KString(texture->GetRelativeFileName()).IsEmpty())
-            texture->SetRelativeFileName(mRud->GetRelativePath(fileName.Buffer()).Buffer());
-        fileNames.Add(fileName.Buffer());
+        // The connections come later: the media is found by its name.
+        const KString videoName = KString("Video::") + texture->GetMediaName();
+        KRudResolveTextureFile(*mRud, *texture, KRudCast<KRudVideo>(FindObject(videoName.Buffer())));
+        fileNames.Add(texture->GetFileName());
         mediaNames.Add(texture->GetMediaName().Buffer());
     }
     // Without a texture no media name can match: the node walk would find
@@ -79,6 +77,36 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
     if (scene && mediaNames.GetCount() > 0)
         KRudApplyMediaFileNames(*scene, mediaNames, fileNames);
     return true;
+}
+
+void KRudResolveTextureFile(const KRud& rud, KRudTexture& texture, const KRudVideo* video)
+{
+    KString fileName = rud.ResolveReferencedFile(texture.GetFileName(), texture.GetRelativeFileName());
+    KString relativeName = texture.GetRelativeFileName();
+    if (video && !KFileExists(fileName.Buffer())) {
+        const KString videoFileName = video->GetFileName();
+        if (KFileExists(videoFileName.Buffer())) {
+            fileName = videoFileName;
+            relativeName = video->GetRelativeFileName();
+        }
+    }
+    // A texture without a file keeps no relative name: made relative,
+    // the empty name would become the folder of the file read.
+    if (fileName.IsEmpty())
+        return;
+    texture.SetFileName(fileName.Buffer());
+    if (relativeName.IsEmpty())
+        relativeName = rud.GetRelativePath(fileName.Buffer());
+    texture.SetRelativeFileName(relativeName.Buffer());
+}
+
+void KRudResolveConnectedTextureFiles(const KRud& rud, KRudDocument& document)
+{
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(&document); ++i) {
+        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&document, i);
+        if (texture)
+            KRudResolveTextureFile(rud, *texture, KRudObject::GetSrcObject<KRudVideo>(texture, 0));
+    }
 }
 
 void KRudApplyMediaFileNames(KRudScene& scene, const KStringList& mediaNames,

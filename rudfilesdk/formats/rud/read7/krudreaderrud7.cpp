@@ -8,6 +8,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmeshblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudxrefscope.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudcallscope.h"
@@ -167,6 +168,10 @@ bool KRudReaderRud7::DoRead(KRudDocument* document, KRudStreamOptions* options, 
         mStreamOptions->GetTakeInfoCount() > 0)
         status = ReadTakes(*mScene);
     status = status && ReadEmbedding();
+    // The media are extracted: a texture whose names find no file may
+    // show its video's.
+    if (status && OptionOn(kRudImportTexture))
+        KRudResolveConnectedTextureFiles(*mRud, *document);
     if (status && mScene) {
         mScene->BuildTextureLayersDirectArray();
         KRudScene::CorrectSkeletonInheritType(mScene->GetRootNode());

@@ -267,8 +267,13 @@ private:
     static bool KeepsCameraProperty(const char* name);
     static bool KeepsCharacterProperty(const KRudProperty& property);
     // Whether readers give a producer camera back its property of that
-    // name from the camera's block in "Settings".
+    // name from the camera's block in "Settings" (its focal length where it
+    // frames the camera's field of view).
     static bool KeepsProducerCameraProperty(const char* name);
+    // Whether the camera written in the body is a producer camera framed by
+    // its focal length: the field of view its file holds, the one readers
+    // take its lens from, is then the one of its focal length.
+    static bool ProducerFramesByFocalLength(const KRudCamera& camera, KBody body);
 
     // --- Models (krudwriterrudmodels.cpp) -----------------------------------
     // Every node below node, parent first, one "Model" block each.

@@ -12,10 +12,12 @@
 // writes its default attribute only. What readers make of what it keeps
 // in another form (materials, user properties, textures' files and UV
 // sets, characters' control sets) is named too. Of a producer camera,
-// readers give back its camera's fields and nothing of its node: what
-// else differs from a new scene's is named.
+// readers give back its camera's fields, its lens as the value its
+// aperture mode frames by gives it, and nothing of its node: what else
+// differs from a new scene's is named.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -198,6 +200,15 @@ void AppendDiffering(std::string& names, const KRudObject& object, const KRudObj
     }
 }
 
+// Whether the camera's focal length and field of view frame one view, to
+// a rounding.
+bool FramesOneView(const KRudCamera& camera)
+{
+    const double focalLength = camera.mFocalLength.Get();
+    return std::fabs(focalLength - camera.ComputeFocalLength(camera.mFieldOfView.Get())) <=
+           1e-9 * std::fabs(focalLength);
+}
+
 }  // namespace
 
 void KRudWriterRud::WarnProducerCamerasLeftOut(const KRudScene& scene)
@@ -213,6 +224,12 @@ void KRudWriterRud::WarnProducerCamerasLeftOut(const KRudScene& scene)
             continue;
         std::string leftOut;
         AppendDiffering(leftOut, *camera, *plain, &KeepsProducerCameraProperty);
+        // The lens comes back as the value the aperture mode frames by
+        // gives it: the other value is lost where it frames another view.
+        if (!FramesOneView(*camera)) {
+            leftOut += leftOut.empty() ? " \"" : ", \"";
+            leftOut += ProducerFramesByFocalLength(*camera, KBody::ePRODUCER) ? "FieldOfView\"" : "FocalLength\"";
+        }
         AppendDiffering(leftOut, *node, *plain->GetNode(), nullptr);
         if (!leftOut.empty())
             Warn(*node, ("has settings that RUD 5 files do not keep of a producer camera, left out:" + leftOut).c_str());

@@ -79,12 +79,6 @@ const char* WordOf(int value, const char* const (&words)[N], const char* fallbac
 
 bool IsUserProperty(const KRudProperty& property) { return property.GetFlag(eFLAG_USER_DEFINED); }
 
-bool AnyAxisAnimated(KRudTakeNodeContainer& object, const char* channel)
-{
-    return object.IsAnimated(channel, "X") || object.IsAnimated(channel, "Y") ||
-           object.IsAnimated(channel, "Z");
-}
-
 // How a camera field is written from its property.
 enum class KCameraValue { eVECTOR, eDOUBLE, eINT, eBOOL };
 struct KCameraField {
@@ -131,10 +125,11 @@ const KCameraField kCameraAspect[] = {
     {"AspectH", "AspectHeight", V::eDOUBLE},      {"PixelRatio", "PixelAspectRatio", V::eDOUBLE},
     {"NearPlane", "NearPlane", V::eDOUBLE},       {"FarPlane", "FarPlane", V::eDOUBLE},
     {"CameraLock", "LockMode", V::eINT}};
+// The lens, "Aperture" (the field of view) between the two tables.
 const KCameraField kCameraLens[] = {
     {"SqueezeRatio", "FilmSqueezeRatio", V::eDOUBLE},
-    {"FocalLength", "FocalLength", V::eDOUBLE},
-    {"Aperture", "FieldOfView", V::eDOUBLE},
+    {"FocalLength", "FocalLength", V::eDOUBLE}};
+const KCameraField kCameraLensCentre[] = {
     {"FieldOfViewXProperty", "FieldOfViewX", V::eDOUBLE},
     {"FieldOfViewYProperty", "FieldOfViewY", V::eDOUBLE},
     {"OpticalCenterXProperty", "OpticalCenterX", V::eDOUBLE},
@@ -164,13 +159,14 @@ const KCameraField kCameraDisplay[] = {
     {"FrameColor", "FrameColor", V::eVECTOR}};
 
 // The camera properties written beside the tables above: "CameraAndLens",
-// "DisplayMode", the format words and the film size.
+// "DisplayMode", the format words, the film size and the field of view.
 const char* const kCameraLensAndDisplay[] = {
     "UseDepthOfField", "FocusSource",        "FocusAngle",          "FocusDistance",
     "UseAntialiasing", "AntialiasingMethod", "AntialiasingIntensity", "FrameSamplingCount",
     "FrameSamplingType", "UseAccumulationBuffer", "UseRealTimeDOFAndAA", "Crop",
     "KeepRatio",       "Center",             "FitImage",            "CameraFormat",
-    "FilmFormatIndex", "ApertureMode",       "FilmWidth",           "FilmHeight"};
+    "FilmFormatIndex", "ApertureMode",       "FilmWidth",           "FilmHeight",
+    "FieldOfView"};
 
 // The values of the properties named, as ints or doubles, in one field.
 void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
@@ -201,16 +197,12 @@ KString KRudWriterRud::UserPropertyName(const KString& name)
 
 bool KRudWriterRud::KeepsCameraProperty(const char* name)
 {
-    // "Aperture" holds the field of view, but readers take the lens from
-    // the focal length.
-    if (std::strcmp(name, "FieldOfView") == 0)
-        return false;
     const auto inTable = [name](const auto& fields) {
         return std::any_of(std::begin(fields), std::end(fields),
                            [name](const KCameraField& field) { return std::strcmp(field.mProperty, name) == 0; });
     };
-    return inTable(kCameraHead) || inTable(kCameraAspect) || inTable(kCameraLens) || inTable(kCameraView) ||
-           inTable(kCameraDisplay) ||
+    return inTable(kCameraHead) || inTable(kCameraAspect) || inTable(kCameraLens) || inTable(kCameraLensCentre) ||
+           inTable(kCameraView) || inTable(kCameraDisplay) ||
            std::any_of(std::begin(kCameraLensAndDisplay), std::end(kCameraLensAndDisplay),
                        [name](const char* kept) { return std::strcmp(kept, name) == 0; });
 }
@@ -219,10 +211,15 @@ bool KRudWriterRud::KeepsProducerCameraProperty(const char* name)
 {
     // Readers take a producer camera's fields by the version that comes
     // first in its block, its node's, older than the lens by focal length:
-    // the lens comes back from "Aperture", the field of view.
-    if (std::strcmp(name, "FocalLength") == 0)
-        return false;
-    return std::strcmp(name, "FieldOfView") == 0 || KeepsCameraProperty(name);
+    // the lens comes back from "Aperture" alone, the focal length as the one
+    // that frames its field of view (a lens whose two values frame two
+    // views is named apart).
+    return std::strcmp(name, "FocalLength") == 0 || KeepsCameraProperty(name);
+}
+
+bool KRudWriterRud::ProducerFramesByFocalLength(const KRudCamera& camera, KBody body)
+{
+    return body == KBody::ePRODUCER && IntOf(camera, "ApertureMode") == KRudCamera::eFOCAL_LENGTH;
 }
 
 void KRudWriterRud::WriteModels(KRudNode& node)
@@ -361,10 +358,7 @@ void KRudWriterRud::WriteAnimatedProperties(KRudNode& node)
         {"mScalingProperty", "Lcl Scaling"}};
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     const auto isAnimated = [&](const char* channel, bool axes) {
-        const auto test = [&](KRudTakeNodeContainer& object) {
-            return axes ? AnyAxisAnimated(object, channel) : object.IsAnimated(channel);
-        };
-        return test(node) || (attribute && test(*attribute));
+        return KRudChannelHasKeys(node, channel, axes) || (attribute && KRudChannelHasKeys(*attribute, channel, axes));
     };
     const auto add = [&](const char* member, const char* property, bool axes = false) {
         if (isAnimated(property, axes))
@@ -522,9 +516,9 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, KBody body)
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
         if (marker.GetType() == KRudMarker::eIK_EFFECTOR) {
-            if (!node.IsAnimated("IK Reach Translation"))
+            if (!KRudChannelHasKeys(node, "IK Reach Translation"))
                 rud.FieldWriteNamedDouble("IKReachTranslation", marker.GetIKReachTranslation());
-            if (!node.IsAnimated("IK Reach Rotation"))
+            if (!KRudChannelHasKeys(node, "IK Reach Rotation"))
                 rud.FieldWriteNamedDouble("IKReachRotation", marker.GetIKReachRotation());
         }
         rud.FieldWriteBegin("Channel");
@@ -643,6 +637,10 @@ void KRudWriterRud::WriteCameraFields(KRudNode& node, const KRudCamera& camera, 
     rud.FieldWriteNamedInt("ApertureMode", IntOf(camera, "ApertureMode"));
     WriteMixedField(rud, camera, "CameraAperture", {{"FilmWidth", false}, {"FilmHeight", false}});
     WriteCameraTable(rud, camera, kCameraLens);
+    rud.FieldWriteNamedDouble("Aperture", ProducerFramesByFocalLength(camera, body)
+                                              ? camera.ComputeFieldOfView(NumberOf(camera, "FocalLength"))
+                                              : NumberOf(camera, "FieldOfView"));
+    WriteCameraTable(rud, camera, kCameraLensCentre);
     const KString media = camera.GetBackgroundMediaName();
     if (!media.IsEmpty())
         rud.FieldWriteNamedKString("Media", media);

@@ -57,6 +57,7 @@
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudtakelist.h"
 #include "rudfilesdk/formats/rud/write/internal/krudwriterrudfileplace.h"
 #include "rudfilesdk/formats/rud/write/internal/krudwriterrudkeythinning.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
@@ -387,8 +388,9 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
     const double period = double(KTime::kTicksPerSecond) / std::min(rate, double(KTime::kTicksPerSecond));
 
     // The scene is evaluated in the take; a node without a take node of it
-    // plays its default take, as the scene plays it, and the file, with no
-    // take block for it, its default values.
+    // plays its default take, as the scene plays it, and so does the file
+    // where that has keys (KRudPlayedTake); where it has none, the file
+    // plays the node's default values, with no take block for it.
     std::unordered_set<const KRudNode*> inTake;
     // The nodes whose place in the file has the scene's rotation and
     // scaling throughout the take: below a root that stands at the origin
@@ -397,7 +399,7 @@ void KRudWriterRud::PlaceNodesInTake(KRudNode& root, const KRudTakeInfo& takeInf
     // of their place.
     std::unordered_set<const KRudNode*> sceneParts;
     KRudVisitNodes(root, true, [&](KRudNode& node, bool partsAbove) {
-        if (node.SetCurrentTakeNodeByName(take))
+        if (KRudPlayedTake(node, take))
             inTake.insert(&node);
         bool parts = partsAbove;
         if (&node == &root) {

@@ -56,19 +56,23 @@ void WriteCommentTitle(KRud& rud, const char* title)
 struct KMediaList {
     std::vector<KString> mPaths;
     std::vector<KString> mNames;
+    // Who shows each media, as warnings name them (KRudAddMediaUser).
+    std::vector<KString> mUsers;
     std::unordered_map<std::string, size_t> mPathIndex;
     std::unordered_set<std::string> mNameSet;
 
-    // The name of the file at path: the one given before, else base, or
-    // base followed by the first number that makes it unique. base when
-    // either is empty.
-    KString Name(const KString& path, const KString& base)
+    // The name of the file at path, which the user of that kind shows: the
+    // one given before, else base, or base followed by the first number
+    // that makes it unique. base when either is empty.
+    KString Name(const KString& path, const KString& base, const char* kind, const char* user)
     {
         if (path.IsEmpty() || base.IsEmpty())
             return base;
         const auto known = mPathIndex.find(path.Buffer());
-        if (known != mPathIndex.end())
+        if (known != mPathIndex.end()) {
+            KRudAddMediaUser(mUsers[known->second], kind, user);
             return mNames[known->second];
+        }
         KString name = base;
         for (int number = 1; mNameSet.count(name.Buffer()) > 0; ++number) {
             name = base;
@@ -78,15 +82,11 @@ struct KMediaList {
         mNameSet.insert(name.Buffer());
         mPaths.push_back(path);
         mNames.push_back(name);
+        mUsers.emplace_back();
+        KRudAddMediaUser(mUsers.back(), kind, user);
         return name;
     }
 };
-
-bool AnyAxisAnimated(KRudTakeNodeContainer& object, const char* channel)
-{
-    return object.IsAnimated(channel, "X") || object.IsAnimated(channel, "Y") ||
-           object.IsAnimated(channel, "Z");
-}
 
 // The first curve of node or below it.
 KFCurve* FirstCurve(KFCurveNode& node)
@@ -180,10 +180,15 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
     KArrayTemplate<KRudTexture*> textures;
     scene.FillTextureArray(textures);
     for (KRudTexture* texture : textures) {
-        const KString path = KRudPathClean(texture->GetFileName());
+        // A texture named by its relative name alone names a file beside
+        // the file written, as the RUD 6 writer reads it.
+        const char* relative = texture->GetRelativeFileName();
+        const KString path = *texture->GetFileName() || !*relative
+                                 ? KRudPathClean(texture->GetFileName())
+                                 : rud.GetFullPath(relative);
         const KString base = KRudPathGetFileName(path.Buffer(), false);
         mPreparation.Record([texture, kept = texture->GetMediaName()] { texture->SetMediaName(kept.Buffer()); });
-        texture->SetMediaName(media.Name(path, base).Buffer());
+        texture->SetMediaName(media.Name(path, base, "texture", texture->GetName()).Buffer());
     }
     for (const auto& [node, camera] : NodesHolding<KRudCamera>(scene, false)) {
         const KString path = KRudPathClean(camera->GetBackgroundFileName());
@@ -191,10 +196,10 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
         mPreparation.Record([camera = camera, kept = KString(camera->GetBackgroundMediaName())] {
             camera->SetBackgroundMediaName(kept.Buffer());
         });
-        camera->SetBackgroundMediaName(media.Name(path, base).Buffer());
+        camera->SetBackgroundMediaName(media.Name(path, base, "camera", node->GetName()).Buffer());
     }
 
-    const bool embedding = KRudExportOption(kRudExportEmbedded, false) && rud.IsBinary();
+    const bool embedding = KRudExportEmbeddingAsked() && rud.IsBinary();
     rud.FieldWriteBegin("Media");
     rud.FieldWriteBlockBegin();
     rud.FieldWriteBegin("Video");
@@ -209,6 +214,8 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
         std::unique_ptr<KRudMediaEmbedding> content;
         if (embedding)
             content = std::make_unique<KRudMediaEmbedding>(mManager, path, relativeName.Buffer());
+        else if (KRudExportEmbeddingAsked())
+            KRudWarnMediaNotEmbeddable(path, media.mUsers[i], mWarnings);
         const bool embedded = content && content->IsReady();
         if (embedded) {
             rud.FieldWriteNamedInt("Version", 101);
@@ -222,10 +229,8 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
             if (!content->WriteContent(rud))
                 mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
             rud.FieldWriteEnd();
-        } else if (content && content->IsLeftOut()) {
-            mWarnings += content->GetLeftOutWarning();
         } else if (content) {
-            mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
+            content->ReportNotReady(media.mUsers[i], mWarnings, mError);
         }
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
@@ -268,22 +273,25 @@ void KRudWriterRud::ComputeAnimationFlags(KRudScene& scene)
     scene.FillTextureArray(textures);
     for (KRudTexture* texture : textures) {
         mTextureAnimationFlags[texture] = {
-            AnyAxisAnimated(*texture, "Translation"), AnyAxisAnimated(*texture, "Rotation"),
-            AnyAxisAnimated(*texture, "Scaling"), texture->IsAnimated("Alpha")};
+            KRudChannelHasKeys(*texture, "Translation", true), KRudChannelHasKeys(*texture, "Rotation", true),
+            KRudChannelHasKeys(*texture, "Scaling", true), KRudChannelHasKeys(*texture, "Alpha")};
     }
     KArrayTemplate<KRudSurfaceMaterial*> materials;
     scene.FillMaterialArray(materials);
     for (KRudSurfaceMaterial* material : materials) {
         mMaterialAnimationFlags[material] = {
-            AnyAxisAnimated(*material, "Ambient"),  AnyAxisAnimated(*material, "Diffuse"),
-            AnyAxisAnimated(*material, "Specular"), AnyAxisAnimated(*material, "Emissive"),
-            material->IsAnimated("Opacity"),        material->IsAnimated("Shininess"),
-            material->IsAnimated("Reflectivity")};
+            KRudChannelHasKeys(*material, "Ambient", true),  KRudChannelHasKeys(*material, "Diffuse", true),
+            KRudChannelHasKeys(*material, "Specular", true), KRudChannelHasKeys(*material, "Emissive", true),
+            KRudChannelHasKeys(*material, "Opacity"),        KRudChannelHasKeys(*material, "Shininess"),
+            KRudChannelHasKeys(*material, "Reflectivity")};
     }
 }
 
 void KRudWriterRud::WriteTakes(KRudScene& scene)
 {
+    for (const KRudTakeNodeContainer* object : KRudShadowedDefaultTakes(scene))
+        Warn(*object, "has its default take written only in the takes it has none of: the file's take \"Default\" "
+                      "holds its take \"\", which reads back as its default take");
     KRud& rud = *mFileObject;
     KArrayTemplate<KRudTexture*> textures;
     scene.FillTextureArray(textures);
@@ -314,25 +322,27 @@ void KRudWriterRud::WriteTakes(KRudScene& scene)
 void KRudWriterRud::WriteTakeBlock(KRudTakeNodeContainer& object, const char* kind,
                                    const KString& take)
 {
-    // A node without a take node of the take that moves otherwise in the
-    // file has its channels written anew for the take all the same.
+    // A node that moves otherwise in the file has its transform channels
+    // written anew for the take, whatever take it plays there.
     const auto written = mTakeTransforms.find(KRudCast<KRudNode>(&object));
     KFCurveNode* transform = written != mTakeTransforms.end() ? written->second.get() : nullptr;
-    const bool inTake = object.SetCurrentTakeNodeByName(take.Buffer());
-    if (!inTake && !transform)
+    const char* played = KRudPlayedTake(object, take.Buffer());
+    if (!played && !transform)
         return;
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin(kind);
     rud.FieldWriteKString(object.GetNameWithTypePrefix());
     rud.FieldWriteBlockBegin();
     rud.FieldWriteNamedDouble("Version", 1.1);
-    KRudTakeNode* takeNode = inTake ? object.GetCurrentTakeNode() : nullptr;
+    // Without a take it plays, the transform alone: the others are its
+    // values, which the reader's copy of its default take holds.
+    KRudTakeNode* takeNode = played ? object.GetCurrentTakeNode() : nullptr;
     KFCurveNode* tree = takeNode ? takeNode->GetKFCurveNode() : nullptr;
+    const char* channels = played ? played : take.Buffer();
     std::optional<KShininessScale> shininess;
     if (object.Is(KRudSurfaceMaterial::ClassId))
-        shininess.emplace(ShininessCurve(object, take, tree));
-    if (takeNode || transform)
-        KRudWriteObjectChannels(rud, object, take.Buffer(), false, rud.IsLegacyEncoding(), transform);
+        shininess.emplace(ShininessCurve(object, channels, tree));
+    KRudWriteObjectChannels(rud, object, channels, false, rud.IsLegacyEncoding(), transform);
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
 }

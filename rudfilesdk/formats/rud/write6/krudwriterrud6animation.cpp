@@ -1,9 +1,8 @@
-// The animation of a take in an RUD 6 file: the time spans a take without
-// any gets, and the curve nodes of every animated node, generic node,
-// texture, material and constraint as "Channel" fields.
+// The animation of a take in an RUD 6 file: the curve nodes of every
+// node, generic node, texture, material and constraint animated in it, as
+// "Channel" fields. An object without a take of its own plays its default
+// take there, which its block then holds.
 
-#include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudtakelist.h"
@@ -37,8 +36,10 @@ void KRudWriterRud6::WriteTakeAnimation(KRudDocument& document, const KString& t
         rud.WriteComment(kDashes52);
     };
     comments("Models animation");
-    if (KRudNode* switcher = KRudCameraSwitcherNode(mScene))
-        WriteObjectChannels(*switcher, take, "Model");
+    if (KRudNode* switcher = KRudCameraSwitcherNode(mScene)) {
+        if (const char* played = KRudPlayedTake(*switcher, take.Buffer()))
+            KRudWriteObjectChannels(rud, *switcher, played, false, false);
+    }
     WriteTakeModels(document, take);
 
     // The other animated objects, each a block of its channels.
@@ -50,13 +51,15 @@ void KRudWriterRud6::WriteTakeAnimation(KRudDocument& document, const KString& t
         const KRudProperty members(document.GetRootProperty());
         for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
             KRudObject* object = members.GetSrcObject(i);
-            if (!object->Is(classId) || !ObjectHasAnimation(*object, take))
+            auto* container = object->Is(classId) ? KRudCast<KRudTakeNodeContainer>(object) : nullptr;
+            const char* played = container ? KRudPlayedTake(*container, take.Buffer()) : nullptr;
+            if (!played || !KRudHasKeys(*object, played))
                 continue;
             rud.FieldWriteBegin(word);
             rud.FieldWriteKString(object->GetNameWithTypePrefix());
             rud.FieldWriteBlockBegin();
             rud.FieldWriteNamedDouble("Version", 1.1);
-            WriteObjectChannels(*object, take, word);
+            KRudWriteObjectChannels(rud, *object, played, false, false);
             rud.FieldWriteBlockEnd();
             rud.FieldWriteEnd();
         }
@@ -74,55 +77,24 @@ void KRudWriterRud6::WriteTakeModels(KRudDocument& document, const KString& take
     for (int i = 0; i < count; ++i) {
         KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&document, i);
         KRudNodeAttribute* attribute = node->GetNodeAttribute();
-        if (!ObjectHasAnimation(*node, take) && !(attribute && ObjectHasAnimation(*attribute, take)))
+        // The node and its attribute each play a take of their own, else
+        // their default take; the block holds both in the take.
+        const char* nodeTake = KRudPlayedTake(*node, take.Buffer());
+        const char* attributeTake = attribute ? KRudPlayedTake(*attribute, take.Buffer()) : nullptr;
+        if (!(nodeTake && KRudHasKeys(*node, nodeTake)) &&
+            !(attributeTake && KRudHasKeys(*attribute, attributeTake)))
             continue;
         rud.FieldWriteBegin("Model");
         rud.FieldWriteKString(node->GetNameWithTypePrefix());
         rud.FieldWriteBlockBegin();
         rud.FieldWriteNamedDouble("Version", 1.1);
-        WriteObjectChannels(*node, take, "Model");
-        if (attribute)
-            WriteObjectChannels(*attribute, take, nullptr);
+        if (nodeTake)
+            KRudWriteObjectChannels(rud, *node, nodeTake, false, false);
+        if (attributeTake)
+            KRudWriteObjectChannels(rud, *attribute, attributeTake, false, false);
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }
-}
-
-bool KRudWriterRud6::WriteObjectChannels(KRudObject& object, const KString& take,
-                                         const char* objectName)
-{
-    if (objectName) {
-        auto* container = KRudCast<KRudTakeNodeContainer>(&object);
-        if (!container || !container->SetCurrentTakeNodeByName(take.Buffer()))
-            return false;
-        if (!container->GetCurrentTakeNode())
-            return true;
-    }
-    KRudWriteObjectChannels(*mFileObject, object, take.Buffer(), false, false);
-    return true;
-}
-
-bool KRudWriterRud6::CurveNodeHasKeys(const KFCurveNode& curveNode)
-{
-    if (curveNode.GetCount() > 0) {
-        for (int i = 0; i < curveNode.GetCount(); ++i) {
-            if (KFCurveNode* child = curveNode.Get(i); child && CurveNodeHasKeys(*child))
-                return true;
-        }
-        return false;
-    }
-    return curveNode.GetCurve() && curveNode.GetCurve()->KeyGetCount() > 0;
-}
-
-bool KRudWriterRud6::ObjectHasAnimation(KRudObject& object, const KString& take)
-{
-    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
-         property = object.GetNextProperty(property)) {
-        const KFCurveNode* curveNode = property.GetKFCurveNode(false, take.Buffer());
-        if (curveNode && CurveNodeHasKeys(*curveNode))
-            return true;
-    }
-    return false;
 }
 
 }  // namespace rudsdk_20102

@@ -1,11 +1,13 @@
 // The "Connections" and "Takes" blocks of an RUD 6 file.
 
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudtakelist.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudconstraint.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
@@ -157,6 +159,12 @@ KString KRudWriterRud6::ConnectionName(KRudObject& object) const
 
 void KRudWriterRud6::WriteTakes(KRudDocument& document)
 {
+    for (const KRudTakeNodeContainer* object : KRudShadowedDefaultTakes(document)) {
+        mWarnings += "The object \"";
+        mWarnings += KRudQuotedText(object->GetName());
+        mWarnings += "\" has its default take written only in the takes it has none of: the file's take "
+                     "\"Default\" holds its take \"\", which reads back as its default take.\n";
+    }
     KRudWriteTakes(*mFileObject, document, mScene, this,
                    [&](KRudTakeInfo& take) { WriteTakeAnimation(document, take.mName); });
 }

@@ -71,7 +71,7 @@ bool IsEmbeddingSkipped(const KRudProperty& property)
 
 bool KRudWriterRud6::IsEmbedding() const
 {
-    return KRudExportOption(kRudExportEmbedded, false) && mFileObject->IsBinary();
+    return KRudExportEmbeddingAsked() && mFileObject->IsBinary();
 }
 
 void KRudWriterRud6::WriteVersionBlock(const char* blockName, KRudObject& object)

@@ -370,7 +370,7 @@ void KRudWriterRud6::WriteCameraStereoFields(KRudNodeAttribute& attribute)
     KRud& rud = *mFileObject;
     WriteNodeTypeFlags(node);
     rud.FieldWriteNamedInt("Version", 100);
-    if (KRudExportOption(kRudExportEmbedded, false) && rud.IsBinary()) {
+    if (IsEmbedding()) {
         const KString fileName = PropertyValue<KString>(camera, "PrecompFileName", eRUD_KSTRING);
         const KString relativeName =
             PropertyValue<KString>(camera, "RelativePrecompFileName", eRUD_KSTRING);

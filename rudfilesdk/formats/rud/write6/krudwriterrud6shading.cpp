@@ -77,8 +77,10 @@ void KRudWriterRud6::WriteTextures(KRudDocument& document)
         text("Media", media(*texture), media);
         text("FileName", KString(texture->GetFileName()),
              [](const KRudTexture& t) { return KString(t.GetFileName()); });
-        text("RelativeFilename", KString(texture->GetRelativeFileName()),
-             [](const KRudTexture& t) { return KString(t.GetRelativeFileName()); });
+        const auto relativeName = [&rud](const KRudTexture& t) {
+            return KRudRelativeNameToWrite(rud, KString(t.GetFileName()), KString(t.GetRelativeFileName()));
+        };
+        text("RelativeFilename", relativeName(*texture), relativeName);
         pair("ModelUVTranslation", texture->GetUVTranslation(),
              [](const KRudTexture& t) { return t.GetUVTranslation(); });
         pair("ModelUVScaling", texture->GetUVScaling(),
@@ -116,15 +118,30 @@ void KRudWriterRud6::WriteLayeredTexture(KRudLayeredTexture& texture)
 
 void KRudWriterRud6::WriteVideos(KRudDocument& document)
 {
-    const bool embedding = KRudExportOption(kRudExportEmbedded, false) && mFileObject->IsBinary();
     for (KRudVideo* video : KRudInInstanceOrder<KRudVideo>(document)) {
         BeginObject("Video", *video);
-        WriteVideoContent(*video, embedding);
+        WriteVideoContent(*video);
         EndObject();
     }
 }
 
-void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
+namespace {
+
+// Who shows the video, as warnings name them: its textures, else itself.
+KString VideoUsers(const KRudVideo& video)
+{
+    KString users;
+    const KRudProperty root(video.GetRootProperty());
+    for (int i = 0; i < root.GetDstObjectCountOfClass(KRudTexture::ClassId); ++i)
+        KRudAddMediaUser(users, "texture", root.GetDstObjectOfClass(KRudTexture::ClassId, i)->GetName());
+    if (users.IsEmpty())
+        KRudAddMediaUser(users, "video", video.GetName());
+    return users;
+}
+
+}  // namespace
+
+void KRudWriterRud6::WriteVideoContent(KRudVideo& video)
 {
     KRud& rud = *mFileObject;
     if (video.GetReferenceTo()) {
@@ -135,14 +152,16 @@ void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
     KString mediaFileName = video.GetFileName();
     if (mediaFileName.IsEmpty())
         mediaFileName = rud.GetFullPath(video.GetRelativeFileName());
-    // A relative name the video has is kept; one is made only for a video
-    // without.
-    KString relativeName = video.GetRelativeFileName();
+    // A video without a relative name, and whose file is not there, gets
+    // one all the same.
+    KString relativeName = KRudRelativeNameToWrite(rud, mediaFileName, KString(video.GetRelativeFileName()));
     if (relativeName.IsEmpty())
         relativeName = rud.GetRelativePath(mediaFileName.Buffer());
     std::unique_ptr<KRudMediaEmbedding> media;
-    if (embedding)
+    if (IsEmbedding())
         media = std::make_unique<KRudMediaEmbedding>(mManager, mediaFileName, relativeName.Buffer());
+    else if (KRudExportEmbeddingAsked())
+        KRudWarnMediaNotEmbeddable(mediaFileName, VideoUsers(video), mWarnings);
     // The video keeps its own names: readers take the media's from the
     // fields below, which come after its properties.
     WriteTail(video);
@@ -160,10 +179,8 @@ void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
         if (!media->WriteContent(rud))
             mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
         rud.FieldWriteEnd();
-    } else if (media && media->IsLeftOut()) {
-        mWarnings += media->GetLeftOutWarning();
     } else if (media) {
-        mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
+        media->ReportNotReady(VideoUsers(video), mWarnings, mError);
     }
 }
 

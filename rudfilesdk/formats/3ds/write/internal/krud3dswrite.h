@@ -18,6 +18,7 @@
 #include "rudfilesdk/formats/3ds/ftk/chunk3ds.h"
 #include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
 #include "rudfilesdk/base/krudnearestplace.h"
+#include "rudfilesdk/io/krudmaterialtexturechannels.h"
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodeglobalsamples.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
@@ -124,6 +125,10 @@ struct KRud3dsWrite {
         std::string mWarnings;
     };
     std::unordered_map<std::string, TextureCopy> mTextureCopies;
+    // The textures of the materials' other channels than the diffuse one,
+    // read at the first material written.
+    KRudMaterialTextureChannels mChannels;
+    bool mChannelsRead = false;
     // The scene's global transforms at frames, for the scene places; the
     // walk of the scene drops a node's once its last child is written.
     KRudNodeGlobalSamples mGlobals{KRudNode::eSOURCE_SET};

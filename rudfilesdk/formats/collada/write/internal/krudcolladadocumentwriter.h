@@ -46,7 +46,9 @@
 
 #include <libxml/tree.h>
 
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -244,12 +246,18 @@ private:
     // The id of the texture's <image>, written on first use.
     KString ExportImage(KRudTexture& texture);
     // The <texture> of the image in the channel (0 ambient, 1 diffuse, 2
-    // emission, 3 reflective, 4 specular, 5 transparent) of the effect of
-    // material, written already, for the UVs of layer, in place of the
-    // channel's colour (a colour of the material's own is warned of); true
-    // unless the effect cannot be found.
+    // emission, 3 reflective, 4 specular, 5 transparent, 6 normal map, 7
+    // bump) of the effect of material, written already, for the UVs of
+    // layer, in place of the channel's colour (a colour of the material's
+    // own is warned of); the last two in a <bump> of the technique's
+    // <extra>. True unless the effect cannot be found.
     bool AddEffectTexture(KRudSurfaceMaterial& material, KRudTexture& texture, const KString& imageId,
                           int layer, int channel);
+    // A warning, once per write, for each of the materials (and for none,
+    // with withoutMaterial) on which texture shows in the texture channel
+    // of the layer element type, which the format has no place for.
+    void WarnChannelLeftOut(const KRudTexture& texture, const std::vector<KRudSurfaceMaterial*>& materials,
+                            bool withoutMaterial, int type);
     // The material of a texture shown without the node's materials; owned
     // by this writer, connected to nothing.
     KRudSurfaceMaterial* TextureMaterial(const KString& name);
@@ -371,6 +379,8 @@ private:
     std::unordered_map<const KRudTexture*, KString> mImageIds;
     // By name; destroyed with the writer.
     std::unordered_map<std::string, KRudSurfaceMaterial*> mTextureMaterials;
+    // The (texture, material, channel) left out and warned of.
+    std::set<std::tuple<const KRudTexture*, const KRudSurfaceMaterial*, int>> mChannelsWarned;
     // The id of the weights source of each node's morph controller.
     std::unordered_map<const KRudNode*, KString> mMorphWeightIds;
 

@@ -15,6 +15,10 @@ class KRudStreamOptionsRudWriter;
 // The Bool option at path (krudrudformat.h) of the process-wide IO
 // settings; defaultValue when it or the settings are missing.
 bool KRudExportOption(const char* path, bool defaultValue);
+// Whether the export options ask for media to be embedded: "Embed Media"
+// (kRudExportEmbedMedia) or the RUD writers' own hidden "EMBEDDED", each
+// off by default. Only binary files can hold the content.
+bool KRudExportEmbeddingAsked();
 // The password to store: the "Password" option's text when the
 // "Password_Enable" option (default on) is on; empty otherwise.
 KString KRudExportPassword();
@@ -22,10 +26,12 @@ KString KRudExportPassword();
 // the file object then keeps the format's own key).
 KString KRudExportPasswordKey();
 
-// The nine export options Model, Material, Texture, Shape, Gobo, Pivot,
-// Animation, Global_Settings and EMBEDDED of the process-wide IO settings: their values (each read with default
-// false) are saved when a scope begins and set back when it ends, so that
-// what the scope switches lasts for one write only.
+// The export options Model, Material, Texture, Shape, Gobo, Pivot,
+// Animation, Global_Settings and EMBEDDED of the process-wide IO settings,
+// and "Embed Media", which asks for embedding as EMBEDDED does: their
+// values (each read with default false) are saved when a scope begins and
+// set back when it ends, so that what the scope switches lasts for one
+// write only.
 class KRudExportOptionsScope {
 public:
     enum EOption {
@@ -38,6 +44,7 @@ public:
         eANIMATION,
         eGLOBAL_SETTINGS,
         eEMBEDDED,
+        eEMBED_MEDIA,
         eOPTION_COUNT
     };
 

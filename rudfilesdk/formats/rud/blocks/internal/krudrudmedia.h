@@ -59,8 +59,9 @@ bool KRudReadMediaContent(KRud& rud, KRudSdkManager* manager, bool originalForma
 // The fields of a video block that follow its properties: "UseMipMap",
 // from "Version" 101 on "OriginalFormat" and "OriginalFilename", the
 // file's relative name and its embedded "Content"; the video takes the
-// names of the file that holds its content. False when it has no file
-// name.
+// names of the file that holds its content: the one extracted, else the
+// one its names find (KRud::ResolveReferencedFile). False when it has no
+// file name.
 bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video,
                          KRudWarnings& warnings);
 

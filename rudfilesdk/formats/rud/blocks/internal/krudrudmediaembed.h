@@ -14,6 +14,12 @@
 // (KImageFileOpen) is embedded, read from the very file that was examined:
 // an export never publishes a key, a password list or a device inside the
 // file it writes. Anything else is left out, and the writer warns.
+//
+// Media that are asked to be embedded and are not (no image, no file, a
+// file form that holds no content) are written by their names alone, the
+// nearest form, and named in a warning with what shows them ("texture
+// "Wood""); the write goes on. Only content a converter made and that
+// could not be stored is an error of the write.
 #ifndef RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDMEDIAEMBED_H
 #define RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDMEDIAEMBED_H
 
@@ -23,9 +29,27 @@
 
 namespace rudsdk_20102 {
 
+class KError;
 class KFile;
 class KRud;
 class KRudSdkManager;
+class KRudWarnings;
+
+// The relative name a writer gives the media fileName, whose object holds
+// relativeName: fileName's path relative to rud's file when fileName names
+// a file that is there (a relative name the object kept from another file
+// is that file's folder's), else relativeName.
+KString KRudRelativeNameToWrite(const KRud& rud, const KString& fileName, const KString& relativeName);
+
+// users, who show a media, as the writers' warnings name them: kind and
+// name ("texture "Wood"") appended, after a comma when users names some
+// already.
+void KRudAddMediaUser(KString& users, const char* kind, const char* name);
+
+// The warning of media fileName, shown by users, that was asked to be
+// embedded into a file form that cannot hold content (ASCII).
+void KRudWarnMediaNotEmbeddable(const KString& fileName, const KString& users,
+                                KRudWarnings& warnings);
 
 class KRudMediaEmbedding {
 public:
@@ -40,13 +64,14 @@ public:
     KRudMediaEmbedding& operator=(const KRudMediaEmbedding&) = delete;
 
     // False when nothing is to be embedded: a converter's image could not
-    // be stored, or the content is left out.
-    bool IsReady() const { return mReady && !mLeftOut; }
-    // The content is there but is no image (another file, a folder, a
-    // pipe, a device): it is not embedded.
-    bool IsLeftOut() const { return mLeftOut; }
-    // The writer's warning line naming the content left out.
-    KString GetLeftOutWarning() const;
+    // be stored, the content is no image (another file, a folder, a pipe, a
+    // device) or it cannot be opened (a missing file).
+    bool IsReady() const;
+    // For media that is not ready: a warning naming the file and users,
+    // who show it, in warnings, or, for a converter's image that could not
+    // be stored, error eOUT_OF_MEMORY_FOR_EMBEDDING saying so. Nothing for
+    // media that is ready.
+    void ReportNotReady(const KString& users, KRudWarnings& warnings, KError& error) const;
     // What the image buffer says of the media: whether it keeps its
     // original format, and the name it came from.
     bool GetOriginalFormat() const { return mOriginalFormat; }
@@ -62,8 +87,9 @@ private:
     std::unique_ptr<KFile> mContent;
     // The writer's own TIFF file, removed with this object; empty without.
     KString mOwnFileName;
-    // The file examined and found no image.
-    KString mLeftOutFileName;
+    // The file warnings name: the media file, or the file examined last
+    // for its content (found no image, or not opened).
+    KString mExaminedFileName;
     KString mOriginalFileName;
     bool mOriginalFormat = true;
     bool mReady = true;

@@ -11,10 +11,12 @@ namespace rudsdk_20102 {
 
 class KRud;
 class KRudBindingTableBase;
+class KRudDocument;
 class KRudLayeredTexture;
 class KRudPropertyBlockReader;
 class KRudScene;
 class KRudThumbnail;
+class KRudVideo;
 class KStringList;
 
 // A texture's alpha source by its "Texture_Alpha_Source" word (none for an
@@ -70,6 +72,16 @@ private:
     KArrayTemplate<KRange> mRanges;
     KArrayTemplate<int> mModes;
 };
+
+// The file texture shows, once its file is read: the first of its file
+// name and relative name whose file is there, else the file of video, its
+// media, when that is there (content extracted from the file, say), else
+// the name its names give (KRud::ResolveReferencedFile). An empty relative
+// name becomes that file's path relative to rud's file; a texture without
+// names keeps none.
+void KRudResolveTextureFile(const KRud& rud, KRudTexture& texture, const KRudVideo* video);
+// The same for each texture of document, once connected to its video.
+void KRudResolveConnectedTextureFiles(const KRud& rud, KRudDocument& document);
 
 // Every camera node of the scene whose background media name is one of
 // mediaNames gets the file name at the same position as its background

@@ -229,6 +229,9 @@ private:
     // older files keep in the camera's block, steered by its "Version".
     void ReadCamera(KRudCamera& camera);
     void ReadLegacyCameraFields(KRudCamera& camera, int version);
+    // The field of view and focal length of a legacy camera block, the one
+    // the block lacks worked out from the other.
+    void ReadLegacyLens(KRudCamera& camera, int version);
     void ReadCameraAndLens(KRudCamera& camera);
 
     // --- Geometry (krudreaderrudgeometry.cpp) -------------------------------
@@ -307,9 +310,9 @@ private:
     // the textures, camera backgrounds and light gobos of their media name.
     void ReadMedia(KRudScene& scene);
     // A clip's file: its content extracted into the media folder, else the
-    // first of its names whose file exists, else the first name given.
+    // first of its names whose file exists, else the name they give
+    // (KRud::ResolveReferencedFile).
     KString ReadMediaClip();
-    KString ResolveMediaFileName(const KString& fileName, const KString& relativeName) const;
 
     // --- After the models (krudreaderrudpostpass.cpp) -----------------------
     // Legacy encoding: the hierarchy, then, unless the "Link" import option

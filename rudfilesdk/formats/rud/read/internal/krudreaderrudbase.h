@@ -153,12 +153,16 @@ protected:
     // decode to (kRudImportInflatedSizeLimit, kRudImportInflationRatioLimit),
     // which the scenes it embeds share.
     bool BeginRead(const KRudStreamOptionsRudReader* options, bool embedded);
-    // At the end of a read of the reader's own file: a warning naming the
-    // first media the media limit left out, when it left any out; and the
-    // read fails, with the error naming the field and the object of the
-    // first array past the array limit, when an array passed it. The read's
-    // result.
+    // At the end of a read of the reader's own file: a warning when it
+    // ends unfinished (WarnIfUnfinished); warnings naming the first media
+    // the media limit left out, when it left any out, the temporary folder
+    // media went to when the media folder could not take them, and the
+    // first embedded name refused as unsafe; and the read fails, with the
+    // error naming the field and the object of the first array past the
+    // array limit, when an array passed it. The read's result.
     bool EndOwnRead(bool read);
+    // The media warnings of EndOwnRead.
+    void WarnOfMediaKeptElsewhere();
     // True when the file is not protected or takes the "Password" option.
     bool CheckPassword();
 
@@ -204,8 +208,12 @@ protected:
     // Inside a take's block: its content from its take file when it names
     // one that can be read inside the RUD file's folder, else (files of
     // version 2000 on) from the block, else the take fails with the take
-    // file's error.
+    // file's error. A take file that is there but damaged or cut short is
+    // named in a warning.
     bool ReadTake(KRudScene& scene, KRudTakeInfo& info, const KRudTakeContentReader& content);
+    // A warning when the file, which what names ("The file"), ends
+    // unfinished (KRud::EndsUnfinished).
+    void WarnIfUnfinished(const KRud& rud, const KString& what);
     // The first take of the options' list of that name, or null.
     KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;
 

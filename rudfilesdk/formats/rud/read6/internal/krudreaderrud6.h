@@ -211,9 +211,10 @@ public:
     // A camera's first texture connected to the camera itself moves to its
     // "Background Texture". True.
     static bool ConnectCameraBackgroundTextures(KRudScene& scene);
-    // Texture file names cleaned, empty relative names of textures with a
-    // file made relative to the file; cameras' background and lights' gobo media get the file
-    // name of the texture of their media name. True.
+    // Each texture names the file its names find (KRudResolveTextureFile,
+    // with the video of its media name); cameras' background and lights'
+    // gobo media get the file name of the texture of their media name.
+    // True.
     bool ResolveTextureFileNames(KRudDocument& document);
 
     // --- After the connections (krudreaderrud6geometryfixups.cpp) -------

@@ -51,7 +51,6 @@
 
 namespace rudsdk_20102 {
 
-class KFCurveNode;
 class KRud;
 class KRudCharacter;
 class KRudCharacterPose;
@@ -258,23 +257,12 @@ private:
     void WriteTakes(KRudDocument& document);
 
     // --- Animation of a take (krudwriterrud6animation.cpp) --------------
-    // The take's animated objects, each a block of its channels.
+    // The take's animated objects, each a block of its channels in the
+    // take it plays there (KRudPlayedTake).
     void WriteTakeAnimation(KRudDocument& document, const KString& take);
     // A "Model" block for every node animated in the take itself or
     // through its node attribute: its channels, then the attribute's.
     void WriteTakeModels(KRudDocument& document, const KString& take);
-    // "Channel": "Transform" with the curve nodes of the local translation,
-    // rotation and scaling that exist ("T", "R", "S"), then the curve node
-    // of every other property that has one. With an object name the
-    // object, which must be a take node container, first makes the take
-    // current (false when it is not one or has no such take).
-    bool WriteObjectChannels(KRudObject& object, const KString& take, const char* objectName);
-    // A curve node with children has keys when one of them has; one
-    // without children when its curve has.
-    static bool CurveNodeHasKeys(const KFCurveNode& curveNode);
-    // Whether a curve node of one of the object's properties in the take
-    // has keys.
-    static bool ObjectHasAnimation(KRudObject& object, const KString& take);
 
     // --- Shading objects (krudwriterrud6shading.cpp) --------------------
     // Each block after the block of the object it instantiates.
@@ -282,9 +270,11 @@ private:
     // Textures, and layered textures in their own blocks.
     void WriteTextures(KRudDocument& document);
     void WriteLayeredTexture(KRudLayeredTexture& texture);
-    // Embedding for a binary file with the "EMBEDDED" option on.
+    // The media's content goes in when embedding is asked for
+    // (KRudExportEmbeddingAsked) and the file is binary; otherwise, and
+    // for media that cannot be embedded, the write warns.
     void WriteVideos(KRudDocument& document);
-    void WriteVideoContent(KRudVideo& video, bool embedding);
+    void WriteVideoContent(KRudVideo& video);
 
     // --- Deformers, poses and selections (krudwriterrud6deformers.cpp) --
     // Skins, then clusters.
@@ -297,7 +287,7 @@ private:
     void WriteSelectionSets(KRudScene& scene);
 
     // --- Other objects (krudwriterrud6extras.cpp) -----------------------
-    // The "EMBEDDED" option is on and the file binary.
+    // Embedding is asked for (KRudExportEmbeddingAsked) and the file binary.
     bool IsEmbedding() const;
     // A block of "Version": 100 and the common tail.
     void WriteVersionBlock(const char* blockName, KRudObject& object);
