@@ -129,16 +129,21 @@ bool WriteInto(const char* target, const char* content)
     return written;
 }
 
-}  // namespace
-
-KString KFileCreateFailure(const char* path, int reason)
+// "<what><path>: <the reason's text>".
+KString FailureText(const char* what, const char* path, int reason)
 {
-    KString text("Unable to create file ");
+    KString text(what);
     text += path ? path : "";
     text += ": ";
     text += strerror(reason);
     return text;
 }
+
+}  // namespace
+
+KString KFileCreateFailure(const char* path, int reason) { return FailureText("Unable to create file ", path, reason); }
+
+KString KFileWriteFailure(const char* path, int reason) { return FailureText("Unable to write file ", path, reason); }
 
 KFileReplacement::~KFileReplacement() { Abandon(); }
 

@@ -76,6 +76,9 @@ public:
     // The file the content is for (where a followed link leads); empty
     // when not active.
     const KString& GetTarget() const { return mTarget; }
+    // The target is a device or a pipe, which Commit writes into: a stream
+    // the caller named, with no folder of its own for anything else.
+    bool WritesIntoTarget() const { return mWritesInto; }
 
     // Puts the private file in the target's place, or its content into a
     // target that is written into (see above); the content must be
@@ -97,6 +100,10 @@ private:
 // What a writer reports when no file can be made at path for the system's
 // reason (an errno value): "Unable to create file <path>: <reason>".
 KString KFileCreateFailure(const char* path, int reason);
+// What a writer reports when the content it made cannot be put at path
+// for the system's reason (a pipe whose reader left, a refused rename):
+// "Unable to write file <path>: <reason>".
+KString KFileWriteFailure(const char* path, int reason);
 
 }  // namespace rudsdk_20102
 

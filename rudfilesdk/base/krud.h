@@ -161,10 +161,12 @@ public:
     // both are given (the caller then owns the block, which came from
     // KMalloc). A file created on disk takes the place of its path only when
     // no error was set while it was written and its close succeeded (a
-    // ".rdd" project folder beside it is then removed); otherwise it is
-    // discarded, the path keeps what it had, and the result is false with
-    // the error set (code 11 for a failed close, 4 when the file could not
-    // take its place). The destructor closes this way too.
+    // ".rdd" project folder beside it is then removed, but beside a device
+    // or a pipe, which is written into); otherwise it is discarded, the
+    // path keeps what it had, and the result is false with the error set
+    // (code 11 for a failed close, 4 when the file could not take its
+    // place: "Unable to write file <path>: <the system's reason>"). The
+    // destructor closes this way too.
     bool ProjectClose(void** pBuffer = nullptr, size_t* pSize = nullptr);
     // Closes the stream without completing the file: a file created on disk
     // is discarded and its path keeps what it had.

@@ -415,11 +415,14 @@ bool KRud::ProjectClose(void** pBuffer, size_t* pSize) {
     // A file whose writing failed somewhere is never put in place.
     if (impl.mCreated && impl.HasError()) closed = false;
     if (impl.mReplacement.IsActive()) {
+        // A device or a pipe is a stream of its own: a folder beside it
+        // belongs to something else.
+        const bool intoStream = impl.mReplacement.WritesIntoTarget();
         if (closed && !impl.mReplacement.Commit()) {
             closed = false;
-            SetErrorWithName(impl.mError, eFILE_NOT_CREATED, "Unable to replace file ",
-                             impl.mFullPath);
-        } else if (closed) {
+            impl.mError.SetLastError(eFILE_NOT_CREATED,
+                                     KFileWriteFailure(impl.mFullPath.Buffer(), errno).Buffer());
+        } else if (closed && !intoStream) {
             // A project folder beside the file would be opened in its place.
             KDirectoryRemove(KPathChangeExtension(impl.mFullPath.Buffer(), ".rdd").Buffer(), true);
         }

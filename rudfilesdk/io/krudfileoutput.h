@@ -55,6 +55,8 @@ public:
     // write the path); empty when not active.
     const KString& GetTarget() const { return mReplacement.GetTarget(); }
     const KString& GetPrivatePath() const { return mReplacement.GetPath(); }
+    // The target is a device or a pipe, written into at Commit.
+    bool WritesIntoTarget() const { return mReplacement.WritesIntoTarget(); }
 
     // Appends bytes; nothing once a write failed or after Finish.
     void Put(const char* text, size_t length);

@@ -38,13 +38,13 @@ bool KRudFileWriterBase::FileClose()
 {
     if (!mOutput.IsActive())
         return true;
-    const bool closed = CloseOutput(mOutput, mWritten);
+    const bool closed = CloseOutput(mOutput, mWritten, mFileName);
     mWritten = false;
     mFileName = "";
     return closed;
 }
 
-bool KRudFileWriterBase::CloseOutput(KRudFileOutput& output, bool written)
+bool KRudFileWriterBase::CloseOutput(KRudFileOutput& output, bool written, KString path)
 {
     return RunGuarded(
         [&] {
@@ -54,10 +54,22 @@ bool KRudFileWriterBase::CloseOutput(KRudFileOutput& output, bool written)
             }
             if (output.Commit())
                 return true;
-            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            mError.SetLastError(eUNIDENTIFIED_ERROR, KFileWriteFailure(path.Buffer(), errno).Buffer());
             return false;
         },
         [&] { output.Abandon(); });
+}
+
+bool KRudFileWriterBase::MayWriteBesideOutput(const KString& leftOut, KRudWarnings& warnings) const
+{
+    if (!mOutput.WritesIntoTarget())
+        return true;
+    warnings += "Nothing is written beside \"";
+    warnings += mFileName;
+    warnings += "\", a device or a pipe: ";
+    warnings += leftOut;
+    warnings += " is left out.\n";
+    return false;
 }
 
 bool KRudFileWriterBase::IsFileOpen() { return mOutput.IsActive(); }

@@ -51,9 +51,9 @@ public:
     // through a part that is no folder) is refused before any folder is
     // made (io/internal/krudwritepath.h).
     bool FileCreate(const char* fileName) override;
-    // Commits the output after a Write that succeeded (false, with
-    // eOUT_OF_DISK_SPACE, when that fails), else discards it; then forgets
-    // the name. True when there is nothing to close.
+    // Commits the output after a Write that succeeded (false, with the
+    // error of CloseOutput, when that fails), else discards it; then
+    // forgets the name. True when there is nothing to close.
     bool FileClose() override;
     bool IsFileOpen() override;
 
@@ -87,6 +87,13 @@ protected:
     const KString& GetFileName() const { return mFileName; }
     // Where Write puts the file's content.
     KRudFileOutput& GetOutput() { return mOutput; }
+    // Whether a file may go beside the output, in its folder, for the
+    // output to name there (a material library, a copy of a texture): only
+    // beside a regular file. A caller who names a device or a pipe means
+    // that one stream, and a file beside it ("/dev/null.mtl", copies in
+    // "/dev") would land where nobody asked for one. False then, with a
+    // warning that names leftOut, what the output goes without.
+    bool MayWriteBesideOutput(const KString& leftOut, KRudWarnings& warnings) const;
 
     // The document a Write writes, as a scene; null, with
     // eINVALID_DOCUMENT_HANDLE for no document or
@@ -107,9 +114,13 @@ protected:
     // output (a companion file that could not be committed).
     void DiscardWrite() { mWritten = false; }
     // Commits an output that was written, abandons another. False, with
-    // eOUT_OF_DISK_SPACE (or the error of an exception), when the commit
-    // fails: the target is then left as it was.
-    bool CloseOutput(KRudFileOutput& output, bool written);
+    // eUNIDENTIFIED_ERROR and a text that names path (the output's name as
+    // the caller gave it; taken by value, as a failed commit forgets the
+    // output's own) and the system's reason (KFileWriteFailure: a pipe
+    // whose reader left shows as a broken pipe), or the error of an
+    // exception, when the commit fails: a file at the target is then left
+    // as it was.
+    bool CloseOutput(KRudFileOutput& output, bool written, KString path);
     // A Write's work (from StartWrite to FinishWrite, BeginPreparation and
     // EndPreparation within): its result, or false when an exception
     // leaves it (see RunGuarded), AbandonWrite having run.

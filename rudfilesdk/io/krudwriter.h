@@ -73,6 +73,10 @@ public:
     // file (its last part "." or "..", through a part that is no folder) is
     // refused before anything is made.
     virtual bool FileCreate(const char* fileName) = 0;
+    // Completes the file after a Write that succeeded. Content that cannot
+    // take its place (a pipe whose reader left, a device that refuses it)
+    // fails with eUNIDENTIFIED_ERROR and a text that names the path and the
+    // system's reason; a file at the path keeps what it had.
     virtual bool FileClose() = 0;
     virtual bool IsFileOpen() = 0;
     // A new stream-options object of the writer's format, made through the

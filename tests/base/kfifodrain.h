@@ -5,8 +5,10 @@
 // write into one: it is open from the start (so a writer's open goes on)
 // and keeps everything written until the writer closes. With leaveAtOnce
 // it closes as soon as a writer has written, as a reader that quits early
-// does. A writer that never comes (one that replaced the pipe instead)
-// leaves it with nothing received, never waiting.
+// does; the pipe then holds one page at most, so that a writer of more
+// meets the leaving reader however short its content. A writer that never
+// comes (one that replaced the pipe instead) leaves it with nothing
+// received, never waiting.
 //
 //     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
 //     KFifoDrain drain(path);
@@ -29,6 +31,8 @@ public:
         : mReader(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
           mThread([this, leaveAtOnce] { Drain(leaveAtOnce); })
     {
+        if (leaveAtOnce && mReader >= 0)
+            fcntl(mReader, F_SETPIPE_SZ, 4096);
     }
     ~KFifoDrain() { Finish(); }
     KFifoDrain(const KFifoDrain&) = delete;

@@ -5,7 +5,8 @@
 // and writes nothing anywhere; so does the exporter at Initialize. A path
 // into a missing folder is written there or refused, as the writer
 // documents, never elsewhere. A device or a pipe at the path is written
-// into and stays what it was; a link to a file is written where it leads.
+// into and stays what it was, with nothing beside it; a link to a file is
+// written where it leads.
 // The importer refuses a missing file and a folder in every format as a
 // file it could not open.
 
@@ -14,8 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,9 +32,11 @@
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/base/kcharacterdevice.h"
 #include "tests/base/kfifodrain.h"
+#include "tests/base/kimagesamples.h"
 #include "tests/base/ktemporaryfolderscope.h"
 #include "tests/formats/support/krudeverywriter.h"
 #include "tests/io/io_test_support.h"
@@ -97,13 +103,15 @@ private:
 
 class KWriterPathTest : public KEveryWriterTest {
 protected:
-    // What FileCreate on path said, and whether the write after it (when
-    // it succeeded) and the close did.
+    // What FileCreate on path said, whether the write after it (when it
+    // succeeded) and the close did, the writer's error after the last of
+    // these calls and its warnings.
     struct KCreateOutcome {
         bool mCreated = false;
         int mError = -1;
         std::string mErrorText;
         bool mWritten = false;
+        std::string mWarnings;
     };
 
     KCreateOutcome CreateAndWrite(const std::string& path)
@@ -113,12 +121,15 @@ protected:
         std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
         KRudStreamOptions* options = writer->GetWriteOptions();
         outcome.mCreated = writer->FileCreate(path.c_str());
-        outcome.mError = writer->GetError().GetLastErrorID();
-        outcome.mErrorText = writer->GetError().GetLastErrorString();
         if (outcome.mCreated) {
             const bool written = writer->Write(mScene, options);
             outcome.mWritten = writer->FileClose() && written;
         }
+        outcome.mError = writer->GetError().GetLastErrorID();
+        outcome.mErrorText = writer->GetError().GetLastErrorString();
+        KString warnings;
+        writer->GetWarnings(warnings);
+        outcome.mWarnings = warnings.Buffer();
         options->Destroy();
         writer.reset();
         exporter->Destroy();
@@ -137,6 +148,32 @@ protected:
         scene->Destroy();
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // Gives every texture of the scene an image of its own in folder: the
+    // images a writer copies beside its file. Their paths.
+    std::vector<std::string> TexturesWithImages(const std::string& folder)
+    {
+        fs::create_directory(folder);
+        std::vector<std::string> images;
+        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(mScene); ++i) {
+            images.push_back(folder + "/texture" + std::to_string(i) + ".png");
+            KScratchFolder::SetContent(images.back(), imagesample::Png() + std::to_string(i));
+            KRudObject::GetSrcObject<KRudTexture>(mScene, i)->SetFileName(images.back().c_str());
+        }
+        return images;
+    }
+
+    // What the row's writer makes beside a regular file, which it leaves
+    // out beside a device or a pipe at target and names in a warning: the
+    // OBJ material library (with the texture copies it names), the copies
+    // of the 3DS maps' images, by the images copied.
+    std::vector<std::string> LeftOutBeside(const std::string& target, const std::vector<std::string>& copied) const
+    {
+        const std::string& extension = GetParam().mExtension;
+        if (extension == "obj")
+            return {fs::path(target).replace_extension(".mtl").string()};
+        return extension == "3ds" ? copied : std::vector<std::string>();
     }
 };
 
@@ -159,39 +196,89 @@ TEST_P(KWriterPathTest, APathThatNamesNoFileIsRefusedAndNothingIsWritten)
 // to it would, and stays what it was: a pipe's reader gets the whole file,
 // a device that refuses every write fails the write (so the write went
 // into it); a link to a file is written where it leads and stays a link.
-// Nothing is left in the temporary folder or beside the targets.
+// A scene whose textures are images, which a writer copies beside a file,
+// puts nothing beside a device or a pipe: each thing left out is named in
+// a warning, and nothing there is removed either. A pipe whose reader
+// leaves early, and a device that refuses the content, fail the close
+// with the system's reason. Nothing is left in the temporary folder or
+// beside the targets.
 TEST_P(KWriterPathTest, ADevicePipeOrLinkAtThePathIsWrittenThrough)
 {
     // Every file is "scene" in a folder of its own: readers may name a
     // node after the file.
     const std::string name = "/scene." + GetParam().mExtension;
-    for (const char* folder : {"tmp", "plain", "pipe", "drained", "link", "real"})
+    for (const char* folder : {"tmp", "plain", "pipe", "drained", "device", "link", "real"})
         fs::create_directory(mFolder.Path(folder));
     const KTemporaryFolderScope temporary(mFolder.Path("tmp"));
+    const std::vector<std::string> images = TexturesWithImages(mFolder.Path("images"));
+    const std::map<std::string, std::string> imagesBefore = Contents(mFolder.Path("images"));
     ASSERT_TRUE(CreateAndWrite(mFolder.Path("plain") + name).mWritten);
     const std::vector<std::string> nodes = NodeNames(mFolder.Path("plain") + name);
     ASSERT_FALSE(nodes.empty());
+    std::vector<std::string> copied;
+    std::copy_if(images.begin(), images.end(), std::back_inserter(copied), [&](const std::string& image) {
+        return fs::exists(mFolder.Path("plain") + "/" + fs::path(image).filename().string());
+    });
+    // The table of what is left out holds what the writer makes beside a
+    // file.
+    EXPECT_EQ(Contents(mFolder.Path("plain")).size() > 1, !LeftOutBeside(name, copied).empty());
+
+    // The folder of a stream's target holds what it held before; the
+    // warnings name what the output went without.
+    const auto expectNothingBeside = [&](const std::string& target, const KCreateOutcome& outcome,
+                                         const std::map<std::string, std::string>* before) {
+        if (before) {
+            EXPECT_EQ(Contents(fs::path(target).parent_path().string()), *before);
+        }
+        for (const std::string& leftOut : LeftOutBeside(target, copied))
+            EXPECT_NE(outcome.mWarnings.find(leftOut), std::string::npos) << leftOut << "\n" << outcome.mWarnings;
+    };
 
     const std::string pipe = mFolder.Path("pipe") + name;
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // A folder named as a RUD file's project folder, which a RUD write of
+    // a regular file removes: beside a pipe it is someone else's.
+    fs::create_directory(mFolder.Path("pipe/scene.rdd"));
+    KScratchFolder::SetContent(mFolder.Path("pipe/scene.rdd/Project.txt"), "someone else's");
+    const std::map<std::string, std::string> pipeFolder = Contents(mFolder.Path("pipe"));
     {
         KFifoDrain drain(pipe);
-        EXPECT_TRUE(CreateAndWrite(pipe).mWritten);
+        const KCreateOutcome outcome = CreateAndWrite(pipe);
+        EXPECT_TRUE(outcome.mWritten) << outcome.mErrorText;
+        expectNothingBeside(pipe, outcome, &pipeFolder);
         KScratchFolder::SetContent(mFolder.Path("drained") + name, drain.Received());
+    }
+    EXPECT_EQ(NodeNames(mFolder.Path("drained") + name), nodes);
+    {
+        KFifoDrain quitter(pipe, true);
+        const KCreateOutcome outcome = CreateAndWrite(pipe);
+        EXPECT_FALSE(outcome.mWritten);
+        EXPECT_EQ(outcome.mError, KRudWriter::eUNIDENTIFIED_ERROR);
+        for (const std::string& named : {pipe, std::string(strerror(EPIPE))})
+            EXPECT_NE(outcome.mErrorText.find(named), std::string::npos) << outcome.mErrorText;
+        expectNothingBeside(pipe, outcome, &pipeFolder);
     }
     struct stat status {};
     ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
-    EXPECT_EQ(NodeNames(mFolder.Path("drained") + name), nodes);
 
     for (const std::string device : {"null", "full"}) {
-        const std::string path = KCharacterDeviceLike("/dev/" + device, mFolder.Path(""), device);
+        const std::string path = KCharacterDeviceLike("/dev/" + device, mFolder.Path("device"), device);
         if (path.empty()) {
             std::cout << "No device like /dev/" << device << " to write into: skipped\n";
             continue;
         }
         SCOPED_TRACE(path);
-        EXPECT_EQ(CreateAndWrite(path).mWritten, device == "null");
+        // The system's own devices are no folder of the test's to look into.
+        const bool made = path.rfind(mFolder.Path("device"), 0) == 0;
+        const std::map<std::string, std::string> deviceFolder = Contents(mFolder.Path("device"));
+        const KCreateOutcome outcome = CreateAndWrite(path);
+        EXPECT_EQ(outcome.mWritten, device == "null");
+        if (device == "full") {
+            EXPECT_EQ(outcome.mError, KRudWriter::eUNIDENTIFIED_ERROR);
+            EXPECT_NE(outcome.mErrorText.find(strerror(ENOSPC)), std::string::npos) << outcome.mErrorText;
+        }
+        expectNothingBeside(path, outcome, made ? &deviceFolder : nullptr);
         EXPECT_TRUE(KIsCharacterDevice(path));
     }
 
@@ -202,6 +289,7 @@ TEST_P(KWriterPathTest, ADevicePipeOrLinkAtThePathIsWrittenThrough)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(NodeNames(mFolder.Path("real") + name), nodes);
 
+    EXPECT_EQ(Contents(mFolder.Path("images")), imagesBefore);
     EXPECT_TRUE(fs::is_empty(mFolder.Path("tmp")));
     for (const auto& [path, content] : Contents(mFolder.Path("")))
         EXPECT_NE(fs::path(path).filename().string()[0], '.') << path;

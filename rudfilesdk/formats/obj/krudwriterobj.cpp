@@ -72,7 +72,7 @@ KRudWriterObj::~KRudWriterObj() = default;
 bool KRudWriterObj::FileClose()
 {
     // The OBJ file names the library: neither goes without the other.
-    const bool closed = !mLibrary.IsActive() || CloseOutput(mLibrary, mLibraryWritten);
+    const bool closed = !mLibrary.IsActive() || CloseOutput(mLibrary, mLibraryWritten, mLibrary.GetTarget());
     if (!closed)
         DiscardWrite();
     mLibraryWritten = false;
@@ -175,6 +175,11 @@ bool KRudWriterObj::UsesMaterials(const KRudNode& node) const
 void KRudWriterObj::OpenLibrary()
 {
     const KString path = KPathChangeExtension(GetFileName().Buffer(), ".mtl");
+    KString leftOut("the material library \"");
+    leftOut += path;
+    leftOut += "\" with the materials and the copies of their textures";
+    if (!MayWriteBesideOutput(leftOut, mWarnings))
+        return;
     // The writer chose this name, not the caller: a link found there is
     // replaced, never written through.
     if (!mLibrary.Begin(path.Buffer(), KFileReplacement::eREPLACE_LINK)) {

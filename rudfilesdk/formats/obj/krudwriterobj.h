@@ -33,7 +33,8 @@
 // first: a failed write keeps the files that were there. The library is
 // the OBJ path with its extension changed to ".mtl", a name the writer
 // derives: a symbolic link standing there is replaced, not written
-// through. When it cannot be made, the file names no library and no
+// through. When it cannot be made, or the OBJ file goes into a device or
+// a pipe (which has no folder for it), the file names no library and no
 // materials, and a warning says so.
 
 #include <utility>
@@ -61,7 +62,7 @@ public:
     ~KRudWriterObj() override;
 
     // Commits the library, then the OBJ file, after a Write that succeeded;
-    // when the library cannot be committed neither is (eOUT_OF_DISK_SPACE).
+    // when the library cannot be committed neither is (CloseOutput's error).
     bool FileClose() override;
     // A new KRudStreamOptionsObjWriter, owned by the caller.
     KRudStreamOptions* GetWriteOptions() override;

@@ -187,6 +187,13 @@ TEST_P(KReaderRud5FullSceneTest, EachEncodingInEachFormReadsBackTheSameScene)
     EXPECT_EQ(texture->GetCropping(2), 3);
     EXPECT_EQ(texture->GetUVTranslation()[1], 0.2);
 
+    // The hierarchy, by name or by connection.
+    KRudNode* root = mScene->GetRootNode();
+    EXPECT_EQ(Node("Sun")->GetParent(), root);
+    EXPECT_EQ(planet->GetParent(), Node("Sun"));
+    EXPECT_EQ(Node("Moon")->GetParent(), planet);
+    EXPECT_EQ(Node("Ring")->GetParent(), planet);
+    EXPECT_EQ(Node("Bone")->GetParent(), root);
     if (!c.mLegacy) {
         const auto* cluster = KRudCast<KRudCluster>(mReader->FindObject("SubDeformer::Cluster"));
         ASSERT_NE(cluster, nullptr);
@@ -197,13 +204,7 @@ TEST_P(KReaderRud5FullSceneTest, EachEncodingInEachFormReadsBackTheSameScene)
         EXPECT_NE(KRudCast<KRudSurfacePhong>(mReader->FindObject("Material::Rust")), nullptr);
         return;
     }
-    // The hierarchy and the target by name.
-    KRudNode* root = mScene->GetRootNode();
-    EXPECT_EQ(Node("Sun")->GetParent(), root);
-    EXPECT_EQ(planet->GetParent(), Node("Sun"));
-    EXPECT_EQ(Node("Moon")->GetParent(), planet);
-    EXPECT_EQ(Node("Ring")->GetParent(), planet);
-    EXPECT_EQ(Node("Bone")->GetParent(), root);
+    // The target by name.
     EXPECT_EQ(Node("Eye")->GetTarget(), planet);
     // The skin's cluster found its bone.
     ASSERT_EQ(mesh->GetDeformerCountOfType(KRudDeformer::eSKIN), 1);

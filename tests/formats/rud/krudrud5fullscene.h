@@ -353,6 +353,16 @@ inline Writer ObjectFullScene(const char* contentFile)
                 Doubles(d, "Weights", {1.0, 0.5});
             });
         });
+        // The hierarchy of the legacy scene.
+        Block(rud, "Connections", [](KRud& r) {
+            for (const auto& link : {std::make_pair("Model::Sun", "Model::Scene"),
+                                     std::make_pair("Model::Planet", "Model::Sun"),
+                                     std::make_pair("Model::Moon", "Model::Planet"),
+                                     std::make_pair("Model::Ring", "Model::Planet"),
+                                     std::make_pair("Model::Eye", "Model::Scene"),
+                                     std::make_pair("Model::Bone", "Model::Scene")})
+                rud6test::Texts(r, "Connect", {"OO", link.first, link.second});
+        });
     };
 }
 

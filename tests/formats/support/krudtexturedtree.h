@@ -63,7 +63,7 @@ inline const std::vector<KTextureRow>& TextureRows()
     static const std::vector<KTextureRow> rows = {
         {"Plain", "Paint", "DiffuseColor", "src/plain map.png", false, ImageBytes("plain")},
         {"Bumps", "Paint", "NormalMap", "src/normal ä.tga", false, imagesample::Tga() + "bumps"},
-        {"Shine", "Paint", "SpecularColor", "src/spec ü.tif", false, imagesample::Tiff()},
+        {"Shine", "Paint", "SpecularColor", "src/glow ü.tif", false, imagesample::Tiff()},
         {"Oak", "Oak Finish", "DiffuseColor", "src/a/wood.png", false, ImageBytes("red")},
         {"Pine", "Pine Finish", "DiffuseColor", "src/b/wood.png", false, ImageBytes("green")},
         {"Near", "Near Finish", "DiffuseColor", "src/near ö.png", true, ImageBytes("near")},

@@ -39,7 +39,8 @@
 // Each map's image is copied next to the file under the name the map
 // gives (a name of more than 12 bytes shortened to 8.3), a file of that
 // name being reused only when it holds the same bytes, else a free name
-// taken.
+// taken; a file written into a device or a pipe, which has no folder for
+// them, goes without the copies, each named in a warning.
 //
 // A node without a mesh, light or camera is a dummy keyframer node named
 // by its instance name, which a 3DS read gives back as "$$$DUMMY." and
@@ -124,9 +125,10 @@ private:
     // for each texture of another channel, which the file leaves out.
     void ExportChannelMaps(KRud3dsWrite& write, Material3ds& record, const KRudSurfaceMaterial& material,
                            const KString& name);
-    // Copies the texture's file next to the output, once per image and
-    // write (a later map of the image takes the same name, its warnings
-    // repeated); the file name the map names.
+    // Copies the texture's file next to the output (unless that is a
+    // device or a pipe, which is warned of once), once per image and
+    // write (a later map of the image takes the same name, the warnings of
+    // its copy repeated); the file name the map names.
     KString CopyTextureFile(KRud3dsWrite& write, const KRudTexture& texture, const char* materialName);
 
     // Lights, cameras and keyframer nodes (krudwriter3dsmotion.cpp).

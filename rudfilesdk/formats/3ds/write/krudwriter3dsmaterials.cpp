@@ -9,7 +9,8 @@
 // material's specular and bump textures its specular and bump maps (a
 // normal map fills the bump map when there is no bump texture, with a
 // warning); a texture in any other channel is named in a warning. Each
-// map's image is copied next to the file under the name the map gives.
+// map's image is copied next to the file under the name the map gives,
+// but for a file that goes into a device or a pipe.
 
 #include <algorithm>
 #include <cmath>
@@ -164,9 +165,17 @@ KString KRudWriter3DS::CopyTextureFile(KRud3dsWrite& write, const KRudTexture& t
     const char* source = texture.GetFileName();
     auto copied = write.mTextureCopies.find(source);
     if (copied == write.mTextureCopies.end()) {
-        const KString folder = KPathGetFolder(GetFileName().Buffer());
         KRudWarnings warnings;
-        const KString copy = KRudCopyTextureFile(source, folder.Buffer(), K3dsTextureFileName, warnings);
+        KString leftOut("the copy of texture file \"");
+        leftOut += source;
+        leftOut += "\"";
+        // Without a copy, the map still names the file a copy would have;
+        // that no copy is made is said once per image.
+        const KString copy =
+            MayWriteBesideOutput(leftOut, mWarnings)
+                ? KRudCopyTextureFile(source, KPathGetFolder(GetFileName().Buffer()).Buffer(), K3dsTextureFileName,
+                                      warnings)
+                : K3dsTextureFileName(KPathGetFileName(source, true).Buffer(), 0);
         copied = write.mTextureCopies.emplace(source, KRud3dsWrite::TextureCopy{copy.Buffer(), warnings.GetText().Buffer()}).first;
     }
     mWarnings += copied->second.mWarnings.c_str();

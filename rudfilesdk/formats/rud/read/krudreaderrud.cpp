@@ -142,6 +142,7 @@ bool KRudReaderRud::DoRead(KRudDocument* document, KRudStreamOptions* options, K
     mLinkClusters.Clear();
     mLookAtTargets.clear();
     mUpVectorTargets.clear();
+    mUnfoundModelNames.clear();
     mCameraBackgrounds.clear();
     mTypedUserProperties.clear();
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
@@ -213,6 +214,17 @@ bool KRudReaderRud::DoRead(KRudDocument* document, KRudStreamOptions* options, K
     // The switcher names its cameras as the scene does, unencoded.
     KRudRemapCameraSwitcherIndices(*scene);
     return scope.IsEmbedded() ? result : EndOwnRead(result);
+}
+
+void KRudReaderRud::FindMissingContent(KRudMissingContent& missing)
+{
+    if (!mRud->IsLegacyEncoding()) {
+        KRudReaderRudBase::FindMissingContent(missing);
+        return;
+    }
+    if (!mUnfoundModelNames.empty())
+        missing.push_back(KRudMissingModelsPhrase(mUnfoundModelNames));
+    KRudFindMissingLegacySettings(*mRud, missing);
 }
 
 }  // namespace rudsdk_20102

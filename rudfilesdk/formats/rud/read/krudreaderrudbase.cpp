@@ -334,6 +334,11 @@ bool KRudReaderRudBase::EndOwnRead(bool read)
 {
     if (mRud)
         WarnIfUnfinished(*mRud, "The file");
+    if (mRud && read) {
+        KRudMissingContent missing;
+        FindMissingContent(missing);
+        mWarnings += KRudMissingContentWarning(missing);
+    }
     if (mRud && mRud->IsArrayLimitReached()) {
         mError.SetLastError(eFIELD_FILE_ERROR, mRud->GetArrayLimitFault().Buffer());
         read = false;
@@ -361,6 +366,11 @@ void KRudReaderRudBase::WarnIfUnfinished(const KRud& rud, const KString& what)
                                   "followed it are missing and are not read.\n"
                                 : " is cut short inside a line: whatever followed that line is missing "
                                   "and is not read.\n";
+}
+
+void KRudReaderRudBase::FindMissingContent(KRudMissingContent& missing)
+{
+    KRudFindMissingObjectContent(*mRud, missing);
 }
 
 void KRudReaderRudBase::WarnOfMediaKeptElsewhere()

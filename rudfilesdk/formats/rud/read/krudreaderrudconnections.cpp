@@ -27,7 +27,7 @@ void KRudReaderRud::ReadConnection()
     KRudConnectionEnd source;
     KRudConnectionEnd destination;
     // The end that names a property counts only when the property is there.
-    const auto withProperty = [this](KRudConnectionEnd& end, const char* property) {
+    const auto withProperty = [](KRudConnectionEnd& end, const char* property) {
         end.mProperty = end.mObject ? end.mObject->FindProperty(property) : KRudProperty();
         if (!end.mProperty.IsValid())
             end.mObject = nullptr;

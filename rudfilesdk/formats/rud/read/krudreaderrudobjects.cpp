@@ -152,8 +152,11 @@ void KRudReaderRud::BuildLegacyHierarchy(KRudNode& root)
     const std::vector<KRudNode*> models = mNodeTable.Select([](KRudNode&) { return true; });
     for (KRudNode* model : models) {
         for (int i = 0; i < model->GetChildNameCount(); ++i) {
-            if (KRudNode* child = mNodeTable.Find(model->GetChildName(i).Buffer()))
+            const KString& name = model->GetChildName(i);
+            if (KRudNode* child = mNodeTable.Find(name.Buffer()))
                 model->AddChild(child);
+            else
+                mUnfoundModelNames.push_back(name);
         }
     }
     for (KRudNode* model : models) {

@@ -144,10 +144,16 @@ void KRudReaderRud::ResolveLegacyLinks(KRudNode& root)
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     if (settings && !settings->GetBoolProp(kRudImportLink, true))
         return;
+    const auto find = [this](const KString& name) {
+        KRudNode* node = mNodeTable.Find(name.Buffer());
+        if (!node)
+            mUnfoundModelNames.push_back(name);
+        return node;
+    };
     for (const auto& target : mLookAtTargets)
-        target.second->SetTarget(mNodeTable.Find(target.first.Buffer()));
+        target.second->SetTarget(find(target.first));
     for (const auto& target : mUpVectorTargets)
-        target.second->SetTargetUp(mNodeTable.Find(target.first.Buffer()));
+        target.second->SetTargetUp(find(target.first));
 }
 
 void KRudReaderRud::ConnectCameraBackgroundTextures(KRudScene& scene)

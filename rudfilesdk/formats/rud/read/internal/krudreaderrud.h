@@ -105,6 +105,11 @@ private:
     // document information.
     void ReadSceneGenericPersistenceInfo();
 
+    // --- End of a read (krudreaderrud.cpp) ----------------------------------
+    // Legacy encoding: the models and the settings blocks that the file
+    // promises and lacks; the object encoding's promises otherwise.
+    void FindMissingContent(KRudMissingContent& missing) override;
+
     // --- Objects (krudreaderrudobjects.cpp) ---------------------------------
     // The "ObjectType" words of "Definitions" (object encoding only), each
     // once, in the order they first appear.
@@ -128,7 +133,8 @@ private:
     void ReadLegacyModels(KRudScene& scene);
     // Legacy encoding: each model becomes the child of the model whose
     // child names name it (exactly), in table order; a model left without
-    // a parent becomes a child of root.
+    // a parent becomes a child of root. A child name that no model has is
+    // noted in mUnfoundModelNames.
     void BuildLegacyHierarchy(KRudNode& root);
 
     // --- Characters, poses and gobos (krudreaderrudcharacters.cpp) --------
@@ -317,7 +323,8 @@ private:
     // --- After the models (krudreaderrudpostpass.cpp) -----------------------
     // Legacy encoding: the hierarchy, then, unless the "Link" import option
     // is off, the skin clusters' nodes and the look-at and up-vector
-    // targets, each found by name.
+    // targets, each found by name (a target name that no model has is noted
+    // in mUnfoundModelNames).
     void ResolveLegacyLinks(KRudNode& root);
     // Each texture named by a camera's background (legacy cameras) is
     // connected to the camera's "Background Texture".
@@ -343,6 +350,9 @@ private:
     std::vector<std::pair<KString, KRudNode*>> mLookAtTargets;
     std::vector<std::pair<KString, KRudNode*>> mUpVectorTargets;
     std::vector<std::pair<KString, KRudCamera*>> mCameraBackgrounds;
+    // Per read (legacy encoding): the names of models that models name as
+    // their children or targets and the file does not hold.
+    std::vector<KString> mUnfoundModelNames;
     // Per read: the user properties of each node that the reader named with
     // their type, as (the file's name, the property's name).
     std::unordered_map<const KRudNode*, std::vector<std::pair<KString, KString>>> mTypedUserProperties;

@@ -18,13 +18,17 @@
 //   that each version takes in its own way, with the take list;
 // - the password check, the tables of the objects one read made, the scene
 //   information with its thumbnail, and the producer cameras and camera
-//   switcher that the models of a read hand to the scene.
+//   switcher that the models of a read hand to the scene;
+// - at the end of a read of the reader's own file, the warnings for a file
+//   cut short: one that ends unfinished, and one that lacks what its own
+//   content promises (krudrudcontentpromises.h), which each version finds.
 // Where versions differ inside a shared step, a virtual says how.
 
 #include <functional>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudcontentpromises.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudnodetable.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudobjecttable.h"
 #include "rudfilesdk/io/krudfieldfilereader.h"
@@ -154,7 +158,9 @@ protected:
     // which the scenes it embeds share.
     bool BeginRead(const KRudStreamOptionsRudReader* options, bool embedded);
     // At the end of a read of the reader's own file: a warning when it
-    // ends unfinished (WarnIfUnfinished); warnings naming the first media
+    // ends unfinished (WarnIfUnfinished), and after a read that succeeded
+    // one naming what its content promises and it lacks
+    // (FindMissingContent); warnings naming the first media
     // the media limit left out, when it left any out, the temporary folder
     // media went to when the media folder could not take them, and the
     // first embedded name refused as unsafe; and the read fails, with the
@@ -163,6 +169,10 @@ protected:
     bool EndOwnRead(bool read);
     // The media warnings of EndOwnRead.
     void WarnOfMediaKeptElsewhere();
+    // What the main section read, still open, promises and lacks, as a file
+    // cut where a top-level block ends does (krudrudcontentpromises.h):
+    // here, what the object encodings promise.
+    virtual void FindMissingContent(KRudMissingContent& missing);
     // True when the file is not protected or takes the "Password" option.
     bool CheckPassword();
 
