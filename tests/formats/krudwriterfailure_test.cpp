@@ -394,8 +394,9 @@ TEST_P(KWriterFailureTest, APreparedSceneAndAnotherWrittenMeanwhileStayApart)
             }
             const std::string call = "step " + std::to_string(&step - order.mSteps.data() + 1);
             EXPECT_EQ(result, step.mError < 0) << call << ": " << writer->GetError().GetLastErrorString();
-            if (step.mError >= 0)
+            if (step.mError >= 0) {
                 EXPECT_EQ(writer->GetError().GetLastErrorID(), step.mError) << call;
+            }
             if (step.mStep == ePREPROCESS && step.mError < 0) {
                 depth = prepared == step.mScene ? depth + 1 : 1;
                 prepared = step.mScene;
