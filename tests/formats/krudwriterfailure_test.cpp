@@ -281,8 +281,9 @@ TEST_P(KWriterFailureTest, AWriterWithoutAGoodWriteLeavesTheTargetAsItWas)
             if (order.mPostprocessAndClose) {
                 EXPECT_TRUE(writer->PostprocessScene(mScene));
                 const bool closed = writer->FileClose();
-                if (order.mWrite == EWrite::eNONE)
+                if (order.mWrite == EWrite::eNONE) {
                     EXPECT_TRUE(closed) << "nothing failed";
+                }
             }
             writer.reset();
             options->Destroy();
