@@ -76,38 +76,46 @@ bool KRudFileWriterBase::IsFileOpen() { return mOutput.IsActive(); }
 
 bool KRudFileWriterBase::PreprocessScene(KRudScene* scene)
 {
-    if (!scene) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+    if (!MayPrepare(scene, mPreparation))
         return false;
-    }
     return RunGuarded(
         [&] {
-            BeginPreparation(*scene);
+            Prepare(*scene);
             return true;
         },
         [&] { mPreparation.Restore(); });
 }
 
-bool KRudFileWriterBase::PostprocessScene(KRudScene*)
-{
-    return RunGuarded([&] {
-        EndPreparation();
-        return true;
-    });
-}
+bool KRudFileWriterBase::PostprocessScene(KRudScene* scene) { return EndPreparationOf(scene, mPreparation); }
 
-void KRudFileWriterBase::BeginPreparation(KRudScene& scene)
+void KRudFileWriterBase::Prepare(KRudScene& scene)
 {
     if (mPreparation.Begin(scene))
         PrepareScene(scene, mPreparation);
 }
 
-bool KRudFileWriterBase::EndPreparation() { return mPreparation.End(); }
+void KRudFileWriterBase::BeginPreparation(KRudScene& scene)
+{
+    mWriting = &scene;
+    Prepare(scene);
+}
+
+bool KRudFileWriterBase::EndPreparation()
+{
+    mWriting = nullptr;
+    return mPreparation.End();
+}
 
 void KRudFileWriterBase::AbandonWrite()
 {
+    // What the write put stays in a closed private file, which FileClose
+    // removes: a later Write finds no file to add to.
     DiscardWrite();
-    mPreparation.Restore();
+    if (mOutput.IsOpen())
+        mOutput.Finish();
+    if (mWriting)
+        mPreparation.Abandon(*mWriting);
+    mWriting = nullptr;
 }
 
 KRudScene* KRudFileWriterBase::SceneToWrite(KRudDocument* document)

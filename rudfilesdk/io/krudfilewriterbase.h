@@ -17,8 +17,10 @@
 // to the caller's scene with one KRudScenePreparation: the first
 // PreprocessScene prepares (PrepareScene, the writer's own steps), and the
 // PostprocessScene that ends the outermost one gives the scene back as it
-// was. A caller may call both around Write, which calls them itself: the
-// scene is prepared once and restored once.
+// was. A caller may call both around Write, which prepares the scene it
+// writes itself: the scene is prepared once and restored once. A Write of
+// a scene other than the prepared one prepares it apart, within, and gives
+// it back as it ends.
 //
 // No exception leaves these operations: a Write that one cuts short (out
 // of memory) fails like any other, its output discarded and the scene
@@ -56,12 +58,12 @@ public:
     bool IsFileOpen() override;
 
     // Prepares the scene when it is not prepared yet (PrepareScene); each
-    // call needs its PostprocessScene. True; false with
-    // eINVALID_DOCUMENT_HANDLE for no scene, and with eOUT_OF_MEMORY when
-    // memory ran out (the scene then given back at once).
+    // call needs its PostprocessScene. True; false with the errors of
+    // MayPrepare, and with eOUT_OF_MEMORY when memory ran out (the scene
+    // then given back at once).
     bool PreprocessScene(KRudScene* scene) override;
-    // Ends one PreprocessScene; the last gives the scene back as it was.
-    // True; false when the undo ran out of memory (eOUT_OF_MEMORY).
+    // Ends one PreprocessScene of the scene; the last gives it back as it
+    // was (EndPreparationOf).
     bool PostprocessScene(KRudScene* scene) override;
 
 protected:
@@ -72,13 +74,15 @@ protected:
     // the step holds, never the writer's own members: a writer destroyed
     // while prepared gives the scene back after they are gone.
     virtual void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) = 0;
-    // PreprocessScene and PostprocessScene within a Write, whose guard an
-    // exception is left to (GuardWrite).
+    // The preparation of the scene a Write writes, and its end, whose
+    // guard an exception is left to (GuardWrite): within the caller's
+    // preparation of that scene, or of its own.
     void BeginPreparation(KRudScene& scene);
     bool EndPreparation();
+    // Whether scene is the one the caller's PreprocessScene prepared, to
+    // be read as the preparation left it.
+    bool IsPreparedByCaller(const KRudScene& scene) const { return mPreparation.Prepares(scene); }
 
-    // The preparation open now, if any: which scene it holds.
-    const KRudScenePreparation& GetPreparation() const { return mPreparation; }
     // The name given to the successful FileCreate; empty after FileClose.
     const KString& GetFileName() const { return mFileName; }
     // Where Write puts the file's content.
@@ -125,15 +129,24 @@ protected:
     {
         return RunGuarded(std::forward<Work>(work), [this] { AbandonWrite(); });
     }
-    // What a Write cut short by an exception leaves: the output, discarded
-    // (FileClose leaves the target as it was), and the scene, given back
-    // as it was at once, whatever PreprocessScene calls of the caller's are
-    // still open. A writer with more of its own undoes it, then calls this.
+    // What a Write cut short by an exception leaves: the output, closed
+    // and discarded (a later Write fails, and FileClose leaves the target
+    // as it was), and the scene it prepared,
+    // given back as it was at once: with the caller's preparation when it
+    // is the scene the caller prepared, whatever PreprocessScene calls are
+    // still open; another scene's preparation is left to its
+    // PostprocessScene. A writer with more of its own undoes it, then
+    // calls this.
     virtual void AbandonWrite();
 
 private:
+    // Begins scene's preparation, PrepareScene when it starts one.
+    void Prepare(KRudScene& scene);
+
     KRudFileOutput mOutput;
     KRudScenePreparation mPreparation;
+    // The scene of the Write under way from its BeginPreparation on.
+    KRudScene* mWriting = nullptr;
     KString mFileName;
     bool mWritten = false;
 };

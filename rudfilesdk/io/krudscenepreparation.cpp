@@ -404,23 +404,58 @@ KRudScenePreparation::~KRudScenePreparation()
 
 bool KRudScenePreparation::Begin(KRudScene& scene)
 {
-    if (mDepth++ > 0)
+    if (Prepares(scene)) {
+        ++mFrames.back().mDepth;
         return false;
-    mScene = &scene;
+    }
+    KRudSdkManager* manager = scene.GetRudSdkManager();
+    mFrames.push_back({&scene, &scene, manager, scene.GetUniqueID(), 1, {}});
     return true;
 }
 
 bool KRudScenePreparation::End()
 {
-    if (mDepth == 0 || --mDepth > 0)
+    if (!IsPrepared())
         return false;
-    Restore();
+    if (!IsSceneGone() && --mFrames.back().mDepth > 0)
+        return false;
+    std::exception_ptr failure;
+    RestoreInnermost(failure);
+    if (failure)
+        std::rethrow_exception(failure);
     return true;
+}
+
+bool KRudScenePreparation::Prepares(const KRudScene& scene) const
+{
+    return IsPrepared() && mFrames.back().mScene == &scene && !IsSceneGone();
+}
+
+bool KRudScenePreparation::IsSceneGone() const { return !mFrames.empty() && IsGone(mFrames.back()); }
+
+bool KRudScenePreparation::IsGone(const KFrame& frame)
+{
+    if (!frame.mManager)
+        return false;
+    // Only an object the manager still lists may be read.
+    const int count = KRudSdkManager::GetSceneCount(frame.mManager);
+    for (int i = 0; i < count; ++i) {
+        if (KRudSdkManager::GetScene(frame.mManager, i) == frame.mListed)
+            return frame.mListed->GetUniqueID() != frame.mSceneId;
+    }
+    return true;
+}
+
+std::vector<std::function<void()>>& KRudScenePreparation::Records()
+{
+    if (mFrames.empty())
+        mFrames.push_back({nullptr, nullptr, nullptr, 0, 0, {}});
+    return mFrames.back().mUndo;
 }
 
 void KRudScenePreparation::RecordName(KRudObject& object)
 {
-    mUndo.push_back([&object, name = KString(object.GetName())] {
+    Records().push_back([&object, name = KString(object.GetName())] {
         if (!(name == object.GetName()))
             object.SetName(name.Buffer());
     });
@@ -456,7 +491,7 @@ void KRudScenePreparation::RecordNames(KRudScene& scene)
     };
     KRudForEachSceneMember(scene, record);
     record(scene);
-    mUndo.push_back([names = std::move(names)] {
+    Records().push_back([names = std::move(names)] {
         for (const KNamed& named : names) {
             if (!(named.mName == named.mObject->GetName()))
                 named.mObject->SetName(named.mName.Buffer());
@@ -471,7 +506,7 @@ void KRudScenePreparation::RecordProperty(const KRudProperty& property)
     auto values = std::make_shared<KPropertyValues>();
     values->Add(property);
     if (!values->IsEmpty())
-        mUndo.push_back([values] { values->Restore(); });
+        Records().push_back([values] { values->Restore(); });
 }
 
 void KRudScenePreparation::RecordProperties(KRudObject& object)
@@ -481,14 +516,14 @@ void KRudScenePreparation::RecordProperties(KRudObject& object)
          property = object.GetNextProperty(property))
         values->Add(property);
     if (!values->IsEmpty())
-        mUndo.push_back([values] { values->Restore(); });
+        Records().push_back([values] { values->Restore(); });
 }
 
 void KRudScenePreparation::RecordCurve(KFCurve& curve)
 {
     std::shared_ptr<KFCurve> copy(KFCurve::Create());
     copy->CopyFrom(curve);
-    mUndo.push_back([&curve, copy] { curve.CopyFrom(*copy); });
+    Records().push_back([&curve, copy] { curve.CopyFrom(*copy); });
 }
 
 void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
@@ -504,7 +539,7 @@ void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
     }
     KRudMesh* mesh = KRudCast<KRudMesh>(&geometry);
     const bool reversed = mesh && mesh->ArePolygonsReversed();
-    mUndo.push_back([kept = std::move(kept), mesh, reversed] {
+    Records().push_back([kept = std::move(kept), mesh, reversed] {
         // The corners go back to their order first: the kept directions
         // are in it already, and reversing the polygons reverses them too.
         if (mesh && mesh->ArePolygonsReversed() != reversed)
@@ -530,7 +565,7 @@ void KRudScenePreparation::RecordTextureLayers(KRudScene& scene)
             }
         }
     });
-    mUndo.push_back([geometries = std::move(geometries), channels = std::move(channels)] {
+    Records().push_back([geometries = std::move(geometries), channels = std::move(channels)] {
         for (const auto& slots : geometries)
             slots->Restore();
         for (const auto& [channel, textures] : channels) {
@@ -558,8 +593,8 @@ void KRudScenePreparation::RecordLayerConnections(KRudScene& scene)
             geometries.back()->ListObjectsOfOtherDocuments(scene, elsewhere);
         }
     });
-    mUndo.push_back([&scene, geometries = std::move(geometries), members = std::move(members),
-                     elsewhere = std::move(elsewhere)] {
+    Records().push_back([&scene, geometries = std::move(geometries), members = std::move(members),
+                         elsewhere = std::move(elsewhere)] {
         for (const auto& geometry : geometries)
             geometry->Restore();
         std::vector<KRudObject*> joined;
@@ -576,17 +611,39 @@ void KRudScenePreparation::RecordLayerConnections(KRudScene& scene)
     });
 }
 
-void KRudScenePreparation::Record(std::function<void()> undo) { mUndo.push_back(std::move(undo)); }
+void KRudScenePreparation::Record(std::function<void()> undo) { Records().push_back(std::move(undo)); }
 
 void KRudScenePreparation::Restore()
 {
+    std::exception_ptr failure;
+    while (!mFrames.empty())
+        RestoreInnermost(failure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void KRudScenePreparation::Abandon(const KRudScene& scene)
+{
+    if (!Prepares(scene))
+        return;
+    std::exception_ptr failure;
+    RestoreInnermost(failure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void KRudScenePreparation::RestoreInnermost(std::exception_ptr& failure)
+{
     // Taken first: an undo step may end a nested preparation of its own.
     std::vector<std::function<void()>> undo;
-    undo.swap(mUndo);
+    undo.swap(mFrames.back().mUndo);
+    const bool gone = IsGone(mFrames.back());
+    mFrames.pop_back();
+    if (gone)
+        return;
     // A step that throws (for want of memory) leaves its own change alone:
     // the other steps still run, and the first failure is passed on once
     // the preparation has ended.
-    std::exception_ptr failure;
     for (auto step = undo.rbegin(); step != undo.rend(); ++step) {
         try {
             (*step)();
@@ -595,10 +652,6 @@ void KRudScenePreparation::Restore()
                 failure = std::current_exception();
         }
     }
-    mScene = nullptr;
-    mDepth = 0;
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 void KRudPrepareScene(KRudScene& scene, KRudSdkManager& manager, KRudScenePreparation& preparation,

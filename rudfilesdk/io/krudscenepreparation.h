@@ -18,10 +18,20 @@
 //     preparation.End();                           // all undone
 //
 // Begin and End nest, so that a preparation made around a Write is not
-// made again within it: only the outermost Begin starts one (true) and only
-// the outermost End restores. Objects recorded must live until then; a
-// step of its own is recorded with Record, as an undo function.
+// made again within it: only the outermost Begin of a scene starts one
+// (true) and only its outermost End restores. A Begin for a scene other
+// than the one prepared starts a preparation of that scene within the
+// first, kept apart from it: what is recorded goes to the innermost
+// preparation, which names its own scene's objects only, and its End gives
+// its scene back while the outer one waits for its own. Objects recorded
+// must live until then, but for the scene as a whole: a preparation whose
+// scene was destroyed meanwhile is found (IsSceneGone) and dropped
+// untouched, its records naming freed objects. A step of its own is
+// recorded with Record, as an undo function. Records made with no Begin
+// (a change for the length of one block) are undone by Restore or the
+// destructor.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,18 +53,31 @@ public:
     KRudScenePreparation(const KRudScenePreparation&) = delete;
     KRudScenePreparation& operator=(const KRudScenePreparation&) = delete;
 
-    // One more level for scene; true when it starts the preparation (the
-    // caller then makes and records the changes).
+    // One more level of scene's preparation; true when it starts one (the
+    // caller then makes and records the changes): no scene was prepared,
+    // or the innermost preparation is another scene's, or its scene is
+    // gone.
     bool Begin(KRudScene& scene);
-    // One level less; at the last, Restore (which may throw, see there).
-    // Whether it restored now.
+    // One level less of the innermost preparation; at the last, Restore of
+    // it (which may throw, see there). One whose scene is gone is dropped
+    // at once, whatever its levels. Whether it ended now.
     bool End();
-    // Between the outermost Begin and its End.
-    bool IsPrepared() const { return mDepth > 0; }
-    KRudScene* GetScene() const { return mScene; }
+    // Between the outermost Begin of a preparation and its End.
+    bool IsPrepared() const { return !mFrames.empty() && mFrames.back().mDepth > 0; }
+    // The scene of the innermost preparation, null for none: once
+    // IsSceneGone, an address to compare and nothing more.
+    KRudScene* GetScene() const { return mFrames.empty() ? nullptr : mFrames.back().mScene; }
+    // Whether scene is the innermost preparation's, and is still there.
+    bool Prepares(const KRudScene& scene) const;
+    // Whether the innermost preparation's scene has been destroyed since
+    // its Begin: nothing of it may be touched. Found among the scenes its
+    // manager holds, by address and unique id, so that a scene made since
+    // at the same address is not taken for it; a scene of no manager is
+    // taken as there.
+    bool IsSceneGone() const;
 
-    // Each records the current state of what it names, to be given back by
-    // Restore.
+    // Each records, in the innermost preparation, the current state of what
+    // it names, to be given back by Restore.
     // The object's name; the name and name space of every object of the
     // scene.
     void RecordName(KRudObject& object);
@@ -101,15 +124,39 @@ public:
     // A step of the writer's own.
     void Record(std::function<void()> undo);
 
-    // Undoes every record, the last first, and forgets them; the levels of
-    // Begin end too. A step that throws is passed on after every other
-    // step has run.
+    // Undoes the records of every preparation, the innermost first, the
+    // last record first, and forgets them; the levels of Begin end too.
+    // Those whose scene is gone are dropped untouched. A step that throws
+    // is passed on after every other step has run.
     void Restore();
+    // Undoes at once, as Restore does, the innermost preparation when it is
+    // scene's, whatever levels of it are open: a write of scene cut short
+    // gives it back, and an outer preparation of another scene waits for
+    // its own End.
+    void Abandon(const KRudScene& scene);
 
 private:
-    std::vector<std::function<void()>> mUndo;
-    KRudScene* mScene = nullptr;
-    int mDepth = 0;
+    // The preparation of one scene; the records made with no Begin have
+    // one of no scene and no levels, below every other.
+    struct KFrame {
+        KRudScene* mScene;
+        // The scene as its manager lists it, and its unique id, to find it
+        // among the living.
+        const KRudObject* mListed;
+        KRudSdkManager* mManager;
+        int mSceneId;
+        int mDepth;
+        std::vector<std::function<void()>> mUndo;
+    };
+
+    static bool IsGone(const KFrame& frame);
+    // Where a record goes.
+    std::vector<std::function<void()>>& Records();
+    // Undoes the innermost preparation's records (unless its scene is
+    // gone) and forgets it, after the step's failure was kept in failure.
+    void RestoreInnermost(std::exception_ptr& failure);
+
+    std::vector<KFrame> mFrames;
 };
 
 // The preparation every file writer makes (names for the renaming case,

@@ -1,6 +1,7 @@
 #include "rudfilesdk/io/krudwriter.h"
 
 #include "rudfilesdk/io/krudiopluginregistry.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
@@ -35,6 +36,45 @@ bool KRudWriter::IsInternalPlugin() const
 {
     const KRudIOPluginRegistry* registry = mManager->GetIOPluginRegistry();
     return registry && registry->WriterIsInternal(mFormatIndex);
+}
+
+bool KRudWriter::MayPrepare(KRudScene* scene, const KRudScenePreparation& preparation)
+{
+    if (!scene) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        return false;
+    }
+    if (!preparation.IsPrepared() || preparation.Prepares(*scene))
+        return true;
+    const char* text = preparation.IsSceneGone()
+                           ? "PreprocessScene: the scene prepared before was destroyed without its PostprocessScene, "
+                             "which comes first"
+                           : "PreprocessScene: another scene is prepared, whose PostprocessScene comes first";
+    RunGuarded([&] {
+        mError.SetLastError(eUNIDENTIFIED_ERROR, text);
+        return false;
+    });
+    return false;
+}
+
+bool KRudWriter::EndPreparationOf(KRudScene* scene, KRudScenePreparation& preparation)
+{
+    if (!scene) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        return false;
+    }
+    // Only the address is compared: the scene given may be gone.
+    if (!preparation.IsPrepared() || preparation.GetScene() != scene)
+        return true;
+    const bool gone = preparation.IsSceneGone();
+    return RunGuarded([&] {
+        preparation.End();
+        if (!gone)
+            return true;
+        mError.SetLastError(eINVALID_DOCUMENT_HANDLE,
+                            "PostprocessScene: the scene was destroyed while prepared, and nothing of it is given back");
+        return false;
+    });
 }
 
 }  // namespace rudsdk_20102

@@ -6,13 +6,27 @@
 // A writer turns a document into one file. It is driven in a fixed order:
 // FileCreate, GetWriteOptions, PreprocessScene, Write, PostprocessScene,
 // FileClose; PreprocessScene and PostprocessScene may be left out, as
-// Write prepares the scene and gives it back itself. Like a reader it is a
-// plain heap object deleted by whoever holds it, in any state: a writer
-// deleted with the scene still prepared gives it back. Only failures
-// return false, each leaving a code of EError in GetError, a write that
-// ran out of memory too; writers append warnings to GetWarningsRef
-// (KRudWarnings) as they go. Only a Write that succeeded puts a file at
-// the target: FileClose after none leaves the target as it was.
+// Write prepares the scene and gives it back itself. A writer holds one
+// scene prepared at a time, from PreprocessScene to its PostprocessScene; a
+// Write of another scene meanwhile prepares that one for itself and gives
+// it back as it ends, the prepared one left as it is. A file holds one
+// Write: another before FileClose fails with eFILE_NOT_CREATED and leaves
+// the file as it is. Like a reader, a writer is a plain heap object
+// deleted by whoever holds it, in any state: a writer deleted with the
+// scene still prepared gives it back.
+//
+// What a caller must not do: destroy an object of a scene while it is
+// prepared, nor pass a scene that is gone to a call that writes or
+// prepares it. A prepared scene destroyed as a whole is found: its
+// preparation is dropped untouched, and its PostprocessScene fails with
+// eINVALID_DOCUMENT_HANDLE (PostprocessScene compares the scene given with
+// the prepared one, and reads nothing of it).
+//
+// Only failures return false, each leaving a code of EError in GetError, a
+// write that ran out of memory too; writers append warnings to
+// GetWarningsRef (KRudWarnings) as they go. Only a Write that succeeded
+// puts a file at the target: FileClose after none leaves the target as it
+// was.
 
 #include <utility>
 
@@ -28,6 +42,7 @@ class KRudDocument;
 class KRudNode;
 class KRudObject;
 class KRudScene;
+class KRudScenePreparation;
 class KRudSdkManager;
 class KRudStreamOptions;
 
@@ -69,7 +84,12 @@ public:
     virtual KRudStreamOptions* GetWriteOptions() = 0;
     virtual bool Write(KRudDocument* document, KRudStreamOptions* options) = 0;
     // Prepares the scene for the format before Write (object names, texture
-    // layers); PostprocessScene undoes it afterwards.
+    // layers); PostprocessScene undoes it afterwards. Calls for one scene
+    // nest: the scene is prepared once and given back by the PostprocessScene
+    // of the first. PreprocessScene fails with eUNIDENTIFIED_ERROR while
+    // another scene is prepared, or one destroyed while prepared, whose
+    // PostprocessScene comes first. PostprocessScene of a scene not prepared
+    // does nothing and succeeds.
     virtual bool PreprocessScene(KRudScene* scene) = 0;
     virtual bool PostprocessScene(KRudScene* scene) = 0;
     // The selected node of the scene's chain: from the root node's only
@@ -112,6 +132,19 @@ protected:
         return KRudGuardedCall(mError, {eOUT_OF_MEMORY, eUNIDENTIFIED_ERROR}, std::forward<Work>(work),
                                std::forward<Abandon>(abandon));
     }
+
+    // The start of PreprocessScene, before it prepares scene in
+    // preparation: false, with eINVALID_DOCUMENT_HANDLE for no scene and
+    // with eUNIDENTIFIED_ERROR while preparation holds another scene (or
+    // one that is gone).
+    bool MayPrepare(KRudScene* scene, const KRudScenePreparation& preparation);
+    // PostprocessScene's work on preparation: ends one level of scene's
+    // preparation, the last giving it back (false, with eOUT_OF_MEMORY,
+    // when the undo ran out of memory); true with nothing to do for a
+    // scene not prepared. False, with eINVALID_DOCUMENT_HANDLE, for no
+    // scene, and for one destroyed while prepared, whose preparation is
+    // dropped untouched.
+    bool EndPreparationOf(KRudScene* scene, KRudScenePreparation& preparation);
 
     KRudSdkManager* mManager;
     // The file version to write; empty: the writer's own.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,15 +21,20 @@
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/io/krudwriter.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "tests/base/kfilesizelimit.h"
 #include "tests/formats/support/kallocationfailure.h"
 #include "tests/formats/support/kruddescribescene.h"
@@ -102,6 +108,78 @@ protected:
         for (const auto& [name, bytes] : content)
             list += name + " (" + std::to_string(bytes.size()) + " bytes) ";
         return list;
+    }
+
+    // The name of the node that tells the file of scene name from
+    // another's.
+    static std::string MarkerName(char name) { return std::string("Only") + name; }
+
+    // A scene named after name that every writer shapes for its file: two
+    // nodes of one name, a node named MarkerName(name) turned about a pivot
+    // whose material shows a texture through its diffuse channel, without
+    // a material element, another node's material with one, and a camera.
+    KRudScene* CreateShapedScene(char name)
+    {
+        KRudSdkManager* manager = mManager.get();
+        KRudScene* scene = KRudScene::Create(manager, (std::string("Scene") + name).c_str());
+        const auto add = [&](const std::string& nodeName, KRudNodeAttribute* attribute) {
+            KRudNode* node = KRudNode::CreateInScene(scene, nodeName.c_str());
+            scene->GetRootNode()->AddChild(node);
+            node->SetNodeAttribute(attribute);
+            return node;
+        };
+        const auto triangle = [&](const std::string& meshName) {
+            KRudMesh* mesh = KRudMesh::Create(manager, meshName.c_str());
+            mesh->InitControlPoints(3);
+            mesh->GetControlPoints()[1] = KRudVector4(1, 0, 0);
+            mesh->GetControlPoints()[2] = KRudVector4(0, 1, 0);
+            mesh->BeginPolygon();
+            for (int corner = 0; corner < 3; ++corner)
+                mesh->AddPolygon(corner);
+            return mesh;
+        };
+        const auto paint = [&](KRudNode& node, const char* materialName) {
+            KRudSurfaceMaterial* material = KRudSurfacePhong::Create(manager, materialName);
+            scene->AddMember(material);
+            KRudProperty(node.GetRootProperty()).ConnectSrcObject(material);
+            return material;
+        };
+
+        add("Twin", triangle("TwinMesh"));
+        KRudMesh* twinMesh = triangle("TwinMesh");
+        KRudNode* twin = add("Twin", twinMesh);
+        paint(*twin, "Paint");
+        twinMesh->CreateLayer();
+        KRudLayerElementMaterial* element = KRudLayerElementMaterial::Create(twinMesh, "");
+        element->SetMappingMode(KRudLayerElement::eALL_SAME);
+        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        element->GetIndexArray().Add(0);
+        twinMesh->GetLayer(0)->SetMaterials(element);
+
+        KRudNode* marker = add(MarkerName(name), triangle(MarkerName(name)));
+        marker->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1, 2, 3));
+        marker->SetDefaultRotation(KRudVector4(0, 45, 0));
+        KRudSurfaceMaterial* wood = paint(*marker, "Wood");
+        KRudTexture* grain = KRudTexture::Create(manager, "Grain");
+        scene->AddMember(grain);
+        grain->SetFileName("grain.png");
+        wood->FindProperty("DiffuseColor").ConnectSrcObject(grain);
+
+        add("Eye", KRudCamera::Create(manager, "Eye"));
+        return scene;
+    }
+
+    // The names of the nodes of the scene the file at path reads into.
+    std::vector<std::string> NodeNamesOfFile(const std::string& path)
+    {
+        std::vector<std::string> names;
+        KRudScene* read = KRudScene::Create(mManager.get(), "");
+        KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
+        EXPECT_TRUE(importer->Initialize(path.c_str()) && importer->Import(read)) << path;
+        importer->Destroy();
+        KRudVisitNodes(*read->GetRootNode(), [&names](KRudNode& node) { names.push_back(node.GetName()); });
+        read->Destroy();
+        return names;
     }
 
     KRudExporter* mExporter = nullptr;
@@ -203,8 +281,9 @@ TEST_P(KWriterFailureTest, AWriterWithoutAGoodWriteLeavesTheTargetAsItWas)
             if (order.mPostprocessAndClose) {
                 EXPECT_TRUE(writer->PostprocessScene(mScene));
                 const bool closed = writer->FileClose();
-                if (order.mWrite == EWrite::eNONE)
+                if (order.mWrite == EWrite::eNONE) {
                     EXPECT_TRUE(closed) << "nothing failed";
+                }
             }
             writer.reset();
             options->Destroy();
@@ -215,6 +294,178 @@ TEST_P(KWriterFailureTest, AWriterWithoutAGoodWriteLeavesTheTargetAsItWas)
             EXPECT_EQ(DiffDescriptions(described, DescribeScene(*mScene), 0.0), std::vector<std::string>());
         }
     }
+}
+
+// A writer holds one scene prepared, from PreprocessScene to its
+// PostprocessScene; a Write of another scene meanwhile prepares that one
+// for itself and gives it back as it ends. So in every order a caller may
+// call, with either scene destroyed on the way: no call touches what is
+// freed, each call succeeds or fails as the order says, each scene is as it
+// was whenever it is not the prepared one, and the file holds the scene
+// last written.
+TEST_P(KWriterFailureTest, APreparedSceneAndAnotherWrittenMeanwhileStayApart)
+{
+    enum EStep { eCREATE, ePREPROCESS, eWRITE, ePOSTPROCESS, eDESTROY, eCLOSE };
+    struct KStep {
+        EStep mStep;
+        char mScene;      // 'A' or 'B'; 0 for the file's steps
+        int mError = -1;  // the error the call fails with; -1: it succeeds
+    };
+    const int refused = KRudWriter::eUNIDENTIFIED_ERROR;
+    const int gone = KRudWriter::eINVALID_DOCUMENT_HANDLE;
+    const int written = KRudWriter::eFILE_NOT_CREATED;
+    // Each order starts with FileCreate and ends with the writer deleted.
+    const struct {
+        const char* mOrder;
+        std::vector<KStep> mSteps;
+        char mFileOf;  // the scene the target holds after FileClose; 0: not closed
+    } orders[] = {
+        {"PreprocessScene A, Write B, PostprocessScene A, FileClose",
+         {{ePREPROCESS, 'A'}, {eWRITE, 'B'}, {ePOSTPROCESS, 'A'}, {eCLOSE, 0}}, 'B'},
+        {"PreprocessScene A, Write B, B destroyed, PostprocessScene A, FileClose",
+         {{ePREPROCESS, 'A'}, {eWRITE, 'B'}, {eDESTROY, 'B'}, {ePOSTPROCESS, 'A'}, {eCLOSE, 0}}, 'B'},
+        {"PreprocessScene A, Write B, B destroyed, then deleted",
+         {{ePREPROCESS, 'A'}, {eWRITE, 'B'}, {eDESTROY, 'B'}}, 0},
+        {"PreprocessScene A, Write B, FileClose, FileCreate, Write A, PostprocessScene A, FileClose",
+         {{ePREPROCESS, 'A'}, {eWRITE, 'B'}, {eCLOSE, 0}, {eCREATE, 0}, {eWRITE, 'A'}, {ePOSTPROCESS, 'A'},
+          {eCLOSE, 0}},
+         'A'},
+        {"PreprocessScene A twice, Write A, PostprocessScene A twice, FileClose",
+         {{ePREPROCESS, 'A'}, {ePREPROCESS, 'A'}, {eWRITE, 'A'}, {ePOSTPROCESS, 'A'}, {ePOSTPROCESS, 'A'},
+          {eCLOSE, 0}},
+         'A'},
+        {"PreprocessScene A, PreprocessScene B refused, Write B, PostprocessScene B, PostprocessScene A, FileClose",
+         {{ePREPROCESS, 'A'}, {ePREPROCESS, 'B', refused}, {eWRITE, 'B'}, {ePOSTPROCESS, 'B'}, {ePOSTPROCESS, 'A'},
+          {eCLOSE, 0}},
+         'B'},
+        {"PostprocessScene A without PreprocessScene, Write A, FileClose",
+         {{ePOSTPROCESS, 'A'}, {eWRITE, 'A'}, {eCLOSE, 0}}, 'A'},
+        // A file holds one write.
+        {"PreprocessScene A, Write A, PostprocessScene A, Write B refused, PostprocessScene A, FileClose",
+         {{ePREPROCESS, 'A'}, {eWRITE, 'A'}, {ePOSTPROCESS, 'A'}, {eWRITE, 'B', written}, {ePOSTPROCESS, 'A'},
+          {eCLOSE, 0}},
+         'A'},
+        {"PreprocessScene A, Write A, A destroyed, PostprocessScene A fails, FileClose",
+         {{ePREPROCESS, 'A'}, {eWRITE, 'A'}, {eDESTROY, 'A'}, {ePOSTPROCESS, 'A', gone}, {eCLOSE, 0}}, 'A'},
+        {"PreprocessScene A, Write A, A destroyed, FileClose, then deleted",
+         {{ePREPROCESS, 'A'}, {eWRITE, 'A'}, {eDESTROY, 'A'}, {eCLOSE, 0}}, 'A'},
+        {"Write A, A destroyed, FileClose", {{eWRITE, 'A'}, {eDESTROY, 'A'}, {eCLOSE, 0}}, 'A'},
+        {"PreprocessScene A, A destroyed, PreprocessScene B refused, Write B, PostprocessScene A fails, "
+         "PreprocessScene B, FileClose, FileCreate, Write B, PostprocessScene B, FileClose",
+         {{ePREPROCESS, 'A'}, {eDESTROY, 'A'}, {ePREPROCESS, 'B', refused}, {eWRITE, 'B'}, {ePOSTPROCESS, 'A', gone},
+          {ePREPROCESS, 'B'}, {eCLOSE, 0}, {eCREATE, 0}, {eWRITE, 'B'}, {ePOSTPROCESS, 'B'}, {eCLOSE, 0}},
+         'B'},
+        {"PreprocessScene A, A destroyed, then deleted", {{ePREPROCESS, 'A'}, {eDESTROY, 'A'}}, 0},
+    };
+    const std::string extension = "." + GetParam().mExtension;
+    int row = 0;
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.mOrder);
+        std::map<char, KRudScene*> scenes;
+        std::map<char, std::vector<std::string>> described;
+        for (const char name : {'A', 'B'}) {
+            scenes[name] = CreateShapedScene(name);
+            described[name] = DescribeScene(*scenes[name]);
+        }
+        std::map<char, bool> alive = {{'A', true}, {'B', true}};
+        const std::string target = mFolder.Path("order" + std::to_string(row++) + extension);
+
+        KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+        std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->FileCreate(target.c_str()));
+        KRudStreamOptions* options = writer->GetWriteOptions();
+        ASSERT_TRUE(options);
+        // The scene of the caller's PreprocessScene calls still open.
+        char prepared = 0;
+        int depth = 0;
+        for (const KStep& step : order.mSteps) {
+            KRudScene* scene = step.mScene ? scenes[step.mScene] : nullptr;
+            bool result = true;
+            switch (step.mStep) {
+            case eCREATE: result = writer->FileCreate(target.c_str()); break;
+            case ePREPROCESS: result = writer->PreprocessScene(scene); break;
+            case eWRITE: result = writer->Write(scene, options); break;
+            case ePOSTPROCESS: result = writer->PostprocessScene(scene); break;
+            case eDESTROY:
+                scene->Destroy();
+                alive[step.mScene] = false;
+                break;
+            case eCLOSE: result = writer->FileClose(); break;
+            }
+            const std::string call = "step " + std::to_string(&step - order.mSteps.data() + 1);
+            EXPECT_EQ(result, step.mError < 0) << call << ": " << writer->GetError().GetLastErrorString();
+            if (step.mError >= 0) {
+                EXPECT_EQ(writer->GetError().GetLastErrorID(), step.mError) << call;
+            }
+            if (step.mStep == ePREPROCESS && step.mError < 0) {
+                depth = prepared == step.mScene ? depth + 1 : 1;
+                prepared = step.mScene;
+            } else if (step.mStep == ePOSTPROCESS && step.mScene == prepared &&
+                       (step.mError >= 0 || --depth == 0)) {
+                // Given back, or dropped with its scene.
+                prepared = 0;
+            }
+            // A scene the call touched is as it was, unless prepared.
+            if (step.mScene && alive[step.mScene] && step.mScene != prepared) {
+                EXPECT_EQ(DiffDescriptions(described[step.mScene], DescribeScene(*scene), 0.0),
+                          std::vector<std::string>())
+                    << call;
+            }
+        }
+        // The scene still prepared goes back with the writer.
+        writer.reset();
+        options->Destroy();
+        exporter->Destroy();
+        if (prepared && alive[prepared]) {
+            EXPECT_EQ(DiffDescriptions(described[prepared], DescribeScene(*scenes[prepared]), 0.0),
+                      std::vector<std::string>())
+                << "after the writer";
+        }
+        for (const char name : {'A', 'B'}) {
+            if (alive[name])
+                scenes[name]->Destroy();
+        }
+        if (order.mFileOf) {
+            const std::vector<std::string> names = NodeNamesOfFile(target);
+            const std::string other = MarkerName(order.mFileOf == 'A' ? 'B' : 'A');
+            EXPECT_NE(std::find(names.begin(), names.end(), MarkerName(order.mFileOf)), names.end());
+            EXPECT_EQ(std::find(names.begin(), names.end(), other), names.end());
+        }
+    }
+}
+
+// A Write cut short leaves nothing that a later Write could add to: the
+// file holds one Write, so the next one fails, and FileClose leaves the
+// target as it was.
+TEST_P(KWriterFailureTest, AWriteAfterOneCutShortFailsAndLeavesTheTargetAsItWas)
+{
+    // Written twice: the first write of a process makes what later ones
+    // find made.
+    const std::string extension = "." + GetParam().mExtension;
+    const std::string good = mFolder.Path("good" + extension);
+    ASSERT_TRUE(Write(good).mClosed);
+    long allocations = 0;
+    ASSERT_TRUE(WriteFailing(good, 0, 0, &allocations).mClosed);
+
+    const std::string target = mFolder.Path("target" + extension);
+    const std::string old = "the file the write was to replace";
+    KScratchFolder::SetContent(target, old);
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+    ASSERT_TRUE(writer && writer->FileCreate(target.c_str()));
+    KRudStreamOptions* options = writer->GetWriteOptions();
+    {
+        const KAllocationFailure failure(allocations / 2);
+        EXPECT_FALSE(writer->Write(mScene, options));
+    }
+    EXPECT_FALSE(writer->Write(mScene, options));
+    EXPECT_EQ(writer->GetError().GetLastErrorID(), KRudWriter::eFILE_NOT_CREATED);
+    writer->FileClose();
+    EXPECT_EQ(KScratchFolder::Content(target), old);
+    options->Destroy();
+    writer.reset();
+    exporter->Destroy();
 }
 
 // No scene is no scene to prepare, and the error says so.

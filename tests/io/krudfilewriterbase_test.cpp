@@ -373,6 +373,53 @@ TEST_F(FileWriterBaseTest, TheTextureMoveGivesBackTheLayersOwnElementsWithTheirI
     EXPECT_TRUE(KLayersState(*mesh) == before);
 }
 
+// A Begin for another scene prepares that one apart, within: what is
+// recorded goes to it and is undone at its own End (or Abandon), the outer
+// scene's at the outer End. A preparation whose scene was destroyed is
+// dropped untouched: its records name what is freed.
+TEST_F(FileWriterBaseTest, APreparationOfAnotherSceneIsKeptApartAndOneOfAGoneSceneIsDropped)
+{
+    KRudScene* other = KRudScene::Create(mManager.get(), "Other");
+    KRudNode* moon = KRudNode::CreateInScene(other, "Moon");
+    other->GetRootNode()->AddChild(moon);
+    std::vector<std::string> undone;
+    const auto step = [&undone](const char* name) { return [&undone, name] { undone.push_back(name); }; };
+
+    KRudScenePreparation preparation;
+    ASSERT_TRUE(preparation.Begin(*mScene));
+    preparation.Record(step("scene"));
+    EXPECT_TRUE(preparation.Begin(*other));
+    EXPECT_FALSE(preparation.Begin(*other));
+    EXPECT_TRUE(preparation.Prepares(*other));
+    EXPECT_FALSE(preparation.Prepares(*mScene));
+    preparation.Record(step("other"));
+    EXPECT_FALSE(preparation.End());
+    EXPECT_TRUE(preparation.End());
+    EXPECT_EQ(undone, std::vector<std::string>{"other"});
+    EXPECT_TRUE(preparation.Prepares(*mScene));
+
+    // Abandon gives back the innermost preparation of the scene named only.
+    EXPECT_TRUE(preparation.Begin(*other));
+    preparation.Record(step("abandoned"));
+    preparation.Abandon(*mScene);
+    preparation.Abandon(*other);
+    EXPECT_EQ(undone, (std::vector<std::string>{"other", "abandoned"}));
+    EXPECT_TRUE(preparation.Prepares(*mScene));
+
+    EXPECT_TRUE(preparation.Begin(*other));
+    preparation.RecordName(*moon);
+    moon->SetName("Renamed");
+    EXPECT_FALSE(preparation.IsSceneGone());
+    other->Destroy();
+    EXPECT_TRUE(preparation.IsSceneGone());
+    EXPECT_FALSE(preparation.Prepares(*mScene));
+    EXPECT_TRUE(preparation.End());
+    EXPECT_TRUE(preparation.Prepares(*mScene));
+    EXPECT_TRUE(preparation.End());
+    EXPECT_EQ(undone, (std::vector<std::string>{"other", "abandoned", "scene"}));
+    EXPECT_FALSE(preparation.IsPrepared());
+}
+
 TEST_F(FileWriterBaseTest, RecordsGiveBackValuesCurvesPointsAndStepsInReverseOrder)
 {
     KRudMesh* mesh = KRudMesh::Create(mManager.get(), "Mesh");

@@ -85,14 +85,30 @@ TEST_F(Writer3dsTest, AFileReadAndWrittenAgainKeepsTheTreeAndNamesOfItsFirstRead
             } else {
                 // The last write's caller prepares the scene itself, as it
                 // may: the names are the file's before the write begins.
+                // Meanwhile its writer writes another scene, with no dummy
+                // of a root, which it prepares for that write alone: the
+                // file is the one the scene makes written by itself.
+                KRudScene* const prepared = mScene;
+                mScene = KRudScene::Create(mManager.get(), "Other");
+                AddNode("D", KRudNull::Create(mManager.get(), ""));
+                KRudScene* const other = mScene;
+                const std::string alone = mFolder.Path("alone.3ds");
+                const std::string meanwhile = mFolder.Path("meanwhile.3ds");
+                ASSERT_TRUE(Write3ds(alone));
+                mScene = prepared;
+
                 KRudWriter3DS writer(*mManager, 0);
-                ASSERT_TRUE(writer.FileCreate(path.c_str()));
                 ASSERT_TRUE(writer.PreprocessScene(mScene));
                 KRudStreamOptions* options = writer.GetWriteOptions();
+                ASSERT_TRUE(writer.FileCreate(meanwhile.c_str()));
+                EXPECT_TRUE(writer.Write(other, options));
+                ASSERT_TRUE(writer.FileClose());
+                ASSERT_TRUE(writer.FileCreate(path.c_str()));
                 EXPECT_TRUE(writer.Write(mScene, options));
                 options->Destroy();
                 EXPECT_TRUE(writer.PostprocessScene(mScene));
                 ASSERT_TRUE(writer.FileClose());
+                EXPECT_EQ(Tree(*ReadBack(meanwhile)), Tree(*ReadBack(alone)));
             }
             EXPECT_EQ(Tree(*mScene), written) << "the names the write took come back";
             mScene = ReadBack(path);

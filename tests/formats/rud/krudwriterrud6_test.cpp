@@ -206,8 +206,8 @@ TEST_F(KWriterRud6Test, ModelsHoldTheirAttributesAndConnectToTheScene)
 
 // --- Version names ---------------------------------------------------------
 
-// Records, when the export begins, whether the source's "Blob" property is
-// hidden, and stores one parameter.
+// Records, when the export begins, whether the "Blob" property of the first
+// node below the root is hidden, and stores one parameter.
 class KProbePlugin : public KRudPlugin {
 public:
     KProbePlugin() : KRudPlugin("Probe", "1.0") {}
@@ -218,8 +218,9 @@ public:
     }
     void ExportBegin(KRudScene& scene) override
     {
-        const KRudNode* sun = scene.FindNodeByName("Sun");
-        mHiddenDuringWrite = sun && sun->FindProperty("Blob").GetFlag(eFLAG_NOT_SAVED);
+        const KRudNode* root = scene.GetRootNode();
+        const KRudNode* first = root->GetChildCount() > 0 ? root->GetChild(0) : nullptr;
+        mHiddenDuringWrite = first && first->FindProperty("Blob").GetFlag(eFLAG_NOT_SAVED);
         ++mCalls;
     }
     void WriteParameters(KRudObject& parameters) override
@@ -271,6 +272,42 @@ TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
     // the plug-in when the last file was read.
     EXPECT_EQ(plugin->mCalls, 12);
     EXPECT_EQ(plugin->mReadValue, 42);
+}
+
+// A scene prepared for a version keeps what the version cannot hold hidden
+// while the writer writes another scene, which is prepared for its own
+// write, hidden as it is written and shown again as the write ends; the
+// prepared one's are shown at its PostprocessScene.
+TEST_F(KWriterRud6Test, AnotherSceneWrittenWhileOneIsPreparedIsPreparedForItself)
+{
+    auto* container = new KRudPluginContainer;
+    auto* plugin = new KProbePlugin;
+    container->AddPlugin(plugin);
+    mManager->AddPluginContainer(container);
+    KRudNode* sun = AddNode(mManager, mSource->GetRootNode(), "Sun");
+    AddEveryValueType(*sun);
+    KRudScene* other = KRudScene::Create(mManager, "Other");
+    KRudNode* moon = AddNode(mManager, other->GetRootNode(), "Moon");
+    AddEveryValueType(*moon);
+    const auto hidden = [](const KRudNode& node) { return node.FindProperty("Blob").GetFlag(eFLAG_NOT_SAVED); };
+
+    KRudWriterRud6 writer(*mManager, nullptr, 0);
+    writer.SetFileVersionName("RUD200611");
+    KRudStreamOptions* options = writer.GetWriteOptions();
+    ASSERT_TRUE(writer.PreprocessScene(mSource));
+    EXPECT_TRUE(hidden(*sun));
+    const std::string path = Path("other.rud");
+    ASSERT_TRUE(writer.FileCreate(path.c_str()));
+    EXPECT_TRUE(writer.Write(other, options));
+    EXPECT_TRUE(writer.FileClose());
+    EXPECT_TRUE(plugin->mHiddenDuringWrite);
+    EXPECT_FALSE(hidden(*moon));
+    EXPECT_TRUE(hidden(*sun));
+    EXPECT_TRUE(writer.PostprocessScene(mSource));
+    EXPECT_FALSE(hidden(*sun));
+    options->Destroy();
+
+    other->Destroy();
 }
 
 TEST_F(KWriterRud6Test, OnlyNumberedVersionsMoveMaterialTexturesIntoLayers)

@@ -213,10 +213,14 @@ void KRudWriter3DS::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
     // those again, and the node of the root's dummy as the root's dummy,
     // so that a file read and written again keeps its tree and names.
     KRudNode& root = *scene.GetRootNode();
-    mRootStandIn = K3dsFindRootStandIn(root);
-    KRudVisitNodes(root, [this, &preparation](KRudNode& node) {
+    KRudNode* const standIn = K3dsFindRootStandIn(root);
+    if (!mRootStandIn)
+        mRootStandIn = std::make_shared<KRudNode*>(nullptr);
+    preparation.Record([slot = mRootStandIn, outer = *mRootStandIn] { *slot = outer; });
+    *mRootStandIn = standIn;
+    KRudVisitNodes(root, [standIn, &preparation](KRudNode& node) {
         const char* instance = K3dsReadDummyInstance(node);
-        if (!instance || &node == mRootStandIn)
+        if (!instance || &node == standIn)
             return;
         preparation.RecordName(node);
         node.SetName(KString(instance).Buffer());
@@ -263,9 +267,8 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
         // A scene its caller prepared holds no read dummy's name any more:
         // the preparation found its stand-in.
         write.mRootStandIn = K3dsFindRootStandIn(*scene->GetRootNode());
-        const KRudScenePreparation& prepared = GetPreparation();
-        if (!write.mRootStandIn && prepared.IsPrepared() && prepared.GetScene() == scene)
-            write.mRootStandIn = mRootStandIn;
+        if (!write.mRootStandIn && IsPreparedByCaller(*scene))
+            write.mRootStandIn = *mRootStandIn;
         // A scene the file cannot number is refused before any other work: a
         // deep one would take long to prepare and export for nothing.
         int64_t numbered = 0;

@@ -146,10 +146,11 @@ private:
     void Warn(const KString& text);
 
     // The node a 3DS read made of the dummy written for the root, found
-    // as the scene is prepared; null for none. It stands only while that
-    // preparation is open: the undo does not clear it, since an undo step
-    // never uses the writer's members.
-    KRudNode* mRootStandIn = nullptr;
+    // as the scene is prepared; null for none. The end of a preparation
+    // puts back the stand-in of the one around it (a write of another
+    // scene within the caller's), through the slot it shares: it may come
+    // after the writer is gone. Made by the first preparation.
+    std::shared_ptr<KRudNode*> mRootStandIn;
 };
 
 // The name a texture file takes next to a 3DS file, whose map names hold

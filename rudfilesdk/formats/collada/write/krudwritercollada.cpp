@@ -175,18 +175,11 @@ KRudStreamOptions* KRudWriterCollada::GetWriteOptions()
 bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options)
 {
     return GuardWrite([&] {
-        KRudScene* scene = SceneToWrite(document);
+        // A file written already is written once: its output is closed.
+        const auto* colladaOptions = KRudCast<KRudStreamOptionsColladaWriter>(options);
+        KRudScene* scene = StartWrite(document, colladaOptions != nullptr);
         if (!scene)
             return false;
-        const auto* colladaOptions = KRudCast<KRudStreamOptionsColladaWriter>(options);
-        if (!colladaOptions) {
-            mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
-            return false;
-        }
-        if (!IsFileOpen()) {
-            mError.SetLastErrorID(eFILE_NOT_CREATED);
-            return false;
-        }
         mFramePeriod = colladaOptions->GetFramePeriod(mWarnings, scene->GetGlobalTimeSettings().GetCustomFrameRate());
 
         BeginPreparation(*scene);

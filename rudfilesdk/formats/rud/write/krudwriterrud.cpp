@@ -86,7 +86,8 @@ KRudWriterRud::KRudWriterRud(KRudSdkManager& manager, KRudExporter& exporter, in
 KRudWriterRud::~KRudWriterRud()
 {
     // The scene goes back while the writer is whole: the undo of a
-    // preparation the caller left open clears the writer's name table.
+    // preparation the caller left open takes its names off the writer's
+    // name table.
     RunGuarded([&] {
         mPreparation.Restore();
         return true;
@@ -149,16 +150,14 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options)
             // Whatever the file holds, it is not the scene.
             if (mFileObject)
                 mWriteFailed = true;
-            mPreparation.Restore();
+            mPreparation.Abandon(*scene);
         });
 }
 
 bool KRudWriterRud::PreprocessScene(KRudScene* scene)
 {
-    if (!scene) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+    if (!MayPrepare(scene, mPreparation))
         return false;
-    }
     return RunGuarded(
         [&] {
             BeginPreparation(*scene);
@@ -173,19 +172,18 @@ void KRudWriterRud::BeginPreparation(KRudScene& scene)
         NameForFile(scene);
 }
 
-bool KRudWriterRud::PostprocessScene(KRudScene* /*scene*/)
-{
-    return RunGuarded([&] {
-        mPreparation.End();
-        return true;
-    });
-}
+bool KRudWriterRud::PostprocessScene(KRudScene* scene) { return EndPreparationOf(scene, mPreparation); }
 
 bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KRud* file)
 {
-    mScene = KRudCast<KRudScene>(document);
-    if (!mScene)
+    if (!KRudCast<KRudScene>(document))
         return false;
+    // The writer's own file holds one write: another would add to it.
+    if (!file && (mWritten || mWriteFailed)) {
+        mError.SetLastErrorID(eFILE_NOT_CREATED);
+        return false;
+    }
+    mScene = KRudCast<KRudScene>(document);
     KRudScene& scene = *mScene;
     KRud* const ownFile = mFileObject;
     // What the write changes in the scene comes back when it ends, however

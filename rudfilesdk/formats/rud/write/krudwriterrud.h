@@ -123,21 +123,23 @@ public:
     // the numeric locale "C". eINVALID_DOCUMENT_HANDLE for null,
     // eUNSUPPORTED_DOCUMENT_TYPE for a document that is no scene.
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
-    // Begins the scene's preparation, which the writes up to the matching
-    // PostprocessScene add to; the outermost one gives the objects the
-    // names the file holds them by. Write calls it too, so a caller's
-    // pair around Write prepares the scene once. True; false with
-    // eINVALID_DOCUMENT_HANDLE for null, and with eOUT_OF_MEMORY when
-    // memory ran out (the scene then given back).
+    // Begins the scene's preparation, which the writes of that scene up to
+    // the matching PostprocessScene add to; the outermost one gives the
+    // objects the names the file holds them by. Write calls it too, so a
+    // caller's pair around Write prepares the scene once; a Write of
+    // another scene meanwhile prepares that one apart. True; false with
+    // the errors of MayPrepare, and with eOUT_OF_MEMORY when memory ran out
+    // (the scene then given back).
     bool PreprocessScene(KRudScene* scene) override;
-    // Ends one PreprocessScene; the last gives the scene back as it was.
-    // True; false when the undo ran out of memory (eOUT_OF_MEMORY).
+    // Ends one PreprocessScene of the scene; the last gives it back as it
+    // was (EndPreparationOf).
     bool PostprocessScene(KRudScene* scene) override;
 
     // The main write, into file when given, else into the file FileCreate
     // made. False without an error for a null document or one that is no
     // scene. Errors: eSTREAM_OPTIONS_NOT_SET (options neither RUD nor
-    // motion writer options), eFILE_NOT_CREATED (no file),
+    // motion writer options), eFILE_NOT_CREATED (no file, or one a Write
+    // wrote already, which it leaves as it is),
     // eUNIDENTIFIED_ERROR (a password the file cannot store,
     // KRudWriteExportPassword), and when the field file failed,
     // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure); a write
@@ -336,7 +338,8 @@ private:
     // What the write changes in the scene for its length, given back when
     // it ends (or, from PreprocessScene on, when PostprocessScene ends it).
     KRudScenePreparation mPreparation;
-    // The scene names of the objects NameForFile renamed, while they are.
+    // The scene names of the objects NameForFile renamed, while their
+    // scenes are prepared.
     std::unique_ptr<KRudSceneNames> mSceneNames;
     // The "Model" export option, read when the main write starts.
     bool mWriteModels = true;

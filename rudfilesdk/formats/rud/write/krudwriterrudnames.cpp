@@ -50,18 +50,17 @@ bool HoldsName(const KRudScene& scene, const KRudObject& object)
 void KRudWriterRud::NameForFile(KRudScene& scene)
 {
     mPreparation.RecordNames(scene);
-    // The names the scene had go with the names the file gives.
-    mPreparation.Record([this] { mSceneNames->Clear(); });
     KRudRenamingStrategyRud5 strategy;
     // An empty name counts as met before, so that every empty one is
     // numbered.
     strategy.ReserveName("");
-    KRudEncodeNamesForFile(strategy, scene, mWarnings, *mSceneNames);
+    const std::vector<const KRudObject*> renamed =
+        KRudEncodeNamesForFile(strategy, scene, mPreparation, mWarnings, *mSceneNames);
 
     // One object of each name renamed, in the order the names come.
     std::vector<const KRudObject*> names;
     std::unordered_set<std::string> listed;
-    for (const KRudObject* object : mSceneNames->GetRenamed()) {
+    for (const KRudObject* object : renamed) {
         if (HoldsName(scene, *object) && listed.insert(SceneName(*object)).second)
             names.push_back(object);
     }

@@ -3,6 +3,9 @@
 
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 
+#include <memory>
+#include <vector>
+
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
@@ -159,16 +162,15 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options)
             // Whatever the file holds, it is not the document.
             if (mFileObject)
                 mWriteFailed = true;
-            mPreparation.Restore();
+            if (mScene)
+                mPreparation.Abandon(*mScene);
         });
 }
 
 bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
 {
-    if (!scene) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+    if (!MayPrepare(scene, mPreparation))
         return false;
-    }
     return RunGuarded(
         [&] {
             BeginPreparation(*scene);
@@ -219,37 +221,29 @@ void KRudWriterRud6::BeginPreparation(KRudScene& scene)
     KRudNumberCameraSwitcherPicksByName(scene, mPreparation, mWarnings);
     const int number = GetVersionNumber(mFileVersionName);
     if (number != 0) {
-        mPreparation.Record([this, &scene, number] { HideUnsupportedProperties(scene, false, number); });
-        HideUnsupportedProperties(scene, true, number);
+        HideUnsupportedProperties(scene, number, mPreparation);
         WarnOfNearestForms(scene);
         mPreparation.RecordTextureLayers(scene);
         KRudTextureLayerConverter(mManager).MoveTexturesToLayers(&scene);
     }
     KRudRenamingStrategyRud6 strategy;
-    mPreparation.Record([this] { mSceneNames.Clear(); });
-    KRudEncodeNamesForFile(strategy, scene, mWarnings, mSceneNames);
+    KRudEncodeNamesForFile(strategy, scene, mPreparation, mWarnings, mSceneNames);
 }
 
-bool KRudWriterRud6::PostprocessScene(KRudScene* /*scene*/)
-{
-    return RunGuarded([&] {
-        mPreparation.End();
-        return true;
-    });
-}
+bool KRudWriterRud6::PostprocessScene(KRudScene* scene) { return EndPreparationOf(scene, mPreparation); }
 
-void KRudWriterRud6::HideUnsupportedProperties(KRudScene& scene, bool hide, int number)
+void KRudWriterRud6::HideUnsupportedProperties(KRudScene& scene, int number, KRudScenePreparation& preparation)
 {
-    if (!hide) {
-        for (auto hidden = mHiddenProperties.rbegin(); hidden != mHiddenProperties.rend(); ++hidden) {
-            KRudProperty property =
-                hidden->mObject->FindPropertyHierarchical(hidden->mName.Buffer());
+    // The undo holds what it shows again: a write of another scene within
+    // this one's preparation hides its own.
+    auto hidden = std::make_shared<std::vector<KHiddenProperty>>();
+    preparation.Record([hidden] {
+        for (auto each = hidden->rbegin(); each != hidden->rend(); ++each) {
+            KRudProperty property = each->mObject->FindPropertyHierarchical(each->mName.Buffer());
             if (property.IsValid())
                 property.ModifyFlag(eFLAG_NOT_SAVED, false);
         }
-        mHiddenProperties.clear();
-        return;
-    }
+    });
     const KRudProperty members(scene.GetRootProperty());
     for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
         KRudObject* object = members.GetSrcObject(i);
@@ -258,10 +252,10 @@ void KRudWriterRud6::HideUnsupportedProperties(KRudScene& scene, bool hide, int 
              property = object->GetNextProperty(property)) {
             if (!IsUnsupported(property, number) || property.GetFlag(eFLAG_NOT_SAVED))
                 continue;
+            hidden->push_back({object, property.GetHierarchicalName()});
             property.ModifyFlag(eFLAG_NOT_SAVED, true);
-            mHiddenProperties.push_back({object, property.GetHierarchicalName()});
             names += names.IsEmpty() ? " \"" : ", \"";
-            names += KRudQuotedText(mHiddenProperties.back().mName);
+            names += KRudQuotedText(hidden->back().mName);
             names += "\"";
         }
         // One line per object that loses properties.

@@ -53,6 +53,11 @@ void WriteDocumentChain(KRud& rud, const KArrayTemplate<KRudObject*>& chain, int
 
 bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, KRud* file)
 {
+    // The writer's own file holds one write: another would add to it.
+    if (!file && (mWritten || mWriteFailed)) {
+        mError.SetLastErrorID(eFILE_NOT_CREATED);
+        return false;
+    }
     if (!document) {
         mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
         if (!file && mFileObject)

@@ -14,7 +14,7 @@
 //
 // While the scene holds the file's names, warnings still name its objects
 // as the caller did: the encoding keeps the names it changed, in a
-// KRudSceneNames, for the length of the write.
+// KRudSceneNames, for as long as the scene's preparation holds them.
 
 #include <unordered_map>
 #include <vector>
@@ -26,33 +26,37 @@ namespace rudsdk_20102 {
 class KRudObject;
 class KRudRenamingStrategyBase;
 class KRudScene;
+class KRudScenePreparation;
 class KRudWarnings;
 
-// The names the encoding changed, as the scene had them.
+// The names the encoding changed, as the scenes had them. A scene written
+// while another is prepared has its names here beside the other's, and
+// each scene's go when its preparation gives them back.
 class KRudSceneNames {
 public:
-    // The object's name in the scene: the one it had before the encoding
+    // The object's name in its scene: the one it had before the encoding
     // changed it, else its own.
     const char* Of(const KRudObject& object) const;
-    // The objects the encoding renamed, in the order of the scene's members.
-    const std::vector<const KRudObject*>& GetRenamed() const { return mRenamed; }
-    // Forgets every name, once the scene has its own back.
-    void Clear();
 
 private:
-    friend void KRudEncodeNamesForFile(KRudRenamingStrategyBase&, KRudScene&, KRudWarnings&, KRudSceneNames&);
+    friend std::vector<const KRudObject*> KRudEncodeNamesForFile(KRudRenamingStrategyBase&, KRudScene&,
+                                                                 KRudScenePreparation&, KRudWarnings&,
+                                                                 KRudSceneNames&);
 
-    std::unordered_map<const KRudObject*, KString> mNames;
-    std::vector<const KRudObject*> mRenamed;
+    // By the objects' unique ids: an object made where one of a scene
+    // destroyed while prepared was is not taken for it.
+    std::unordered_map<int, KString> mNames;
 };
 
 // Encodes the names of the scene's objects for a file with strategy
 // (KRudRenamingStrategyBase::EncodeScene), the file's own names reserved
-// first; sceneNames keeps the names it changed. Each name that no encoding
-// carries is named in warnings, by the caller's name, with the name it
-// reads back as.
-void KRudEncodeNamesForFile(KRudRenamingStrategyBase& strategy, KRudScene& scene, KRudWarnings& warnings,
-                            KRudSceneNames& sceneNames);
+// first; sceneNames keeps the names it changed until preparation gives the
+// scene back. Each name that no encoding carries is named in warnings, by
+// the caller's name, with the name it reads back as. Returns the objects it
+// renamed, in the order of the scene's members.
+std::vector<const KRudObject*> KRudEncodeNamesForFile(KRudRenamingStrategyBase& strategy, KRudScene& scene,
+                                                      KRudScenePreparation& preparation, KRudWarnings& warnings,
+                                                      KRudSceneNames& sceneNames);
 
 }  // namespace rudsdk_20102
 

@@ -118,12 +118,13 @@ public:
     // numbered version name hides the properties it cannot hold and moves
     // material textures into layer elements; encodes name clashes. Each
     // change is recorded first. Nested calls prepare once: Write calls it
-    // too, so a caller's pair around Write prepares the scene once. True;
-    // false with eINVALID_DOCUMENT_HANDLE for null, and with
-    // eOUT_OF_MEMORY when memory ran out (the scene then given back).
+    // too, so a caller's pair around Write prepares the scene once; a
+    // Write of another scene meanwhile prepares that one apart. True;
+    // false with the errors of MayPrepare, and with eOUT_OF_MEMORY when
+    // memory ran out (the scene then given back).
     bool PreprocessScene(KRudScene* scene) override;
-    // Ends one PreprocessScene; the outermost gives the scene back as it
-    // was. True; false when the undo ran out of memory (eOUT_OF_MEMORY).
+    // Ends one PreprocessScene of the scene; the outermost gives it back as
+    // it was (EndPreparationOf).
     bool PostprocessScene(KRudScene* scene) override;
     // The object's property block and "ObjectFlags".
     void WriteObjectExtra(KRudObject* object) override;
@@ -132,7 +133,8 @@ public:
     // positioned in a block; nothing else of it is touched), else into the
     // file FileCreate made. Errors: eINVALID_DOCUMENT_HANDLE,
     // eSTREAM_OPTIONS_NOT_SET (options neither RUD nor motion writer
-    // options), eFILE_NOT_CREATED, eUNIDENTIFIED_ERROR (a password the file
+    // options), eFILE_NOT_CREATED (no file, or one a Write wrote already,
+    // which it leaves as it is), eUNIDENTIFIED_ERROR (a password the file
     // cannot store, KRudWriteExportPassword), and when the field file failed,
     // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure); a write
     // that ran out of memory fails with eOUT_OF_MEMORY. A failing step
@@ -150,16 +152,16 @@ public:
     // dates as their text (below 200900); kNoForm for a blob below 200900.
     static constexpr int kNoForm = -1;
     static int NearestValueType(int type, int number);
-    // hide: marks not savable (property flag 0x20) every property of the
-    // scene's members that a version of that number cannot hold in any form
-    // ("Compound" and blobs below 200900) and remembers it, with a warning
-    // line per object; otherwise shows the remembered ones again.
-    void HideUnsupportedProperties(KRudScene& scene, bool hide, int number);
+    // Marks not savable (property flag 0x20) every property of the scene's
+    // members that a version of that number cannot hold in any form
+    // ("Compound" and blobs below 200900), with a warning line per object;
+    // the undo recorded in preparation shows them again.
+    void HideUnsupportedProperties(KRudScene& scene, int number, KRudScenePreparation& preparation);
 
 private:
     // PreprocessScene within a Write, whose guard an exception is left to.
     void BeginPreparation(KRudScene& scene);
-    // A property hidden: its object and its name.
+    // A property hidden, to be shown again: its object and its name.
     struct KHiddenProperty {
         KRudObject* mObject;
         KString mName;
@@ -388,7 +390,6 @@ private:
     bool mWriteProperties70 = false;
     int mFileMode = eBINARY;
     KRudNode* mCurrentNode = nullptr;  // while a model block writes its attribute
-    std::vector<KHiddenProperty> mHiddenProperties;
     // What the write changes in the scene, given back when it ends.
     KRudScenePreparation mPreparation;
     // The scene names of the objects the preparation renamed, while they
