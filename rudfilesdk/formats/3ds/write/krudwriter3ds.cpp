@@ -16,6 +16,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dskey.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsmset.h"
 #include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsowned.h"
 #include "rudfilesdk/formats/3ds/krud3dsformat.h"
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
@@ -358,6 +359,7 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
 
     MeshSettings3ds* meshSettings = nullptr;
     InitMeshSettings3ds(&meshSettings);
+    const KRud3dsMeshSettings meshSettingsOwner(meshSettings);
     if (meshSettings) {
         meshSettings->mAmbientLight = {0.0f, 0.0f, 0.0f};
         if (write.mAmbientLight) {
@@ -371,16 +373,15 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
         meshSettings->mShadowFilter = 3.0f;
         PutMeshSettings3ds(write.mDatabase, meshSettings);
     }
-    ReleaseMeshSettings3ds(&meshSettings);
 
     KfSettings3ds* keyframer = nullptr;
     InitKfSettings3ds(&keyframer);
+    const KRud3dsKfSettings keyframerOwner(keyframer);
     if (keyframer) {
         const int64_t length = write.mStop.GetFrame(true, KTime::eMODE_DEFAULT);
         keyframer->mAnimationLength = static_cast<uint32_t>(length < 0 ? 0 : length > UINT32_MAX ? UINT32_MAX : length);
         PutKfSettings3ds(write.mDatabase, keyframer);
     }
-    ReleaseKfSettings3ds(&keyframer);
     if (HasErrors3ds())
         return false;
     K3dsMeshMaker meshes(*mManager, write);

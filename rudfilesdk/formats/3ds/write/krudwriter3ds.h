@@ -117,7 +117,8 @@ private:
     // Materials and texture files (krudwriter3dsmaterials.cpp): the record
     // for the faces of material m (null: the default grey one, index 0)
     // with the mesh's diffuse textures t0 and t1 of textures (none for an
-    // index outside them); null when memory runs out.
+    // index outside them), which the caller releases; null when memory
+    // runs out.
     Material3ds* ExportMaterial(KRud3dsWrite& write, const std::vector<KRudTexture*>& textures,
                                 const KRudSurfaceMaterial* material, int m, int t0, int t1);
     // The specular and bump maps of the record of material, named name,

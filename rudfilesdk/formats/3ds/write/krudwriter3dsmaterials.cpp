@@ -21,6 +21,7 @@
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsmatr.h"
 #include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsowned.h"
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudtexturefilecopy.h"
@@ -215,8 +216,9 @@ Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const std::vecto
         second = nullptr;
     }
 
-    Material3ds* record = nullptr;
-    InitMaterial3ds(&record);
+    Material3ds* made = nullptr;
+    InitMaterial3ds(&made);
+    KRud3dsMaterial record(made);
     if (!record)
         return nullptr;
     SetShading(*record, material);
@@ -246,7 +248,7 @@ Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const std::vecto
     }
     if (material && write.mTexture)
         ExportChannelMaps(write, *record, *material, name);
-    return record;
+    return record.release();
 }
 
 void KRudWriter3DS::ExportChannelMaps(KRud3dsWrite& write, Material3ds& record, const KRudSurfaceMaterial& material,

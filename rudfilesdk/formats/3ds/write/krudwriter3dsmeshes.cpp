@@ -39,6 +39,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dsmatr.h"
 #include "rudfilesdk/formats/3ds/ftk/3dsmobj.h"
 #include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsowned.h"
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudwritermesh.h"
@@ -181,7 +182,7 @@ public:
 
     // A record of the node's name and flags, with no arrays; null when
     // memory runs out.
-    MeshObject3ds* MakeRecord(bool withArrays) const;
+    KRud3dsMesh MakeRecord(bool withArrays) const;
     // Fills the record's arrays, the filled groups named by groupNames.
     void FillRecord(MeshObject3ds& record, const std::vector<std::string>& groupNames) const;
 
@@ -457,10 +458,11 @@ std::vector<KGroupKey> KMeshConversion::GetFilledGroups() const
     return filled;
 }
 
-MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
+KRud3dsMesh KMeshConversion::MakeRecord(bool withArrays) const
 {
-    MeshObject3ds* record = nullptr;
-    InitMeshObject3ds(&record, 0, 0, 0);
+    MeshObject3ds* made = nullptr;
+    InitMeshObject3ds(&made, 0, 0, 0);
+    KRud3dsMesh record(made);
     if (!record)
         return nullptr;
     SetName3ds(record->mName, mNode.GetName());
@@ -472,13 +474,13 @@ MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
     record->mVertexCount = static_cast<uint16_t>(GetVertexCount());
     record->mTexVertexCount = mWithUVs ? record->mVertexCount : 0;
     record->mFaceCount = static_cast<uint16_t>(mFaceCount);
-    AllocMeshArraysUnset3ds(record, eMESH3DS_VERTICES | eMESH3DS_FACES | eMESH3DS_SMOOTHING);
+    AllocMeshArraysUnset3ds(record.get(), eMESH3DS_VERTICES | eMESH3DS_FACES | eMESH3DS_SMOOTHING);
     uint32_t zeroed = eMESH3DS_POINT_FLAGS;
     if (mWithUVs)
         zeroed |= eMESH3DS_TEX_VERTICES;
-    AllocMeshArrays3ds(record, zeroed);
+    AllocMeshArrays3ds(record.get(), zeroed);
     if (HasErrors3ds())
-        ReleaseMeshObject3ds(&record);
+        record.reset();
     return record;
 }
 
@@ -676,7 +678,7 @@ void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::s
 
 // The mesh of a node, converted again when the write reaches it.
 bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMeshOnWrite& plan,
-              MeshObject3ds*& record)
+              KRud3dsMesh& record)
 {
     KRudWriterMesh prepared(manager);
     if (!prepared.Prepare(*plan.mNode, false, KRudWriterMesh::eSHAPES_AND_SKIN)) {
@@ -702,10 +704,9 @@ void K3dsMeshMaker::MakeChildren(Chunk3ds* triangles)
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    MeshObject3ds* record = nullptr;
+    KRud3dsMesh record;
     if (MakeMesh(mManager, mWrite, found->second, record))
-        MakeMeshChildren3ds(triangles, record);
-    ReleaseMeshObject3ds(&record);
+        MakeMeshChildren3ds(triangles, record.get());
 }
 
 void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
@@ -753,26 +754,24 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         if (HasErrors3ds())
             break;
         const KRudSurfaceMaterial* material = conversion.UsesDefaultMaterial() ? nullptr : node.GetMaterial(key[0]);
-        Material3ds* written = ExportMaterial(write, conversion.GetTextures(), material, key[0], key[1], key[2]);
+        const KRud3dsMaterial written(
+            ExportMaterial(write, conversion.GetTextures(), material, key[0], key[1], key[2]));
         groupNames.emplace_back(written ? written->mName : "");
-        if (!written)
-            continue;
-        PutMaterial3ds(write.mDatabase, written);
-        ReleaseMaterial3ds(&written);
+        if (written)
+            PutMaterial3ds(write.mDatabase, written.get());
     }
 
     // A mesh read in place is converted again when the write reaches it,
     // so that one mesh's arrays are held at a time; a converted surface,
     // which would have to be held until then, is put at once.
-    MeshObject3ds* record = conversion.MakeRecord(surface);
+    const KRud3dsMesh record = conversion.MakeRecord(surface);
     if (record && surface) {
         conversion.FillRecord(*record, groupNames);
-        PutMeshTakingArrays3ds(write.mDatabase, record);
+        PutMeshTakingArrays3ds(write.mDatabase, record.get());
     } else if (record) {
-        if (Chunk3ds* triangles = PutMeshMadeOnWrite3ds(write.mDatabase, record))
+        if (Chunk3ds* triangles = PutMeshMadeOnWrite3ds(write.mDatabase, record.get()))
             write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, counts, std::move(groupNames), place};
     }
-    ReleaseMeshObject3ds(&record);
     ExportObjectMotion(write, node, false);
 }
 

@@ -37,6 +37,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dsomnm.h"
 #include "rudfilesdk/formats/3ds/ftk/3dssptm.h"
 #include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsowned.h"
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudwritermesh.h"
@@ -416,16 +417,17 @@ void KRudWriter3DS::ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node)
     const K3dsDirectionalLight& place = write.mDirectionalLights.at(&node);
     Light3ds* record = nullptr;
     InitSpotlight3ds(&record);
+    const KRud3dsLight recordOwner(record);
     if (record) {
         FillLight(write, *record, node, light);
         record->mSpot->mTarget = K3dsPosition(place.mTarget);
         record->mSpot->mHotspot = record->mSpot->mFalloff = kDirectionalCone;
         PutLight3ds(write.mDatabase, record);
     }
-    ReleaseLight3ds(&record);
 
     SpotlightMotion3ds* motion = nullptr;
     InitSpotlightMotion3ds(&motion, 1, 1, 1, 1, 1, 1);
+    const KRud3dsSpotlightMotion motionOwner(motion);
     if (motion) {
         // In the world, hanging from no node.
         SetName3ds(motion->mName, node.GetName());
@@ -437,7 +439,6 @@ void KRudWriter3DS::ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node)
         SampleTrack(motion->mTargetPosition, [&](KTime) { return K3dsPosition(place.mTarget); });
         PutSpotlightMotion3ds(write.mDatabase, motion);
     }
-    ReleaseSpotlightMotion3ds(&motion);
 
     KString warning("The directional light \"");
     warning += node.GetName();
@@ -465,6 +466,7 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
     const int frames = FrameCount(write, node);
     ObjectMotion3ds* motion = nullptr;
     InitObjectMotion3ds(&motion, frames, frames, frames, 0, 0);
+    const KRud3dsObjectMotion motionOwner(motion);
     if (!motion)
         return;
     SetName3ds(motion->mName, node.GetName());
@@ -495,7 +497,6 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
         }
     }
     PutObjectMotion3ds(write.mDatabase, motion);
-    ReleaseObjectMotion3ds(&motion);
     if (!exact) {
         KString warning("The place of \"");
         warning += node.GetName();
@@ -510,21 +511,21 @@ void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
     KRudLight& light = *node.GetLight();
     Light3ds* record = nullptr;
     InitLight3ds(&record);
+    const KRud3dsLight recordOwner(record);
     if (record) {
         FillLight(write, *record, node, light);
         PutLight3ds(write.mDatabase, record);
     }
-    ReleaseLight3ds(&record);
 
     const int frames = FrameCount(write, node);
     OmnilightMotion3ds* motion = nullptr;
     InitOmnilightMotion3ds(&motion, frames, frames);
+    const KRud3dsOmnilightMotion motionOwner(motion);
     if (!motion)
         return;
     NameAndPlace(*motion, write, node);
     SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimation));
     PutOmnilightMotion3ds(write.mDatabase, motion);
-    ReleaseOmnilightMotion3ds(&motion);
 }
 
 void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
@@ -537,6 +538,7 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
     const auto hotspotAt = [&](KTime t) { return std::min(hotspot.At(t), cone.At(t)); };
     Light3ds* record = nullptr;
     InitSpotlight3ds(&record);
+    const KRud3dsLight recordOwner(record);
     if (record) {
         FillLight(write, *record, node, light);
         record->mSpot->mHotspot = hotspotAt(KTime(0));
@@ -545,13 +547,13 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
         record->mSpot->mTarget = K3dsPosition(target ? WorldPosition(write, *target) : aimed.InWorld(0));
         PutLight3ds(write.mDatabase, record);
     }
-    ReleaseLight3ds(&record);
 
     const int frames = FrameCount(write, node);
     SpotlightMotion3ds* motion = nullptr;
     PosTrack3ds unused{};
     const int targetFrames = SampleTarget(write, node, aimed, unused, frames, false);
     InitSpotlightMotion3ds(&motion, frames, frames, frames, frames, 1, targetFrames);
+    const KRud3dsSpotlightMotion motionOwner(motion);
     if (!motion)
         return;
     NameAndPlace(*motion, write, node);
@@ -562,7 +564,6 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
     SampleFloatTrack(motion->mRoll, KChannel{});
     SampleTarget(write, node, aimed, motion->mTargetPosition, frames, true);
     PutSpotlightMotion3ds(write.mDatabase, motion);
-    ReleaseSpotlightMotion3ds(&motion);
 }
 
 void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
@@ -577,6 +578,7 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
 
     Camera3ds* record = nullptr;
     InitCamera3ds(&record);
+    const KRud3dsCamera recordOwner(record);
     if (record) {
         SetName3ds(record->mName, node.GetName());
         record->mPosition = K3dsPosition(WorldPosition(write, node));
@@ -586,22 +588,22 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
         record->mFarRange = static_cast<float>(camera.GetFarPlane());
         PutCamera3ds(write.mDatabase, record);
     }
-    ReleaseCamera3ds(&record);
 
     Background3ds* background = nullptr;
     InitBackground3ds(&background);
+    const KRud3dsBackground backgroundOwner(background);
     if (background) {
         const KRudVector4 c = VectorChannels(camera, "BackgroundColor", false).At(KTime(0));
         background->mSolidColor = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
         PutBackground3ds(write.mDatabase, background);
     }
-    ReleaseBackground3ds(&background);
 
     const int frames = FrameCount(write, node);
     PosTrack3ds unused{};
     const int targetFrames = SampleTarget(write, node, aimed, unused, frames, false);
     CameraMotion3ds* motion = nullptr;
     InitCameraMotion3ds(&motion, frames, frames, frames, targetFrames);
+    const KRud3dsCameraMotion motionOwner(motion);
     if (!motion)
         return;
     NameAndPlace(*motion, write, node);
@@ -639,7 +641,6 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
     }
     SampleTarget(write, node, aimed, motion->mTargetPosition, frames, true);
     PutCameraMotion3ds(write.mDatabase, motion);
-    ReleaseCameraMotion3ds(&motion);
 
     const KRudProperty projection = camera.FindProperty("CameraProjectionType");
     int type = KRudCamera::ePERSPECTIVE;

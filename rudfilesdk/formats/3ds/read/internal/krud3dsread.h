@@ -26,6 +26,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dsomnm.h"
 #include "rudfilesdk/formats/3ds/ftk/3dssptm.h"
 #include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsowned.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 
@@ -39,24 +40,6 @@ class KRudMesh;
 class KRudNode;
 class KRudSurfaceMaterial;
 class KRudTexture;
-
-template <typename Record, void (*Release)(Record**)>
-struct KRud3dsRelease {
-    void operator()(Record* record) const { Release(&record); }
-};
-
-// A toolkit record released by its family's release call.
-template <typename Record, void (*Release)(Record**)>
-using KRud3dsOwned = std::unique_ptr<Record, KRud3dsRelease<Record, Release>>;
-
-using KRud3dsMesh = KRud3dsOwned<MeshObject3ds, ReleaseMeshObject3ds>;
-using KRud3dsLight = KRud3dsOwned<Light3ds, ReleaseLight3ds>;
-using KRud3dsCamera = KRud3dsOwned<Camera3ds, ReleaseCamera3ds>;
-using KRud3dsMaterial = KRud3dsOwned<Material3ds, ReleaseMaterial3ds>;
-using KRud3dsObjectMotion = KRud3dsOwned<ObjectMotion3ds, ReleaseObjectMotion3ds>;
-using KRud3dsOmnilightMotion = KRud3dsOwned<OmnilightMotion3ds, ReleaseOmnilightMotion3ds>;
-using KRud3dsSpotlightMotion = KRud3dsOwned<SpotlightMotion3ds, ReleaseSpotlightMotion3ds>;
-using KRud3dsCameraMotion = KRud3dsOwned<CameraMotion3ds, ReleaseCameraMotion3ds>;
 
 // Objects of a read by their names, which the file chooses: the keyed
 // hash keeps them from crowding one bucket.
