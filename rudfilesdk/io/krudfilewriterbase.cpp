@@ -76,14 +76,7 @@ bool KRudFileWriterBase::IsFileOpen() { return mOutput.IsActive(); }
 
 bool KRudFileWriterBase::PreprocessScene(KRudScene* scene)
 {
-    if (!MayPrepare(scene, mPreparation))
-        return false;
-    return RunGuarded(
-        [&] {
-            Prepare(*scene);
-            return true;
-        },
-        [&] { mPreparation.Restore(); });
+    return PrepareSceneIn(scene, mPreparation, [this](KRudScene& prepared) { Prepare(prepared); });
 }
 
 bool KRudFileWriterBase::PostprocessScene(KRudScene* scene) { return EndPreparationOf(scene, mPreparation); }

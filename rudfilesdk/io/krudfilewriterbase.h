@@ -59,8 +59,7 @@ public:
 
     // Prepares the scene when it is not prepared yet (PrepareScene); each
     // call needs its PostprocessScene. True; false with the errors of
-    // MayPrepare, and with eOUT_OF_MEMORY when memory ran out (the scene
-    // then given back at once).
+    // PrepareSceneIn (the scene then given back at once).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene of the scene; the last gives it back as it
     // was (EndPreparationOf).

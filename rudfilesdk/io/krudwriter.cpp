@@ -57,6 +57,19 @@ bool KRudWriter::MayPrepare(KRudScene* scene, const KRudScenePreparation& prepar
     return false;
 }
 
+bool KRudWriter::PrepareSceneIn(KRudScene* scene, KRudScenePreparation& preparation,
+                                const std::function<void(KRudScene&)>& begin)
+{
+    if (!MayPrepare(scene, preparation))
+        return false;
+    return RunGuarded(
+        [&] {
+            begin(*scene);
+            return true;
+        },
+        [&] { preparation.Restore(); });
+}
+
 bool KRudWriter::EndPreparationOf(KRudScene* scene, KRudScenePreparation& preparation)
 {
     if (!scene) {

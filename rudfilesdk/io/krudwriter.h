@@ -28,6 +28,7 @@
 // puts a file at the target: FileClose after none leaves the target as it
 // was.
 
+#include <functional>
 #include <utility>
 
 #include "rudfilesdk/base/kerror.h"
@@ -133,11 +134,13 @@ protected:
                                std::forward<Abandon>(abandon));
     }
 
-    // The start of PreprocessScene, before it prepares scene in
-    // preparation: false, with eINVALID_DOCUMENT_HANDLE for no scene and
+    // PreprocessScene's work on preparation: begin(*scene) prepares the
+    // scene, recording each change in preparation, which is given back
+    // when it fails. False, with eINVALID_DOCUMENT_HANDLE for no scene,
     // with eUNIDENTIFIED_ERROR while preparation holds another scene (or
-    // one that is gone).
-    bool MayPrepare(KRudScene* scene, const KRudScenePreparation& preparation);
+    // one that is gone), and with eOUT_OF_MEMORY when memory ran out.
+    bool PrepareSceneIn(KRudScene* scene, KRudScenePreparation& preparation,
+                        const std::function<void(KRudScene&)>& begin);
     // PostprocessScene's work on preparation: ends one level of scene's
     // preparation, the last giving it back (false, with eOUT_OF_MEMORY,
     // when the undo ran out of memory); true with nothing to do for a
@@ -153,6 +156,11 @@ protected:
     KError mError;
     KRudWarnings mWarnings;
     int mFormatIndex;
+
+private:
+    // Whether scene may be prepared in preparation, else the error
+    // PrepareSceneIn gives.
+    bool MayPrepare(KRudScene* scene, const KRudScenePreparation& preparation);
 };
 
 }  // namespace rudsdk_20102

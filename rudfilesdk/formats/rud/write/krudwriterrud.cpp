@@ -156,14 +156,7 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options)
 
 bool KRudWriterRud::PreprocessScene(KRudScene* scene)
 {
-    if (!MayPrepare(scene, mPreparation))
-        return false;
-    return RunGuarded(
-        [&] {
-            BeginPreparation(*scene);
-            return true;
-        },
-        [&] { mPreparation.Restore(); });
+    return PrepareSceneIn(scene, mPreparation, [this](KRudScene& prepared) { BeginPreparation(prepared); });
 }
 
 void KRudWriterRud::BeginPreparation(KRudScene& scene)

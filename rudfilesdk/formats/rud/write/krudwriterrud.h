@@ -128,8 +128,7 @@ public:
     // objects the names the file holds them by. Write calls it too, so a
     // caller's pair around Write prepares the scene once; a Write of
     // another scene meanwhile prepares that one apart. True; false with
-    // the errors of MayPrepare, and with eOUT_OF_MEMORY when memory ran out
-    // (the scene then given back).
+    // the errors of PrepareSceneIn (the scene then given back).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene of the scene; the last gives it back as it
     // was (EndPreparationOf).

@@ -169,14 +169,7 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options)
 
 bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
 {
-    if (!MayPrepare(scene, mPreparation))
-        return false;
-    return RunGuarded(
-        [&] {
-            BeginPreparation(*scene);
-            return true;
-        },
-        [&] { mPreparation.Restore(); });
+    return PrepareSceneIn(scene, mPreparation, [this](KRudScene& prepared) { BeginPreparation(prepared); });
 }
 
 void KRudWriterRud6::BeginPreparation(KRudScene& scene)

@@ -120,8 +120,7 @@ public:
     // change is recorded first. Nested calls prepare once: Write calls it
     // too, so a caller's pair around Write prepares the scene once; a
     // Write of another scene meanwhile prepares that one apart. True;
-    // false with the errors of MayPrepare, and with eOUT_OF_MEMORY when
-    // memory ran out (the scene then given back).
+    // false with the errors of PrepareSceneIn (the scene then given back).
     bool PreprocessScene(KRudScene* scene) override;
     // Ends one PreprocessScene of the scene; the outermost gives it back as
     // it was (EndPreparationOf).
