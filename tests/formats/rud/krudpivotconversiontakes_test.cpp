@@ -366,6 +366,7 @@ TEST_P(KPivotConversionTakesTest, EveryTakeKeepsItsMotionWithoutThePivots)
     const std::string path = mFolder.Path("converted.rud");
     ASSERT_TRUE(WriteThrough(write.mMake, *mManager, mScene, path, mError)) << mError;
     KRudScene* read = Import(path);
+    ExpectSamePlaces(before, Places(*read, times), times, "read back");
     read->Destroy();
 }
 
