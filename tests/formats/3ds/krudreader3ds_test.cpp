@@ -138,6 +138,27 @@ MeshRecipe Triangle(const char* name = "TRI")
     return mesh;
 }
 
+// The chunk of an object name holding one triangle with UVs, its face in
+// the group of the material named material.
+std::string TexturedTriangleChunk(const char* name, const char* material)
+{
+    using k3dstest::Bytes;
+    using k3dstest::Chunk;
+    Bytes points;
+    points.Word(3);
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        points.Float(value);
+    Bytes uvs;
+    uvs.Word(3);
+    for (float value : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f})
+        uvs.Float(value);
+    const std::string faces =
+        Bytes().Word(1).Word(0).Word(1).Word(2).Word(0).Append(Chunk(MSH_MAT_GROUP, Bytes().Text(material).Word(1).Word(0)));
+    return Chunk(NAMED_OBJECT,
+                 Bytes().Text(name).Append(Chunk(
+                     N_TRI_OBJECT, Chunk(POINT_ARRAY, points) + Chunk(TEX_VERTS, uvs) + Chunk(FACE_ARRAY, faces))));
+}
+
 TEST_F(Reader3dsTest, UnitFactorScalesCoordinatesOrTheReferenceNode)
 {
     struct Case {
@@ -462,19 +483,7 @@ TEST_F(Reader3dsTest, NamesLongerThanTheirFieldsReadWholeWithAWarning)
         Chunk(MAT_ENTRY, Chunk(MAT_NAME, Bytes().Text("DefaultMaterial_0")) + diffuse +
                              Chunk(MAT_TEXMAP, Chunk(MAT_MAPNAME, Bytes().Text("brickwall.png"))));
     const std::string unterminated = Chunk(MAT_ENTRY, Chunk(MAT_NAME, "NoZeroMaterialName") + diffuse);
-    Bytes points;
-    points.Word(3);
-    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
-        points.Float(value);
-    Bytes uvs;
-    uvs.Word(3);
-    for (float value : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f})
-        uvs.Float(value);
-    const std::string faces = Bytes().Word(1).Word(0).Word(1).Word(2).Word(0).Append(
-        Chunk(MSH_MAT_GROUP, Bytes().Text("DefaultMaterial_0").Word(1).Word(0)));
-    const std::string mesh = Chunk(
-        NAMED_OBJECT, Bytes().Text("LongBoxName").Append(Chunk(
-                          N_TRI_OBJECT, Chunk(POINT_ARRAY, points) + Chunk(TEX_VERTS, uvs) + Chunk(FACE_ARRAY, faces))));
+    const std::string mesh = TexturedTriangleChunk("LongBoxName", "DefaultMaterial_0");
     const std::string path = mFolder.Path("names.3ds");
     KScratchFolder::SetContent(path, Chunk(M3DMAGIC, Chunk(MDATA, textured + unterminated + mesh)));
     ASSERT_TRUE(ReadSeed(path)) << mErrorText;
@@ -509,19 +518,7 @@ TEST_F(Reader3dsTest, SpecularAndBumpMapsShowOnTheirChannelsAndOtherMapsAreWarne
         Chunk(MAT_ENTRY, Chunk(MAT_NAME, Bytes().Text("Skin")) + map(MAT_TEXMAP, "color.png") +
                              map(MAT_SPECMAP, "shine.png") + map(MAT_BUMPMAP, "relief.png") +
                              map(MAT_OPACMAP, "mask.png"));
-    Bytes points;
-    points.Word(3);
-    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
-        points.Float(value);
-    Bytes uvs;
-    uvs.Word(3);
-    for (float value : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f})
-        uvs.Float(value);
-    const std::string faces =
-        Bytes().Word(1).Word(0).Word(1).Word(2).Word(0).Append(Chunk(MSH_MAT_GROUP, Bytes().Text("Skin").Word(1).Word(0)));
-    const std::string mesh = Chunk(
-        NAMED_OBJECT, Bytes().Text("Panel").Append(Chunk(
-                          N_TRI_OBJECT, Chunk(POINT_ARRAY, points) + Chunk(TEX_VERTS, uvs) + Chunk(FACE_ARRAY, faces))));
+    const std::string mesh = TexturedTriangleChunk("Panel", "Skin");
     const std::string path = mFolder.Path("maps.3ds");
     KScratchFolder::SetContent(path, Chunk(M3DMAGIC, Chunk(MDATA, material + mesh)));
     ASSERT_TRUE(ReadSeed(path)) << mErrorText;
