@@ -138,16 +138,23 @@ MeshRecipe Triangle(const char* name = "TRI")
     return mesh;
 }
 
+// The POINT_ARRAY content of one triangle at the origin.
+k3dstest::Bytes TrianglePoints()
+{
+    k3dstest::Bytes points;
+    points.Word(3);
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        points.Float(value);
+    return points;
+}
+
 // The chunk of an object name holding one triangle with UVs, its face in
 // the group of the material named material.
 std::string TexturedTriangleChunk(const char* name, const char* material)
 {
     using k3dstest::Bytes;
     using k3dstest::Chunk;
-    Bytes points;
-    points.Word(3);
-    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
-        points.Float(value);
+    const Bytes points = TrianglePoints();
     Bytes uvs;
     uvs.Word(3);
     for (float value : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f})
@@ -544,10 +551,7 @@ TEST_F(Reader3dsTest, ManyLongNamesAreNamedAFewTimesThenCounted)
 {
     using k3dstest::Bytes;
     using k3dstest::Chunk;
-    Bytes points;
-    points.Word(3);
-    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
-        points.Float(value);
+    const Bytes points = TrianglePoints();
     const std::string faces = Bytes().Word(1).Word(0).Word(1).Word(2).Word(0);
     const std::string triangle = Chunk(N_TRI_OBJECT, Chunk(POINT_ARRAY, points) + Chunk(FACE_ARRAY, faces));
     constexpr int kObjects = 1010;

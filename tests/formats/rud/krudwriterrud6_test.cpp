@@ -235,12 +235,19 @@ public:
     int mReadValue = -1;
 };
 
-TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
+// A probe plug-in that manager holds from now on.
+KProbePlugin& AddProbe(KRudSdkManager& manager)
 {
     auto* container = new KRudPluginContainer;
     auto* plugin = new KProbePlugin;
     container->AddPlugin(plugin);
-    mManager->AddPluginContainer(container);
+    manager.AddPluginContainer(container);
+    return *plugin;
+}
+
+TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
+{
+    KProbePlugin& plugin = AddProbe(*mManager);
     KRudNode* sun = AddNode(mManager, mSource->GetRootNode(), "Sun");
     AddEveryValueType(*sun);
 
@@ -256,7 +263,7 @@ TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
         SCOPED_TRACE(row.mVersion);
         const std::string path = Path((std::string("v") + row.mVersion + ".rud").c_str());
         ASSERT_TRUE(WriteDocument(mSource, path, KRudWriterRud6::eBINARY, row.mVersion));
-        EXPECT_EQ(plugin->mHiddenDuringWrite, !row.mBlob);
+        EXPECT_EQ(plugin.mHiddenDuringWrite, !row.mBlob);
         EXPECT_FALSE(sun->FindProperty("Blob").GetFlag(eFLAG_NOT_SAVED));
         ASSERT_TRUE(ReadPath(path));
         const KRudNode* read = mScene->FindNodeByName("Sun");
@@ -270,8 +277,8 @@ TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
     }
     // The hooks ran once each per write, and the stored parameter reached
     // the plug-in when the last file was read.
-    EXPECT_EQ(plugin->mCalls, 12);
-    EXPECT_EQ(plugin->mReadValue, 42);
+    EXPECT_EQ(plugin.mCalls, 12);
+    EXPECT_EQ(plugin.mReadValue, 42);
 }
 
 // A scene prepared for a version keeps what the version cannot hold hidden
@@ -280,10 +287,7 @@ TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
 // prepared one's are shown at its PostprocessScene.
 TEST_F(KWriterRud6Test, AnotherSceneWrittenWhileOneIsPreparedIsPreparedForItself)
 {
-    auto* container = new KRudPluginContainer;
-    auto* plugin = new KProbePlugin;
-    container->AddPlugin(plugin);
-    mManager->AddPluginContainer(container);
+    KProbePlugin& plugin = AddProbe(*mManager);
     KRudNode* sun = AddNode(mManager, mSource->GetRootNode(), "Sun");
     AddEveryValueType(*sun);
     KRudScene* other = KRudScene::Create(mManager, "Other");
@@ -300,7 +304,7 @@ TEST_F(KWriterRud6Test, AnotherSceneWrittenWhileOneIsPreparedIsPreparedForItself
     ASSERT_TRUE(writer.FileCreate(path.c_str()));
     EXPECT_TRUE(writer.Write(other, options));
     EXPECT_TRUE(writer.FileClose());
-    EXPECT_TRUE(plugin->mHiddenDuringWrite);
+    EXPECT_TRUE(plugin.mHiddenDuringWrite);
     EXPECT_FALSE(hidden(*moon));
     EXPECT_TRUE(hidden(*sun));
     EXPECT_TRUE(writer.PostprocessScene(mSource));
