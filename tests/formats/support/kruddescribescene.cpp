@@ -231,7 +231,82 @@ public:
         return std::move(mLines);
     }
 
+    // The world matrix of every node of the described scene in every take
+    // its objects name, at the take's frames and at every key time of its
+    // curves; the scene's current take is set back at the end.
+    std::vector<std::string> DescribePlaces()
+    {
+        Gather();
+        NameObjects();
+        std::vector<KRudNode*> nodes;
+        for (KRudObject* object : mObjects) {
+            auto* node = KRudCast<KRudNode>(object);
+            if (node && node->GetScene() == &mScene)
+                nodes.push_back(node);
+        }
+        KArrayTemplate<KString*> takes;
+        mScene.FillTakeNameArray(takes);
+        const std::string current = mScene.GetCurrentTakeName();
+        for (int t = 0; t < takes.GetCount(); ++t) {
+            const std::string take = takes[t]->Buffer();
+            delete takes[t];
+            mScene.SetCurrentTakeName(take.c_str());
+            for (const int64_t time : PlaceTimes(take)) {
+                for (KRudNode* node : nodes)
+                    Add(*node, "world in take " + Quote(take) + " at " + Num(time) + " " +
+                                   Matrix(node->EvaluateGlobalTransform(KTime(time))));
+            }
+        }
+        mScene.SetCurrentTakeName(current.c_str());
+        std::sort(mLines.begin(), mLines.end());
+        return std::move(mLines);
+    }
+
 private:
+    // ------------------------------------------------------------ places
+
+    // The frames of the take's span (its take info's, else its keys') and
+    // the key times of every curve of the take.
+    std::set<int64_t> PlaceTimes(const std::string& take)
+    {
+        std::set<int64_t> keys;
+        for (KRudObject* object : mObjects) {
+            auto* container = KRudCast<KRudTakeNodeContainer>(object);
+            if (!container || container->GetDocument() != &mScene)
+                continue;
+            for (KRudProperty property : PropertiesOf(*container)) {
+                if (KFCurveNode* node = property.GetKFCurveNode(false, take.c_str()))
+                    AddKeyTimes(*node, keys);
+            }
+        }
+        std::set<int64_t> times(keys);
+        KTime start, stop;
+        if (const KRudTakeInfo* info = mScene.GetTakeInfo(KString(take.c_str()))) {
+            start = info->mLocalTimeSpan.mStart;
+            stop = info->mLocalTimeSpan.mStop;
+        } else if (!keys.empty()) {
+            start = KTime(*keys.begin());
+            stop = KTime(*keys.rbegin());
+        }
+        const double rate = mScene.GetGlobalTimeSettings().GetFrameRate();
+        const int64_t frame = rate > 0 ? static_cast<int64_t>(std::llround(KTime::kTicksPerSecond / rate)) : 0;
+        // A bound keeps a long take's description to a few hundred frames.
+        const int64_t step = frame > 0 ? std::max(frame, (stop.Get() - start.Get()) / 500) : 0;
+        for (int64_t time = start.Get(); step > 0 && time <= stop.Get(); time += step)
+            times.insert(time);
+        return times;
+    }
+
+    static void AddKeyTimes(KFCurveNode& node, std::set<int64_t>& times)
+    {
+        if (const KFCurve* curve = node.GetCurve()) {
+            for (int k = 0; k < curve->KeyGetCount(); ++k)
+                times.insert(curve->KeyGet(k).GetTime().Get());
+        }
+        for (int i = 0; i < node.GetCount(); ++i)
+            AddKeyTimes(*node.Get(i), times);
+    }
+
     // ------------------------------------------------------------ gathering
 
     // from: the object that holds this one by pointer, when it is not
@@ -1151,6 +1226,11 @@ std::string Describe(const KRudExpectedDifference& difference)
 std::vector<std::string> DescribeScene(KRudScene& scene)
 {
     return KDescriber(scene).Describe();
+}
+
+std::vector<std::string> DescribeWorldPlaces(KRudScene& scene)
+{
+    return KDescriber(scene).DescribePlaces();
 }
 
 std::vector<std::string> DiffDescriptions(const std::vector<std::string>& expected,

@@ -46,6 +46,15 @@ class KRudScene;
 
 std::vector<std::string> DescribeScene(KRudScene& scene);
 
+// Where the scene's nodes stand, named as DescribeScene names them: each
+// node's world matrix (EvaluateGlobalTransform) in every take the scene's
+// objects name, at the frames of the take's span and at every key time of
+// its curves, a fact a line:
+//   KRudNode 'Sun': world in take 'Walk' at 15395386000 1 0 0 0 ...
+// Each take is made current in turn and the current one set back at the
+// end; nothing else of the scene changes.
+std::vector<std::string> DescribeWorldPlaces(KRudScene& scene);
+
 // The lines of expected missing from actual, as "- line", and those of
 // actual missing from expected, as "+ line", sorted so that the two forms
 // of one fact sit together. Two lines that differ only in numbers count as
