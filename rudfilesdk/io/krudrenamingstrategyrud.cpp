@@ -6,6 +6,7 @@
 
 #include "rudfilesdk/io/internal/krudnameclash.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 
 namespace rudsdk_20102 {
 
@@ -92,6 +93,14 @@ bool KRudRenamingStrategyBase::DecodeScene(KRudScene* scene)
             // A decoded name is given without a name space.
             if (!object.GetNameSpaceOnly().IsEmpty())
                 object.SetNameSpace(KString());
+        }
+        // A texture takes its video's name as its media name when the two
+        // are connected, before the names are decoded: the media name
+        // follows the video's.
+        auto* texture = KRudCast<KRudTexture>(&object);
+        if (texture && DecodeClashSuffixes(texture->GetMediaName().Buffer(), decoded)) {
+            texture->SetMediaName(decoded.Buffer());
+            renamed = true;
         }
     });
     return renamed;

@@ -77,11 +77,13 @@ std::vector<std::string> Description(KRudScene& scene)
 
 // The differences of two descriptions, the first few of them: a form that
 // does not come to rest differs in thousands of lines, and the first ones
-// tell the cause.
+// tell the cause. Numbers agree within rounding: a matrix handed out as its
+// translation, rotation and scaling (a cluster's) is composed anew on every
+// trip, a few units in the last place off the one it was made from.
 std::vector<std::string> FirstDifferences(const std::vector<std::string>& expected,
                                           const std::vector<std::string>& actual)
 {
-    std::vector<std::string> differences = DiffDescriptions(expected, actual, 0.0);
+    std::vector<std::string> differences = DiffDescriptions(expected, actual, 1e-12);
     if (differences.size() > 40) {
         const size_t more = differences.size() - 40;
         differences.resize(40);
