@@ -345,9 +345,7 @@ void KRudColladaDocumentWriter::ExportOwnAnimation(KRudNode& node)
 void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode& node)
 {
     const KString& name = NodeId(node);
-    if (IsSkinnedMesh(node)) {
-        // No transform step to aim at.
-    } else if (mSingleMatrix) {
+    if (mSingleMatrix) {
         if (IsTranslationAnimated(node) || IsRotationAnimated(node) || IsScalingAnimated(node) ||
             MovesWithAncestors(node))
             ExportSampledTransform(animation, node);
@@ -502,7 +500,7 @@ bool KRudColladaDocumentWriter::FollowsAncestors(KRudNode& node) const
 
 bool KRudColladaDocumentWriter::MovesWithAncestors(KRudNode& node) const
 {
-    return mSingleMatrix && !IsSkinnedMesh(node) && FollowsAncestors(node) && mMovingAbove.count(node.GetParent());
+    return mSingleMatrix && FollowsAncestors(node) && mMovingAbove.count(node.GetParent());
 }
 
 KRudAffineMatrix KRudColladaDocumentWriter::SampledLocalTransform(KRudNode& node, KTime time)
