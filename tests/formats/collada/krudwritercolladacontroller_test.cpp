@@ -790,6 +790,34 @@ TEST_F(KColladaControllerWriteTest, ASkinnedNodeKeepsItsPlaceAndItsDeformedPoint
     }
 }
 
+// A skinned node that the scene moves: read back, it moves so, frame by
+// frame.
+TEST_F(KColladaControllerWriteTest, AnAnimatedSkinnedNodeMovesAsTheSceneMovesIt)
+{
+    BuildSkinnedQuad();
+    KRudNode* node = FindNode(mScene->GetRootNode(), "Skin");
+    Animate(*node, "Lcl Translation", "X", {{0.0, 2.0}, {1.0, 5.0}});
+    Animate(*node, "Lcl Rotation", "Z", {{0.0, 0.0}, {1.0, 90.0}});
+    std::vector<KTime> times;
+    std::vector<std::vector<KRudVector4>> expected;
+    for (int frame = 0; frame <= 30; frame += 5) {
+        times.emplace_back(KTime::kTicksPerSecond * frame / 30);
+        expected.push_back(AxisPoints(node->EvaluateGlobalTransform(times.back())));
+    }
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
+        SetSwitches(false, singleMatrix);
+        const std::string path = Path("moving.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+        KRudNode* readNode = FindNode(read->GetRootNode(), "Skin");
+        ASSERT_TRUE(readNode);
+        for (size_t k = 0; k < times.size(); ++k)
+            ExpectSamePoints(AxisPoints(readNode->EvaluateGlobalTransform(times[k])), expected[k]);
+    }
+}
+
 TEST_F(KColladaControllerWriteTest, TheSchemaAcceptsSkinnedMorphedAndAnimatedScenes)
 {
     const KColladaSchema schema;
