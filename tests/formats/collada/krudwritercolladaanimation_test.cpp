@@ -264,9 +264,11 @@ TEST_F(KColladaAnimationWriteTest, SampleTimesReachTheEndAndEveryKeyWithinTheCap
         EXPECT_LE(times.size(), kCap);
         EXPECT_EQ(samples.mStep != frame, c.mWidened);
         EXPECT_EQ(samples.mKeysLeftOut, c.mKeysLeftOut);
+        // Keys at 24 frames a second lie a tick off some frames at 30,
+        // which give way to them.
         for (size_t i = 1; i < times.size(); ++i) {
-            ASSERT_LT(times[i - 1], times[i]) << i;
-            ASSERT_LE((times[i] - times[i - 1]).Get(), samples.mStep.Get()) << i;
+            ASSERT_GT((times[i] - times[i - 1]).Get(), 1) << i;
+            ASSERT_LE((times[i] - times[i - 1]).Get(), samples.mStep.Get() + 1) << i;
         }
         if (!c.mKeysLeftOut)
             EXPECT_TRUE(std::includes(times.begin(), times.end(), keys.begin(), keys.end()));
@@ -274,6 +276,36 @@ TEST_F(KColladaAnimationWriteTest, SampleTimesReachTheEndAndEveryKeyWithinTheCap
             EXPECT_GE(times.size(), kCap - 2);
     }
     EXPECT_TRUE(KRudColladaDocumentWriter::TransformSampleTimes(Seconds(1.0), Seconds(0.5), frame, {}).mTimes.empty());
+}
+
+// A reader may take times a tick apart as one, and then keeps one of the
+// samples: such times are one sample, the end's, else the key's, else the
+// first's. Frames 10 ticks apart from 0 to 30.
+TEST_F(KColladaAnimationWriteTest, TimesATickApartAreOneSample)
+{
+    struct Case {
+        const char* mWhat;
+        std::vector<int64_t> mKeys;
+        std::vector<int64_t> mSamples;
+    };
+    const Case cases[] = {
+        {"a key a tick before a frame", {9}, {0, 9, 20, 30}},
+        {"a key a tick after a frame", {11}, {0, 11, 20, 30}},
+        {"keys a tick from the ends", {1, 29}, {0, 10, 20, 30}},
+        {"keys a tick apart", {14, 15}, {0, 10, 14, 20, 30}},
+        {"a key two ticks from a frame", {12}, {0, 10, 12, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        std::vector<KTime> keys;
+        for (const int64_t key : c.mKeys)
+            keys.push_back(KTime(key));
+        std::vector<int64_t> samples;
+        const auto sampled = KRudColladaDocumentWriter::TransformSampleTimes(KTime(0), KTime(30), KTime(10), keys);
+        for (const KTime time : sampled.mTimes)
+            samples.push_back(time.Get());
+        EXPECT_EQ(samples, c.mSamples);
+    }
 }
 
 TEST_F(KColladaAnimationWriteTest, AnimatedShapeWeightsAreFractionsAimedAtTheMorphWeights)

@@ -644,8 +644,20 @@ KRudColladaDocumentWriter::KSampleTimes KRudColladaDocumentWriter::TransformSamp
         if (start < key && key < stop)
             sampled.AddTime(key);
     }
+    // Readers take two times a tick apart as one (seconds hold a tick only
+    // just, and a reader may round either way), where a node has one
+    // sample: such times are one sample, at an end rather than a key and at
+    // a key rather than a frame.
+    const auto rank = [&](KTime time) {
+        return time == start || time == stop ? 2 : std::binary_search(keys.begin(), keys.end(), time) ? 1 : 0;
+    };
     samples.mTimes.reserve(size_t(sampled.GetCount()));
-    sampled.ForEach([&samples](KTime time) { samples.mTimes.push_back(time); });
+    sampled.ForEach([&](KTime time) {
+        if (samples.mTimes.empty() || uint64_t(time.Get()) - uint64_t(samples.mTimes.back().Get()) > 1)
+            samples.mTimes.push_back(time);
+        else if (rank(time) > rank(samples.mTimes.back()))
+            samples.mTimes.back() = time;
+    });
     return samples;
 }
 
