@@ -308,6 +308,48 @@ TEST_F(KColladaAnimationWriteTest, TimesATickApartAreOneSample)
     }
 }
 
+// The document holds the animation of the current take: each other take
+// that an object has keys in is named in a warning, and the take each
+// object plays in the current one (its own of that name, else its default
+// one) is not. "Legs" is keyed in "Walk" and "Run", "Head" in its default
+// take only, "Arms" in "Walk" and in its default take.
+TEST_F(KColladaAnimationWriteTest, TakesLeftOutAreNamed)
+{
+    struct Case {
+        bool mArms;
+        std::vector<std::string> mNamed;
+    };
+    const Case cases[] = {{false, {"Run"}}, {true, {"Default", "Run"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mArms ? "with arms" : "without arms");
+        Restart();
+        // The node of the name, keyed in each take.
+        const auto keyed = [this](const char* name, std::initializer_list<const char*> takes) {
+            KRudNode* node = AddNode(name);
+            for (const char* take : takes) {
+                if (std::string(take) != "Default")
+                    node->CreateTakeNode(take);
+                node->mLclTranslation.GetKFCurveNode(true, take);
+                SetKeys(*node->mLclTranslation.GetKFCurve("X", take), {{0.0, 0.0}, {1.0, 1.0}});
+            }
+        };
+        keyed("Legs", {"Walk", "Run"});
+        keyed("Head", {"Default"});
+        if (c.mArms)
+            keyed("Arms", {"Walk", "Default"});
+        mScene->SetCurrentTakeName("Walk");
+        ASSERT_TRUE(WriteAndParse());
+        for (const char* take : {"Walk", "Run", "Default"}) {
+            const std::string quoted = std::string("\"") + take + "\"";
+            const bool named = std::find(c.mNamed.begin(), c.mNamed.end(), take) != c.mNamed.end();
+            const std::vector<std::string> messages = Messages();
+            const auto names = [&](const std::string& message) { return message.find(quoted) != std::string::npos; };
+            EXPECT_EQ(std::count_if(messages.begin(), messages.end(), names), named ? 1 : 0)
+                << take << ": " << mWriteWarnings;
+        }
+    }
+}
+
 TEST_F(KColladaAnimationWriteTest, AnimatedShapeWeightsAreFractionsAimedAtTheMorphWeights)
 {
     KRudNode* node = AddNode("Face");

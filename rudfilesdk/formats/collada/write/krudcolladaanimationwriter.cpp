@@ -1,4 +1,5 @@
-// KRudColladaDocumentWriter: the animation of the current take.
+// KRudColladaDocumentWriter: the animation of the current take; each other
+// take that holds keys is named in a warning.
 //
 // Every animated node gets one <animation id="N-anim" name="N"> holding one
 // child <animation> a curve of two keys or more:
@@ -292,6 +293,35 @@ void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
         },
         [this](KRudNode& each) { mGlobals.Forget(each); });
     WarnAnimationLeftOut();
+    WarnTakesLeftOut();
+}
+
+void KRudColladaDocumentWriter::WarnTakesLeftOut()
+{
+    // An object plays its take of the current name, else its default one;
+    // its keys in any other take have no place.
+    const KString current(mScene->GetCurrentTakeName());
+    std::vector<KString> leftOut;
+    KRudForEachSceneMember(*mScene, [&](KRudObject& object) {
+        auto* container = KRudCast<KRudTakeNodeContainer>(&object);
+        const int count = container ? container->GetTakeNodeCount() : 0;
+        int played = 0;
+        for (int take = 1; take < count && played == 0; ++take)
+            played = current == container->GetTakeNodeName(take) ? take : 0;
+        for (int take = 0; take < count; ++take) {
+            const KString name(container->GetTakeNodeName(take));
+            const KRudTakeNode* node = container->GetTakeNode(take);
+            bool keyed = false;
+            if (node && take != played && std::find(leftOut.begin(), leftOut.end(), name) == leftOut.end())
+                ForEachCurve(node->GetKFCurveNode(),
+                             [&keyed](const KFCurve& curve) { keyed = keyed || curve.KeyGetCount() > 0; });
+            if (keyed)
+                leftOut.push_back(name);
+        }
+    });
+    for (const KString& name : leftOut)
+        Warning(KString("Take ") + Quoted(name) +
+                " is left out: Collada files hold the current take's animation only.");
 }
 
 void KRudColladaDocumentWriter::WarnAnimationLeftOut()

@@ -297,12 +297,16 @@ private:
 
     // --- Animation (krudcolladaanimationwriter.cpp) -------------------------------
     // The <animation> of every animated node of the subtree (the root's),
-    // then the warnings of WarnAnimationLeftOut.
+    // then the warnings of WarnAnimationLeftOut and WarnTakesLeftOut.
     void ExportAnimation(KRudNode& node);
     // Names every object of the scene, and each of its properties, whose
     // animation in the current take (curves of two keys or more) the
     // document does not hold: one warning an object.
     void WarnAnimationLeftOut();
+    // Names every take but the one each object plays in the current take
+    // (its take of that name, else its default one) in which an object of
+    // the scene has keys: one warning a take.
+    void WarnTakesLeftOut();
     // The node's own <animation>, when it is animated.
     void ExportOwnAnimation(KRudNode& node);
     // The channels of the node into its <animation>.
