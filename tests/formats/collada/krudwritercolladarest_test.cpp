@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
@@ -177,16 +181,18 @@ TEST_F(KColladaRestTest, KeysATickOffTheirFramesComeBackOnceEach)
             KTime written;
             written.SetSecondDouble(seconds[k]);
             EXPECT_LE(std::abs(keys[k] - written.Get()), 1) << k;
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_GT(keys[k] - keys[k - 1], 1) << k;
+            }
         }
         // The keys off their frames take the frames' places; every other
         // frame, and the end, come back on their frames.
         for (const int64_t key : {3 * frame - 1, 7 * frame + 1})
             EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
         for (int64_t f = 1; f <= 30; ++f) {
-            if (f != 3 && f != 7)
+            if (f != 3 && f != 7) {
                 EXPECT_NE(std::find(keys.begin(), keys.end(), f * frame), keys.end()) << "frame " << f;
+            }
         }
         if (trip == 1)
             firstKeys = keys;
