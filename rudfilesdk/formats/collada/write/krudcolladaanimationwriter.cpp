@@ -674,10 +674,10 @@ KRudColladaDocumentWriter::KSampleTimes KRudColladaDocumentWriter::TransformSamp
         if (start < key && key < stop)
             sampled.AddTime(key);
     }
-    // Readers take two times a tick apart as one (seconds hold a tick only
-    // just, and a reader may round either way), where a node has one
-    // sample: such times are one sample, at an end rather than a key and at
-    // a key rather than a frame.
+    // A reader may take two times a tick apart as one (seconds hold a tick
+    // only just, and readers round either way) and drop the second sample
+    // of the node: such times are one sample, at an end rather than a key
+    // and at a key rather than a frame.
     const auto rank = [&](KTime time) {
         return time == start || time == stop ? 2 : std::binary_search(keys.begin(), keys.end(), time) ? 1 : 0;
     };
