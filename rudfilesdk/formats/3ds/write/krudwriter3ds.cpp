@@ -245,13 +245,13 @@ void KRudWriter3DS::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
     // A target written with its spotlight or camera has no name in the
     // file: it takes none of the file's names, and a read names it after
     // that node.
-    KRud3dsWrite written;
-    ReadSwitches(written);
-    written.mRootStandIn = standIn;
-    K3dsFindTargets(written, root);
+    KRud3dsWrite write;
+    ReadSwitches(write);
+    write.mRootStandIn = standIn;
+    K3dsFindTargets(write, root);
     std::vector<std::pair<const KRudNode*, KString>> targetNames;
-    KRudVisitNodes(root, [&written, &targetNames](KRudNode& node) {
-        if (written.mTargets.count(&node))
+    KRudVisitNodes(root, [&write, &targetNames](KRudNode& node) {
+        if (write.mTargets.count(&node))
             targetNames.emplace_back(&node, KString(node.GetName()));
     });
     KRudPrepareScene(scene, *mManager, preparation, kRenameForFile, MaterialsHaveTextures(scene));
@@ -259,8 +259,8 @@ void KRudWriter3DS::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
     // a material repeating a node's name is numbered too. Only this scene's
     // objects change, and RecordNames above brings their names back.
     KRenamingStrategy3DS names;
-    KRudVisitNodes(*scene.GetRootNode(), [&names, &written](KRudNode& node) {
-        if (!written.mTargets.count(&node))
+    KRudVisitNodes(*scene.GetRootNode(), [&names, &write](KRudNode& node) {
+        if (!write.mTargets.count(&node))
             RenameWithLimit(names, node, kObjectNameLimit);
     });
     KArrayTemplate<KRudSurfaceMaterial*> materials;
@@ -268,7 +268,7 @@ void KRudWriter3DS::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
     for (int i = 0; i < materials.GetCount(); ++i)
         RenameWithLimit(names, *materials[i], kMaterialNameLimit);
     for (const auto& [target, name] : targetNames) {
-        const KString readName = KString(written.mTargets.at(target)->GetName()) + ".Target";
+        const KString readName = KString(write.mTargets.at(target)->GetName()) + ".Target";
         if (name == readName)
             continue;
         KString warning("The node \"");
