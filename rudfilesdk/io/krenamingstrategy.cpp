@@ -52,13 +52,22 @@ bool KRenamingStrategy3DS::RenameWithLimit(KString& text, int limit)
         if (mLimitedNameCounts.Find(text.Buffer()))
             text = text.LeftOnCharacter(limit - 3);
     }
-    bool renamed = false;
-    if (int* count = mLimitedNameCounts.Find(text.Buffer())) {
-        text.AppendInt(++*count);
-        renamed = true;
+    int* const count = mLimitedNameCounts.Find(text.Buffer());
+    if (!count) {
+        mLimitedNameCounts.Insert(text.Buffer(), 0);
+        return false;
     }
+    // The file keeps one object of a name, so the number goes within the
+    // limit, the name cut before it where it must, and counts on past the
+    // names already taken (a later "Box1" after "Box1", "Box", "Box").
+    KString numbered;
+    do {
+        const KString number(++*count);
+        numbered = text.LeftOnCharacter(limit - number.GetLen()) + number;
+    } while (mLimitedNameCounts.Find(numbered.Buffer()));
+    text = numbered;
     mLimitedNameCounts.Insert(text.Buffer(), 0);
-    return renamed;
+    return true;
 }
 
 }  // namespace rudsdk_20102

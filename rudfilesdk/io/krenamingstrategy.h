@@ -51,7 +51,9 @@ private:
 };
 
 // Names limited to ten characters: "Model::" style prefixes go, long names
-// are cut, and every result, numbered ones included, is remembered.
+// are cut, and every result, numbered ones included, is remembered. A
+// clash number stays within the limit (the name is cut before it) and
+// skips the names already taken, so that no two results are the same.
 class KRenamingStrategy3DS : public KNumberRenamingStrategy {
 public:
     KRenamingStrategy3DS() = default;
@@ -62,6 +64,9 @@ public:
     KRenamingStrategy* Clone() override;
 
     // Works on text in place; true when a clash number was appended.
+    // No two results are the same, and each fits the limit (in bytes, a
+    // cut ending on a whole UTF-8 character) when the limit has room for a
+    // number of ten digits.
     bool RenameWithLimit(KString& text, int limit);
 
 private:

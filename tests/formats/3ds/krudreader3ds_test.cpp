@@ -464,7 +464,8 @@ TEST_F(Reader3dsTest, MaterialsAndTheirMapsBecomePhongMaterialsAndTextures)
     ASSERT_EQ(node->GetMaterialCount(), 1);
     KRudSurfaceMaterial* half = node->GetMaterial(0);
     EXPECT_STREQ(half->GetName(), "HALF");
-    EXPECT_DOUBLE_EQ(Number(*half, "ShininessExponent"), 32.0);
+    // Shininess 25 %: two to the power of ten times a quarter.
+    EXPECT_DOUBLE_EQ(Number(*half, "ShininessExponent"), std::pow(2.0, 2.5));
     EXPECT_EQ(node->GetShadingMode(), 4);
 
     KRudTexture* first = Texture("WOOD.TGA");

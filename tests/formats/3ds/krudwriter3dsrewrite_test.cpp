@@ -20,37 +20,11 @@
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "tests/formats/3ds/k3dslib3ds.h"
+#include "tests/formats/3ds/k3dsscenetree.h"
 #include "tests/formats/3ds/krudwriter3dstest.h"
 
 namespace rudsdk_20102 {
 namespace {
-
-// Every node below the root, as the names from the root's child down to
-// it, in the order of the walk.
-std::vector<std::string> Tree(KRudScene& scene)
-{
-    std::vector<std::string> paths;
-    KRudNode* root = scene.GetRootNode();
-    KRudVisitNodes(*root, [&paths, root](KRudNode& node) {
-        if (&node == root)
-            return;
-        std::string path = node.GetName();
-        for (KRudNode* above = node.GetParent(); above != root; above = above->GetParent())
-            path = std::string(above->GetName()) + "/" + path;
-        paths.push_back(path);
-    });
-    return paths;
-}
-
-std::string Listed(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += "\n  " + line;
-    return text;
-}
-
-KRudNode* Named(KRudScene& scene, const char* name) { return scene.FindNodeByName(KString(name)); }
 
 TEST_F(Writer3dsTest, AFileReadAndWrittenAgainKeepsTheTreeAndNamesOfItsFirstRead)
 {

@@ -309,13 +309,23 @@ protected:
     static void SetKeys(KFCurve& curve, const std::vector<std::pair<double, double>>& keys,
                         uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR)
     {
-        curve.ReserveKeys(int(keys.size()));
-        int index = 0;
+        std::vector<std::pair<KTime, double>> timed;
         for (const auto& key : keys) {
             KTime time;
             time.SetSecondDouble(key.first);
+            timed.emplace_back(time, key.second);
+        }
+        SetKeys(curve, timed, interpolation);
+    }
+    // The same with times in ticks.
+    static void SetKeys(KFCurve& curve, const std::vector<std::pair<KTime, double>>& keys,
+                        uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR)
+    {
+        curve.ReserveKeys(int(keys.size()));
+        int index = 0;
+        for (const auto& key : keys) {
             // Constant keys hold their own value (0x100 would take the next).
-            curve.KeySet(index++, time, float(key.second), interpolation,
+            curve.KeySet(index++, key.first, float(key.second), interpolation,
                          interpolation == eKFCURVE_INTERPOLATION_CONSTANT ? eKFCURVE_CONSTANT_STANDARD
                                                                           : eKFCURVE_TANGENT_AUTO);
         }

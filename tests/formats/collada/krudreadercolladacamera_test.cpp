@@ -145,7 +145,7 @@ TEST_F(KColladaCameraTest, PlanesAspectAndFilmBack)
     EXPECT_EQ(Number(camera, "AspectWidth"), 640.0);
     EXPECT_NEAR(Number(camera, "AspectHeight"), 426.6666, 1e-3);
     EXPECT_EQ(camera.GetFilmHeight(), 1.0);
-    EXPECT_EQ(camera.GetFilmWidth(), 1.41732);
+    EXPECT_DOUBLE_EQ(camera.GetFilmWidth(), 3.6 / 2.54);
     EXPECT_EQ(camera.GetFilmSqueezeRatio(), 2.0);
     EXPECT_EQ(Number(camera, "FieldOfView"), 50.0);
     EXPECT_EQ(Integer(camera, "CameraProjectionType"), 0);

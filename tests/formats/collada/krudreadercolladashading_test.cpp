@@ -43,9 +43,13 @@ protected:
         mVisualScene = mDocument->VisualScene("scene");
     }
 
-    void Image(const char* id, const char* uri)
+    // The image of the id and the name, unless null.
+    void Image(const char* id, const char* uri, const char* name = nullptr)
     {
-        Add(Add(mImages, "image", {{"id", id}}), "init_from", {}, uri);
+        xmlNode* image = Add(mImages, "image", {{"id", id}});
+        if (name)
+            xmlSetProp(image, BAD_CAST "name", BAD_CAST name);
+        Add(image, "init_from", {}, uri);
     }
     // The shading model element of a new effect; its profile in profile.
     xmlNode* Effect(const char* id, const char* model, xmlNode** profile = nullptr)
@@ -191,6 +195,39 @@ std::string Filled(std::string text, const std::vector<std::pair<std::string, st
             text.replace(at, key.size(), value);
     }
     return text;
+}
+
+// A texture takes the name of the image it shows (its id when it has
+// none), whether it names the image through a sampler and a surface or on
+// its own: a sampler's sid names no texture.
+TEST_F(KColladaShadingTest, ATextureIsNamedAfterItsImage)
+{
+    struct Case {
+        const char* mWhat;
+        const char* mImageName;  // null for none
+        const char* mNamed;      // what the <texture> names
+        const char* mTexture;
+    };
+    const Case cases[] = {
+        {"named image through a sampler", "Grain", "wood-sampler", "Grain"},
+        {"unnamed image through a sampler", nullptr, "wood-sampler", "wood"},
+        {"named image on its own", "Grain", "wood", "Grain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Restart();
+        Image("wood", "file:///maps/wood.png", c.mImageName);
+        xmlNode* profile = nullptr;
+        xmlNode* phong = Effect("fx", "phong", &profile);
+        Sampler(profile, "wood-sampler", "wood-surface", "wood");
+        Texture(phong, "diffuse", c.mNamed);
+        Material("m", "fx");
+        Node("n", "m");
+        ASSERT_TRUE(ReadScene());
+        const KRudTexture* texture = TextureOf("n");
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetName(), c.mTexture);
+    }
 }
 
 // An image's URI names its file: a "file:" URI whose authority is empty or

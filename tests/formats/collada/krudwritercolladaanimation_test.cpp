@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -264,9 +265,11 @@ TEST_F(KColladaAnimationWriteTest, SampleTimesReachTheEndAndEveryKeyWithinTheCap
         EXPECT_LE(times.size(), kCap);
         EXPECT_EQ(samples.mStep != frame, c.mWidened);
         EXPECT_EQ(samples.mKeysLeftOut, c.mKeysLeftOut);
+        // Keys at 24 frames a second lie a tick off some frames at 30,
+        // which give way to them.
         for (size_t i = 1; i < times.size(); ++i) {
-            ASSERT_LT(times[i - 1], times[i]) << i;
-            ASSERT_LE((times[i] - times[i - 1]).Get(), samples.mStep.Get()) << i;
+            ASSERT_GT((times[i] - times[i - 1]).Get(), 1) << i;
+            ASSERT_LE((times[i] - times[i - 1]).Get(), samples.mStep.Get() + 1) << i;
         }
         if (!c.mKeysLeftOut)
             EXPECT_TRUE(std::includes(times.begin(), times.end(), keys.begin(), keys.end()));
@@ -274,6 +277,78 @@ TEST_F(KColladaAnimationWriteTest, SampleTimesReachTheEndAndEveryKeyWithinTheCap
             EXPECT_GE(times.size(), kCap - 2);
     }
     EXPECT_TRUE(KRudColladaDocumentWriter::TransformSampleTimes(Seconds(1.0), Seconds(0.5), frame, {}).mTimes.empty());
+}
+
+// A reader may take times a tick apart as one, and then keeps one of the
+// samples: such times are one sample, the end's, else the key's, else the
+// first's. Frames 10 ticks apart from 0 to 30.
+TEST_F(KColladaAnimationWriteTest, TimesATickApartAreOneSample)
+{
+    struct Case {
+        const char* mWhat;
+        std::vector<int64_t> mKeys;
+        std::vector<int64_t> mSamples;
+    };
+    const Case cases[] = {
+        {"a key a tick before a frame", {9}, {0, 9, 20, 30}},
+        {"a key a tick after a frame", {11}, {0, 11, 20, 30}},
+        {"keys a tick from the ends", {1, 29}, {0, 10, 20, 30}},
+        {"keys a tick apart", {14, 15}, {0, 10, 14, 20, 30}},
+        {"a key two ticks from a frame", {12}, {0, 10, 12, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        std::vector<KTime> keys;
+        for (const int64_t key : c.mKeys)
+            keys.push_back(KTime(key));
+        std::vector<int64_t> samples;
+        const auto sampled = KRudColladaDocumentWriter::TransformSampleTimes(KTime(0), KTime(30), KTime(10), keys);
+        for (const KTime time : sampled.mTimes)
+            samples.push_back(time.Get());
+        EXPECT_EQ(samples, c.mSamples);
+    }
+}
+
+// The document holds the animation of the current take: each other take
+// that an object has keys in is named in a warning, and the take each
+// object plays in the current one (its own of that name, else its default
+// one) is not. "Legs" is keyed in "Walk" and "Run", "Head" in its default
+// take only, "Arms" in "Walk" and in its default take.
+TEST_F(KColladaAnimationWriteTest, TakesLeftOutAreNamed)
+{
+    struct Case {
+        bool mArms;
+        std::vector<std::string> mNamed;
+    };
+    const Case cases[] = {{false, {"Run"}}, {true, {"Default", "Run"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mArms ? "with arms" : "without arms");
+        Restart();
+        // The node of the name, keyed in each take.
+        const auto keyed = [this](const char* name, std::initializer_list<const char*> takes) {
+            KRudNode* node = AddNode(name);
+            for (const char* take : takes) {
+                if (std::string(take) != "Default")
+                    node->CreateTakeNode(take);
+                node->mLclTranslation.GetKFCurveNode(true, take);
+                SetKeys(*node->mLclTranslation.GetKFCurve("X", take), {{0.0, 0.0}, {1.0, 1.0}});
+            }
+        };
+        keyed("Legs", {"Walk", "Run"});
+        keyed("Head", {"Default"});
+        if (c.mArms)
+            keyed("Arms", {"Walk", "Default"});
+        mScene->SetCurrentTakeName("Walk");
+        ASSERT_TRUE(WriteAndParse());
+        for (const char* take : {"Walk", "Run", "Default"}) {
+            const std::string quoted = std::string("\"") + take + "\"";
+            const bool named = std::find(c.mNamed.begin(), c.mNamed.end(), take) != c.mNamed.end();
+            const std::vector<std::string> messages = Messages();
+            const auto names = [&](const std::string& message) { return message.find(quoted) != std::string::npos; };
+            EXPECT_EQ(std::count_if(messages.begin(), messages.end(), names), named ? 1 : 0)
+                << take << ": " << mWriteWarnings;
+        }
+    }
 }
 
 TEST_F(KColladaAnimationWriteTest, AnimatedShapeWeightsAreFractionsAimedAtTheMorphWeights)

@@ -91,7 +91,7 @@ TEST_F(KColladaCameraWriteTest, CamerasAndLightsAsWritten)
     XmlDocument document = WriteAndParse();
     ASSERT_TRUE(document);
     EXPECT_EQ(schema.Check(document.get()), "");
-    const std::string film = " | vertical_aperture[]=1.55447 horizontal_aperture[haperture]=3.10895 "
+    const std::string film = " | vertical_aperture[]=1.55448 horizontal_aperture[haperture]=3.10896 "
                              "lens_squeeze[lenssqueeze]=1";
     EXPECT_EQ(Describe(document, "Horizontal-lib"),
               "perspective: xfov[xfov]=45 aspect_ratio[]=2 znear[znear]=2 zfar[zfar]=500" + film);
@@ -156,9 +156,8 @@ TEST_F(KColladaCameraWriteTest, CamerasAndLightsComeBack)
         EXPECT_NEAR(camera->mFieldOfView.Get(), fieldOfView, 1e-5);
         EXPECT_NEAR(camera->GetNearPlane(), 0.5, 1e-6);
         EXPECT_NEAR(camera->GetFarPlane(), 900.0, 1e-4);
-        // Centimetres cut to five decimals.
-        EXPECT_NEAR(camera->GetFilmWidth(), 1.5, 1e-4);
-        EXPECT_NEAR(camera->GetFilmHeight(), 1.0, 1e-4);
+        EXPECT_NEAR(camera->GetFilmWidth(), 1.5, 1e-12);
+        EXPECT_NEAR(camera->GetFilmHeight(), 1.0, 1e-12);
         EXPECT_NEAR(camera->GetFilmSqueezeRatio(), 1.25, 1e-6);
         KRudCamera* ortho = root->GetChild(1)->GetCamera();
         ASSERT_TRUE(ortho);

@@ -218,11 +218,10 @@ TEST_F(KColladaControllerWriteTest, SkinListsEveryPointWithItsJointsAndWeights)
     EXPECT_EQ(inputs, (std::vector<std::string>{"JOINT #SkinController-Joints 0",
                                                 "WEIGHT #SkinController-Weights 1"}));
 
-    // The node instances the controller and takes no transform: the skin
-    // places the mesh.
+    // The node stands where the scene has it and instances the controller.
     xmlNode* node = Element(document, "node", "Skin");
-    EXPECT_EQ(ChildNames(node), "instance_controller");
-    EXPECT_EQ(Attribute(Children(node)[0], "url"), "#SkinController");
+    EXPECT_EQ(ChildNames(node), "matrix instance_controller");
+    EXPECT_EQ(Attribute(Children(node)[1], "url"), "#SkinController");
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -673,6 +672,149 @@ TEST_F(KColladaControllerWriteTest, APointNoClusterInfluencesReadsBackWhereItsNo
         ASSERT_TRUE(readBadge);
         ExpectSamePoints({readBadge->EvaluateGlobalTransform(KTime(0)).GetT()},
                          {badge->EvaluateGlobalTransform(KTime(0)).GetT()});
+    }
+}
+
+// The world matrix of an assimp node in the document's units: its own
+// transform after its ancestors' below the root, which assimp gives the
+// scaling from the document's unit to metres.
+aiMatrix4x4 AssimpGlobal(const aiNode& node)
+{
+    aiMatrix4x4 global = node.mTransformation;
+    for (const aiNode* above = node.mParent; above && above->mParent; above = above->mParent)
+        global = above->mTransformation * global;
+    return global;
+}
+
+// Where a matrix of each kind takes the origin and the unit points of the
+// axes: two matrices that agree on them are alike.
+std::vector<KRudVector4> AxisPoints(const KRudAffineMatrix& matrix)
+{
+    std::vector<KRudVector4> points;
+    for (const KRudVector4& point : {KRudVector4(0, 0, 0, 1), KRudVector4(1, 0, 0, 1), KRudVector4(0, 1, 0, 1),
+                                     KRudVector4(0, 0, 1, 1)})
+        points.push_back(matrix.MultT(point));
+    return points;
+}
+
+std::vector<KRudVector4> AxisPoints(const aiMatrix4x4& matrix)
+{
+    std::vector<KRudVector4> points;
+    for (const aiVector3D& point : {aiVector3D(0, 0, 0), aiVector3D(1, 0, 0), aiVector3D(0, 1, 0), aiVector3D(0, 0, 1)}) {
+        const aiVector3D moved = matrix * point;
+        points.push_back(KRudVector4(moved.x, moved.y, moved.z, 1.0));
+    }
+    return points;
+}
+
+// The vertices of assimp's mesh as its bones deform them: each the sum over
+// its bones of the weight times the bone node's world matrix times the
+// bone's offset matrix.
+std::vector<KRudVector4> AssimpSkinnedPoints(const aiScene& scene, const aiMesh& mesh)
+{
+    std::vector<aiVector3D> moved(mesh.mNumVertices, aiVector3D(0, 0, 0));
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        const aiBone& bone = *mesh.mBones[b];
+        const aiNode* joint = scene.mRootNode->FindNode(bone.mName);
+        EXPECT_TRUE(joint) << bone.mName.C_Str();
+        if (!joint)
+            continue;
+        const aiMatrix4x4 deform = AssimpGlobal(*joint) * bone.mOffsetMatrix;
+        for (unsigned w = 0; w < bone.mNumWeights; ++w) {
+            const aiVertexWeight& weight = bone.mWeights[w];
+            moved[weight.mVertexId] += weight.mWeight * (deform * mesh.mVertices[weight.mVertexId]);
+        }
+    }
+    std::vector<KRudVector4> points;
+    for (const aiVector3D& point : moved)
+        points.push_back(KRudVector4(point.x, point.y, point.z, 1.0));
+    return points;
+}
+
+// A skinned node that stands elsewhere than where its mesh was bound
+// (moved, turned, or at the origin with the mesh bound away from it), a
+// node below it: through the document and back, and as assimp reads the
+// document, the node and its child stand where the scene has them, and the
+// skin puts the points where the scene does.
+TEST_F(KColladaControllerWriteTest, ASkinnedNodeKeepsItsPlaceAndItsDeformedPoints)
+{
+    BuildSkinnedQuad();
+    KRudNode* node = FindNode(mScene->GetRootNode(), "Skin");
+    auto* skin = static_cast<KRudSkin*>(node->GetMesh()->GetDeformerOfType(0, KRudDeformer::eSKIN));
+    // Every point weighed in full, as assimp's bones move only those.
+    AddCluster(*skin, FindNode(mScene->GetRootNode(), "Foot"), {{2, 1.0}}, skin->GetCluster(0)->GetTransformMatrix());
+    KRudNode* badge = AddNode("Badge", node);
+    badge->SetDefaultTranslation(KRudVector4(0.0, 0.0, 1.0, 0.0));
+    FindNode(mScene->GetRootNode(), "Hip")->SetDefaultRotation(KRudVector4(20.0, 0.0, 0.0, 0.0));
+    const struct {
+        const char* mName;
+        KRudVector4 mTranslation;
+        KRudVector4 mRotation;
+    } cases[] = {
+        {"Moved", KRudVector4(1.0, -1.0, 0.0, 0.0), KRudVector4()},
+        {"MovedAndTurned", KRudVector4(1.0, -1.0, 0.5, 0.0), KRudVector4(30.0, 0.0, 90.0, 0.0)},
+        {"AtTheOrigin", KRudVector4(), KRudVector4()},
+    };
+    for (const auto& row : cases) {
+        node->SetDefaultTranslation(row.mTranslation);
+        node->SetDefaultRotation(row.mRotation);
+        const std::vector<KRudVector4> placed = AxisPoints(node->EvaluateGlobalTransform(KTime(0)));
+        const std::vector<KRudVector4> badgePlaced = AxisPoints(badge->EvaluateGlobalTransform(KTime(0)));
+        const std::vector<KRudVector4> deformed = SkinnedWorldCorners(*node);
+        for (bool singleMatrix : {true, false}) {
+            SCOPED_TRACE(std::string(row.mName) + (singleMatrix ? ", single matrix" : ", pivot steps"));
+            SetSwitches(false, singleMatrix);
+            const std::string path = Path("placed.dae");
+            ASSERT_TRUE(Write(mScene, path));
+            EXPECT_EQ(mWriteWarnings, "");
+
+            KRudScene* read = KRudScene::Create(mManager, "");
+            ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+            KRudNode* readNode = FindNode(read->GetRootNode(), "Skin");
+            KRudNode* readBadge = FindNode(read->GetRootNode(), "Badge");
+            ASSERT_TRUE(readNode && readNode->GetMesh() && readBadge);
+            ExpectSamePoints(AxisPoints(readNode->EvaluateGlobalTransform(KTime(0))), placed);
+            ExpectSamePoints(AxisPoints(readBadge->EvaluateGlobalTransform(KTime(0))), badgePlaced);
+            ExpectSamePoints(SkinnedWorldCorners(*readNode), deformed);
+
+            Assimp::Importer importer;
+            const aiScene* peer = importer.ReadFile(path, 0);
+            ASSERT_NE(peer, nullptr) << importer.GetErrorString();
+            const aiNode* peerNode = peer->mRootNode->FindNode("Skin");
+            const aiNode* peerBadge = peer->mRootNode->FindNode("Badge");
+            ASSERT_TRUE(peerNode && peerNode->mNumMeshes == 1 && peerBadge);
+            ExpectSamePoints(AxisPoints(AssimpGlobal(*peerNode)), placed);
+            ExpectSamePoints(AxisPoints(AssimpGlobal(*peerBadge)), badgePlaced);
+            ExpectSamePoints(AssimpSkinnedPoints(*peer, *peer->mMeshes[peerNode->mMeshes[0]]), deformed);
+        }
+    }
+}
+
+// A skinned node that the scene moves: read back, it moves so, frame by
+// frame.
+TEST_F(KColladaControllerWriteTest, AnAnimatedSkinnedNodeMovesAsTheSceneMovesIt)
+{
+    BuildSkinnedQuad();
+    KRudNode* node = FindNode(mScene->GetRootNode(), "Skin");
+    Animate(*node, "Lcl Translation", "X", {{0.0, 2.0}, {1.0, 5.0}});
+    Animate(*node, "Lcl Rotation", "Z", {{0.0, 0.0}, {1.0, 90.0}});
+    std::vector<KTime> times;
+    std::vector<std::vector<KRudVector4>> expected;
+    for (int frame = 0; frame <= 30; frame += 5) {
+        times.emplace_back(KTime::kTicksPerSecond * frame / 30);
+        expected.push_back(AxisPoints(node->EvaluateGlobalTransform(times.back())));
+    }
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
+        SetSwitches(false, singleMatrix);
+        const std::string path = Path("moving.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+        KRudNode* readNode = FindNode(read->GetRootNode(), "Skin");
+        ASSERT_TRUE(readNode);
+        for (size_t k = 0; k < times.size(); ++k)
+            ExpectSamePoints(AxisPoints(readNode->EvaluateGlobalTransform(times[k])), expected[k]);
     }
 }
 

@@ -3,13 +3,13 @@
 // channels.
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <string>
 
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/kreferencedfile.h"
 #include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsshininess.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
@@ -120,8 +120,7 @@ bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
         KRud3dsSet(*material, "DiffuseFactor", 1.0);
         KRud3dsSetVector(*material, "SpecularColor", ColorOf(record.mSpecular));
         KRud3dsSet(*material, "SpecularFactor", record.mShinStrength / 0.75);
-        KRud3dsSet(*material, "ShininessExponent",
-                   std::pow(2.0, 10.0 * std::min(2.0 * record.mShininess, 1.0)));
+        KRud3dsSet(*material, "ShininessExponent", K3dsShininessExponent(record.mShininess));
         if (record.mSelfIllumPct != 0.0f) {
             KRud3dsSetVector(*material, "EmissiveColor", ColorOf(record.mDiffuse));
             KRud3dsSet(*material, "EmissiveFactor", double(record.mSelfIllumPct));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
@@ -128,12 +129,27 @@ K3dsNodeKind K3dsKindOf(const KRud3dsWrite& write, const KRudNode& node)
     case KRudNodeAttribute::eCAMERA: return write.mCamera ? K3dsNodeKind::eCAMERA : K3dsNodeKind::eNOTHING;
     default: break;
     }
+    if (write.mTargets.count(&node))
+        return K3dsNodeKind::eTARGET;
     if (K3dsIsReferenceNode(node))
         return K3dsNodeKind::eREFERENCE;
     // The root gets a dummy only with the ReferenceNode switch, and then
     // none of its own when a node of a 3DS read stands for it.
     return node.GetParent() || (write.mReferenceNode && !write.mRootStandIn) ? K3dsNodeKind::eDUMMY
                                                                               : K3dsNodeKind::eNOTHING;
+}
+
+void K3dsFindTargets(KRud3dsWrite& write, KRudNode& root)
+{
+    write.mTargets.clear();
+    KRudVisitNodes(root, [&write, &root](KRudNode& node) {
+        const K3dsNodeKind kind = K3dsKindOf(write, node);
+        const KRudNode* target =
+            kind == K3dsNodeKind::eSPOTLIGHT || kind == K3dsNodeKind::eCAMERA ? node.GetTarget() : nullptr;
+        if (target && target != &root && target != write.mRootStandIn && target->GetChildCount() == 0 &&
+            !K3dsHoldsFileObject(*target) && !K3dsIsReferenceNode(*target))
+            write.mTargets.emplace(target, &node);
+    });
 }
 
 KTime K3dsFrameTime(int frame)
@@ -226,17 +242,43 @@ void KRudWriter3DS::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
         preparation.RecordName(node);
         node.SetName(KString(instance).Buffer());
     });
+    // A target written with its spotlight or camera has no name in the
+    // file: it takes none of the file's names, and a read names it after
+    // that node.
+    KRud3dsWrite write;
+    ReadSwitches(write);
+    write.mRootStandIn = standIn;
+    K3dsFindTargets(write, root);
+    std::vector<std::pair<const KRudNode*, KString>> targetNames;
+    KRudVisitNodes(root, [&write, &targetNames](KRudNode& node) {
+        if (write.mTargets.count(&node))
+            targetNames.emplace_back(&node, KString(node.GetName()));
+    });
     KRudPrepareScene(scene, *mManager, preparation, kRenameForFile, MaterialsHaveTextures(scene));
     // The file's name fields: one strategy for nodes and materials, so that
     // a material repeating a node's name is numbered too. Only this scene's
     // objects change, and RecordNames above brings their names back.
     KRenamingStrategy3DS names;
-    KRudVisitNodes(*scene.GetRootNode(),
-                   [&names](KRudNode& node) { RenameWithLimit(names, node, kObjectNameLimit); });
+    KRudVisitNodes(*scene.GetRootNode(), [&names, &write](KRudNode& node) {
+        if (!write.mTargets.count(&node))
+            RenameWithLimit(names, node, kObjectNameLimit);
+    });
     KArrayTemplate<KRudSurfaceMaterial*> materials;
     scene.FillMaterialArray(materials);
     for (int i = 0; i < materials.GetCount(); ++i)
         RenameWithLimit(names, *materials[i], kMaterialNameLimit);
+    for (const auto& [target, name] : targetNames) {
+        const KString readName = KString(write.mTargets.at(target)->GetName()) + ".Target";
+        if (name == readName)
+            continue;
+        KString warning("The node \"");
+        warning += name;
+        warning += "\" is written as the target of the spotlight or camera aimed at it, by its place alone: a 3DS "
+                   "file names no target, and a read gives it as \"";
+        warning += readName;
+        warning += "\".";
+        Warn(warning);
+    }
 }
 
 void KRudWriter3DS::Warn(const KString& text)
@@ -270,6 +312,7 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
         write.mRootStandIn = K3dsFindRootStandIn(*scene->GetRootNode());
         if (!write.mRootStandIn && IsPreparedByCaller(*scene))
             write.mRootStandIn = *mRootStandIn;
+        K3dsFindTargets(write, *scene->GetRootNode());
         // A scene the file cannot number is refused before any other work: a
         // deep one would take long to prepare and export for nothing.
         int64_t numbered = 0;
@@ -405,6 +448,8 @@ void KRudWriter3DS::ExportNode(KRud3dsWrite& write, KRudNode& node)
         write.mMasterScale = node.GetDefaultScaling()[0] * kInchesPerCentimetre;
         break;
     case K3dsNodeKind::eDUMMY: ExportObjectMotion(write, node, true); break;
+    // Written with the spotlight or camera aimed at it.
+    case K3dsNodeKind::eTARGET:
     case K3dsNodeKind::eNOTHING: break;
     }
 }

@@ -30,24 +30,30 @@
 //
 // The file's fields are short: object names of 10 characters, material
 // names of 15, map names of 12 and 16-bit counts (in bytes: a name cut to
-// fit ends on a whole UTF-8 character). Write renames the scene's nodes
-// and materials to fit (its own scene only, and only for the write: the
-// names come back afterwards); a mesh over 65,535 vertices or triangles is
-// left out with a warning rather than cut. A material's maps are its two
-// diffuse textures and its specular and bump textures (a normal map in the
-// bump map's place); a texture of another channel is named in a warning.
-// Each map's image is copied next to the file under the name the map
-// gives (a name of more than 12 bytes shortened to 8.3), a file of that
-// name being reused only when it holds the same bytes, else a free name
-// taken; a file written into a device or a pipe, which has no folder for
-// them, goes without the copies, each named in a warning.
+// fit ends on a whole UTF-8 character). Write renames the scene's nodes and
+// materials to fit (its own scene only, and only for the write: the names
+// come back afterwards), a number within the field telling apart names that
+// the cut makes the same, since the file keeps one object of a name; a mesh
+// over 65,535 vertices or triangles is left out with a warning rather than
+// cut. A material's maps are its two diffuse textures and its specular and
+// bump textures (a normal map in the bump map's place); a texture of
+// another channel is named in a warning. Each map's image is copied next to
+// the file under the name the map gives (a name of more than 12 bytes
+// shortened to 8.3), a file of that name being reused only when it holds
+// the same bytes, else a free name taken; a file written into a device or a
+// pipe, which has no folder for them, goes without the copies, each named
+// in a warning.
 //
 // A node without a mesh, light or camera is a dummy keyframer node named
 // by its instance name, which a 3DS read gives back as "$$$DUMMY." and
 // that name: such a node is written as the dummy of that instance name
 // again, and the one a read made of the root's dummy (with ReferenceNode)
 // as the root's dummy, so that a file read and written again keeps its
-// tree and names.
+// tree and names. The target node of a spotlight or camera, when it holds
+// no mesh, light, camera or child, is written as that node's target alone,
+// by its place: a read makes a node of it again, named after the spotlight
+// or camera with ".Target", which is named in a warning when the target
+// had another name.
 //
 // The bytes go to a private file beside the target, which FileClose puts
 // in the target's place only after a Write that succeeded: a failed write

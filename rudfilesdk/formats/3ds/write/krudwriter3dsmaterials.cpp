@@ -13,7 +13,6 @@
 // but for a file that goes into a device or a pipe.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "rudfilesdk/base/kpath.h"
@@ -22,6 +21,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dsmatr.h"
 #include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
 #include "rudfilesdk/formats/3ds/internal/krud3dsowned.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsshininess.h"
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudtexturefilecopy.h"
@@ -97,10 +97,8 @@ void SetShading(Material3ds& record, const KRudSurfaceMaterial* material)
         record.mSpecular = ToColor(rgb, 1.0);
     if (Number(*material, "SpecularFactor", factor))
         record.mShinStrength = static_cast<float>(factor * 0.75);
-    if (Number(*material, "ShininessExponent", factor)) {
-        const double shininess = std::log2(factor) / 10.0;
-        record.mShininess = shininess > 0.0 ? static_cast<float>(std::min(shininess, 1.0)) : 0.0f;
-    }
+    if (Number(*material, "ShininessExponent", factor))
+        record.mShininess = K3dsShininessOfExponent(factor);
     Percentage(*material, "TransparentColor", "TransparencyFactor", record.mTransparency);
     Percentage(*material, "EmissiveColor", "EmissiveFactor", record.mSelfIllumPct);
 }

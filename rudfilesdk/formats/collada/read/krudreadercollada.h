@@ -275,8 +275,9 @@ public:
 
     // --- Images, effects and materials (krudreadercolladaimages.cpp,
     // krudreadercolladaeffects.cpp) -----------------------------------------------
-    // An "image" into a texture holding its file's name, filed under its
-    // id. The "init_from" is a URI: its escapes are decoded, and one
+    // An "image" into a texture holding its file's name, named with the
+    // image's name (its id when it has none), filed under its id. The
+    // "init_from" is a URI: its escapes are decoded, and one
     // "file:///" (the third slash kept but before a drive letter, "D|"
     // becoming "D:"), "file://" or "./" is taken from its start; a path
     // without any of them is kept, with a warning. A relative path is the
@@ -295,9 +296,10 @@ public:
     // False for a common profile without shading model.
     bool ReadEffectElement(_xmlNode* effect);
     // A "texture" of an effect's colour parameter: a texture copying the
-    // file names of the image it names, directly or through the effect's
-    // sampler and surface parameters, recorded for the channel (13 ...
-    // 28) under the effect's id. False, reported, when no image is found.
+    // name and file names of the image it names, directly or through the
+    // effect's sampler and surface parameters, recorded for the channel (13
+    // ... 28) under the effect's id. False, reported, when no image is
+    // found.
     bool ReadTextureElement(_xmlNode* texture, const KString& effectId, int channel,
                             const KArrayTemplate<_xmlNode*>& newParams);
     // A "material" into a copy of the material of the effect it instances,

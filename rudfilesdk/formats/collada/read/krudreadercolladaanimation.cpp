@@ -115,13 +115,15 @@ bool ReadInterpolations(const Element* source, SamplerSources& sources)
     });
 }
 
-// The time of seconds; false for a time the tick range cannot hold.
+// The time of seconds, at the nearest tick: a time written from a tick
+// reads back as that tick rather than, cut, the one before it. False for a
+// time the tick range cannot hold.
 bool TimeOf(double seconds, KTime& time)
 {
     const double ticks = seconds * static_cast<double>(KTime::kTicksPerSecond);
     if (!std::isfinite(ticks) || std::fabs(ticks) >= static_cast<double>(KTime::kInfinite))
         return false;
-    time.SetSecondDouble(seconds);
+    time = KTime(static_cast<int64_t>(std::llround(ticks)));
     return time.Get() != KTime::kInfinite && time.Get() != KTime::kMinusInfinite;
 }
 

@@ -33,8 +33,7 @@ constexpr int kBothAngles = 0;
 constexpr int kHorizontalAngle = 1;
 constexpr int kVerticalAngle = 2;
 
-// Centimetres in an inch, in the single precision numbers are read in.
-constexpr double kCentimetresPerInch = double(2.54f);
+constexpr double kCentimetresPerInch = 2.54;
 
 double NumberOf(const Element* element)
 {
@@ -59,10 +58,11 @@ void SetVector(const KRudObject& object, const char* name, const KRudVector4& va
     object.FindProperty(name).Set(&xyz, eRUD_VECTOR);
 }
 
-// Centimetres as inches, cut to five decimals.
+// Centimetres as inches, uncut: the writer's centimetres read back as the
+// inches it wrote.
 double Inches(double centimetres)
 {
-    return std::floor(centimetres / kCentimetresPerInch * 100000.0) / 100000.0;
+    return centimetres / kCentimetresPerInch;
 }
 
 }  // namespace

@@ -327,7 +327,7 @@ bool KRudReaderCollada::ReadTextureElement(Element* texture, const KString& effe
         Error(KString("Image not found: ") + KRudQuotedText(imageId), texture);
         return false;
     }
-    KRudTexture* made = KRudTexture::Create(mManager, name.Buffer());
+    KRudTexture* made = KRudTexture::Create(mManager, (*image)->GetName());
     if (!made)
         return false;
     made->SetFileName((*image)->GetFileName());

@@ -125,7 +125,10 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
     if (HasDrive(path) && path.Buffer()[1] == '|')
         path = path.Left(1) + ":" + path.MidToEnd(2);
 
-    KRudTexture* texture = KRudTexture::Create(mManager, id.Buffer());
+    // The textures showing the image take its name: a sampler's sid names
+    // no texture, and writers make theirs from the image's name.
+    const KString name = ColladaXml::GetAttribute(image, "name");
+    KRudTexture* texture = KRudTexture::Create(mManager, (name.IsEmpty() ? id : name).Buffer());
     if (!texture || mRead->mShadingTemplates.Add(texture) < 0) {
         if (texture)
             texture->Destroy();

@@ -1,4 +1,5 @@
-// KRudColladaDocumentWriter: the animation of the current take.
+// KRudColladaDocumentWriter: the animation of the current take; each other
+// take that holds keys is named in a warning.
 //
 // Every animated node gets one <animation id="N-anim" name="N"> holding one
 // child <animation> a curve of two keys or more:
@@ -292,6 +293,35 @@ void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
         },
         [this](KRudNode& each) { mGlobals.Forget(each); });
     WarnAnimationLeftOut();
+    WarnTakesLeftOut();
+}
+
+void KRudColladaDocumentWriter::WarnTakesLeftOut()
+{
+    // An object plays its take of the current name, else its default one;
+    // its keys in any other take have no place.
+    const KString current(mScene->GetCurrentTakeName());
+    std::vector<KString> leftOut;
+    KRudForEachSceneMember(*mScene, [&](KRudObject& object) {
+        auto* container = KRudCast<KRudTakeNodeContainer>(&object);
+        const int count = container ? container->GetTakeNodeCount() : 0;
+        int played = 0;
+        for (int take = 1; take < count && played == 0; ++take)
+            played = current == container->GetTakeNodeName(take) ? take : 0;
+        for (int take = 0; take < count; ++take) {
+            const KString name(container->GetTakeNodeName(take));
+            const KRudTakeNode* node = container->GetTakeNode(take);
+            bool keyed = false;
+            if (node && take != played && std::find(leftOut.begin(), leftOut.end(), name) == leftOut.end())
+                ForEachCurve(node->GetKFCurveNode(),
+                             [&keyed](const KFCurve& curve) { keyed = keyed || curve.KeyGetCount() > 0; });
+            if (keyed)
+                leftOut.push_back(name);
+        }
+    });
+    for (const KString& name : leftOut)
+        Warning(KString("Take ") + Quoted(name) +
+                " is left out: Collada files hold the current take's animation only.");
 }
 
 void KRudColladaDocumentWriter::WarnAnimationLeftOut()
@@ -345,9 +375,7 @@ void KRudColladaDocumentWriter::ExportOwnAnimation(KRudNode& node)
 void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode& node)
 {
     const KString& name = NodeId(node);
-    if (IsSkinnedMesh(node)) {
-        // No transform step to aim at.
-    } else if (mSingleMatrix) {
+    if (mSingleMatrix) {
         if (IsTranslationAnimated(node) || IsRotationAnimated(node) || IsScalingAnimated(node) ||
             MovesWithAncestors(node))
             ExportSampledTransform(animation, node);
@@ -502,7 +530,7 @@ bool KRudColladaDocumentWriter::FollowsAncestors(KRudNode& node) const
 
 bool KRudColladaDocumentWriter::MovesWithAncestors(KRudNode& node) const
 {
-    return mSingleMatrix && !IsSkinnedMesh(node) && FollowsAncestors(node) && mMovingAbove.count(node.GetParent());
+    return mSingleMatrix && FollowsAncestors(node) && mMovingAbove.count(node.GetParent());
 }
 
 KRudAffineMatrix KRudColladaDocumentWriter::SampledLocalTransform(KRudNode& node, KTime time)
@@ -644,8 +672,20 @@ KRudColladaDocumentWriter::KSampleTimes KRudColladaDocumentWriter::TransformSamp
         if (start < key && key < stop)
             sampled.AddTime(key);
     }
+    // A reader may take two times a tick apart as one (seconds hold a tick
+    // only just, and readers round either way) and drop the second sample
+    // of the node: such times are one sample, at an end rather than a key
+    // and at a key rather than a frame.
+    const auto rank = [&](KTime time) {
+        return time == start || time == stop ? 2 : std::binary_search(keys.begin(), keys.end(), time) ? 1 : 0;
+    };
     samples.mTimes.reserve(size_t(sampled.GetCount()));
-    sampled.ForEach([&samples](KTime time) { samples.mTimes.push_back(time); });
+    sampled.ForEach([&](KTime time) {
+        if (samples.mTimes.empty() || uint64_t(time.Get()) - uint64_t(samples.mTimes.back().Get()) > 1)
+            samples.mTimes.push_back(time);
+        else if (rank(time) > rank(samples.mTimes.back()))
+            samples.mTimes.back() = time;
+    });
     return samples;
 }
 

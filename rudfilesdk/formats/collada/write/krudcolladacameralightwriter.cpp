@@ -14,7 +14,6 @@
 // that no node instances. Cameras and lights were turned when the scene was
 // prepared, so that they look down -Z as Collada's do.
 
-#include <cmath>
 #include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -36,8 +35,7 @@ using ColladaXml::SetAttribute;
 
 namespace {
 
-// Centimetres in an inch, in single precision as Collada files hold it.
-constexpr double kCentimetresPerInch = double(2.54f);
+constexpr double kCentimetresPerInch = 2.54;
 
 // <name> holding the numbers separated by spaces, with the sid unless null.
 xmlNode* AddNumbers(xmlNode* parent, const char* name, const char* sid, std::initializer_list<double> values)
@@ -55,10 +53,11 @@ xmlNode* AddNumbers(xmlNode* parent, const char* name, const char* sid, std::ini
     return element;
 }
 
-// Inches as centimetres, cut to five decimals.
+// Inches as centimetres, every digit written: a value cut short would
+// come back smaller from every trip through a file.
 double Centimetres(double inches)
 {
-    return std::floor(inches * kCentimetresPerInch * 100000.0) / 100000.0;
+    return inches * kCentimetresPerInch;
 }
 
 // The element named "N-lib" and "NMesh".

@@ -176,11 +176,13 @@ xmlNode* KRudColladaDocumentWriter::ExportNode(xmlNode* parent, KRudNode& node)
 
 void KRudColladaDocumentWriter::ExportTransform(xmlNode* element, KRudNode& node)
 {
-    // A skinned mesh is placed by its skin's bind data.
-    if (IsSkinnedMesh(node))
-        return;
     if (!mSingleMatrix) {
         ExportTransformSteps(element, node);
+        // Readers place a skinned node whose element says nothing of its
+        // transform at its skin's bind shape, as documents that leave it
+        // out mean: a neutral step keeps the node where it stands.
+        if (IsSkinnedMesh(node) && !xmlFirstElementChild(element))
+            AddStep(element, "translate", "translate", VectorText(KRudVector4()));
         return;
     }
     const KTime start(0);

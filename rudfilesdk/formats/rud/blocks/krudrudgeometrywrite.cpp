@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudshapenormals.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
@@ -142,24 +143,32 @@ void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeo
     const int count = base.GetControlPointsCount();
     const KRudVector4* basePoints = base.GetControlPoints();
     const KRudVector4* shapePoints = shape.GetControlPoints();
-    // The control points the shape moves; the zero difference of point 0
-    // when it moves none (or another number of them).
+    // Normals that readers give back at the points listed: those listed
+    // too where they differ from the mesh's.
+    KRudLayerElementNormal* heldNormals = KRudShapeNormalsHeld(shape, base) ? KRudLayer0Normals(shape) : nullptr;
+    KRudLayerElementNormal* heldBaseNormals = heldNormals ? KRudLayer0Normals(base) : nullptr;
+    const auto differ = [](const KRudVector4& a, const KRudVector4& b) {
+        return a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+    };
+    // The control points the shape moves or gives other normals; the zero
+    // difference of point 0 when there is none (or the shape has another
+    // number of points).
     std::vector<int> indices;
     if (shape.GetControlPointsCount() == count && basePoints && shapePoints) {
         for (int i = 0; i < count; ++i) {
-            const KRudVector4& a = shapePoints[i];
-            const KRudVector4& b = basePoints[i];
-            if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2])
+            if (differ(shapePoints[i], basePoints[i]) ||
+                (heldNormals &&
+                 differ(heldNormals->GetDirectArray().GetAt(i), heldBaseNormals->GetDirectArray().GetAt(i))))
                 indices.push_back(i);
         }
     }
-    const bool moved = !indices.empty();
-    if (!moved)
+    const bool listed = !indices.empty();
+    if (!listed)
         indices.push_back(0);
     const auto writeDifferences = [&](const char* field, auto difference) {
         rud.FieldWriteBegin(field);
         for (const int index : indices) {
-            const KRudVector4 value = moved ? difference(index) : KRudVector4();
+            const KRudVector4 value = listed ? difference(index) : KRudVector4();
             rud.FieldWriteDoubles(value.Data(), 3);
         }
         rud.FieldWriteEnd();

@@ -28,6 +28,7 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudshapenormals.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
@@ -480,6 +481,16 @@ void KRudWriterRud::WarnGeometryLeftOut(KRudNode& node, KRudGeometry& geometry,
             const KRudCluster* cluster = skin->GetCluster(c);
             if (cluster && *SceneName(*cluster) != '\0')
                 losingNames.push_back(cluster);
+        }
+    }
+    for (int i = 0; i < geometry.GetShapeCount(); ++i) {
+        const KRudShape* shape = geometry.GetShape(i);
+        if (shape && KRudShapeNormalsLost(*shape, geometry)) {
+            const std::string text = std::string("has the normals of its shape \"") + geometry.GetShapeName(i) +
+                                     "\" left out: RUD 5 files give a shape back with normals of its own only "
+                                     "where its mesh's and its own are direct and by control point, one for each "
+                                     "point";
+            Warn(node, text.c_str());
         }
     }
     int textured = 0;

@@ -38,7 +38,7 @@ bool IsZero(const KRudVector4& v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] ==
 
 // What of node's transform the file does not hold and that places it
 // elsewhere.
-bool PlacedBeyondTheFile(const KRudNode& node)
+bool PlacedBeyondTheFile(KRudNode& node)
 {
     constexpr KRudNode::EPivotSet kSource = KRudNode::eSOURCE_SET;
     int inheritType = 0;
@@ -47,8 +47,11 @@ bool PlacedBeyondTheFile(const KRudNode& node)
     node.GetRotationOrder(kSource, order);
     const KRudVector4 geometricScaling = node.GetGeometricScaling(kSource);
     // The rotation space turns the node while its rotation is active, not
-    // for limits only; the file keeps it for the limits only.
-    const bool turnsInSpace = node.GetRotationActive() && !node.GetUseRotationSpaceForLimitOnly(kSource) &&
+    // for limits only; the file keeps it for the limits only. Active as the
+    // node's evaluation has it: a node copied without its properties (as a
+    // character pose's scene copies a skeleton) turns by its limits' bit
+    // though its "RotationActive" is off.
+    const bool turnsInSpace = KRudEvaluateOwnPlace(node, nullptr, kSource).mTurnsInSpace &&
                               (!IsZero(node.GetPreRotation(kSource)) || !IsZero(node.GetPostRotation(kSource)) ||
                                order != 0);
     return !IsZero(node.GetRotationOffset(kSource)) || !IsZero(node.GetRotationPivot(kSource)) ||

@@ -21,7 +21,9 @@
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudgeometrywrite.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudlayerwords.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudshapenormals.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+#include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
@@ -201,8 +203,19 @@ void KRudWriterRud6::WriteGeometryLayers(KRudGeometry& geometry, bool shapes)
     WriteLayerElements(geometry, geometry.Is(KRudMesh::ClassId), KRudGeometryPivot(geometry), indices);
     WriteLayers(geometry, indices);
     for (int i = 0; shapes && i < geometry.GetShapeCount(); ++i) {
-        if (KRudShape* shape = geometry.GetShape(i))
-            KRudWriteShape(*mFileObject, *shape, geometry.GetShapeName(i), geometry, KRudShapeNormals::eRUD6);
+        KRudShape* shape = geometry.GetShape(i);
+        if (!shape)
+            continue;
+        KRudWriteShape(*mFileObject, *shape, geometry.GetShapeName(i), geometry, KRudShapeNormals::eRUD6);
+        if (KRudShapeNormalsLost(*shape, geometry)) {
+            const KRudNode* node = ElementNode(geometry);
+            mWarnings += "The shape \"";
+            mWarnings += KRudQuotedText(geometry.GetShapeName(i));
+            mWarnings += "\" of \"";
+            mWarnings += KRudQuotedText(node ? mSceneNames.Of(*node) : mSceneNames.Of(geometry));
+            mWarnings += "\" has its normals left out: the file gives a shape back with normals of its own only "
+                         "where its mesh's and its own are direct and by control point, one for each point.\n";
+        }
     }
 }
 

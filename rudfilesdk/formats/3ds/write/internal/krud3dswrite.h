@@ -148,6 +148,10 @@ struct KRud3dsWrite {
     std::unordered_map<const KRudNode*, KRudNode*> mReferenceAncestors;
     std::unordered_map<const KRudNode*, int64_t> mAncestorsLastFrame;
     std::unordered_map<const KRudNode*, K3dsDirectionalLight> mDirectionalLights;
+    // The nodes written as the target of a spotlight or camera aimed at
+    // them, and as no node of their own, each with the first such node
+    // (K3dsFindTargets).
+    std::unordered_map<const KRudNode*, const KRudNode*> mTargets;
 };
 
 // Makes the meshes of the write as the database is written
@@ -244,9 +248,9 @@ Value K3dsFromAbove(std::unordered_map<const KRudNode*, Value>& kept, KRudNode& 
 }
 
 // What a node becomes in the file, by its attribute and the switches: a
-// mesh, a light or a camera, each with its keyframer node; a dummy
-// keyframer node of its own; or nothing but, for a reference node, the
-// file's units.
+// mesh, a light or a camera, each with its keyframer node; the target of a
+// spotlight or camera, written with it; a dummy keyframer node of its own;
+// or nothing but, for a reference node, the file's units.
 enum class K3dsNodeKind {
     eNOTHING,
     eMESH,
@@ -255,9 +259,18 @@ enum class K3dsNodeKind {
     eDIRECTIONAL_LIGHT,
     eCAMERA,
     eREFERENCE,
+    eTARGET,
     eDUMMY,
 };
 K3dsNodeKind K3dsKindOf(const KRud3dsWrite& write, const KRudNode& node);
+
+// Fills write.mTargets: the target node of each spotlight and camera the
+// switches write, when it holds no mesh, light or camera and has no
+// children. The spotlight's or camera's keyframer node holds its place,
+// and a 3DS read gives it back as a node of its own, named after that node
+// with ".Target": written as a dummy as well, it would come back twice,
+// and once more on every trip.
+void K3dsFindTargets(KRud3dsWrite& write, KRudNode& root);
 
 // Frame i at 30 frames per second.
 KTime K3dsFrameTime(int frame);

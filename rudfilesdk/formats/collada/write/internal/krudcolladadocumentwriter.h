@@ -107,12 +107,14 @@ public:
     // (about 17 MB of text).
     static constexpr int kMaxTransformSamples = 100000;
     // The times a transform animated from start to stop is sampled at, in
-    // order, each once: a step apart from start, at stop, and at each of
-    // keys (in order) between them, so that neither a key nor the end is
-    // stepped over. The step is the period or, when the samples would be
-    // more than kMaxTransformSamples, the shortest that keeps them within;
-    // keys that alone would take more than half of them are left out.
-    // None when stop is before start or the period is not positive.
+    // order, each more than a tick after the one before: a step apart from
+    // start, at stop, and at each of keys (in order) between them, so that
+    // neither a key nor the end is stepped over; of times a tick apart, the
+    // end's, else the key's, else the first. The step is the period or,
+    // when the samples would be more than kMaxTransformSamples, the
+    // shortest that keeps them within; keys that alone would take more
+    // than half of them are left out. None when stop is before start or the
+    // period is not positive.
     struct KSampleTimes {
         std::vector<KTime> mTimes;
         KTime mStep;
@@ -295,12 +297,16 @@ private:
 
     // --- Animation (krudcolladaanimationwriter.cpp) -------------------------------
     // The <animation> of every animated node of the subtree (the root's),
-    // then the warnings of WarnAnimationLeftOut.
+    // then the warnings of WarnAnimationLeftOut and WarnTakesLeftOut.
     void ExportAnimation(KRudNode& node);
     // Names every object of the scene, and each of its properties, whose
     // animation in the current take (curves of two keys or more) the
     // document does not hold: one warning an object.
     void WarnAnimationLeftOut();
+    // Names every take but the one each object plays in the current take
+    // (its take of that name, else its default one) in which an object of
+    // the scene has keys: one warning a take.
+    void WarnTakesLeftOut();
     // The node's own <animation>, when it is animated.
     void ExportOwnAnimation(KRudNode& node);
     // The channels of the node into its <animation>.

@@ -93,8 +93,9 @@ void KRudWritePatchGrid(KRud& rud, const KRudPatch& patch, const KRudGeometryPiv
 // vertex; RUD 5 shapes of every mesh hold them, zero unless the normals are
 // direct ones by control point, one per point.
 enum class KRudShapeNormals { eRUD6, eRUD5 };
-// "Shape" (label name) { "Indexes" of the points the shape moves (0 when
-// none, or when the counts differ), "Vertices" their offsets through
+// "Shape" (label name) { "Indexes" of the points the shape moves or, where
+// readers give its normals back (KRudShapeNormalsHeld), gives other normals
+// (0 when none, or when the counts differ), "Vertices" their offsets through
 // pivot when given, else base's own, "Normals", "NodeAttributeName" (the
 // shape's prefixed name) }.
 void KRudWriteShape(KRud& rud, const KRudShape& shape, const char* name, KRudGeometry& base,
