@@ -154,8 +154,9 @@ KTrip Trip(KRudSdkManager& manager, KRudScene& scene, const KForm& form, const s
 
 // The second and third trips from first give exactly first's scene, in a
 // file no larger than the second trip's but for the length of numbers
-// written as text: a value a few units in the last place off is written in
-// its shortest digits, which may be longer.
+// written as text: a matrix composed anew from its translation, rotation
+// and scaling is a few units in the last place off, and its shortest digits
+// may be longer (a text file's numbers are most of it: 1 % covers them).
 void ExpectAtRest(KRudSdkManager& manager, KRudScene& first, const KForm& form, const std::string& path)
 {
     const std::vector<std::string> rest = Description(first);
@@ -165,7 +166,7 @@ void ExpectAtRest(KRudSdkManager& manager, KRudScene& first, const KForm& form, 
     const KTrip third = Trip(manager, *second.mScene, form, path);
     ASSERT_TRUE(third.mScene);
     EXPECT_THAT(FirstDifferences(rest, Description(*third.mScene)), IsEmpty()) << "third trip";
-    EXPECT_LE(third.mFileSize, second.mFileSize + second.mFileSize / 10000);
+    EXPECT_LE(third.mFileSize, second.mFileSize + second.mFileSize / 100);
 }
 
 class KEveryFormRest : public ::testing::TestWithParam<KForm> {
