@@ -19,21 +19,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// Where target's content really goes: where a symbolic link leads, else
-// target itself.
-KString ResolvedTarget(const char* target)
-{
-    struct stat status;
-    if (lstat(target, &status) == 0 && S_ISLNK(status.st_mode)) {
-        if (char* resolved = realpath(target, nullptr)) {
-            KString path(resolved);
-            free(resolved);
-            return path;
-        }
-    }
-    return KString(target);
-}
-
 // The folder of path as a path of its own ("." for a bare name).
 KString FolderOf(const KString& path)
 {
@@ -45,19 +30,132 @@ KString FolderOf(const KString& path)
     return KString(path.Buffer(), static_cast<size_t>(slash - path.Buffer()));
 }
 
-// The permissions a plain create of path gives: an existing file's own,
-// else 0666 less the umask. A link that is to be replaced lends none of
-// its target's.
-mode_t CreateMode(const char* path, KFileReplacement::ELinkAtTarget link)
+// The path the symbolic link at path leads to, relative to the link's own
+// folder as the system takes it; false, with errno, when it cannot be read.
+bool ReadLink(const KString& path, KString& leadsTo)
+{
+    char text[PATH_MAX];
+    const ssize_t read = readlink(path.Buffer(), text, sizeof text);
+    if (read < 0)
+        return false;
+    if (static_cast<size_t>(read) == sizeof text) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const KString link(text, static_cast<size_t>(read));
+    if (text[0] == '/' || !strchr(path.Buffer(), '/')) {
+        leadsTo = link;
+        return true;
+    }
+    leadsTo = FolderOf(path);
+    leadsTo += "/";
+    leadsTo += link;
+    return true;
+}
+
+// As many links as the system follows in one open before it gives up.
+constexpr int kMostLinksFollowed = 40;
+
+// Where target's content goes as a plain open for writing takes it: target
+// itself, or where the symbolic links at it lead. A link that leads to no
+// file names the file the open would create, in a folder that is there.
+// False, with errno, when the open would fail: a loop or too many links
+// (ELOOP), a link into a folder that is not there (ENOENT), or one that
+// ends in a separator (EISDIR).
+bool ResolveTarget(const char* target, KString& resolved)
+{
+    KString path(target);
+    for (int hop = 0; hop <= kMostLinksFollowed; ++hop) {
+        struct stat status;
+        if (lstat(path.Buffer(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            KString next;
+            if (!ReadLink(path, next))
+                return false;
+            path = next;
+            continue;
+        }
+        if (hop == 0) {
+            resolved = path;
+            return true;
+        }
+        if (char* real = realpath(path.Buffer(), nullptr)) {
+            resolved = KString(real);
+            free(real);
+            return true;
+        }
+        if (errno != ENOENT)
+            return false;
+        // The last link leads to a file not there yet: the open creates it
+        // when its folder is there.
+        const char* name = strrchr(path.Buffer(), '/');
+        name = name ? name + 1 : path.Buffer();
+        if (!*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
+            errno = EISDIR;
+            return false;
+        }
+        char* folder = realpath(FolderOf(path).Buffer(), nullptr);
+        if (!folder)
+            return false;
+        resolved = KString(folder);
+        free(folder);
+        if (!resolved.IsEmpty() && resolved.Buffer()[resolved.GetLen() - 1] != '/')
+            resolved += "/";
+        resolved += name;
+        return true;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The regular file at path that a commit puts the content in place of, if
+// there is one; a link that is to be replaced is none.
+bool FindReplacedFile(const char* path, KFileReplacement::ELinkAtTarget link, struct stat& status)
+{
+    const int found = link == KFileReplacement::eFOLLOW_LINK ? stat(path, &status) : lstat(path, &status);
+    return found == 0 && S_ISREG(status.st_mode);
+}
+
+// Gives the private file at path what a plain write of target leaves it
+// with: the replaced file's owner and group, as far as the process may give
+// them (root writing another user's file leaves it theirs), and its
+// permissions; a new file gets 0666 less the process's umask. False, with
+// errno, when the permissions cannot be set.
+bool TakeOverAttributes(const char* path, const char* target, KFileReplacement::ELinkAtTarget link)
 {
     struct stat status;
-    const int found = link == KFileReplacement::eFOLLOW_LINK ? stat(path, &status) : lstat(path, &status);
-    if (found == 0 && S_ISREG(status.st_mode))
-        return status.st_mode & 07777;
+    if (FindReplacedFile(target, link, status)) {
+        // The owner first: a change of owner clears the set-id bits, which
+        // the permissions then give back.
+        if (chown(path, status.st_uid, status.st_gid) != 0 && chown(path, static_cast<uid_t>(-1), status.st_gid) != 0) {
+            // The process may give neither: the file stays its own.
+        }
+        return chmod(path, status.st_mode & 07777) == 0;
+    }
     // The umask can only be read by setting it; the SDK runs on one thread.
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return chmod(path, 0666 & ~mask) == 0;
+}
+
+// The hidden name the private file for the target named name begins with,
+// which tells whose content it holds: "." + name + ".", cut where need be
+// so that with the six characters a unique name adds it still fits the
+// folder (a target name of the longest legal length would not otherwise).
+KString PrivatePrefix(const KString& folder, const char* name)
+{
+    const long longest = pathconf(folder.Buffer(), _PC_NAME_MAX);
+    const size_t room = static_cast<size_t>(longest > 8 ? longest : NAME_MAX) - 8;
+    size_t kept = strlen(name);
+    if (kept > room) {
+        kept = room;
+        // Never half a character of a UTF-8 name.
+        while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+            --kept;
+    }
+    KString prefix(".");
+    prefix += KString(name, kept);
+    prefix += ".";
+    return prefix;
 }
 
 // Why a target that is there cannot be begun, 0 when it can: only a
@@ -154,7 +252,9 @@ bool KFileReplacement::Begin(const char* target, ELinkAtTarget link)
         errno = ENOENT;
         return false;
     }
-    const KString resolved = link == eFOLLOW_LINK ? ResolvedTarget(target) : KString(target);
+    KString resolved(target);
+    if (link == eFOLLOW_LINK && !ResolveTarget(target, resolved))
+        return false;
     struct stat status;
     const int found = link == eFOLLOW_LINK ? stat(resolved.Buffer(), &status) : lstat(resolved.Buffer(), &status);
     const bool exists = found == 0;
@@ -163,13 +263,14 @@ bool KFileReplacement::Begin(const char* target, ELinkAtTarget link)
             errno = refusal;
             return false;
         }
+        // A file the caller may not write is refused as a plain open
+        // refuses it; root, which such an open lets write anything, is let.
+        if (S_ISREG(status.st_mode) && faccessat(AT_FDCWD, resolved.Buffer(), W_OK, AT_EACCESS) != 0)
+            return false;
     }
     const bool writesInto = exists && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode);
-    // A hidden name that tells whose content it holds.
-    KString prefix(".");
-    prefix += KPathGetFileName(resolved.Buffer(), true);
-    prefix += ".";
     const KString folder = writesInto ? KPathGetTempDirectory() : FolderOf(resolved);
+    const KString prefix = PrivatePrefix(folder, KPathGetFileName(resolved.Buffer(), true).Buffer());
     const KString path = KPathGetTempFileName(folder.Buffer(), prefix.Buffer());
     if (!path.IsValid() || path.IsEmpty())
         return false;
@@ -185,7 +286,7 @@ bool KFileReplacement::Commit()
     if (!IsActive())
         return false;
     const bool committed = mWritesInto ? WriteInto(mTarget.Buffer(), mPath.Buffer())
-                                       : chmod(mPath.Buffer(), CreateMode(mTarget.Buffer(), mLink)) == 0 &&
+                                       : TakeOverAttributes(mPath.Buffer(), mTarget.Buffer(), mLink) &&
                                              rename(mPath.Buffer(), mTarget.Buffer()) == 0;
     if (!committed || mWritesInto) {
         const int reason = errno;

@@ -16,9 +16,12 @@
 //
 // Begin makes a new, private file (readable and writable by its owner only)
 // beside the target, in the target's own folder, so that the final rename
-// never crosses file systems. Commit gives it the permissions a plain create
-// of the target would have given (the old file's, else 0666 less the
-// process's umask) and renames it over the target in one step: the target's
+// never crosses file systems; its hidden name holds the target's, cut where
+// the two would not fit the folder's longest name together. Commit gives it
+// what a plain write of the target would have left: the old file's owner
+// and group, as far as the process may give them, and the old file's
+// permissions, else 0666 less the process's umask; then it renames it over
+// the target in one step: the target's
 // path names the old file or the complete new one, never a part, whenever
 // the program stops. (Flushing the disk's caches is left to the file
 // system: a program writing many files would wait on each.) Abandon, and
@@ -34,9 +37,14 @@
 // for a reader) and copies the content in. A socket, which no open writes
 // to, is refused.
 //
+// A file the caller may not write (a read-only file, for anyone but root)
+// is refused as a plain open refuses it (EACCES, EROFS).
+//
 // A target that is a symbolic link is replaced where the link leads, so the
 // link stays a link, as it does when a file is written through it: the
-// caller named that path. A name the SDK derives itself (a material library
+// caller named that path. A link that leads to no file names the file a
+// plain open would create there; a loop (ELOOP) or a link into a folder
+// that is not there (ENOENT) is refused, as such an open refuses it. A name the SDK derives itself (a material library
 // beside a scene file, a copy of a texture) is another matter: a link
 // planted at it could send the content anywhere, so such a name is begun
 // with eREPLACE_LINK and the link itself gives way to the file; a device
@@ -67,7 +75,9 @@ public:
     // target. False, with nothing made and errno set, for an empty target
     // (ENOENT), a target that names a folder (through a link too, unless the
     // link is to be replaced; EISDIR), a socket (ENXIO), a device or a pipe
-    // at a derived name (EEXIST), or a folder where no file can be made.
+    // at a derived name (EEXIST), a file the caller may not write (EACCES),
+    // a followed link that loops (ELOOP) or leads into no folder (ENOENT),
+    // or a folder where no file can be made.
     bool Begin(const char* target, ELinkAtTarget link = eFOLLOW_LINK);
     // Between a successful Begin and the Commit or Abandon that ends it.
     bool IsActive() const { return !mPath.IsEmpty(); }

@@ -92,6 +92,7 @@ void KRudImpl::ResetStream() {
     mReplacement.Abandon();
     ResetSectionState();
     FreeBlocks();
+    mFirstUnreadBlock = KString();
     DeleteStreams();
     mBaseStream = mStream = &mBottom.emplace(0, nullptr, KChainedFile::eCLOSED, false);
     mOwnsMemory = false;
@@ -358,6 +359,8 @@ int KRud::ProjectGetExtensionSectionCount() const {
     const int count = mImpl->mSections.GetCount() - 1;
     return count > 0 ? count : 0;
 }
+
+const KString& KRud::GetFirstUnreadBlock() const { return mImpl->mFirstUnreadBlock; }
 
 bool KRud::EndsUnfinished() const {
     const KRudImpl& impl = *mImpl;

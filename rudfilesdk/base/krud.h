@@ -180,6 +180,11 @@ public:
     // an ASCII file inside a line (what followed it is missing). A file cut
     // inside a block or a record fails the section's opening instead.
     bool EndsUnfinished() const;
+    // Files read: the name of the first field whose block, entered with
+    // FieldReadBlockBegin, did not hold together (a record, a count or a
+    // length that the bytes around it contradict), so that nothing of it
+    // was read; empty while every block entered held together.
+    const KString& GetFirstUnreadBlock() const;
     // The open section, -1 when none.
     int GetCurrentSection() const;
     // The open section's version, 0 when none.

@@ -37,8 +37,9 @@ bool ReadExact(KChainedFile* pStream, void* pBuffer, uint64_t pCount) {
 // the null record. Each end offset must lie past its record's 13-byte header
 // (so the walk moves strictly forward) and leave room for the block's null
 // record before the limit; a crafted chain therefore cannot loop or leave the
-// data. A section root's limit is the end of the file: a root that runs past
-// it is cut short.
+// data. A nested block's null record ends where its record does. A section
+// root's limit is the end of the file: a root that runs past it is cut
+// short.
 bool KRudFieldBlock::FindBinaryExtent(uint64_t& pNullRecord) {
     const auto runsPastLimit = [this] {
         mCutShort = !mNested;
@@ -56,6 +57,9 @@ bool KRudFieldBlock::FindBinaryExtent(uint64_t& pNullRecord) {
         if (end < position + kRecordHeaderSize) return false;
         position = end;
     }
+    // A nested block's null record closes its record: an earlier one is a
+    // record's end damaged into a chain that skips the rest.
+    if (mNested && position + kNullRecordSize != mLimit) return false;
     pNullRecord = position;
     return true;
 }

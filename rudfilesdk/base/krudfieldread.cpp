@@ -144,14 +144,23 @@ int KRud::FieldGetInstanceCount(const char* pName) {
 bool KRud::FieldReadBlockBegin() {
     KRudFieldInstance* instance = CurrentInstance(*mImpl);
     if (!instance || instance->mNestedOffset == 0) return false;
-    KRudFieldBlock* child = mImpl->mCurrentBlock->OpenChild(*instance);
+    KRudFieldBlock* parent = mImpl->mCurrentBlock;
+    // Whatever fails below leaves the block unread: the reader goes on
+    // past it and says so.
+    const auto unread = [&] {
+        const KRudField* field = parent->GetCurrentField();
+        if (mImpl->mFirstUnreadBlock.IsEmpty() && field) mImpl->mFirstUnreadBlock = field->mName;
+    };
+    KRudFieldBlock* child = parent->OpenChild(*instance);
     if (!child) {
         mImpl->mError.SetLastErrorID(eFILE_CORRUPTED);
+        unread();
         return false;
     }
     mImpl->mCurrentBlock = child;
     if (!child->Parse()) {
         mImpl->SetParseError(*child);
+        unread();
         return false;
     }
     return true;

@@ -277,6 +277,9 @@ struct KRudImpl {
     // Files read: whether the file ends as a writer ends one: a binary file
     // with a section footer, an ASCII file with a line end.
     bool mEndsAsWritten = false;
+    // Files read: the field of the first block entered that failed to
+    // parse (KRud::GetFirstUnreadBlock).
+    KString mFirstUnreadBlock;
     int mOpenSection = -1;
     bool mWriting = false;
     // The 16 bytes that open each binary section's footer.

@@ -14,6 +14,7 @@
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
 
 namespace rudsdk_20102 {
 
@@ -115,6 +116,13 @@ KString KRudTextureChannelWarning(const KRudTexture& texture, const KRudSurfaceM
     text += "\" ";
     text += what;
     return text;
+}
+
+double KRudBumpFactor(const KRudSurfaceMaterial& material)
+{
+    double factor = 1.0;
+    const KRudProperty property = material.FindProperty(KRudSurfaceMaterial::sBumpFactor);
+    return property.IsValid() && property.Get(&factor, eRUD_NUMBER) ? factor : 1.0;
 }
 
 }  // namespace rudsdk_20102

@@ -64,6 +64,10 @@ private:
 KString KRudTextureChannelWarning(const KRudTexture& texture, const KRudSurfaceMaterial* material, int channel,
                                   const char* what);
 
+// The factor the material's bump map is shown with (its "BumpFactor"); 1,
+// which leaves the map as it is, for a material without one.
+double KRudBumpFactor(const KRudSurfaceMaterial& material);
+
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_IO_KRUDMATERIALTEXTURECHANNELS_H

@@ -44,6 +44,42 @@ bool IsInside(const KString& folder, const KString& path)
     return path.GetLen() > prefix.GetLen() && path.Left(prefix.GetLen()) == prefix;
 }
 
+// The copies every processor of the process made, by the full path of
+// each: the full path of its source. A later processor, collecting
+// another scene into the same folder or the same scene again, tells by it
+// a copy of another source, whose name it leaves to it, from one of its
+// own source, and finds the source of a URL an earlier one rewrote.
+std::map<std::string, std::string>& CopiesOfTheProcess()
+{
+    static std::map<std::string, std::string> copies;
+    return copies;
+}
+
+// The copy at destination (a full path) was made of another source than
+// source, and is there still; a file is its own source.
+bool IsCopyOfAnother(const std::string& destination, const std::string& source)
+{
+    const auto made = CopiesOfTheProcess().find(destination);
+    return destination != source && made != CopiesOfTheProcess().end() && made->second != source &&
+           KFileExists(destination.c_str());
+}
+
+// The file a URL names that no resolver finds, but that names a file
+// below the output folder: a URL a processor rewrote to its copy. Its
+// source, when a processor of the process made it and the source is there
+// still, else the copy itself, which a copy then leaves as it is.
+bool FindCollected(const KString& folder, const KString& url, KString& source)
+{
+    const KString copy = KPathJoinAndClean(folder.Buffer(), url.Buffer());
+    if (!KPathIsRelative(url.Buffer()) || !IsInside(folder, copy) || !KFileExists(copy.Buffer()) ||
+        KDirectoryExists(copy.Buffer()))
+        return false;
+    const auto made = CopiesOfTheProcess().find(KPathGetFullPath(copy.Buffer()).Buffer());
+    const bool sourceThere = made != CopiesOfTheProcess().end() && KFileExists(made->second.c_str());
+    source = sourceThere ? KString(made->second.c_str()) : copy;
+    return true;
+}
+
 }  // namespace
 
 bool KRudProcessorXRefCopy::ConstructProperties(bool forceSet)
@@ -105,8 +141,10 @@ void KRudProcessorXRefCopy::CopyProperty(KRudProperty& property)
         const KString url = KRudXRefManager::GetUrl(property, index);
         KString source, target;
         // A folder is no file to copy.
-        const bool resolved = resolver && resolver->GetResolvedPropertyUrl(property, index, source) &&
-                              !KDirectoryExists(source.Buffer()) && CopySource(property, url, source, folder, target);
+        const bool found = (resolver && resolver->GetResolvedPropertyUrl(property, index, source)) ||
+                           FindCollected(folder, url, source);
+        const bool resolved =
+            found && !KDirectoryExists(source.Buffer()) && CopySource(property, url, source, folder, target);
         if (!resolved && mMissingFileHandler)
             mMissingFileHandler->OnMissingFile(url, property);
         if (index > 0)
@@ -157,8 +195,8 @@ bool KRudProcessorXRefCopy::CopySource(const KRudProperty& property, const KStri
             CopyFile(property, source, destination);
         return true;
     }
-    // A name another source took in this run is numbered; no copy lands
-    // outside the output folder.
+    // A name another source took, in this run or an earlier one of the
+    // process, is numbered; no copy lands outside the output folder.
     const KString preferred = TargetName(url);
     const KString subfolder = KPathGetFolder(preferred.Buffer());
     const KString fileName = KPathGetFileName(preferred.Buffer(), true);
@@ -171,9 +209,12 @@ bool KRudProcessorXRefCopy::CopySource(const KRudProperty& property, const KStri
         if (!IsInside(folder, destination))
             return false;
         const std::string destinationKey = KPathGetFullPath(destination.Buffer()).Buffer();
-        if (!mCopies.emplace(destinationKey, target).second)
+        if (mCopies.count(destinationKey) != 0 || IsCopyOfAnother(destinationKey, sourceKey))
             continue;
+        mCopies.emplace(destinationKey, target);
         mCopiedSources.emplace(sourceKey, destinationKey);
+        if (destinationKey != sourceKey)
+            CopiesOfTheProcess()[destinationKey] = sourceKey;
         if (ShouldCopy(destination, source))
             CopyFile(property, source, destination);
         return true;

@@ -19,12 +19,16 @@
 // outside the output folder. A URL that names no file (or a folder) stays
 // as it is.
 //
-// Each distinct source has a copy of its own for as long as the processor
-// lives: a name that another source's copy took is numbered as
-// KFileNameKept numbers it ("a/wood.png" and "b/wood.png" become
-// "wood.png" and "wood_1.png"), never copied over; a source met again
-// keeps its copy, copied anew only when it changed since (size or
-// modification time); and a copy named again is its own. A video's
+// Each distinct source has a copy of its own for as long as the process
+// lives, whichever processor made it: a name that another source's copy
+// took (in this run, or in an earlier run of any processor, a scene
+// collected before into the same folder) is numbered as KFileNameKept
+// numbers it ("a/wood.png" and "b/wood.png" become "wood.png" and
+// "wood_1.png"), never copied over; a source met again keeps its copy,
+// copied anew only when it changed since (size or modification time); and
+// a copy named again is its own. A URL that a run rewrote, which no
+// resolver finds, names its copy below the output folder: a later run
+// finds it there and copies it anew from its source when that changed. A video's
 // textures show the image of its first URL: when it is copied, they name
 // the copy (its path in the output folder, and its name there as their
 // relative file name), as the video's relative file name does.

@@ -54,6 +54,7 @@ bool KRudTextLineReader::ReadLineFromAnyPlace(char*& text, size_t& length)
                 // behind the data for the NUL.
                 stop = end;
                 mBegin = mEnd;
+                mEndsInsideLine = true;
             } else {
                 const bool pair = *stop == '\r' && stop + 1 < end && stop[1] == '\n';
                 mBegin = size_t(stop - mBuffer) + (pair ? 2 : 1);

@@ -98,6 +98,10 @@ public:
     // lineNumber + 1.
     void Seek(int64_t offset, int64_t lineNumber);
 
+    // Whether the file ended inside a line, with no line end after its
+    // last one: a file cut short ends so, and so do some whole ones.
+    bool EndsInsideLine() const { return mEndsInsideLine; }
+
     // Why the last ReadLine gave false when the file had not ended.
     bool IsLineTooLong() const { return mLineTooLong; }
     bool IsOutOfMemory() const { return mOutOfMemory; }
@@ -132,6 +136,7 @@ private:
     bool mEndOfFile = false;
     bool mLineTooLong = false;
     bool mOutOfMemory = false;
+    bool mEndsInsideLine = false;
 };
 
 // Eight bytes are looked at a time: a word holds such a byte when

@@ -313,6 +313,72 @@ TEST_F(XRefCopyTest, ACopyCutShortKeepsTheEarlierCopyAndIsReported)
     EXPECT_EQ(mMessages.mEntries, std::vector<std::string>{expected});
 }
 
+// Collected again, by the same processor or another, a scene's rewritten
+// URLs name the copies: none is missing, and a source changed since is
+// copied anew over its own copy.
+TEST_F(XRefCopyTest, ASceneCollectedAgainFindsItsCopiesAndCopiesChangedSources)
+{
+    for (const bool sameProcessor : {true, false}) {
+        SCOPED_TRACE(sameProcessor ? "the same processor" : "another processor");
+        const std::string folder = sameProcessor ? "same/" : "other/";
+        SetText(mProcessor->mOutputDirectory, Path(folder + "out"));
+        const std::string wood = Write(folder + "a/wood.png", "red");
+        const std::string stone = Write(folder + "b/stone.png", "grey");
+        KRudVideo* videos[] = {AddVideo(wood), AddVideo(stone)};
+        struct KMissing : KRudMissingFileHandler {
+            void OnMissingFile(const KString& url, const KRudProperty&) override { mUrls.push_back(url.Buffer()); }
+            std::vector<std::string> mUrls;
+        } missing;
+        mProcessor->SetMissingFileHandler(&missing);
+        mProcessor->ProcessObject(videos[0]);
+        mProcessor->ProcessObject(videos[1]);
+
+        KScratchFolder::SetContent(wood, "red, painted over");
+        KRudProcessorXRefCopy* again = sameProcessor ? mProcessor : MakeProcessor<KRudProcessorXRefCopy>();
+        ASSERT_NE(again, nullptr);
+        SetText(again->mOutputDirectory, Path(folder + "out"));
+        again->SetMissingFileHandler(&missing);
+        again->ProcessObject(videos[0]);
+        again->ProcessObject(videos[1]);
+
+        EXPECT_EQ(missing.mUrls, std::vector<std::string>());
+        EXPECT_EQ(Read(folder + "out/wood.png"), "red, painted over");
+        EXPECT_EQ(Read(folder + "out/stone.png"), "grey");
+        EXPECT_EQ(Text(videos[0]->FindProperty("Path")), "wood.png");
+        EXPECT_EQ(Text(videos[1]->FindProperty("Path")), "stone.png");
+        EXPECT_EQ(std::distance(fs::directory_iterator(Path(folder + "out")), fs::directory_iterator()), 2);
+        mProcessor->SetMissingFileHandler(nullptr);
+        again->SetMissingFileHandler(nullptr);
+    }
+    EXPECT_TRUE(mMessages.mEntries.empty());
+}
+
+// Two scenes collected by processors of their own into one folder: an
+// image of the first scene's is never copied over by the second's of the
+// same name, and a scene collected again keeps its own.
+TEST_F(XRefCopyTest, TwoScenesCollectedIntoOneFolderKeepTheirImagesApart)
+{
+    KRudDocument* second = KRudDocument::Create(mManager.get(), "Second");
+    ASSERT_NE(second, nullptr);
+    SetText(second->GetDocumentInfo()->mDocumentUrl, Path("docs/other/scene.rud"));
+    KRudVideo* firstVideo = AddVideo(Write("a/wood.png", "red"));
+    KRudVideo* secondVideo = KRudVideo::Create(mManager.get(), "Video");
+    second->AddMember(secondVideo);
+    KRudProperty secondPath = secondVideo->FindProperty("Path");
+    SetText(secondPath, Write("b/wood.png", "green"));
+
+    mProcessor->ProcessCollection(mDocument);
+    MakeProcessor<KRudProcessorXRefCopy>()->ProcessCollection(second);
+    MakeProcessor<KRudProcessorXRefCopy>()->ProcessCollection(mDocument);
+
+    EXPECT_EQ(Read("o1/o2/out/wood.png"), "red");
+    EXPECT_EQ(Read("o1/o2/out/wood_1.png"), "green");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("o1/o2/out")), fs::directory_iterator()), 2);
+    EXPECT_EQ(Text(firstVideo->FindProperty("Path")), "wood.png");
+    EXPECT_EQ(Text(secondPath), "wood_1.png");
+    EXPECT_TRUE(mMessages.mEntries.empty());
+}
+
 TEST_F(XRefCopyTest, TheUserLibraryProcessorLeavesSystemAssetsAndAbsoluteUrls)
 {
     auto* processor = MakeProcessor<KRudProcessorXRefCopyUserLibrary>();

@@ -151,6 +151,16 @@ bool KRudReaderObj::ReadStatements(KRudObjStatementReader& statements)
         if (!ReadStatement(statements, statement))
             return false;
     }
+    // The last line may have lost its end and whatever followed it; a
+    // writer ends every line, so a file that does not may be cut short.
+    if (statements.EndsInsideLine()) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The file ends inside line %" PRId64 ": it may be cut short, that line and what followed "
+                      "it lost\n",
+                      statements.GetLineNumber());
+        mWarnings += text;
+    }
     return CheckStatementFailure(statements);
 }
 

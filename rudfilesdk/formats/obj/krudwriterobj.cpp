@@ -228,10 +228,8 @@ void KRudWriterObj::WriteMap(int channel, const KRudTexture& texture, const KRud
         mLibrary.Put(" -clamp on");
     if (texture.GetRotationW() != 0.0)
         mChannels.Warn(mWarnings, texture, material, channel, "has its rotation left out: OBJ maps hold none");
-    double bumpFactor = 1.0;
-    const KRudProperty factor = material.FindProperty(KRudSurfaceMaterial::sBumpFactor);
-    if (channel == KRudLayerElement::eCHANNEL_BUMP && factor.IsValid() && factor.Get(&bumpFactor, eRUD_NUMBER) &&
-        bumpFactor != 1.0)
+    const double bumpFactor = KRudBumpFactor(material);
+    if (channel == KRudLayerElement::eCHANNEL_BUMP && bumpFactor != 1.0)
         PutNumbers(mLibrary, " -bm", &bumpFactor, 1);
     mLibrary.Put(' ');
     // A name that starts with "-" would read as an option.

@@ -332,6 +332,31 @@ TEST_F(KColladaShadingWriteTest, ImageFilesAreUris)
     }
 }
 
+// A texture that names no file has no image to write (one of an empty
+// name would name the document's folder): it is left out and named in a
+// warning, once however many layers show it, and the texture beside it
+// is written.
+TEST_F(KColladaShadingWriteTest, ATextureNamingNoFileIsLeftOutAndNamed)
+{
+    KRudNode* node = AddNode("N");
+    KRudMesh* mesh = AddMesh(*node);
+    Assign(*node, *mesh, {KRudSurfaceLambert::Create(mManager, "M")}, {0});
+    KRudTexture* blank = NewTexture("Blank", "");
+    AddTextures(*mesh, 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {blank});
+    AddTextures(*mesh, 1, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {blank});
+    AddTextures(*mesh, 2, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("Wood", "/w.png")});
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    const std::vector<xmlNode*> images = Children(Find(Root(document), "library_images"), "image");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(Attribute(images[0], "id"), "Wood-image");
+    size_t named = 0;
+    for (size_t at = AllMessages().find("\"Blank\""); at != std::string::npos;
+         at = AllMessages().find("\"Blank\"", at + 1))
+        ++named;
+    EXPECT_EQ(named, 1u) << AllMessages();
+}
+
 TEST_F(KColladaShadingWriteTest, TexturesWithoutMaterialsAndOnLaterLayers)
 {
     KRudNode* node = AddNode("N");

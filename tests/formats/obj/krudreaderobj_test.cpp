@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -666,6 +667,30 @@ TEST_F(ObjReaderTest, BrokenFilesAreRefusedNamingTheLine)
         EXPECT_EQ(mError, KRudReader::eFILE_CORRUPTED) << c.obj;
         EXPECT_EQ(mErrorText, c.text);
     }
+}
+
+// A writer ends every line: a file that ends inside one may have been cut
+// short there. Cut at every byte that is no line's end, the square is
+// refused (a statement cut to nonsense) or read with a warning that names
+// the last line; whole, it reads without one.
+TEST_F(ObjReaderTest, AFileEndingInsideALineIsWarnedOfAsPossiblyCutShort)
+{
+    const std::string whole = objtestfiles::TexturedSquare();
+    ASSERT_TRUE(Read(whole)) << mErrorText;
+    EXPECT_EQ(mWarnings, "");
+    size_t warned = 0;
+    for (size_t kept = 1; kept < whole.size(); ++kept) {
+        if (whole[kept - 1] == '\n')
+            continue;
+        const std::string cut = whole.substr(0, kept);
+        mScene->Clear();
+        if (!Read(cut))
+            continue;
+        const std::string line = std::to_string(std::count(cut.begin(), cut.end(), '\n') + 1);
+        EXPECT_NE(mWarnings.find(line), std::string::npos) << "kept " << kept << ": " << mWarnings;
+        warned += mWarnings.empty() ? 0 : 1;
+    }
+    EXPECT_GT(warned, 0u);
 }
 
 // Keywords and names of a megabyte are quoted by their first 64 bytes,

@@ -10,16 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "rudfilesdk/base/krudsyntax.h"
-#include "rudfilesdk/formats/rud/read/internal/krudreaderrud.h"
-#include "rudfilesdk/formats/rud/read7/internal/krudreaderrud7.h"
 #include "tests/formats/rud/krudrud5fullscene.h"
-#include "tests/formats/rud/krudrud5writefixture.h"
+#include "tests/formats/rud/krudreadback.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 #include "tests/formats/rud/krudrud7scene.h"
 #include "tests/formats/support/kruddescribescene.h"
@@ -43,12 +39,6 @@ struct KCutForm {
 };
 
 void PrintTo(const KCutForm& form, std::ostream* out) { *out << form.mName; }
-
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A length to cut a file to, and for a place where the cut leaves every
 // block whole, that place: "after|before" with the top-level fields of an
@@ -105,52 +95,6 @@ std::vector<KCut> SectionEnds(const std::string& path, size_t size)
         ends.push_back({size - krudsyntax::kCrcTrailerSize, "last section|CRC trailer"});
     return ends;
 }
-
-// What a read of a file gave.
-struct KReadOutcome {
-    bool mRead = false;
-    int mError = -1;
-    bool mWarned = false;
-    std::vector<std::string> mScene;
-};
-
-// Reads files with the reader of their major version into scenes of their
-// own.
-class KRudReadBack : public KWriterRud5Fixture {
-protected:
-    std::unique_ptr<KRudReader> MakeReader(int version) const
-    {
-        switch (version) {
-        case 5: return std::make_unique<KRudReaderRud>(*mManager, nullptr, 0);
-        case 6: return std::make_unique<KRudReaderRud6>(*mManager, nullptr, 0);
-        default: return std::make_unique<KRudReaderRud7>(*mManager, nullptr, 0);
-        }
-    }
-
-    KReadOutcome ReadBack(const std::string& path, int version)
-    {
-        KReadOutcome outcome;
-        const std::unique_ptr<KRudReader> reader = MakeReader(version);
-        KRudScene* scene = KRudScene::Create(mManager, "");
-        if (reader->FileOpen(path.c_str())) {
-            KRudStreamOptions* options = reader->GetReadOptions(true);
-            outcome.mRead = options && reader->Read(scene, options);
-            if (options)
-                options->Destroy();
-        }
-        outcome.mError = reader->GetLastErrorID();
-        KString warnings;
-        reader->GetWarnings(warnings);
-        outcome.mWarned = !warnings.IsEmpty();
-        if (outcome.mRead)
-            outcome.mScene = DescribeScene(*scene);
-        scene->Destroy();
-        // The media the read extracted go, so that every read of the file
-        // extracts them to the same place.
-        std::filesystem::remove_all(std::filesystem::path(path).replace_extension(".rdm"));
-        return outcome;
-    }
-};
 
 class KRudCutShortFile : public KRudReadBack, public ::testing::WithParamInterface<KCutForm> {
 protected:

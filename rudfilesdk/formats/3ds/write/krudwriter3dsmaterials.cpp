@@ -8,7 +8,9 @@
 // material itself. The two diffuse textures fill the texture maps; the
 // material's specular and bump textures its specular and bump maps (a
 // normal map fills the bump map when there is no bump texture, with a
-// warning); a texture in any other channel is named in a warning. Each
+// warning); a texture in any other channel is named in a warning, and so
+// is a bump map whose material has a bump factor, which the file cannot
+// hold. Each
 // map's image is copied next to the file under the name the map gives,
 // but for a file that goes into a device or a pipe.
 
@@ -280,9 +282,14 @@ void KRudWriter3DS::ExportChannelMaps(KRud3dsWrite& write, Material3ds& record, 
                                  "is left out: 3DS maps show UV-mapped textures only");
             continue;
         }
-        if (normalAsBump)
+        const bool factorLeftOut = slot == eMAP3DS_BUMP && KRudBumpFactor(material) != 1.0;
+        if (normalAsBump || factorLeftOut)
             write.mChannels.Warn(mWarnings, *texture, material, c,
-                                 "is written as the material's bump map: 3DS files hold no normal maps");
+                                 !normalAsBump ? "is written without the material's bump factor: 3DS files hold none"
+                                 : factorLeftOut
+                                     ? "is written as the material's bump map, without its bump factor: 3DS files "
+                                       "hold no normal maps and no bump factor"
+                                     : "is written as the material's bump map: 3DS files hold no normal maps");
         Bitmap3ds& map = record.mMaps[slot];
         FillMap(map, *texture, CopyTextureFile(write, *texture, name.Buffer()));
         map.mStrength = 1.0f;

@@ -32,7 +32,8 @@
 // colour or one texture: what the shading model cannot hold, a second
 // texture on one channel, and a texture of a channel the profile has no
 // place for (the factors, shininess, displacement), is reported and left
-// out.
+// out. So are a texture's scaling, translation and rotation and a bump
+// map's bump factor, for which the profile has no place either.
 
 #include <cctype>
 #include <cstring>
@@ -577,6 +578,14 @@ bool KRudColladaDocumentWriter::ExportTextures(KRudNode& node, KRudMesh& mesh)
                                        type);
                     continue;
                 }
+                // An image names its file: one with none would name the
+                // document's folder.
+                if (!*texture->GetFileName() && !*texture->GetRelativeFileName()) {
+                    if (mFilelessTextures.insert(texture).second)
+                        Warning(KString("Texture \"") + texture->GetNameWithNameSpacePrefix() +
+                                "\" names no file: it is left out");
+                    continue;
+                }
                 const KString imageId = ExportImage(*texture);
                 const KString textureName = texture->GetNameWithNameSpacePrefix() + "-" + kTextureChannels[c].mParameter;
                 std::vector<KRudSurfaceMaterial*>& list = shown[size_t(i)];
@@ -676,6 +685,7 @@ bool KRudColladaDocumentWriter::AddEffectTexture(KRudSurfaceMaterial& material, 
                  "sid", (KString("wrapV") + set).Buffer());
     ColladaXml::AddTextChild(maya, "blend_mode",
                              texture.GetBlendMode() == KRudTexture::eTRANSLUCENT ? "NONE" : "ADD");
+    WarnPlacementLeftOut(material, texture, channel);
     // A channel shows its texture instead of its colour: the material's
     // colour has no place left.
     if (xmlNode* color = bumpType ? nullptr : FindChild(holder, "color")) {
@@ -686,6 +696,35 @@ bool KRudColladaDocumentWriter::AddEffectTexture(KRudSurfaceMaterial& material, 
                     " is not written: its channel shows the texture " + textureName + " instead.");
     }
     return true;
+}
+
+void KRudColladaDocumentWriter::WarnPlacementLeftOut(const KRudSurfaceMaterial& material, const KRudTexture& texture,
+                                                      int channel)
+{
+    std::vector<const char*> parts;
+    if (texture.GetScaleU() != 1.0 || texture.GetScaleV() != 1.0)
+        parts.push_back("its scaling");
+    if (texture.GetTranslationU() != 0.0 || texture.GetTranslationV() != 0.0)
+        parts.push_back("its translation");
+    const KRudVector4 rotation = texture.GetRotationVector();
+    if (rotation[0] != 0.0 || rotation[1] != 0.0 || rotation[2] != 0.0)
+        parts.push_back("its rotation");
+    if (kTextureChannels[channel].mBumpType && KRudBumpFactor(material) != 1.0)
+        parts.push_back("its material's bump factor");
+    if (parts.empty())
+        return;
+    KString what("has ");
+    for (size_t i = 0; i < parts.size(); ++i) {
+        what += i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ";
+        what += parts[i];
+    }
+    what += " left out: Collada's common profile has no place for them";
+    // A material made for the document alone is no material of the scene.
+    bool own = false;
+    for (const auto& made : mTextureMaterials)
+        own = own || made.second == &material;
+    Warning(KRudTextureChannelWarning(texture, own ? nullptr : &material, kTextureChannels[channel].mType,
+                                      what.Buffer()));
 }
 
 void KRudColladaDocumentWriter::WarnChannelLeftOut(const KRudTexture& texture,

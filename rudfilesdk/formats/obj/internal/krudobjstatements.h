@@ -78,6 +78,8 @@ public:
     enum EFailure { eNONE, eBINARY_DATA, eOUT_OF_MEMORY };
     EFailure GetFailure() const { return mFailure; }
     int64_t GetLineNumber() const { return mLines.GetLineNumber(); }
+    // Whether the file ended inside a line (KRudTextLineReader).
+    bool EndsInsideLine() const { return mLines.EndsInsideLine(); }
 
 private:
     // Appends the next lines while the text ends with a backslash; false

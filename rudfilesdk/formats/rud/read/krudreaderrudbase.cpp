@@ -334,6 +334,11 @@ bool KRudReaderRudBase::EndOwnRead(bool read)
 {
     if (mRud)
         WarnIfUnfinished(*mRud, "The file");
+    if (mRud && !mRud->GetFirstUnreadBlock().IsEmpty()) {
+        mWarnings += "The file is damaged: a block \"";
+        mWarnings += KRudQuotedText(mRud->GetFirstUnreadBlock());
+        mWarnings += "\" does not hold together, and it and what it holds are not read.\n";
+    }
     if (mRud && read) {
         KRudMissingContent missing;
         FindMissingContent(missing);

@@ -255,6 +255,11 @@ private:
     // <extra>. True unless the effect cannot be found.
     bool AddEffectTexture(KRudSurfaceMaterial& material, KRudTexture& texture, const KString& imageId,
                           int layer, int channel);
+    // A warning on what of the texture's placement (scaling, translation,
+    // rotation) and of its material's bump factor, for a bump map, the
+    // texture shown by material in the channel (as for AddEffectTexture)
+    // leaves out; none when it has nothing there.
+    void WarnPlacementLeftOut(const KRudSurfaceMaterial& material, const KRudTexture& texture, int channel);
     // A warning, once per write, for each of the materials (and for none,
     // with withoutMaterial) on which texture shows in the texture channel
     // of the layer element type, which the format has no place for.
@@ -387,6 +392,8 @@ private:
     std::unordered_map<std::string, KRudSurfaceMaterial*> mTextureMaterials;
     // The (texture, material, channel) left out and warned of.
     std::set<std::tuple<const KRudTexture*, const KRudSurfaceMaterial*, int>> mChannelsWarned;
+    // The textures left out for naming no file, each warned of once.
+    std::unordered_set<const KRudTexture*> mFilelessTextures;
     // The id of the weights source of each node's morph controller.
     std::unordered_map<const KRudNode*, KString> mMorphWeightIds;
 
