@@ -261,6 +261,22 @@ void CopyPropertySources(const KRudSurfaceMaterial& from, KRudSurfaceMaterial& t
     }
 }
 
+// Whether an object other than node and the scene holds the material: a
+// surface that shows it beside node's geometry, say. Such a material stays
+// a member of the scene when node takes clones in its place, for a holder
+// of an object the scene no longer has would lose it on the next write.
+bool HeldBeyond(const KRudSurfaceMaterial& material, const KRudNode* node, const KRudScene* scene)
+{
+    const KRudProperty root(material.GetRootProperty());
+    const int count = root.GetDstObjectCountOfClass(KRudObject::ClassId);
+    for (int i = 0; i < count; ++i) {
+        const KRudObject* holder = root.GetDstObjectOfClass(KRudObject::ClassId, i);
+        if (holder != node && holder != scene)
+            return true;
+    }
+    return false;
+}
+
 // A texture of a material channel with its blend mode there.
 struct KChannelTexture {
     KRudTexture* mTexture;
@@ -547,8 +563,9 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
     KRudScene* scene = node->GetScene();
     const int oldCount = static_cast<int>(mMaterials.size());
     for (int i = oldCount - 1; i >= 0; --i) {
-        if (scene)
-            scene->RemoveMember(mMaterials[static_cast<size_t>(i)]);
+        KRudSurfaceMaterial* material = mMaterials[static_cast<size_t>(i)];
+        if (scene && !HeldBeyond(*material, node, scene))
+            scene->RemoveMember(material);
     }
     // Once the node holds no material, each clone it takes is a new one (a
     // clone per old index) and its last material: its index is the count

@@ -10,8 +10,10 @@
 // combination, with several layers' textures of a channel joined into a
 // layered texture; equal combinations share a clone across polygons and
 // nodes. A clone keeps what its material's properties are connected to
-// (textures on channels the layers leave alone among them). Build one
-// converter on the stack for one pass.
+// (textures on channels the layers leave alone among them). The materials
+// the clones replace leave the scene, but for those another object (a
+// surface that shows one too) still holds. Build one converter on the
+// stack for one pass.
 //
 // Channel i (0..15) is layer element type 13 + i and the material property
 // kTextureChannelProperties[i].
