@@ -13,6 +13,9 @@
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurbssurface.h"
 #include "rudfilesdk/krudplugins/geometry/krudpatch.h"
+#include "rudfilesdk/krudplugins/nodes/krudnull.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "tests/formats/support/kruddescribescene.h"
 #include "tests/formats/support/krudtexturedtree.h"
 
@@ -159,6 +162,49 @@ TEST_P(KRud6RepeatedTripsTest, AMaterialSharedWithALayerTexturedMeshStaysOnTheSu
 }
 
 INSTANTIATE_TEST_SUITE_P(RudWriters, KRud6RepeatedTripsTest, ::testing::ValuesIn(RudRows(false)),
+                         EveryWriterRowName);
+
+class KRud5RepeatedTripsTest : public KRudRepeatedTripsTest {};
+
+// Each node's user properties by name.
+std::vector<std::string> UserPropertyNames(KRudScene& scene, const char* node)
+{
+    std::vector<std::string> names;
+    const KRudNode* found = scene.FindNodeByName(node);
+    for (KRudProperty property = found ? found->GetFirstProperty() : KRudProperty(); property.IsValid();
+         property = found->GetNextProperty(property)) {
+        if (property.GetFlag(eFLAG_USER_DEFINED))
+            names.emplace_back(property.GetName().Buffer());
+    }
+    return names;
+}
+
+// Readers name a user property with its type: the name comes back so from
+// the first trip, and keeps it.
+TEST_P(KRud5RepeatedTripsTest, UserPropertyNamesKeepTheTypeTheFirstTripGaveThem)
+{
+    KRudNode* knob = AddNode("Knob", KRudNull::Create(mManager.get(), "Knob"));
+    const std::pair<const char*, ERudDataTypeId> properties[] = {
+        {"Gain", eDT_FLOAT},   {"Count", eDT_INTEGER}, {"Title", eDT_KSTRING}, {"Mode", eDT_ENUM},
+        {"On", eDT_BOOL},      {"Weight", eDT_NUMBER}, {"Tint", eDT_COLOR},    {"Aim", eDT_VECTOR},
+        {"Delay", eDT_TIME},   {"Frames", eDT_LONGLONG}, {"Span", eDT_DISTANCE}, {"Level (Float)", eDT_FLOAT}};
+    for (const auto& [name, type] : properties) {
+        KRudProperty property = KRudProperty::CreateOnObject(knob, name, KRudGetDataType(type));
+        ASSERT_TRUE(property.IsValid()) << name;
+        property.ModifyFlag(eFLAG_USER_DEFINED, true);
+    }
+
+    const std::vector<KRudScene*> trips = ThreeTrips();
+    const std::vector<std::string> first = UserPropertyNames(*trips[0], "Knob");
+    ASSERT_EQ(first.size(), std::size(properties));
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i].rfind(properties[i].first, 0), 0u) << first[i];
+    for (size_t trip = 1; trip < trips.size(); ++trip)
+        EXPECT_EQ(UserPropertyNames(*trips[trip], "Knob"), first) << "trip " << trip + 1;
+    ExpectAtRest(trips);
+}
+
+INSTANTIATE_TEST_SUITE_P(RudWriters, KRud5RepeatedTripsTest, ::testing::ValuesIn(RudRows(true)),
                          EveryWriterRowName);
 
 }  // namespace
