@@ -204,6 +204,98 @@ TEST_P(KRud5RepeatedTripsTest, UserPropertyNamesKeepTheTypeTheFirstTripGaveThem)
     ExpectAtRest(trips);
 }
 
+// The normal at each polygon vertex of the mesh of the node named node,
+// whatever the mapping, as text; empty without normals.
+std::vector<std::string> CornerNormals(KRudScene& scene, const char* node)
+{
+    std::vector<std::string> normals;
+    const KRudNode* found = scene.FindNodeByName(node);
+    KRudMesh* mesh = found ? found->GetMesh() : nullptr;
+    KRudLayerElementNormal* element = mesh && mesh->GetLayer(0) ? mesh->GetLayer(0)->GetNormals() : nullptr;
+    if (!element)
+        return normals;
+    const bool byPoint = element->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT;
+    for (int corner = 0; corner < mesh->GetPolygonVertexCount(); ++corner) {
+        int item = byPoint ? mesh->GetPolygonVertices()[corner] : corner;
+        if (element->GetReferenceMode() != KRudLayerElement::eDIRECT)
+            item = element->GetIndexArray().GetAt(item);
+        const KRudVector4 normal = element->GetDirectArray().GetAt(item);
+        normals.push_back(std::to_string(normal[0]) + " " + std::to_string(normal[1]) + " " +
+                          std::to_string(normal[2]));
+    }
+    return normals;
+}
+
+// The OBJ reader gives each polygon vertex a point of its own: the file
+// keeps the normals by point, each point's its one corner's.
+TEST_P(KRud5RepeatedTripsTest, AnObjTriangleKeepsItsNormals)
+{
+    const std::string obj = mFolder.Path("triangle.obj");
+    KScratchFolder::SetContent(obj, "o Tri\n"
+                                    "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                    "vn 0 0 1\nvn 0.6 0 0.8\nvn 0 0.6 0.8\n"
+                                    "f 1//1 2//2 3//3\n");
+    mScene = Read(obj);
+    const std::vector<std::string> expected = {"0.000000 0.000000 1.000000", "0.600000 0.000000 0.800000",
+                                               "0.000000 0.600000 0.800000"};
+    ASSERT_EQ(CornerNormals(*mScene, "Tri"), expected);
+
+    const std::vector<KRudScene*> trips = ThreeTrips();
+    for (size_t trip = 0; trip < trips.size(); ++trip)
+        EXPECT_EQ(CornerNormals(*trips[trip], "Tri"), expected) << "trip " << trip + 1;
+    ExpectAtRest(trips);
+}
+
+// A mesh with as many polygon vertices as points, normals by polygon
+// vertex: kept by point when each point has one corner; else the file,
+// whose count would say by point, leaves them out and a warning names the
+// node.
+TEST_P(KRud5RepeatedTripsTest, NormalsByCornerGoByPointWhereEachPointHasOneCorner)
+{
+    struct Case {
+        const char* mNode;
+        int mPoints;
+        std::vector<std::vector<int>> mPolygons;
+        bool mKept;
+    };
+    const Case cases[] = {
+        {"Fan", 6, {{0, 1, 2}, {5, 4, 3}}, true},
+        {"Bow", 6, {{0, 1, 2}, {0, 3, 4}}, false},
+    };
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const Case& c : cases) {
+        KRudMesh* mesh = KRudMesh::Create(mManager.get(), "");
+        AddNode(c.mNode, mesh);
+        mesh->InitControlPoints(c.mPoints);
+        mesh->CreateLayer();
+        KRudLayerElementNormal* normals = KRudLayerElementNormal::Create(mesh, "");
+        normals->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+        normals->SetReferenceMode(KRudLayerElement::eDIRECT);
+        for (const std::vector<int>& polygon : c.mPolygons) {
+            mesh->BeginPolygon();
+            for (int point : polygon) {
+                mesh->SetControlPointAt(KRudVector4(point, point % 2, 0), point);
+                mesh->AddPolygon(point);
+                // Every corner its own normal.
+                const double lean = 0.1 * normals->GetDirectArray().GetCount();
+                normals->GetDirectArray().Add(KRudVector4(lean, 0, 1));
+            }
+        }
+        mesh->GetLayer(0)->SetNormals(normals);
+        expected[c.mNode] = c.mKept ? CornerNormals(*mScene, c.mNode) : std::vector<std::string>();
+    }
+
+    const std::string path = mFolder.Path("out/normals.rud");
+    const KWriteOutcome outcome = WriteScene(path);
+    ASSERT_TRUE(outcome.mWritten && outcome.mClosed) << outcome.mErrorText;
+    KRudScene& read = *Read(path);
+    for (const Case& c : cases) {
+        EXPECT_EQ(CornerNormals(read, c.mNode), expected[c.mNode]) << c.mNode;
+        EXPECT_EQ(NamesNotWarnedTogether({{c.mNode}}, mWriteWarnings).empty(), !c.mKept)
+            << c.mNode << "\n" << mWriteWarnings;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RudWriters, KRud5RepeatedTripsTest, ::testing::ValuesIn(RudRows(true)),
                          EveryWriterRowName);
 
