@@ -244,10 +244,11 @@ TEST_F(TextureLayerConverterTest, EqualCombinationsShareOneCloneAcrossPolygonsAn
     EXPECT_EQ(MaterialIndices(meshes[0]), (std::vector<int>{0, 0, 0}));
 }
 
-// A material that clones replace leaves the scene once no node shows it:
-// "Red" is shown by two textured meshes, "Blue" by a textured mesh and by a
-// node whose null the pass leaves alone, which keeps it, in the scene.
-TEST_F(TextureLayerConverterTest, AReplacedMaterialStaysInTheSceneWhileAnotherNodeShowsIt)
+// A material shown by a textured mesh and by a node the pass leaves alone
+// stays one: "Red" is shown by two textured meshes, "Blue" by a textured
+// mesh and by a node with a null, which takes Blue's clone. The replaced
+// materials leave the scene.
+TEST_F(TextureLayerConverterTest, ANodeTheLayersLeaveAloneTakesTheCloneOfItsSharedMaterial)
 {
     KRudTexture* wood = Texture("Wood");
     KRudMesh* reds[2] = {MeshNode("A", 1), MeshNode("B", 1)};
@@ -268,8 +269,9 @@ TEST_F(TextureLayerConverterTest, AReplacedMaterialStaysInTheSceneWhileAnotherNo
     EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
 
     EXPECT_FALSE(mScene->IsMember(red));
-    EXPECT_TRUE(mScene->IsMember(blue));
-    EXPECT_EQ(Materials(plain), std::vector<KRudSurfaceMaterial*>{blue});
+    EXPECT_FALSE(mScene->IsMember(blue));
+    EXPECT_EQ(Materials(plain), Materials(blueMesh->GetNode()));
+    EXPECT_EQ(Materials(reds[0]->GetNode()), Materials(reds[1]->GetNode()));
     for (KRudMesh* mesh : {reds[0], reds[1], blueMesh}) {
         const std::vector<KRudSurfaceMaterial*> materials = Materials(mesh->GetNode());
         ASSERT_EQ(materials.size(), 1u) << mesh->GetName();

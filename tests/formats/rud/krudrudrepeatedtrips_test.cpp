@@ -107,12 +107,11 @@ std::map<std::string, std::vector<std::string>> NodeMaterials(KRudScene& scene)
     return materials;
 }
 
-class KRud6RepeatedTripsTest : public KRudRepeatedTripsTest {};
-
 // A material shown by a mesh whose layer shows a texture, and by a NURBS,
-// a patch and a NURBS surface: each surface keeps the material on every
-// trip, and the scene comes to rest from the first.
-TEST_P(KRud6RepeatedTripsTest, AMaterialSharedWithALayerTexturedMeshStaysOnTheSurfaces)
+// a patch and a NURBS surface: read back, it is one material that shows
+// the texture on every node, on every trip, and the scene comes to rest
+// from the first.
+TEST_P(KRudRepeatedTripsTest, AMaterialSharedWithALayerTexturedMeshStaysOnTheSurfaces)
 {
     KRudSurfaceMaterial* paint = KRudSurfacePhong::Create(mManager.get(), "Paint");
     mScene->AddMember(paint);
@@ -153,15 +152,17 @@ TEST_P(KRud6RepeatedTripsTest, AMaterialSharedWithALayerTexturedMeshStaysOnTheSu
 
     const std::vector<KRudScene*> trips = ThreeTrips();
     const auto expected = NodeMaterials(*trips[0]);
-    for (const char* surfaceNode : {"Dome", "Ring", "Shell"})
-        EXPECT_EQ(expected.at(surfaceNode), std::vector<std::string>{"Paint"}) << surfaceNode;
-    EXPECT_EQ(expected.at("Box"), std::vector<std::string>{"Paint Rust"});
-    for (size_t trip = 1; trip < trips.size(); ++trip)
+    for (const char* node : {"Box", "Dome", "Ring", "Shell"})
+        EXPECT_EQ(expected.at(node), std::vector<std::string>{"Paint Rust"}) << node;
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(trips[0]), 1);
+    for (size_t trip = 1; trip < trips.size(); ++trip) {
         EXPECT_EQ(NodeMaterials(*trips[trip]), expected) << "trip " << trip + 1;
+        EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(trips[trip]), 1) << "trip " << trip + 1;
+    }
     ExpectAtRest(trips);
 }
 
-INSTANTIATE_TEST_SUITE_P(RudWriters, KRud6RepeatedTripsTest, ::testing::ValuesIn(RudRows(false)),
+INSTANTIATE_TEST_SUITE_P(RudWriters, KRudRepeatedTripsTest, ::testing::ValuesIn(RudWriterRows()),
                          EveryWriterRowName);
 
 class KRud5RepeatedTripsTest : public KRudRepeatedTripsTest {};
