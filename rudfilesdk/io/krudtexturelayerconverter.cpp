@@ -749,6 +749,14 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
         return false;
     mTables->mCombinationMaterials.clear();
     mTables->mLayeredTextures.clear();
+    // A layered texture the scene holds already stands for the layers that
+    // join the same textures, as one written beside them by a writer that
+    // moved it into layers did: a new one would pile up beside it.
+    const int layeredCount = KRudObject::GetSrcObjectCount<KRudLayeredTexture>(scene);
+    for (int i = 0; i < layeredCount; ++i) {
+        if (KRudLayeredTexture* layered = KRudObject::GetSrcObject<KRudLayeredTexture>(scene, i))
+            mTables->mLayeredTextures.insert(layered);
+    }
     // Material elements that still point at their materials directly become
     // indices into the nodes' materials, which the conversion works on.
     scene->ConnectMaterials();

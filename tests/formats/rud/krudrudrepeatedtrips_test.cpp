@@ -14,6 +14,7 @@
 #include "rudfilesdk/krudplugins/geometry/krudnurbssurface.h"
 #include "rudfilesdk/krudplugins/geometry/krudpatch.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
+#include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "tests/formats/support/kruddescribescene.h"
@@ -55,16 +56,16 @@ protected:
         return node;
     }
 
-    // The scene written and read back three times: the scene each trip
-    // read.
-    std::vector<KRudScene*> ThreeTrips()
+    // The scene written and read back three times under the version name:
+    // the scene each trip read.
+    std::vector<KRudScene*> ThreeTrips(const char* versionName = "")
     {
         std::vector<KRudScene*> trips;
         KRudScene* scene = mScene;
         for (int trip = 1; trip <= 3; ++trip) {
             const std::string path =
                 mFolder.Path("out/trip" + std::to_string(trip) + "." + GetParam().mExtension);
-            const KWriteOutcome outcome = WriteScene(path, scene);
+            const KWriteOutcome outcome = WriteScene(path, scene, versionName);
             EXPECT_TRUE(outcome.mWritten && outcome.mClosed) << outcome.mErrorText;
             scene = Read(path);
             trips.push_back(scene);
@@ -298,6 +299,60 @@ TEST_P(KRud5RepeatedTripsTest, NormalsByCornerGoByPointWhereEachPointHasOneCorne
 }
 
 INSTANTIATE_TEST_SUITE_P(RudWriters, KRud5RepeatedTripsTest, ::testing::ValuesIn(RudRows(true)),
+                         EveryWriterRowName);
+
+class KRud6RepeatedTripsTest : public KRudRepeatedTripsTest {};
+
+// A mesh whose two layers show a texture each, on UVs of their own: read
+// back, one layered texture joins them. Under each version name, whose
+// files keep the textures in the layers, the scene comes to rest from the
+// first trip, with no layered texture beside the one.
+TEST_P(KRud6RepeatedTripsTest, TwoTexturedLayersComeToRestUnderEveryVersionName)
+{
+    KRudSurfaceMaterial* paint = KRudSurfacePhong::Create(mManager.get(), "Paint");
+    mScene->AddMember(paint);
+    KRudMesh* mesh = KRudMesh::Create(mManager.get(), "");
+    AddNode("Box", mesh)->AddMaterial(paint);
+    mesh->InitControlPoints(3);
+    mesh->BeginPolygon();
+    for (int corner = 0; corner < 3; ++corner)
+        mesh->AddPolygon(corner);
+    const char* const textureNames[] = {"Rust", "Dirt"};
+    for (int l = 0; l < 2; ++l) {
+        mesh->CreateLayer();
+        KRudTexture* texture = KRudTexture::Create(mManager.get(), textureNames[l]);
+        mScene->AddMember(texture);
+        texture->SetFileName((std::string(textureNames[l]) + ".png").c_str());
+        KRudLayerElementTexture* textures = KRudLayerElementTexture::Create(mesh, "");
+        textures->SetMappingMode(KRudLayerElement::eALL_SAME);
+        textures->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        textures->GetDirectArray().Add(texture);
+        textures->GetIndexArray().Add(0);
+        mesh->GetLayer(l)->SetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, textures);
+        KRudLayerElementUV* uvs = KRudLayerElementUV::Create(mesh, "");
+        uvs->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        uvs->SetReferenceMode(KRudLayerElement::eDIRECT);
+        for (int point = 0; point < 3; ++point)
+            uvs->GetDirectArray().Add(KRudVector2(0.25 * point + l, l));
+        mesh->GetLayer(l)->SetUVs(uvs, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+    }
+    KRudLayerElementMaterial* materials = KRudLayerElementMaterial::Create(mesh, "");
+    materials->SetMappingMode(KRudLayerElement::eALL_SAME);
+    materials->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    materials->GetIndexArray().Add(0);
+    mesh->GetLayer(0)->SetMaterials(materials);
+
+    for (const char* version : {"RUD201000", "RUD200900", "RUD200611", "RUD200608", "RUD200602_DR75",
+                                "RUD200508_DR70", "RUD60_DR60"}) {
+        SCOPED_TRACE(version);
+        const std::vector<KRudScene*> trips = ThreeTrips(version);
+        for (KRudScene* trip : trips)
+            EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudLayeredTexture>(trip), 1);
+        ExpectAtRest(trips);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RudWriters, KRud6RepeatedTripsTest, ::testing::ValuesIn(RudRows(false)),
                          EveryWriterRowName);
 
 }  // namespace
