@@ -6,6 +6,8 @@
 
 #include "rudfilesdk/io/internal/krudnameclash.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 
 namespace rudsdk_20102 {
 
@@ -93,6 +95,13 @@ bool KRudRenamingStrategyBase::DecodeScene(KRudScene* scene)
             if (!object.GetNameSpaceOnly().IsEmpty())
                 object.SetNameSpace(KString());
         }
+        // A texture that plays a video took the video's name, as the file
+        // gives it, for its media name: it follows the video's decoding,
+        // or the next write would name the media by the encoded name.
+        KRudTexture* texture = KRudCast<KRudTexture>(&object);
+        if (texture && KRudObject::GetSrcObjectCount<KRudVideo>(texture) > 0 &&
+            DecodeClashSuffixes(texture->GetMediaName().Buffer(), decoded))
+            texture->SetMediaName(decoded.Buffer());
     });
     return renamed;
 }
