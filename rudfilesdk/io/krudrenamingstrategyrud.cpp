@@ -7,6 +7,7 @@
 #include "rudfilesdk/io/internal/krudnameclash.h"
 #include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 
 namespace rudsdk_20102 {
 
@@ -94,14 +95,13 @@ bool KRudRenamingStrategyBase::DecodeScene(KRudScene* scene)
             if (!object.GetNameSpaceOnly().IsEmpty())
                 object.SetNameSpace(KString());
         }
-        // A texture takes its video's name as its media name when the two
-        // are connected, before the names are decoded: the media name
-        // follows the video's.
-        auto* texture = KRudCast<KRudTexture>(&object);
-        if (texture && DecodeClashSuffixes(texture->GetMediaName().Buffer(), decoded)) {
+        // A texture that plays a video took the video's name, as the file
+        // gives it, for its media name: it follows the video's decoding,
+        // or the next write would name the media by the encoded name.
+        KRudTexture* texture = KRudCast<KRudTexture>(&object);
+        if (texture && KRudObject::GetSrcObjectCount<KRudVideo>(texture) > 0 &&
+            DecodeClashSuffixes(texture->GetMediaName().Buffer(), decoded))
             texture->SetMediaName(decoded.Buffer());
-            renamed = true;
-        }
     });
     return renamed;
 }

@@ -41,8 +41,9 @@ public:
     KRudRenamingStrategyBase& operator=(const KRudRenamingStrategyBase&) = delete;
     virtual ~KRudRenamingStrategyBase();
 
-    // Decodes the names of the scene's objects; true when a name changed.
-    // Every processed object ends with an empty name space.
+    // Decodes the names of the scene's objects, and the media names of the
+    // textures that play a video (the video's name); true when an object's
+    // name changed. Every processed object ends with an empty name space.
     virtual bool DecodeScene(KRudScene* scene) = 0;
     // Encodes them; true when a name changed. The holders of reserved
     // names keep theirs.

@@ -261,6 +261,22 @@ void CopyPropertySources(const KRudSurfaceMaterial& from, KRudSurfaceMaterial& t
     }
 }
 
+// Whether an object other than node and the scene holds the material: a
+// surface that shows it beside node's geometry, say. Such a material stays
+// a member of the scene while it is held, for a holder of an object the
+// scene no longer has would lose it on the next write.
+bool HeldBeyond(const KRudSurfaceMaterial& material, const KRudNode* node, const KRudScene* scene)
+{
+    const KRudProperty root(material.GetRootProperty());
+    const int count = root.GetDstObjectCountOfClass(KRudObject::ClassId);
+    for (int i = 0; i < count; ++i) {
+        const KRudObject* holder = root.GetDstObjectOfClass(KRudObject::ClassId, i);
+        if (holder != node && holder != scene)
+            return true;
+    }
+    return false;
+}
+
 // A texture of a material channel with its blend mode there.
 struct KChannelTexture {
     KRudTexture* mTexture;
@@ -434,6 +450,10 @@ struct KRudTextureLayerConverter::Tables {
     void ReplaceMaterials(KRudNode* node, const std::vector<KRudTextureCombination>& combinations,
                           std::vector<int>& materialIndices);
     KRudSurfaceMaterial* MaterialFor(const KRudTextureCombination& combination, KRudScene* scene);
+    // Gives every node that still holds a material the pass replaced that
+    // material's replacement in its place, and takes the material out of
+    // the scene once nothing holds it.
+    void HandOverReplacedMaterials(KRudScene& scene);
 
     KRudSdkManager* mManager;
     std::unordered_map<KRudTextureCombination, KRudSurfaceMaterial*, CombinationHash, CombinationEqual>
@@ -451,6 +471,9 @@ struct KRudTextureLayerConverter::Tables {
     // The materials the converter made, which go with it when nothing
     // holds them.
     std::vector<KRudSurfaceMaterial*> mMadeMaterials;
+    // Each material the pass replaced on a node, with the clone that first
+    // took its place there, in the order of replacement.
+    std::vector<std::pair<KRudSurfaceMaterial*, KRudSurfaceMaterial*>> mReplaced;
 
     // A new material of class Material, listed with the materials made
     // whatever happens after; null when none can be made.
@@ -547,8 +570,9 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
     KRudScene* scene = node->GetScene();
     const int oldCount = static_cast<int>(mMaterials.size());
     for (int i = oldCount - 1; i >= 0; --i) {
-        if (scene)
-            scene->RemoveMember(mMaterials[static_cast<size_t>(i)]);
+        KRudSurfaceMaterial* material = mMaterials[static_cast<size_t>(i)];
+        if (scene && !HeldBeyond(*material, node, scene))
+            scene->RemoveMember(material);
     }
     // Once the node holds no material, each clone it takes is a new one (a
     // clone per old index) and its last material: its index is the count
@@ -576,6 +600,45 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
     for (int& index : materialIndices) {
         if (index != -1)
             index = newIndices[static_cast<size_t>(index)];
+    }
+    for (int i = 0; i < oldCount; ++i) {
+        KRudSurfaceMaterial* old = mMaterials[static_cast<size_t>(i)];
+        const int newIndex = newIndices[static_cast<size_t>(i)];
+        KRudSurfaceMaterial* clone = newIndex >= 0 ? node->GetMaterial(newIndex) : nullptr;
+        const bool known = std::any_of(mReplaced.begin(), mReplaced.end(),
+                                       [old](const auto& replaced) { return replaced.first == old; });
+        if (clone && !known)
+            mReplaced.emplace_back(old, clone);
+    }
+}
+
+void KRudTextureLayerConverter::Tables::HandOverReplacedMaterials(KRudScene& scene)
+{
+    std::vector<KRudNode*> holders;
+    std::vector<KRudSurfaceMaterial*> materials;
+    std::vector<KRudGeometry*> attributes;
+    for (const auto& [old, clone] : mReplaced) {
+        KRudDstObjectsOfClass(old->GetRootProperty(), KRudNode::ClassId, holders);
+        for (KRudNode* holder : holders) {
+            // A node that holds the clone already keeps both: its indices
+            // name each.
+            KRudSrcObjectsOfClass(holder->GetRootProperty(), KRudSurfaceMaterial::ClassId, materials);
+            if (std::find(materials.begin(), materials.end(), clone) != materials.end())
+                continue;
+            // Taken again in order, so that each keeps its index.
+            holder->RemoveAllMaterials();
+            for (KRudSurfaceMaterial* material : materials)
+                holder->AddMaterial(material == old ? clone : material);
+            KRudSrcObjectsOfClass(holder->GetRootProperty(), KRudNodeAttribute::ClassId, attributes);
+            for (KRudGeometry* geometry : attributes) {
+                for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l) {
+                    if (KRudLayerElementMaterial* element = geometry->GetLayer(l)->GetMaterials())
+                        element->ResetView();
+                }
+            }
+        }
+        if (!HeldBeyond(*old, nullptr, &scene))
+            scene.RemoveMember(old);
     }
 }
 
@@ -686,6 +749,14 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
         return false;
     mTables->mCombinationMaterials.clear();
     mTables->mLayeredTextures.clear();
+    // A layered texture the scene holds already stands for the layers that
+    // join the same textures, as one written beside them by a writer that
+    // moved it into layers did: a new one would pile up beside it.
+    const int layeredCount = KRudObject::GetSrcObjectCount<KRudLayeredTexture>(scene);
+    for (int i = 0; i < layeredCount; ++i) {
+        if (KRudLayeredTexture* layered = KRudObject::GetSrcObject<KRudLayeredTexture>(scene, i))
+            mTables->mLayeredTextures.insert(layered);
+    }
     // Material elements that still point at their materials directly become
     // indices into the nodes' materials, which the conversion works on.
     scene->ConnectMaterials();
@@ -698,6 +769,10 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
         if (std::any_of(attributes.begin(), attributes.end(), [](const KRudGeometry* g) { return g; }))
             result = ConnectAttributeTextures(node) && result;
     }
+    // One material shows as one on every node that showed it, though only
+    // the textured geometries' nodes were converted.
+    mTables->HandOverReplacedMaterials(*scene);
+    mTables->mReplaced.clear();
     return result;
 }
 

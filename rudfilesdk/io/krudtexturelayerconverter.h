@@ -10,8 +10,11 @@
 // combination, with several layers' textures of a channel joined into a
 // layered texture; equal combinations share a clone across polygons and
 // nodes. A clone keeps what its material's properties are connected to
-// (textures on channels the layers leave alone among them). Build one
-// converter on the stack for one pass.
+// (textures on channels the layers leave alone among them). After the
+// pass, a node the layers left alone (a surface, say) that shared a
+// replaced material shows the clone that first replaced it, so that one
+// material stays one; a replaced material leaves the scene once nothing
+// holds it. Build one converter on the stack for one pass.
 //
 // Channel i (0..15) is layer element type 13 + i and the material property
 // kTextureChannelProperties[i].

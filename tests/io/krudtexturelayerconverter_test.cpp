@@ -244,6 +244,42 @@ TEST_F(TextureLayerConverterTest, EqualCombinationsShareOneCloneAcrossPolygonsAn
     EXPECT_EQ(MaterialIndices(meshes[0]), (std::vector<int>{0, 0, 0}));
 }
 
+// A material shown by a textured mesh and by a node the pass leaves alone
+// stays one: "Red" is shown by two textured meshes, "Blue" by a textured
+// mesh and by a node with a null, which takes Blue's clone. The replaced
+// materials leave the scene.
+TEST_F(TextureLayerConverterTest, ANodeTheLayersLeaveAloneTakesTheCloneOfItsSharedMaterial)
+{
+    KRudTexture* wood = Texture("Wood");
+    KRudMesh* reds[2] = {MeshNode("A", 1), MeshNode("B", 1)};
+    KRudSurfaceMaterial* red = NodeMaterial(reds[0], "Red");
+    KRudProperty(reds[1]->GetNode()->GetRootProperty()).ConnectSrcObject(red);
+    KRudMesh* blueMesh = MeshNode("C", 1);
+    KRudSurfaceMaterial* blue = NodeMaterial(blueMesh, "Blue");
+    KRudNode* plain = KRudNode::CreateInScene(mScene, "D");
+    mScene->GetRootNode()->AddChild(plain);
+    plain->SetNodeAttribute(KRudNull::Create(mManager.get(), "D"));
+    plain->AddMaterial(blue);
+    for (KRudMesh* mesh : {reds[0], reds[1], blueMesh}) {
+        Materials(mesh, {0});
+        Textures(mesh, 0, kDiffuse, {wood}, {0});
+    }
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    EXPECT_FALSE(mScene->IsMember(red));
+    EXPECT_FALSE(mScene->IsMember(blue));
+    EXPECT_EQ(Materials(plain), Materials(blueMesh->GetNode()));
+    EXPECT_EQ(Materials(reds[0]->GetNode()), Materials(reds[1]->GetNode()));
+    for (KRudMesh* mesh : {reds[0], reds[1], blueMesh}) {
+        const std::vector<KRudSurfaceMaterial*> materials = Materials(mesh->GetNode());
+        ASSERT_EQ(materials.size(), 1u) << mesh->GetName();
+        EXPECT_TRUE(materials[0] != red && materials[0] != blue) << mesh->GetName();
+        EXPECT_TRUE(mScene->IsMember(materials[0])) << mesh->GetName();
+    }
+}
+
 TEST_F(TextureLayerConverterTest, SeveralMaterialsGiveWayToClonesInOrderOfFirstUse)
 {
     KRudMesh* mesh = MeshNode("Crate", 5);

@@ -152,14 +152,15 @@ protected:
     }
 
     // Writes the scene (or scene) to path, in a folder made for it, with a
-    // new writer of the row, as a program does; what it said, its warnings
-    // in mWriteWarnings.
-    KWriteOutcome WriteScene(const std::string& path, KRudScene* scene = nullptr)
+    // new writer of the row under the version name, as a program does; what
+    // it said, its warnings in mWriteWarnings.
+    KWriteOutcome WriteScene(const std::string& path, KRudScene* scene = nullptr, const char* versionName = "")
     {
         fs::create_directories(fs::path(path).parent_path());
         KWriteOutcome outcome;
         KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
         std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+        writer->SetFileVersionName(versionName);
         KRudStreamOptions* options = writer->GetWriteOptions();
         if (writer->FileCreate(path.c_str())) {
             outcome.mWritten = writer->Write(scene ? scene : mScene, options);

@@ -20,6 +20,12 @@ bool HoldsValue(const KRudDataType& dataType)
 
 }  // namespace
 
+KRudDataType KRudDataTypeOfWord(const KRudSdkManager& manager, const char* word)
+{
+    const KRudDataType named = manager.FindDataTypeByName(word);
+    return named.IsValid() ? named : KRudGetDataTypeFromNameForIO(word);
+}
+
 KRudEntryTypes::EntryType KRudEntryTypes::Find(const KRudSdkManager& manager, const char* word)
 {
     const int dataTypeCount = manager.GetDataTypeCount();
@@ -40,9 +46,7 @@ KRudEntryTypes::EntryType KRudEntryTypes::Find(const KRudSdkManager& manager, co
         slot);
     if (known >= 0)
         return mWords[static_cast<size_t>(known)].mType;
-    KRudDataType dataType = manager.FindDataTypeByName(word);
-    if (!dataType.IsValid())
-        dataType = KRudGetDataTypeFromNameForIO(word);
+    const KRudDataType dataType = KRudDataTypeOfWord(manager, word);
     const bool holdsValue = !dataType.IsValid() || HoldsValue(dataType);
     mWords.push_back(Word{hash, KString(word), EntryType{dataType, dataType.GetType(), holdsValue}});
     mSlots.Fill(slot, static_cast<int>(mWords.size() - 1), mWords.size(),

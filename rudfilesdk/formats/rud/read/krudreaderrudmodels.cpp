@@ -9,6 +9,7 @@
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudentrytypes.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyvalue.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsharedblocks.h"
@@ -270,9 +271,7 @@ void KRudReaderRud::ReadUserProperties(KRudNode& node)
             name = name + " (" + typeWord + ")";
             mTypedUserProperties[&node].emplace_back(fileName, name);
         }
-        KRudDataType dataType = mManager->FindDataTypeByName(typeWord.Buffer());
-        if (!dataType.IsValid())
-            dataType = KRudGetDataTypeFromNameForIO(typeWord.Buffer());
+        const KRudDataType dataType = KRudDataTypeOfWord(*mManager, typeWord.Buffer());
         KRudProperty property =
             KRudProperty::CreateOnObject(&node, name.Buffer(), dataType, label.Buffer());
         if (property.IsValid()) {

@@ -264,9 +264,11 @@ private:
     // defaults, that the file does not keep; by the name of namedBy when
     // given (an object without a name of its own).
     void WarnPropertiesLeftOut(const KRudObject& object, const KRudObject* namedBy = nullptr);
-    // A user property's name as the file gives it: without a trailing
-    // " (<type>)" of the types that readers append.
-    static KString UserPropertyName(const KString& name);
+    // A user property's name as the file gives it: without the trailing
+    // " (<type word>)" that readers append, a word that reads back as the
+    // property's data type, or one of the older words "Bool", "Number",
+    // "Color", "Integer" and "Vector".
+    KString UserPropertyName(const KRudProperty& property) const;
     // Whether the file keeps a camera's property of that name, or a
     // character's property (its parameter table's).
     static bool KeepsCameraProperty(const char* name);

@@ -118,9 +118,10 @@ bool ColorsFit(KRudLayerElementVertexColor& colors, const KRudMesh& mesh)
 
 // The normals as the file holds them, which readers map by their count:
 // one per control point, else one per polygon vertex. Normals mapped or
-// referred to otherwise are given one per polygon vertex; none when the
-// mesh has as many polygon vertices as control points (the count would
-// say by control point).
+// referred to otherwise are given one per polygon vertex. A mesh with as
+// many polygon vertices as control points (the count says by control
+// point) has them by control point when each point has one polygon vertex,
+// as meshes made of separate faces have; else none.
 std::vector<KRudVector4> FileNormals(KRudLayerElementNormal& normals, const KRudMesh& mesh)
 {
     KRudElementItems<KRudVector4> items;
@@ -129,18 +130,31 @@ std::vector<KRudVector4> FileNormals(KRudLayerElementNormal& normals, const KRud
     const int corners = mesh.GetPolygonVertexCount();
     if (items.mMapping == KRudLayerElement::eBY_CONTROL_POINT && !items.mIndexed && int(items.mItems.size()) == points)
         return items.mItems;
-    std::vector<KRudVector4> perCorner;
-    if (corners == points || !items.IsMapped())
-        return perCorner;
+    std::vector<KRudVector4> written;
+    if (!items.IsMapped())
+        return written;
+    const bool byPoint = corners == points;
+    std::vector<char> pointTaken(byPoint ? size_t(points) : 0, 0);
+    if (byPoint)
+        written.resize(size_t(points));
     const int* vertices = mesh.GetPolygonVertices();
     for (int polygon = 0; polygon < mesh.GetPolygonCount(); ++polygon) {
         const int start = mesh.GetPolygonVertexIndex(polygon);
         for (int corner = start; corner < start + mesh.GetPolygonSize(polygon); ++corner) {
             const int item = items.ItemOf(polygon, corner, vertices[corner]);
-            perCorner.push_back(item >= 0 ? items.mItems[size_t(item)] : KRudVector4());
+            const KRudVector4 normal = item >= 0 ? items.mItems[size_t(item)] : KRudVector4();
+            if (!byPoint) {
+                written.push_back(normal);
+                continue;
+            }
+            const int point = vertices[corner];
+            if (point < 0 || point >= points || pointTaken[size_t(point)])
+                return {};
+            pointTaken[size_t(point)] = 1;
+            written[size_t(point)] = normal;
         }
     }
-    return perCorner;
+    return written;
 }
 
 // Whether a polygon-group element gives each polygon of the mesh the group

@@ -13,6 +13,7 @@
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudattributeblocks.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudentrytypes.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudgeometrywrite.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyvalue.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsharedblocks.h"
@@ -184,14 +185,24 @@ void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
 
 }  // namespace
 
-KString KRudWriterRud::UserPropertyName(const KString& name)
+KString KRudWriterRud::UserPropertyName(const KRudProperty& property) const
 {
+    const KString name = property.GetName();
     for (const char* type : {"Bool", "Number", "Color", "Integer", "Vector"}) {
         const KString suffix = KString(" (") + type + ")";
         const int length = int(name.GetLen()) - int(suffix.GetLen());
         if (length >= 0 && name.MidToEnd(length) == suffix)
             return name.Left(length);
     }
+    // Readers append the file's type word, whatever it is, and make the
+    // property of the type that word reads as: a name that ends so would
+    // grow by the word on every trip.
+    const int open = name.ReverseFindChar('(');
+    if (open < 1 || name[open - 1] != ' ' || name[name.GetLen() - 1] != ')')
+        return name;
+    const KString word = name.Mid(open + 1, name.GetLen() - open - 2);
+    if (KRudDataTypeOfWord(*mManager, word.Buffer()) == property.GetPropertyDataType())
+        return name.Left(open - 1);
     return name;
 }
 
@@ -394,7 +405,7 @@ void KRudWriterRud::WriteAnimatedProperties(KRudNode& node)
     for (KRudProperty property = node.GetFirstProperty(); property.IsValid();
          property = node.GetNextProperty(property)) {
         if (IsUserProperty(property)) {
-            const KString name = UserPropertyName(property.GetName());
+            const KString name = UserPropertyName(property);
             animated.emplace_back(name, name);
         }
     }
@@ -418,7 +429,7 @@ void KRudWriterRud::WriteUserProperties(KRudNode& node)
             continue;
         rud.FieldWriteBegin("UserProperty");
         rud.FieldWriteBlockBegin();
-        rud.FieldWriteNamedKString("Name", UserPropertyName(property.GetName()));
+        rud.FieldWriteNamedKString("Name", UserPropertyName(property));
         rud.FieldWriteNamedString("Type", property.GetPropertyDataType().GetName());
         rud.FieldWriteNamedKString("Label", property.GetLabel(true));
         // The value too: readers take it from here, not from the channels.

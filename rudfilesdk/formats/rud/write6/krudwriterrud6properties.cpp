@@ -9,6 +9,7 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudentrytypes.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyvalue.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
@@ -109,14 +110,6 @@ bool HasLimitsInFile(int type)
            type == eRUD_NUMBER;
 }
 
-// The data type a reader makes of a property entry's type word: the data
-// type of that name, else the one the word names in files.
-KRudDataType DataTypeOfWord(const KRudSdkManager& manager, const char* word)
-{
-    const KRudDataType named = manager.FindDataTypeByName(word);
-    return named.IsValid() ? named : KRudGetDataTypeFromNameForIO(word);
-}
-
 // The type word of a property entry: the data type's name for an
 // animatable property, else its name in files, unless that word reads
 // back as another data type (the file name of "Vector", "Vector3D", is
@@ -126,9 +119,9 @@ const char* TypeWord(const KRudSdkManager& manager, const KRudDataType& dataType
     if (animatable)
         return dataType.GetName();
     const char* fileName = KRudGetDataTypeNameForIO(dataType);
-    if (DataTypeOfWord(manager, fileName) == dataType)
+    if (KRudDataTypeOfWord(manager, fileName) == dataType)
         return fileName;
-    return DataTypeOfWord(manager, dataType.GetName()) == dataType ? dataType.GetName() : fileName;
+    return KRudDataTypeOfWord(manager, dataType.GetName()) == dataType ? dataType.GetName() : fileName;
 }
 
 // The sub-type word of the object's block: its type name, except for a

@@ -1,8 +1,9 @@
 #ifndef RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDENTRYTYPES_H
 #define RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDENTRYTYPES_H
 
-// Internal to the RUD readers: the data types the type words of property
-// entries name, remembered while the manager's data types stay as they are.
+// Internal to the RUD readers and writers: the data types the type words of
+// property entries name, remembered while the manager's data types stay as
+// they are.
 //
 // Every entry of a property block names its data type by a word; a file
 // uses a few dozen words for thousands of entries. A word is resolved once
@@ -19,6 +20,11 @@
 namespace rudsdk_20102 {
 
 class KRudSdkManager;
+
+// The data type readers make of a type word: the manager's data type of
+// that name, else the built-in type the file format calls so; invalid for
+// a word nothing knows. Writers ask it which words read back as a type.
+KRudDataType KRudDataTypeOfWord(const KRudSdkManager& manager, const char* word);
 
 class KRudEntryTypes {
 public:
