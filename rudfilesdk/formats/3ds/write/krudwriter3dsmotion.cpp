@@ -38,6 +38,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dssptm.h"
 #include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
 #include "rudfilesdk/formats/3ds/internal/krud3dsowned.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsunits.h"
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudwritermesh.h"
@@ -584,8 +585,10 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
         record->mPosition = K3dsPosition(WorldPosition(write, node));
         record->mTarget = K3dsPosition(target ? WorldPosition(write, *target) : aimed.InWorld(0));
         record->mFieldOfView = HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, KTime(0));
-        record->mNearRange = static_cast<float>(camera.GetNearPlane());
-        record->mFarRange = static_cast<float>(camera.GetFarPlane());
+        // Lengths in file units: a read multiplies them by this factor.
+        const double unit = K3dsUnitFactor(write.mRescaling, K3dsWrittenMasterScale(write));
+        record->mNearRange = static_cast<float>(camera.GetNearPlane() / unit);
+        record->mFarRange = static_cast<float>(camera.GetFarPlane() / unit);
         PutCamera3ds(write.mDatabase, record);
     }
 
