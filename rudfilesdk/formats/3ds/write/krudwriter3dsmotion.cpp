@@ -8,8 +8,9 @@
 // a channel without a curve with keys keeping the property's value. In a
 // scene without animation every track has one key, the scene at frame 0
 // (a curve of one key included), and with the Animation switch off the
-// properties' current values. Keys before 0 s are left out, with a
-// warning. Spotlights and cameras without a target node get a computed
+// properties' current values. A node's position, rotation or scaling
+// track that holds one value throughout keeps one key. Keys before 0 s
+// are left out, with a warning. Spotlights and cameras without a target node get a computed
 // target 10 units ahead.
 //
 // The places the file holds besides the keyframer (lights', cameras' and
@@ -158,6 +159,27 @@ void SampleFrames(Track& track, Value&& value)
     SetKeys(track);
     for (uint32_t i = 0; i < track.mHeader.mKeyCount; ++i)
         track.mValues[i] = value(static_cast<int>(i));
+}
+
+// A track whose keys after the first all hold nothing the first does not
+// keeps that one key: a node that stands still under a moving one is
+// sampled at every frame, and a file of as many equal keys, read and
+// written again, would give every node under it keys of every frame too.
+template <typename Track, typename Still>
+void KeepOneKeyWhenStill(Track& track, Still&& still)
+{
+    const uint32_t count = track.mHeader.mKeyCount;
+    if (track.mValues && count > 1 &&
+        std::all_of(track.mValues + 1, track.mValues + count,
+                    [&](const auto& value) { return still(track.mValues[0], value); }))
+        track.mHeader.mKeyCount = 1;
+}
+
+void KeepOnePointWhenStill(PosTrack3ds& track)
+{
+    KeepOneKeyWhenStill(track, [](const Point3ds& first, const Point3ds& p) {
+        return p.mX == first.mX && p.mY == first.mY && p.mZ == first.mZ;
+    });
 }
 
 template <typename Track, typename Value>
@@ -496,6 +518,11 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
             motion->mScale.mValues[frame] = K3dsScaling(key.mScaling);
             exact = exact && key.mExact;
         }
+        KeepOnePointWhenStill(motion->mPosition);
+        KeepOnePointWhenStill(motion->mScale);
+        // Each rotation key turns from the one before: a turn of no angle
+        // leaves the node as it is.
+        KeepOneKeyWhenStill(motion->mRotation, [](const RotKey3ds&, const RotKey3ds& turn) { return turn.mAngle == 0.0f; });
     }
     PutObjectMotion3ds(write.mDatabase, motion);
     if (!exact) {
