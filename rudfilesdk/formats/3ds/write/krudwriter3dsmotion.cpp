@@ -57,6 +57,7 @@ namespace {
 constexpr int kMaxFrames = 1 << 20;
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kTiny = 0.00001f;
+constexpr float kStillTolerance = 1e-6f;
 // The cone of a directional light's spotlight, degrees: from one diagonal
 // away it holds the sphere around the scene's box, whose radius is half a
 // diagonal.
@@ -175,10 +176,18 @@ void KeepOneKeyWhenStill(Track& track, Still&& still)
         track.mHeader.mKeyCount = 1;
 }
 
+// Whether two values of a still track are one: a still node's place taken
+// into its moving parent's moves by rounding alone, a millionth of its size
+// (of 1 below that) at most.
+bool SameWhenStill(float a, float b)
+{
+    return std::fabs(a - b) <= kStillTolerance * std::max({1.0f, std::fabs(a), std::fabs(b)});
+}
+
 void KeepOnePointWhenStill(PosTrack3ds& track)
 {
     KeepOneKeyWhenStill(track, [](const Point3ds& first, const Point3ds& p) {
-        return p.mX == first.mX && p.mY == first.mY && p.mZ == first.mZ;
+        return SameWhenStill(p.mX, first.mX) && SameWhenStill(p.mY, first.mY) && SameWhenStill(p.mZ, first.mZ);
     });
 }
 
@@ -522,7 +531,9 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
         KeepOnePointWhenStill(motion->mScale);
         // Each rotation key turns from the one before: a turn of no angle
         // leaves the node as it is.
-        KeepOneKeyWhenStill(motion->mRotation, [](const RotKey3ds&, const RotKey3ds& turn) { return turn.mAngle == 0.0f; });
+        KeepOneKeyWhenStill(motion->mRotation, [](const RotKey3ds&, const RotKey3ds& turn) {
+            return SameWhenStill(turn.mAngle, 0.0f);
+        });
     }
     PutObjectMotion3ds(write.mDatabase, motion);
     if (!exact) {
