@@ -4,7 +4,8 @@
 // own percentage is written back, and the tree, targets, triangles and
 // shininess of a scene of every kind are the first trip's on every later
 // one. Objects whose names cut to ten characters clash are each written
-// whole, as our reader, lib3ds and assimp find.
+// whole, as our reader, lib3ds and assimp find. A node that stands still
+// under a moving one keeps one key, however often it goes round.
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -15,6 +16,7 @@
 #include <lib3ds/mesh.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -347,6 +349,52 @@ TEST_F(Writer3dsTest, AScenesSecondTripKeepsTheNodesTargetsTrianglesAndShininess
         EXPECT_EQ(trips[trip].mTargets, trips[0].mTargets);
         EXPECT_EQ(trips[trip].mTriangles, trips[0].mTriangles);
         EXPECT_EQ(trips[trip].mShininess, trips[0].mShininess);
+    }
+}
+
+// The key counts of the position, rotation and scale tracks of the
+// file's dummy of the instance name; none without one.
+std::array<uint32_t, 3> DummyKeys(const std::string& path, const char* instance)
+{
+    Loaded3ds file(path);
+    for (uint32_t i = 0; file.IsLoaded() && i < GetObjectNodeCount3ds(file.Get()); ++i) {
+        const auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, i, ReleaseMotion());
+        if (motion && std::string(motion->mInstance.Get()) == instance)
+            return {motion->mPosition.mHeader.mKeyCount, motion->mRotation.mHeader.mKeyCount,
+                    motion->mScale.mHeader.mKeyCount};
+    }
+    return {};
+}
+
+TEST_F(Writer3dsTest, ANodeThatStandsStillUnderAMovingOneKeepsOneKeyOnEveryTrip)
+{
+    // Arm moves along x for a second, 31 frames; Hand is its child. Each
+    // track holds a key per frame only when it moves.
+    const struct {
+        const char* mCase;
+        bool mHandMoves;
+        std::array<uint32_t, 3> mHandKeys;
+    } rows[] = {
+        {"a child standing still", false, {1, 1, 1}},
+        {"a child moving", true, {31, 1, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mCase);
+        mScene = KRudScene::Create(mManager.get(), "Built");
+        KRudNode* arm = AddNode("Arm", KRudNull::Create(mManager.get(), ""));
+        Animate(*arm, "Lcl Translation", "X", {{0.0, 0.0}, {1.0, 5.0}});
+        KRudNode* hand = AddNode("Hand", KRudNull::Create(mManager.get(), ""), arm);
+        hand->SetDefaultTranslation(KRudVector4(0, 2, 0));
+        if (row.mHandMoves)
+            Animate(*hand, "Lcl Translation", "Y", {{0.0, 2.0}, {1.0, 3.0}});
+        for (int trip = 1; trip <= 3; ++trip) {
+            SCOPED_TRACE("trip " + std::to_string(trip));
+            const std::string path = mFolder.Path("still" + std::to_string(trip) + ".3ds");
+            ASSERT_TRUE(Write3ds(path)) << mWarnings;
+            EXPECT_EQ(DummyKeys(path, "Arm"), (std::array<uint32_t, 3>{31, 1, 1}));
+            EXPECT_EQ(DummyKeys(path, "Hand"), row.mHandKeys);
+            mScene = ReadBack(path);
+        }
     }
 }
 

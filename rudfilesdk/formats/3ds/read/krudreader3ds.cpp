@@ -16,6 +16,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dsfile.h"
 #include "rudfilesdk/formats/3ds/ftk/3dskey.h"
 #include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsunits.h"
 #include "rudfilesdk/formats/3ds/krud3dsformat.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
@@ -139,7 +140,6 @@ bool KRudReader3DS::DoRead(KRudDocument* document, KRudStreamOptions* options)
     read.mSmoothgroup = Option(settings, k3dsImportSmoothgroup);
     read.mReferenceNode = Option(settings, k3dsImportReferenceNode);
     read.mRescaling = Option(settings, k3dsImportRescaling);
-    read.mFactor = read.mRescaling ? 2.54 : 1.0;
 
     KRudScene& scene = *static_cast<KRudScene*>(document);
     const bool result = ReadRecords(read) && BuildScene(read, scene);
@@ -263,8 +263,7 @@ bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
     GetMeshSettings3ds(read.mDatabase, &read.mSettings);
     if (ToolkitFailed())
         return false;
-    if (read.mSettings->mMasterScale > 0.0f)
-        read.mFactor *= read.mSettings->mMasterScale;
+    read.mFactor = K3dsUnitFactor(read.mRescaling, read.mSettings->mMasterScale);
     KfSettings3ds* keyframer = nullptr;
     GetKfSettings3ds(read.mDatabase, &keyframer);
     if (keyframer && keyframer->mSegment.mInUse)

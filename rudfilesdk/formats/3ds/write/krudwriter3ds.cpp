@@ -18,6 +18,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dsmset.h"
 #include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
 #include "rudfilesdk/formats/3ds/internal/krud3dsowned.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsunits.h"
 #include "rudfilesdk/formats/3ds/krud3dsformat.h"
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
@@ -42,7 +43,6 @@ namespace {
 constexpr int kRenameForFile = 3;
 constexpr int kObjectNameLimit = 10;
 constexpr int kMaterialNameLimit = 15;
-constexpr double kInchesPerCentimetre = 0.3937007874015748;
 
 bool Option(const KRudIOSettings* settings, const char* path)
 {
@@ -410,7 +410,7 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
             meshSettings->mAmbientLight = {static_cast<float>(ambient.GetRed()), static_cast<float>(ambient.GetGreen()),
                                            static_cast<float>(ambient.GetBlue())};
         }
-        meshSettings->mMasterScale = write.mRescaling ? static_cast<float>(write.mMasterScale) : 1.0f;
+        meshSettings->mMasterScale = K3dsWrittenMasterScale(write);
         meshSettings->mRayBias = 3.0f;
         meshSettings->mShadowMapSize = 500;
         meshSettings->mShadowFilter = 3.0f;

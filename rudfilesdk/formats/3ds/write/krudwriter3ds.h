@@ -26,7 +26,10 @@
 // the box's centre against the light's direction, aimed at the centre, its
 // cone of 60 degrees holding the box, with a warning; an orthographic
 // camera a perspective one, with a warning. Keys before 0 s are left out,
-// with a warning.
+// with a warning. A camera's ranges are written in the file's units, so
+// that a read's scaling of them gives them back; a material's
+// self-illumination is how strong its emissive colour is beside its
+// diffuse one, as a file's material glows in its diffuse colour.
 //
 // The file's fields are short: object names of 10 characters, material
 // names of 15, map names of 12 and 16-bit counts (in bytes: a name cut to

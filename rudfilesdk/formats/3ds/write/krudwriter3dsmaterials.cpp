@@ -60,7 +60,7 @@ ColorF3ds ToColor(const double (&value)[3], double factor)
 
 // The average of the colour times the factor, from what the material has;
 // false with neither.
-bool Percentage(const KRudSurfaceMaterial& material, const char* color, const char* factor, float& out)
+bool Strength(const KRudSurfaceMaterial& material, const char* color, const char* factor, double& out)
 {
     double rgb[3];
     double scale = 1.0;
@@ -69,8 +69,25 @@ bool Percentage(const KRudSurfaceMaterial& material, const char* color, const ch
     if (!hasColor && !hasFactor)
         return false;
     const double average = hasColor ? (rgb[0] + rgb[1] + rgb[2]) / 3.0 : 1.0;
-    out = static_cast<float>(average * scale);
+    out = average * scale;
     return true;
+}
+
+// A file's material glows in its own diffuse colour, so its
+// self-illumination is how strong the emissive colour is beside the
+// diffuse one: a read gives a glowing material its diffuse colour as the
+// emissive one, as strong as it glows, and that comes back as it was.
+// Beside a black diffuse colour, or none, the emissive colour's own
+// strength.
+void SetSelfIllumination(Material3ds& record, const KRudSurfaceMaterial& material)
+{
+    double emissive = 0.0;
+    if (!Strength(material, "EmissiveColor", "EmissiveFactor", emissive))
+        return;
+    double diffuse = 0.0;
+    if (Strength(material, "DiffuseColor", "DiffuseFactor", diffuse) && diffuse > 0.0)
+        emissive /= diffuse;
+    record.mSelfIllumPct = static_cast<float>(emissive);
 }
 
 // Colours and factors by name, so that materials of every class give what
@@ -101,8 +118,10 @@ void SetShading(Material3ds& record, const KRudSurfaceMaterial* material)
         record.mShinStrength = static_cast<float>(factor * 0.75);
     if (Number(*material, "ShininessExponent", factor))
         record.mShininess = K3dsShininessOfExponent(factor);
-    Percentage(*material, "TransparentColor", "TransparencyFactor", record.mTransparency);
-    Percentage(*material, "EmissiveColor", "EmissiveFactor", record.mSelfIllumPct);
+    double transparency = 0.0;
+    if (Strength(*material, "TransparentColor", "TransparencyFactor", transparency))
+        record.mTransparency = static_cast<float>(transparency);
+    SetSelfIllumination(record, *material);
 }
 
 // A texture a 3DS map can show: UV mapped, of standard use.

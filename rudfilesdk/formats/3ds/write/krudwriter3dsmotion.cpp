@@ -8,8 +8,9 @@
 // a channel without a curve with keys keeping the property's value. In a
 // scene without animation every track has one key, the scene at frame 0
 // (a curve of one key included), and with the Animation switch off the
-// properties' current values. Keys before 0 s are left out, with a
-// warning. Spotlights and cameras without a target node get a computed
+// properties' current values. A node's position, rotation or scaling
+// track that holds one value throughout keeps one key. Keys before 0 s
+// are left out, with a warning. Spotlights and cameras without a target node get a computed
 // target 10 units ahead.
 //
 // The places the file holds besides the keyframer (lights', cameras' and
@@ -38,6 +39,7 @@
 #include "rudfilesdk/formats/3ds/ftk/3dssptm.h"
 #include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
 #include "rudfilesdk/formats/3ds/internal/krud3dsowned.h"
+#include "rudfilesdk/formats/3ds/internal/krud3dsunits.h"
 #include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/io/krudwritermesh.h"
@@ -55,6 +57,7 @@ namespace {
 constexpr int kMaxFrames = 1 << 20;
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kTiny = 0.00001f;
+constexpr float kStillTolerance = 1e-6f;
 // The cone of a directional light's spotlight, degrees: from one diagonal
 // away it holds the sphere around the scene's box, whose radius is half a
 // diagonal.
@@ -157,6 +160,35 @@ void SampleFrames(Track& track, Value&& value)
     SetKeys(track);
     for (uint32_t i = 0; i < track.mHeader.mKeyCount; ++i)
         track.mValues[i] = value(static_cast<int>(i));
+}
+
+// A track whose keys after the first all hold nothing the first does not
+// keeps that one key: a node that stands still under a moving one is
+// sampled at every frame, and a file of as many equal keys, read and
+// written again, would give every node under it keys of every frame too.
+template <typename Track, typename Still>
+void KeepOneKeyWhenStill(Track& track, Still&& still)
+{
+    const uint32_t count = track.mHeader.mKeyCount;
+    if (track.mValues && count > 1 &&
+        std::all_of(track.mValues + 1, track.mValues + count,
+                    [&](const auto& value) { return still(track.mValues[0], value); }))
+        track.mHeader.mKeyCount = 1;
+}
+
+// Whether two values of a still track are one: a still node's place taken
+// into its moving parent's moves by rounding alone, a millionth of its size
+// (of 1 below that) at most.
+bool SameWhenStill(float a, float b)
+{
+    return std::fabs(a - b) <= kStillTolerance * std::max({1.0f, std::fabs(a), std::fabs(b)});
+}
+
+void KeepOnePointWhenStill(PosTrack3ds& track)
+{
+    KeepOneKeyWhenStill(track, [](const Point3ds& first, const Point3ds& p) {
+        return SameWhenStill(p.mX, first.mX) && SameWhenStill(p.mY, first.mY) && SameWhenStill(p.mZ, first.mZ);
+    });
 }
 
 template <typename Track, typename Value>
@@ -495,6 +527,13 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
             motion->mScale.mValues[frame] = K3dsScaling(key.mScaling);
             exact = exact && key.mExact;
         }
+        KeepOnePointWhenStill(motion->mPosition);
+        KeepOnePointWhenStill(motion->mScale);
+        // Each rotation key turns from the one before: a turn of no angle
+        // leaves the node as it is.
+        KeepOneKeyWhenStill(motion->mRotation, [](const RotKey3ds&, const RotKey3ds& turn) {
+            return SameWhenStill(turn.mAngle, 0.0f);
+        });
     }
     PutObjectMotion3ds(write.mDatabase, motion);
     if (!exact) {
@@ -584,8 +623,10 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
         record->mPosition = K3dsPosition(WorldPosition(write, node));
         record->mTarget = K3dsPosition(target ? WorldPosition(write, *target) : aimed.InWorld(0));
         record->mFieldOfView = HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, KTime(0));
-        record->mNearRange = static_cast<float>(camera.GetNearPlane());
-        record->mFarRange = static_cast<float>(camera.GetFarPlane());
+        // Lengths in file units: a read multiplies them by this factor.
+        const double unit = K3dsUnitFactor(write.mRescaling, K3dsWrittenMasterScale(write));
+        record->mNearRange = static_cast<float>(camera.GetNearPlane() / unit);
+        record->mFarRange = static_cast<float>(camera.GetFarPlane() / unit);
         PutCamera3ds(write.mDatabase, record);
     }
 

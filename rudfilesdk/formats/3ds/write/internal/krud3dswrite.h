@@ -177,6 +177,13 @@ inline Point3ds K3dsScaling(const KRudVector4& s)
     return {static_cast<float>(s[0]), static_cast<float>(s[2]), static_cast<float>(s[1])};
 }
 
+// The master scale the file gets: the write's with the Rescaling switch,
+// else 1.
+inline float K3dsWrittenMasterScale(const KRud3dsWrite& write)
+{
+    return write.mRescaling ? static_cast<float>(write.mMasterScale) : 1.0f;
+}
+
 // Placement (krudwriter3dsplacement.cpp). Places are affine matrices,
 // points as rows, in scene axes; a frame is read from the curves with the
 // Animation switch on, else every frame from the properties.
