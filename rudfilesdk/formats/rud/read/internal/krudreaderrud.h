@@ -298,6 +298,13 @@ private:
     // A texture index naming no texture of its element's direct array
     // becomes -1 (no texture).
     void RefuseTextureIndicesPastDirect(KRudGeometry& geometry);
+    // The file knows a textured layer's UVs by their layer alone, and its
+    // writer repeats a set on as many layers as the textures one polygon
+    // shows with it: the sets are named "UVSet" and their number, equal
+    // ones by the first's name, so that the pass after the read keeps one
+    // of them and names it as the textures' set. Untextured geometries'
+    // sets stay unnamed.
+    void NameLegacyUVSets(KRudGeometry& geometry);
     // The model's texture list is done with: its textures join the node's
     // scene.
     void ReleaseModelTextures(KRudNode& node);
