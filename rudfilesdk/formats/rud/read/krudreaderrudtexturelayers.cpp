@@ -97,13 +97,17 @@ void ReadUVs(KRudNumberList<double>& list, int count,
     }
 }
 
-// Whether two UV sets map, refer to and hold the same UVs.
+// Whether two UV sets map, refer to and hold the same UVs. Sets of other
+// modes or lengths are told apart without copying their items.
 bool SameUVs(KRudLayerElementUV& a, KRudLayerElementUV& b)
 {
+    if (a.GetMappingMode() != b.GetMappingMode() || a.GetReferenceMode() != b.GetReferenceMode() ||
+        a.GetDirectArray().GetCount() != b.GetDirectArray().GetCount() ||
+        a.GetIndexArray().GetCount() != b.GetIndexArray().GetCount())
+        return false;
     const std::vector<KRudVector2> itemsA = KRudLayerElementItems(a.GetDirectArray());
     const std::vector<KRudVector2> itemsB = KRudLayerElementItems(b.GetDirectArray());
-    return a.GetMappingMode() == b.GetMappingMode() && a.GetReferenceMode() == b.GetReferenceMode() &&
-           std::equal(itemsA.begin(), itemsA.end(), itemsB.begin(), itemsB.end(),
+    return std::equal(itemsA.begin(), itemsA.end(), itemsB.begin(), itemsB.end(),
                       [](const KRudVector2& x, const KRudVector2& y) { return !(x != y); }) &&
            KRudLayerElementItems(a.GetIndexArray()) == KRudLayerElementItems(b.GetIndexArray());
 }
