@@ -985,11 +985,17 @@ bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
     if (geometry->GetLayerCount() == 0 || HasTextures(geometry))
         return true;
 
+    // Each layer's channel-0 set is remembered as its own: a texture of a
+    // detached set goes to that set's layer or to one that held none, so
+    // that every set keeps its layer. Files that know a set by its layer
+    // alone, not by its name, then read each texture back with its set.
     std::vector<KDetachedUVs> detached;
+    std::vector<const KRudLayerElementUV*> ownSets(size_t(geometry->GetLayerCount()), nullptr);
     for (int l = geometry->GetLayerCount() - 1; l >= 0; --l) {
         KRudLayer* layer = geometry->GetLayer(l);
         if (KRudLayerElementUV* uvs = layer->GetUVs(kFirstChannelType)) {
             detached.push_back({uvs, false});
+            ownSets[size_t(l)] = uvs;
             layer->SetUVs(nullptr, kFirstChannelType);
         }
     }
@@ -1019,7 +1025,10 @@ bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
                 KRudLayer* candidate = geometry->GetLayer(l);
                 KRudLayerElementUV* slotUVs = candidate->GetUVs(type);
                 KRudLayerElementTexture* slot = candidate->GetTextures(type);
-                const bool uvsFit = !slotUVs || slotUVs->GetName() == entry.mUVSet;
+                const KRudLayerElementUV* ownSet =
+                    type == kFirstChannelType && entry.mUVs && l < int(ownSets.size()) ? ownSets[size_t(l)] : nullptr;
+                const bool uvsFit = slotUVs ? slotUVs->GetName() == entry.mUVSet
+                                            : !ownSet || ownSet->GetName() == entry.mUVSet;
                 const bool textureFits =
                     !slot || (slot->GetIndexArray().GetAt(slot->GetMappingMode() == KRudLayerElement::eALL_SAME
                                                               ? 0

@@ -300,8 +300,8 @@ TEST_F(FileWriterBaseTest, TheTextureMoveGivesBackTheLayersOwnElementsWithTheirI
 {
     // Two triangles. Layer 0: normals by corner, UV set "A" (indexed) and
     // the materials by polygon; layer 1: UV set "B". The textures name the
-    // sets so that the move swaps them, places "A" twice (once as a copy)
-    // and adds texture elements.
+    // sets so that the move takes both off their layers and puts them back,
+    // places "A" twice (once as a copy) and adds texture elements.
     KRudMesh* mesh = KRudMesh::Create(mManager.get(), "Strip");
     mNode->SetNodeAttribute(mesh);
     mesh->InitControlPoints(4);
@@ -357,8 +357,8 @@ TEST_F(FileWriterBaseTest, TheTextureMoveGivesBackTheLayersOwnElementsWithTheirI
 
     ASSERT_TRUE(mWriter->FileCreate(mFolder.Path("out.txt").c_str()));
     ASSERT_TRUE(mWriter->PreprocessScene(mScene));
-    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(kDiffuse), b);
-    EXPECT_EQ(mesh->GetLayer(1)->GetUVs(kDiffuse), a);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(kDiffuse), a);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs(kDiffuse), b);
     ASSERT_NE(mesh->GetLayer(0)->GetUVs(KRudLayerElement::eCHANNEL_SPECULAR_COLOR), nullptr);
     EXPECT_NE(mesh->GetLayer(0)->GetUVs(KRudLayerElement::eCHANNEL_SPECULAR_COLOR), a);
     EXPECT_NE(mesh->GetLayer(0)->GetTextures(kDiffuse), nullptr);

@@ -592,6 +592,53 @@ TEST_F(TextureLayerConverterTest, WriterPassKeepsTheOrderOfUVSetsNoTextureUses)
     EXPECT_EQ(mesh->GetLayer(1)->GetUVs(kDiffuse), second);
 }
 
+TEST_F(TextureLayerConverterTest, WriterPassPutsEachTextureOnTheLayerOfItsUVSet)
+{
+    // The first polygon's texture reads the second layer's set: placed on
+    // the first free layer, it would take its set to layer 0 and push
+    // layer 0's set further, which files that know sets by their layers
+    // read back as other UVs.
+    KRudMesh* mesh = MeshNode("Box", 2, 2);
+    KRudSurfaceMaterial* a = NodeMaterial(mesh, "A");
+    KRudSurfaceMaterial* b = NodeMaterial(mesh, "B");
+    Materials(mesh, {0, 1});
+    KRudLayerElementUV* first = KRudLayerElementUV::Create(mesh, "First");
+    KRudLayerElementUV* second = KRudLayerElementUV::Create(mesh, "Second");
+    mesh->GetLayer(0)->SetUVs(first, kDiffuse);
+    mesh->GetLayer(1)->SetUVs(second, kDiffuse);
+    KRudTexture* onSecond = Texture("OnSecond");
+    KRudTexture* onFirst = Texture("OnFirst");
+    const KString secondName("Second");
+    const KString firstName("First");
+    onSecond->FindProperty("UVSet").Set(&secondName, eRUD_KSTRING);
+    onFirst->FindProperty("UVSet").Set(&firstName, eRUD_KSTRING);
+    a->FindProperty("DiffuseColor").ConnectSrcObject(onSecond);
+    b->FindProperty("DiffuseColor").ConnectSrcObject(onFirst);
+
+    const int layerCount = mesh->GetLayerCount();
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.MoveTexturesToLayers(mScene));
+
+    ASSERT_EQ(mesh->GetLayerCount(), layerCount);
+    const struct {
+        KRudLayerElementUV* mUVs;
+        KRudTexture* mTexture;
+        std::vector<int> mIndices;
+    } expected[] = {{first, onFirst, {-1, 0}}, {second, onSecond, {0, -1}}};
+    for (int l = 0; l < 2; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(mesh->GetLayer(l)->GetUVs(kDiffuse), expected[l].mUVs);
+        KRudLayerElementTexture* textures = mesh->GetLayer(l)->GetTextures(kDiffuse);
+        ASSERT_NE(textures, nullptr);
+        ASSERT_EQ(textures->GetDirectArray().GetCount(), 1);
+        EXPECT_EQ(textures->GetDirectArray().GetAt(0), expected[l].mTexture);
+        std::vector<int> indices;
+        for (int p = 0; p < textures->GetIndexArray().GetCount(); ++p)
+            indices.push_back(textures->GetIndexArray().GetAt(p));
+        EXPECT_EQ(indices, expected[l].mIndices);
+    }
+}
+
 // The material element's view shows the first node's materials; the node
 // that took the mesh last has others, which the pass must not give it.
 TEST_F(TextureLayerConverterTest, WriterPassLeavesEachNodeOfASharedMeshItsMaterials)

@@ -36,11 +36,18 @@ protected:
     bool WriteRud5(const std::string& path, int mode = KRudWriterRud::eBINARY,
                    const char* version = "", KRudStreamOptions* given = nullptr)
     {
+        return WriteSceneRud5(*mSource, path, mode, version, given);
+    }
+
+    // WriteRud5 of another scene than the source: one read back, say.
+    bool WriteSceneRud5(KRudScene& scene, const std::string& path, int mode = KRudWriterRud::eBINARY,
+                        const char* version = "", KRudStreamOptions* given = nullptr)
+    {
         KRudWriterRud writer(*mManager, *mExporter, 0);
         writer.SetFileMode(mode);
         writer.SetFileVersionName(version);
         KRudStreamOptions* options = given ? given : writer.GetWriteOptions();
-        const bool written = writer.FileCreate(path.c_str()) && writer.Write(mSource, options);
+        const bool written = writer.FileCreate(path.c_str()) && writer.Write(&scene, options);
         const bool closed = writer.FileClose();
         if (!given)
             options->Destroy();

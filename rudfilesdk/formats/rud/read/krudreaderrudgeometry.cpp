@@ -88,6 +88,7 @@ void KRudReaderRud::ReadMesh(KRudMesh& mesh)
     if (version <= kLastListedTexturesVersion)
         CompleteTextureElements(mesh);
     RefuseTextureIndicesPastDirect(mesh);
+    NameLegacyUVSets(mesh);
 }
 
 bool KRudReaderRud::ReadNurb(KRudNurb& nurb)
@@ -123,6 +124,7 @@ void KRudReaderRud::ReadLegacySurfaceTail(KRudGeometry& geometry)
     ReadLinks(geometry);
     KRudReadGeometryShapes(*mRud, mManager, geometry);
     ReadGeometryLayers(geometry);
+    NameLegacyUVSets(geometry);
     geometry.CreateLayer();
     KRudLayer* layer = geometry.GetLayer(0);
     KRudLayerElement* elements[2] = {

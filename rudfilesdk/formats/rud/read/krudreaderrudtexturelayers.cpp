@@ -97,7 +97,47 @@ void ReadUVs(KRudNumberList<double>& list, int count,
     }
 }
 
+// Whether two UV sets map, refer to and hold the same UVs. Sets of other
+// modes or lengths are told apart without copying their items.
+bool SameUVs(KRudLayerElementUV& a, KRudLayerElementUV& b)
+{
+    if (a.GetMappingMode() != b.GetMappingMode() || a.GetReferenceMode() != b.GetReferenceMode() ||
+        a.GetDirectArray().GetCount() != b.GetDirectArray().GetCount() ||
+        a.GetIndexArray().GetCount() != b.GetIndexArray().GetCount())
+        return false;
+    const std::vector<KRudVector2> itemsA = KRudLayerElementItems(a.GetDirectArray());
+    const std::vector<KRudVector2> itemsB = KRudLayerElementItems(b.GetDirectArray());
+    return std::equal(itemsA.begin(), itemsA.end(), itemsB.begin(), itemsB.end(),
+                      [](const KRudVector2& x, const KRudVector2& y) { return !(x != y); }) &&
+           KRudLayerElementItems(a.GetIndexArray()) == KRudLayerElementItems(b.GetIndexArray());
+}
+
 }  // namespace
+
+void KRudReaderRud::NameLegacyUVSets(KRudGeometry& geometry)
+{
+    bool textured = false;
+    for (int l = 0; l < geometry.GetLayerCount() && !textured; ++l)
+        textured = geometry.GetLayer(l)->GetTextures(kDiffuse) != nullptr;
+    if (!textured)
+        return;
+    std::vector<KRudLayerElementUV*> sets;
+    for (int l = 0; l < geometry.GetLayerCount(); ++l) {
+        KRudLayerElementUV* uvs = geometry.GetLayer(l)->GetUVs(kDiffuse);
+        if (!uvs)
+            continue;
+        const auto same = std::find_if(sets.begin(), sets.end(),
+                                       [uvs](KRudLayerElementUV* earlier) { return SameUVs(*earlier, *uvs); });
+        if (same != sets.end()) {
+            uvs->SetName((*same)->GetName().Buffer());
+            continue;
+        }
+        KString name("UVSet");
+        name.AppendInt(int(sets.size()));
+        uvs->SetName(name.Buffer());
+        sets.push_back(uvs);
+    }
+}
 
 void KRudReaderRud::ReadGeometryLayers(KRudGeometry& geometry)
 {

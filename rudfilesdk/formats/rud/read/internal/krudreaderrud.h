@@ -298,6 +298,13 @@ private:
     // A texture index naming no texture of its element's direct array
     // becomes -1 (no texture).
     void RefuseTextureIndicesPastDirect(KRudGeometry& geometry);
+    // The file knows a textured layer's UVs by their layer alone, and its
+    // writer puts a set on as many layers as one polygon shows textures
+    // that read it: the sets are named "UVSet" and their number, and a set
+    // equal to an earlier one takes that one's name, so that the pass after
+    // the read keeps one of them and names it for all their textures. An
+    // untextured geometry's sets stay unnamed.
+    void NameLegacyUVSets(KRudGeometry& geometry);
     // The model's texture list is done with: its textures join the node's
     // scene.
     void ReleaseModelTextures(KRudNode& node);
