@@ -1,6 +1,7 @@
 #include "rudfilesdk/io/internal/krudmapimage.h"
 
 #include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/kreferencedfile.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudwarnings.h"
@@ -10,7 +11,7 @@ namespace rudsdk_20102 {
 KString KRudMapImagePath(const char* folder, const char* name, KString& missing)
 {
     const KString path = KFileResolveReference(folder, name, nullptr);
-    missing = KFileExists(path.Buffer()) ? KString()
+    missing = !KPathIsRelative(name) || KFileExists(path.Buffer()) ? KString()
                                          : KString("The image \"") + KRudQuotedText(name) +
                                                "\" that a map names is not there: the map keeps the name, "
                                                "with no image.";

@@ -322,7 +322,7 @@ TEST_F(KRudImporterTest, InitializeOpensInOrderAndReplacesTheReader)
     ASSERT_TRUE(mImporter->Initialize("other.tst"));
     EXPECT_EQ(mScript.mCreated, 2);
     EXPECT_EQ(mScript.mCalls[4], "delete");
-    EXPECT_EQ(mImporter->GetFileName(), Here("other.tst"));
+    EXPECT_EQ(mImporter->GetFileName(), Here("other.tst").c_str());
 }
 
 TEST_F(KRudImporterTest, AStreamIsOpenedByItsFileName)

@@ -18,8 +18,10 @@ class KRudWarnings;
 // as readers fix their file's name): name joined to folder when relative,
 // and cleaned, as KFileResolveReference gives it. An image that is not
 // there keeps that path (an absolute name as the file gives it), never one
-// in the working folder, and missing is then a sentence for the reader's
-// warnings that names the name as the file gives it; empty otherwise.
+// in the working folder. For a relative name, missing is then a sentence
+// for the reader's warnings that names the name as the file gives it: the
+// one case where an image of that name elsewhere was once taken. Empty
+// otherwise.
 KString KRudMapImagePath(const char* folder, const char* name, KString& missing);
 // The same, the sentence appended to warnings as a line of its own.
 KString KRudMapImagePath(const char* folder, const char* name, KRudWarnings& warnings);
