@@ -9,11 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "rudfilesdk/io/krudiopluginregistry.h"
-#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/formats/support/krudtexturedtree.h"
 
 namespace rudsdk_20102 {
@@ -22,22 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace texturedtree;
 
-// The file at path read by the importer from where the program stands; its
-// warnings in warnings.
-KRudScene* ReadFile(KRudSdkManager& manager, const std::string& path, std::string& warnings)
-{
-    KRudScene* scene = KRudScene::Create(&manager, "");
-    KRudImporter* importer = KRudImporter::Create(&manager, "");
-    EXPECT_TRUE(importer->Initialize(path.c_str()) && importer->Import(scene))
-        << path << ": " << importer->GetLastErrorString();
-    KString text;
-    importer->GetWarnings(text);
-    warnings = text.Buffer();
-    importer->Destroy();
-    return scene;
-}
-
-class KRelativeReadTest : public KEveryWriterTest {};
+class KRelativeReadTest : public KTextureTreeTest {};
 
 TEST_P(KRelativeReadTest, AModelReadByARelativeNameKeepsItsImageWhereverItIsWritten)
 {
@@ -52,19 +35,19 @@ TEST_P(KRelativeReadTest, AModelReadByARelativeNameKeepsItsImageWhereverItIsWrit
     // Another model's image of the same name, where a conversion of that
     // model put it.
     KScratchFolder::SetContent(mFolder.Path("out/a.png"), ImageBytes("another model"));
-    std::string warnings;
+    KRudScene* model = nullptr;
     {
-        const KCurrentFolder model(mFolder.Path("model"));
-        mScene = ReadFile(*mManager, "model.obj", warnings);
+        const KCurrentFolder here(mFolder.Path("model"));
+        model = Read("model.obj");
     }
     const std::string written = mFolder.Path("out/two." + GetParam().mExtension);
     {
         const KCurrentFolder writer(mFolder.Path("writer"));
-        const KWriteOutcome outcome = Write(written);
+        const KWriteOutcome outcome = WriteScene(written, model);
         ASSERT_TRUE(outcome.mWritten && outcome.mClosed) << outcome.mErrorText;
     }
     const KCurrentFolder reader(mFolder.Path("reader"));
-    KRudScene& read = *ReadFile(*mManager, written, warnings);
+    KRudScene& read = *Read(written);
     const int textures = KRudObject::GetSrcObjectCount<KRudTexture>(&read);
     // DXF files hold no textures.
     EXPECT_EQ(textures == 0, GetParam().mExtension == "dxf");
@@ -76,59 +59,57 @@ TEST_P(KRelativeReadTest, AModelReadByARelativeNameKeepsItsImageWhereverItIsWrit
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KRelativeReadTest, ::testing::ValuesIn(EveryWriterRow()), EveryWriterRowName);
 
-// Each format whose maps name images by a name of their own: its file,
-// written beside its image, is read after the image went from there and
-// one of its name lies in the working folder.
-TEST(KMapImageTest, AMapWhoseImageIsNotBesideItsFileIsNotTakenFromTheWorkingFolder)
+class KMapImageTest : public KTextureTreeTest {};
+
+// The row's file, written beside its map's image, is read after the image
+// went from there and one of its name lies in the working folder.
+TEST_P(KMapImageTest, AMapWhoseImageIsNotBesideItsFileIsNotTakenFromTheWorkingFolder)
 {
-    for (const char* extension : {"3ds", "dae", "obj"}) {
-        SCOPED_TRACE(extension);
-        KScratchFolder folder;
-        KManagerPtr manager = MakeManager();
-        fs::create_directory(folder.Path("model"));
-        fs::create_directory(folder.Path("work"));
-        const std::string image = folder.Path("model/LOWER.PNG");
-        KScratchFolder::SetContent(image, ImageBytes("model"));
-        KRudScene* scene = KRudScene::Create(manager.get(), "Scene");
-        KRudSurfacePhong* material = KRudSurfacePhong::Create(manager.get(), "Paint");
-        scene->AddMember(material);
-        AddBox(*scene, {material});
-        KRudTexture* texture = KRudTexture::Create(manager.get(), "Paint");
-        scene->AddMember(texture);
-        texture->SetFileName(image.c_str());
-        material->FindProperty("DiffuseColor").ConnectSrcObject(texture);
-
-        const std::string path = folder.Path(std::string("model/scene.") + extension);
-        const KRudIOPluginRegistry& registry = *manager->GetIOPluginRegistry();
-        int format = -1;
-        ASSERT_TRUE(registry.DetectWriterFileFormat(path.c_str(), format));
-        KRudExporter* exporter = KRudExporter::Create(manager.get(), "");
-        std::unique_ptr<KRudWriter> writer(registry.CreateWriter(*manager, *exporter, format));
-        KRudStreamOptions* options = writer->GetWriteOptions();
-        ASSERT_TRUE(writer->FileCreate(path.c_str()));
-        EXPECT_TRUE(writer->Write(scene, options));
-        EXPECT_TRUE(writer->FileClose());
-        options->Destroy();
-        writer.reset();
-        exporter->Destroy();
-        for (const auto& entry : fs::directory_iterator(folder.Path("model"))) {
-            if (entry.path().extension() != std::string(".") + extension &&
-                KScratchFolder::Content(entry.path().string()) == ImageBytes("model"))
-                fs::remove(entry.path());
-        }
-        KScratchFolder::SetContent(folder.Path("work/LOWER.PNG"), ImageBytes("working folder"));
-
-        const KCurrentFolder work(folder.Path("work"));
-        std::string warnings;
-        KRudScene* read = ReadFile(*manager, path, warnings);
-        ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(read), 1);
-        const KRudTexture& map = *KRudObject::GetSrcObject<KRudTexture>(read, 0);
-        EXPECT_EQ(map.GetFileName(), image);
-        EXPECT_FALSE(fs::exists(map.GetFileName())) << map.GetFileName();
-        EXPECT_STREQ(map.GetRelativeFileName(), "LOWER.PNG");
-        EXPECT_NE(warnings.find("LOWER.PNG"), std::string::npos) << warnings;
+    fs::create_directory(mFolder.Path("model"));
+    fs::create_directory(mFolder.Path("work"));
+    const std::string image = mFolder.Path("model/LOWER.PNG");
+    KScratchFolder::SetContent(image, ImageBytes("model"));
+    KRudScene* scene = KRudScene::Create(mManager.get(), "Scene");
+    KRudSurfacePhong* material = KRudSurfacePhong::Create(mManager.get(), "Paint");
+    scene->AddMember(material);
+    AddBox(*scene, {material});
+    KRudTexture* texture = KRudTexture::Create(mManager.get(), "Paint");
+    scene->AddMember(texture);
+    texture->SetFileName(image.c_str());
+    material->FindProperty("DiffuseColor").ConnectSrcObject(texture);
+    const std::string path = mFolder.Path("model/scene." + GetParam().mExtension);
+    const KWriteOutcome outcome = WriteScene(path, scene);
+    ASSERT_TRUE(outcome.mWritten && outcome.mClosed) << outcome.mErrorText;
+    // The image, and any copy of it the writer made, go.
+    for (const auto& entry : fs::directory_iterator(mFolder.Path("model"))) {
+        if (KScratchFolder::Content(entry.path().string()) == ImageBytes("model"))
+            fs::remove(entry.path());
     }
+    KScratchFolder::SetContent(mFolder.Path("work/LOWER.PNG"), ImageBytes("working folder"));
+
+    const KCurrentFolder work(mFolder.Path("work"));
+    KRudScene* read = Read(path);
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(read), 1);
+    const KRudTexture& map = *KRudObject::GetSrcObject<KRudTexture>(read, 0);
+    EXPECT_EQ(map.GetFileName(), image);
+    EXPECT_FALSE(fs::exists(map.GetFileName())) << map.GetFileName();
+    EXPECT_STREQ(map.GetRelativeFileName(), "LOWER.PNG");
+    EXPECT_NE(mReadWarnings.find("LOWER.PNG"), std::string::npos) << mReadWarnings;
 }
+
+// The writers whose maps name their images by a name of their own.
+std::vector<KWriterRow> MapNamingWriterRows()
+{
+    std::vector<KWriterRow> rows;
+    for (const KWriterRow& row : EveryWriterRow()) {
+        if (row.mExtension == "3ds" || row.mExtension == "obj" || row.mExtension == "dae")
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(MapNamingWriters, KMapImageTest, ::testing::ValuesIn(MapNamingWriterRows()),
+                         EveryWriterRowName);
 
 }  // namespace
 }  // namespace rudsdk_20102
