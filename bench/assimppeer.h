@@ -16,13 +16,14 @@
 
 namespace bench {
 
-// The time of one read of path, 0 when assimp cannot read it.
-inline double AssimpReadNs(const std::string& path)
+// The time of one read of path, 0 when assimp cannot read it; with
+// processorTime, the thread's processor time (CpuNsPerOp).
+inline double AssimpReadNs(const std::string& path, bool processorTime = false)
 {
     Assimp::Importer importer;
     const aiScene* scene = nullptr;
     auto read = [&] { scene = importer.ReadFile(path, 0); };
-    const double ns = NsPerOp(1, read);
+    const double ns = processorTime ? CpuNsPerOp(1, read) : NsPerOp(1, read);
     if (!scene)
         std::fprintf(stderr, "assimp could not read %s: %s\n", path.c_str(), importer.GetErrorString());
     return scene ? ns : 0.0;

@@ -5,6 +5,8 @@
 // beside: project / peer.
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <initializer_list>
@@ -23,6 +25,18 @@ double NsPerOp(long operations, Body& body) {
     body();
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
     return elapsed.count() / operations;
+}
+
+// As NsPerOp, in the processor time of the calling thread (user and
+// system, page faults included): what other work on a loaded machine
+// does not lengthen, where a single run is all there is to time.
+template <typename Body>
+double CpuNsPerOp(long operations, Body& body) {
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    body();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return (double(end.tv_sec - start.tv_sec) * 1e9 + double(end.tv_nsec - start.tv_nsec)) / operations;
 }
 
 // The least of the times it was given.

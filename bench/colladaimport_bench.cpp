@@ -75,6 +75,8 @@
 #include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
 #include "bench/benchregistry.h"
+#include "bench/colladaexported.h"
+#include "bench/colladafloor.h"
 #include "bench/freshpeak.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/animation/kfcurve.h"
@@ -92,15 +94,6 @@ namespace {
 
 // Nodes a chain.
 constexpr int kDepth = 5;
-
-bool WriteText(const std::string& path, const std::string& text)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
 
 const char* const kHead =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -282,47 +275,6 @@ bool WriteColladaGridFile(const std::string& path, int side, Layout layout)
 constexpr int kExportedMeshes = 8;
 constexpr int kExportedSide = 50;
 
-// Appends a number in 7 significant digits, as the exporters write them.
-void AppendExported(std::string& text, double value)
-{
-    char buffer[32];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
-    text.append(buffer, result.ptr);
-    text += ' ';
-}
-
-// The opening of a document as the exporters write it, up to its asset.
-const char* const kExportedHead =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        "  <asset>\n    <contributor>\n      <author>User</author>\n    </contributor>\n"
-        "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n";
-
-// The unit normal of the triangle of points a, b and c (three values each),
-// appended as the exporters write numbers.
-void AppendFaceNormal(std::string& text, const double* a, const double* b, const double* c)
-{
-    const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double f[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    const double n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
-    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    for (double value : n)
-        AppendExported(text, value / length);
-}
-
-// A source of count points or normals with its X, Y, Z params.
-void AddExportedSource(std::string& text, const std::string& id, const std::string& numbers, int count)
-{
-    text += "        <source id=\"" + id + "\">\n          <float_array id=\"" + id + "-array\" count=\"" +
-            std::to_string(count * 3) + "\">" + numbers + "</float_array>\n"
-            "          <technique_common>\n            <accessor source=\"#" + id + "-array\" count=\"" +
-            std::to_string(count) + "\" stride=\"3\">\n"
-            "              <param name=\"X\" type=\"float\"/>\n              <param name=\"Y\" type=\"float\"/>\n"
-            "              <param name=\"Z\" type=\"float\"/>\n            </accessor>\n"
-            "          </technique_common>\n        </source>\n";
-}
-
 // The exporter's document: each mesh a rippled grid of flat triangles,
 // with its effect, material and node.
 bool WriteColladaExportedFile(const std::string& path)
@@ -387,6 +339,9 @@ bool WriteColladaExportedFile(const std::string& path)
         "  <scene>\n    <instance_visual_scene url=\"#Scene\"/>\n  </scene>\n</COLLADA>\n";
     return WriteText(path, text);
 }
+
+// The points along each side of the exported part: 2.7 MB.
+constexpr int kPartSide = 142;
 
 // The exported character: a skeleton of 31 joints (a spine of seven, two
 // arms and two legs of six), each animated by 140 sampled matrices, and a
@@ -671,77 +626,6 @@ bool WriteColladaExportedCharacterFile(const std::string& path)
     return WriteText(path, text);
 }
 
-// The exported part: a grid of kPartSide x kPartSide points, a curved
-// sheet a few tenths of a metre across, in triangles that share the normal
-// of their quad.
-constexpr int kPartSide = 142;
-
-bool WriteColladaExportedPartFile(const std::string& path)
-{
-    std::string positions, normals, vcount, corners;
-    std::vector<double> points;
-    for (int y = 0; y < kPartSide; ++y)
-        for (int x = 0; x < kPartSide; ++x) {
-            const double u = 0.00293 * (x - kPartSide / 2) + 0.000173 * std::sin(1.7 * y + 0.31 * x);
-            const double v = 0.00271 * (y - kPartSide / 2) + 0.000191 * std::cos(1.3 * x + 0.23 * y);
-            for (double value : {u, v, 0.0213 * std::sin(31.0 * u) * std::cos(23.0 * v) - 0.00417}) {
-                points.push_back(value);
-                AppendExported(positions, value);
-            }
-        }
-    int triangles = 0;
-    int quads = 0;
-    for (int y = 0; y + 1 < kPartSide; ++y)
-        for (int x = 0; x + 1 < kPartSide; ++x, ++quads) {
-            const int p = y * kPartSide + x;
-            AppendFaceNormal(normals, &points[size_t(p) * 3], &points[size_t(p + 1) * 3],
-                             &points[size_t(p + kPartSide) * 3]);
-            const int pair[2][3] = {{p, p + 1, p + kPartSide + 1}, {p, p + kPartSide + 1, p + kPartSide}};
-            for (const auto& triangle : pair) {
-                vcount += "3 ";
-                for (int corner : triangle)
-                    corners += std::to_string(corner) + ' ' + std::to_string(quads) + ' ';
-                ++triangles;
-            }
-        }
-    std::string text =
-        std::string(kExportedHead) +
-        "  <library_geometries>\n    <geometry id=\"Part-mesh\" name=\"Part\">\n      <mesh>\n";
-    AddExportedSource(text, "Part-mesh-positions", positions, kPartSide * kPartSide);
-    AddExportedSource(text, "Part-mesh-normals", normals, quads);
-    text += "        <vertices id=\"Part-mesh-vertices\">\n          <input semantic=\"POSITION\" "
-            "source=\"#Part-mesh-positions\"/>\n        </vertices>\n"
-            "        <polylist count=\"" + std::to_string(triangles) + "\">\n"
-            "          <input semantic=\"VERTEX\" source=\"#Part-mesh-vertices\" offset=\"0\"/>\n"
-            "          <input semantic=\"NORMAL\" source=\"#Part-mesh-normals\" offset=\"1\"/>\n"
-            "          <vcount>" + vcount + "</vcount>\n          <p>" + corners +
-            "</p>\n        </polylist>\n      </mesh>\n    </geometry>\n  </library_geometries>\n"
-            "  <library_visual_scenes>\n    <visual_scene id=\"Scene\" name=\"Scene\">\n"
-            "      <node id=\"Part\" name=\"Part\" type=\"NODE\">\n"
-            "        <matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>\n"
-            "        <instance_geometry url=\"#Part-mesh\" name=\"Part\"/>\n      </node>\n"
-            "    </visual_scene>\n  </library_visual_scenes>\n"
-            "  <scene>\n    <instance_visual_scene url=\"#Scene\"/>\n  </scene>\n</COLLADA>\n";
-    return WriteText(path, text);
-}
-
-// Whether the exported part was read whole: every triangle with a normal
-// at each corner.
-bool CheckExportedPart(KRudSdkManager* manager, const std::string& path)
-{
-    KRudScene* scene = Import(manager, path);
-    KRudNode* node = scene->FindNodeByName("Part");
-    KRudMesh* mesh = node ? node->GetMesh() : nullptr;
-    const int triangles = 2 * (kPartSide - 1) * (kPartSide - 1);
-    const bool read = mesh && mesh->GetPolygonCount() == triangles && mesh->GetLayer(0) &&
-                      mesh->GetLayer(0)->GetNormals() &&
-                      mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetCount() == 3 * triangles;
-    if (!read)
-        std::fprintf(stderr, "the exported part was not read whole\n");
-    scene->Destroy();
-    return read;
-}
-
 // Whether the exported character was read whole: every joint's cluster and
 // a key a sample on each of its nine transform curves.
 bool CheckExportedCharacter(KRudSdkManager* manager, const std::string& path)
@@ -922,52 +806,6 @@ bool MeasureCharacterBytes(KRudSdkManager* manager, const std::string& path)
                     peak / 1e6, own / 1e6, double(peak) / double(own), mesh / 1e6);
     scene->Destroy();
     return read;
-}
-
-// Every number of a text, by from_chars.
-double ReadNumbers(const char* text)
-{
-    double sink = 0.0;
-    const char* end = text + std::char_traits<char>::length(text);
-    for (const char* p = text; p < end;) {
-        double value = 0.0;
-        const std::from_chars_result result = std::from_chars(p, end, value);
-        if (result.ec == std::errc()) {
-            sink += value;
-            p = result.ptr;
-        } else {
-            ++p;
-        }
-    }
-    return sink;
-}
-
-double ReadTree(const xmlNode* node)
-{
-    double sink = 0.0;
-    for (; node; node = node->next) {
-        if (node->type == XML_TEXT_NODE) {
-            sink += ReadNumbers(reinterpret_cast<const char*>(node->content));
-        } else if (node->type == XML_ELEMENT_NODE) {
-            for (const xmlAttr* attribute = node->properties; attribute;
-                 attribute = attribute->next)
-                sink += ReadTree(attribute->children);
-            sink += ReadTree(node->children);
-        }
-    }
-    return sink;
-}
-
-// The floor: the tree of the file, texts of any length taken, and its
-// numbers.
-double ParseFile(const std::string& path)
-{
-    xmlDoc* document = xmlReadFile(
-        path.c_str(), nullptr,
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-    const double sink = document ? ReadTree(xmlDocGetRootElement(document)) : 0.0;
-    xmlFreeDoc(document);
-    return sink;
 }
 
 // The best time of an import of the file, in nanoseconds; the imported
@@ -1155,11 +993,11 @@ RUD_BENCHMARK("colladaimport")
     const std::string exportedCharacterPath = stem + "_exported_character.dae";
     const std::string exportedPartPath = stem + "_exported_part.dae";
     if (!WriteColladaExportedFile(exportedPath) || !WriteColladaExportedCharacterFile(exportedCharacterPath) ||
-        !WriteColladaExportedPartFile(exportedPartPath)) {
+        !WriteColladaExportedPartFile(exportedPartPath, kPartSide)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
-    if (!CheckExportedCharacter(manager, exportedCharacterPath) || !CheckExportedPart(manager, exportedPartPath))
+    if (!CheckExportedCharacter(manager, exportedCharacterPath) || !CheckExportedPart(manager, exportedPartPath, kPartSide))
         return 1;
     CompareWithAssimp(manager, "import: exporter's layout, 8 meshes", exportedPath, 31);
     CompareWithAssimp(manager, "import: exported skinned character", exportedCharacterPath, 31);

@@ -1,15 +1,12 @@
 // Peak memory of one operation in a process of its own. The benchmark runs
-// itself again with arguments naming the operation (the child's body hands
-// them to its own code); the child resets its peak resident size, does the
-// operation once and prints how far the peak rose above what it held just
-// before. A fresh process keeps the parent's heap (freed blocks it would
-// reuse) out of the figure, and counts every allocator alike: the SDK's,
-// libxml2's and a peer's.
+// itself again with arguments naming the operation (bench/childrun.h); the
+// child resets its peak resident size, does the operation once and prints
+// how far the peak rose above what it held just before. A fresh process
+// keeps the parent's heap (freed blocks it would reuse) out of the figure,
+// and counts every allocator alike: the SDK's, libxml2's and a peer's.
 #pragma once
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/benchregistry.h"
-
-extern char** environ;
+#include "bench/childrun.h"
 
 namespace bench {
 
@@ -68,30 +63,8 @@ int PrintPeakRise(Body body)
 // the rise of the peak it printed last, or -1 when it failed.
 inline long long PeakRiseInChild(const std::vector<std::string>& args)
 {
-    std::vector<std::string> words = {"/proc/self/exe", RunningBenchmark(), kPeakChildFlag};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t child = -1;
-    const bool spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
     std::string output;
-    char buffer[256];
-    for (ssize_t got; spawned && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, size_t(got));
-    close(pipeEnds[0]);
-    int status = 1;
-    if (!spawned || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!RunInChild(kPeakChildFlag, args, output))
         return -1;
     // The figure is the last line: the operation may have printed before it.
     while (!output.empty() && output.back() == '\n')

@@ -155,19 +155,26 @@ void* DefaultCalloc(size_t count, size_t size) {
     return block ? PrepareLargeBlock(block, count * size) : nullptr;
 }
 
+bool RequestsReachKeptBlocks();
+
 void DefaultFree(void* block) {
-    if (block) {
+    if (block && RequestsReachKeptBlocks()) {
         const size_t held = malloc_usable_size(block);
         if (held >= kPopulatedBlock && Kept().Keep(block, held)) return;
     }
     std::free(block);
 }
 
-// A block that grows to a large size moves to a fresh one made ready
-// before the copy: the runtime's own growth would fault the pages it copies
-// to one by one, and keep the small pages of the block it moves.
+// A first block (block null, as a growing array asks for it) is a malloc:
+// it takes a kept block like any other large request, else every block an
+// array asks for first would come fresh while the blocks freed went on
+// filling the kept ones. A block that grows to a large size moves to a
+// fresh one made ready before the copy: the runtime's own growth would
+// fault the pages it copies to one by one, and keep the small pages of the
+// block it moves.
 void* DefaultRealloc(void* block, size_t size) {
-    if (block && size >= kPopulatedBlock) {
+    if (!block) return DefaultMalloc(size);
+    if (size >= kPopulatedBlock) {
         const size_t held = malloc_usable_size(block);
         if (held < size) {
             void* grown = DefaultMalloc(size);
@@ -183,6 +190,15 @@ void* DefaultRealloc(void* block, size_t size) {
 // Constant-initialised: valid before any dynamic initialiser of any file.
 KMemoryHooks sHooks = {&DefaultMalloc, &DefaultCalloc, &DefaultRealloc, &DefaultFree,
                        &malloc_usable_size};
+
+// Whether a later request can take a block kept now: one of the request
+// hooks in force is a default one. While an application's own hooks serve
+// every request, a block kept would stay out of reach, held by the process
+// until the bound evicted it.
+bool RequestsReachKeptBlocks() {
+    return sHooks.mMalloc == &DefaultMalloc || sHooks.mCalloc == &DefaultCalloc ||
+           sHooks.mRealloc == &DefaultRealloc;
+}
 
 KMemoryAllocator* sStringAllocator = nullptr;
 

@@ -212,6 +212,16 @@ KString KPathGetCurrentDirectory() {
     return KString(buffer.data());
 }
 
+KString KPathFixToCurrentDirectory(const char* path) {
+    if (!path || !*path || *path == '/') return KString(path ? path : "");
+    KString fixed = KPathGetCurrentDirectory();
+    if (fixed.IsEmpty()) return KString(path);
+    // The root alone ends with its separator; "//" would start a network path.
+    if (fixed.Buffer()[fixed.GetLen() - 1] != '/') fixed += '/';
+    fixed += path;
+    return fixed;
+}
+
 KString KPathGetFullPath(const char* path) {
     if (!KPathIsRelative(path))
         return KPathClean(path);

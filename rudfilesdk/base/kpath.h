@@ -57,6 +57,14 @@ KString KPathClean(const char* path);
 
 // The process's current directory; "" when it cannot be read.
 KString KPathGetCurrentDirectory();
+// path as the system opens it now, kept from a later change of the
+// current directory: a name the caller gives is meant from where the
+// program stands when it gives it. A path that does not start with '/' gets
+// the current directory before it, no part cleaned away (the system takes a
+// ".." after a link from where the link leads, which a cleaned text would
+// not); a null or empty path, one that starts with '/', and any path while
+// the current directory cannot be read stay as they are.
+KString KPathFixToCurrentDirectory(const char* path);
 // A relative path joined to the current directory, then cleaned; an absolute
 // path only cleaned.
 KString KPathGetFullPath(const char* path);

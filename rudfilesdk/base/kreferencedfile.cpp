@@ -16,7 +16,7 @@ KString KFileResolveReference(const char* folder, const char* fileName, const ch
             return path;
     }
     if (fileName && *fileName)
-        return KString(fileName);
+        return KPathIsRelative(fileName) ? KPathJoinAndClean(folder, fileName) : KString(fileName);
     return relativeName && *relativeName ? KPathJoinAndClean(folder, relativeName) : KString();
 }
 

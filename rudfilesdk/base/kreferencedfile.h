@@ -11,8 +11,9 @@
 // to a process whose working folder is another. So a reader takes the name
 // whose file is there, each read against the scene file's folder. When
 // neither finds a file, the reference stays as it was written, for the
-// caller to see what is missing: the first name as given, or the relative
-// name read against the folder, which is all it means.
+// caller to see what is missing, read against that folder when relative,
+// which is all a relative name means: left bare, it would name a file in
+// whatever folder the process stands in later.
 
 #include "rudfilesdk/base/kstring.h"
 
@@ -20,9 +21,9 @@ namespace rudsdk_20102 {
 
 // Of fileName and relativeName, in that order, the first that is not empty
 // and whose file exists (KFileExists), joined to folder when relative and
-// cleaned (KPathJoinAndClean). When neither exists: fileName as given, or,
-// when it is empty, relativeName joined and cleaned the same way; empty when
-// both are. folder is the folder of the file that holds the names, best
+// cleaned (KPathJoinAndClean). When neither exists: an absolute fileName
+// as given, a relative one joined and cleaned the same way, or, when it is
+// empty, relativeName joined and cleaned; empty when both are. folder is the folder of the file that holds the names, best
 // given absolute: a file found is then named by an absolute path.
 KString KFileResolveReference(const char* folder, const char* fileName, const char* relativeName);
 

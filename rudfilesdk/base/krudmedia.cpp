@@ -358,8 +358,8 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
         // No file could be made: a file the names already point at is taken
         // as it stands.
         if (!KFileExists(pFileName.Buffer())) {
-            const KString local = KPathJoin(KPathGetCurrentDirectory().Buffer(),
-                                            pRelativeName.Buffer());
+            // A relative name is the scene file's, never the working folder's.
+            const KString local = GetFullPath(pRelativeName.Buffer());
             if (pRelativeName.IsEmpty() || !KFileExists(local.Buffer())) return false;
             pFileName = local;
         }

@@ -37,7 +37,8 @@ protected:
 
     // The open file, null when none is open.
     KFile* GetFile() { return mFile; }
-    // The name given to the successful FileOpen; empty after FileClose.
+    // The name given to the successful FileOpen, fixed to the current
+    // folder as FileOpen fixes it: absolute. Empty after FileClose.
     const KString& GetFileName() const { return mFileName; }
     // The document a Read fills, as the scene these readers fill; null,
     // with eINVALID_DOCUMENT_HANDLE for no document or

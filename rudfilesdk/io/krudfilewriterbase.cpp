@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "rudfilesdk/base/kfilereplacement.h"
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/internal/krudwritepath.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 
@@ -13,22 +14,25 @@ KRudFileWriterBase::KRudFileWriterBase(KRudSdkManager& manager, int formatIndex)
 {
 }
 
-// The members end it all: the preparation gives the scene back, the output
-// not committed leaves the target as it was.
-KRudFileWriterBase::~KRudFileWriterBase() = default;
+// A file a good Write filled is finished as FileClose would; the members
+// end the rest: the preparation gives the scene back, an output not
+// committed leaves the target as it was.
+KRudFileWriterBase::~KRudFileWriterBase() { KRudFileWriterBase::FileClose(); }
 
 bool KRudFileWriterBase::FileCreate(const char* fileName)
 {
-    FileClose();
+    if (!FileClose())
+        return false;
     return RunGuarded(
         [&] {
-            if (!KRudCheckPathToWrite(fileName, eMISSING_FOLDERS_MADE, mError, eFILE_NOT_CREATED))
+            const KString path = KPathFixToCurrentDirectory(fileName);
+            if (!KRudCheckPathToWrite(path.Buffer(), eMISSING_FOLDERS_MADE, mError, eFILE_NOT_CREATED))
                 return false;
-            if (!mOutput.Begin(fileName)) {
-                mError.SetLastError(eFILE_NOT_CREATED, KFileCreateFailure(fileName, errno).Buffer());
+            if (!mOutput.Begin(path.Buffer())) {
+                mError.SetLastError(eFILE_NOT_CREATED, KFileCreateFailure(path.Buffer(), errno).Buffer());
                 return false;
             }
-            mFileName = fileName;
+            mFileName = path;
             return true;
         },
         [&] { mOutput.Abandon(); });

@@ -4,14 +4,17 @@
 // KRudFileWriterBase: the output file and the scene preparation of the
 // writers that write one file by name (Collada, OBJ, DXF, 3DS).
 //
-// FileCreate checks the name as the system will open it, makes the
-// folders it needs and begins a KRudFileOutput for it: everything a Write
-// puts goes to a private file. Write ends with FinishWrite, which flushes
-// and closes that file and says whether every byte reached it; FileClose
-// then puts the file in the target's place (or writes it into a device or
-// a pipe there), only after a Write that succeeded. A failed, cut
-// short or missing Write, FileClose after it and the destructor of a
-// writer left open all leave the target as it was, with no private file.
+// FileCreate fixes a relative name to the current folder at once, checks
+// the name as the system will open it, makes the folders it needs and
+// begins a KRudFileOutput for it: everything a Write puts goes to a private
+// file beside the target, and whatever the writer puts beside the output
+// goes to the target's folder, wherever the program goes meanwhile. Write
+// ends with FinishWrite, which flushes and closes that file and says
+// whether every byte reached it; FileClose then puts the file in the
+// target's place (or writes it into a device or a pipe there), only after a
+// Write that succeeded, and so do another FileCreate and the destructor of
+// a writer left open (krudwriter.h). A failed, cut short or missing Write
+// leaves the target as it was, with no private file.
 //
 // PreprocessScene and PostprocessScene bracket the changes a writer makes
 // to the caller's scene with one KRudScenePreparation: the first
@@ -40,11 +43,15 @@ class KRudScene;
 
 class KRudFileWriterBase : public KRudWriter {
 public:
-    // Discards an output not committed and restores a scene still prepared.
+    // Finishes a file still open (FileClose) and restores a scene still
+    // prepared.
     ~KRudFileWriterBase() override;
 
-    // Closes a file still open (FileClose), creates every missing folder of
-    // the name and begins the output; the name is kept on success. False,
+    // Finishes a file still open (FileClose: false, with its error, when a
+    // file a Write filled cannot be put in place, and nothing else is
+    // done), fixes a relative name to the current folder
+    // (KPathFixToCurrentDirectory), creates every missing folder of the
+    // name and begins the output; the name is kept on success. False,
     // with eFILE_NOT_CREATED and a text that names the path and the
     // system's reason, when no file can be made there; a name that names
     // no file (empty, a folder's, one whose last part is "." or "..", one
@@ -82,7 +89,8 @@ protected:
     // be read as the preparation left it.
     bool IsPreparedByCaller(const KRudScene& scene) const { return mPreparation.Prepares(scene); }
 
-    // The name given to the successful FileCreate; empty after FileClose.
+    // The name given to the successful FileCreate, fixed to the current
+    // folder as it was then; empty after FileClose.
     const KString& GetFileName() const { return mFileName; }
     // Where Write puts the file's content.
     KRudFileOutput& GetOutput() { return mOutput; }

@@ -1,6 +1,7 @@
 #include "rudfilesdk/io/krudimporter.h"
 
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/io/internal/krudimportstate.h"
 #include "rudfilesdk/io/internal/krudiofileinfo.h"
@@ -83,8 +84,10 @@ bool KRudImporter::Initialize(const char* fileName, int format)
     Reset();
     return RunGuarded(
         [&] {
-            mImportState->mFormatIndex = format < 0 ? DetectFileFormat(fileName) : format;
-            SetFileName(fileName);
+            const KString fixed = KPathFixToCurrentDirectory(fileName);
+            const char* name = fileName ? fixed.Buffer() : nullptr;
+            mImportState->mFormatIndex = format < 0 ? DetectFileFormat(name) : format;
+            SetFileName(name);
             return Open();
         },
         [this] { ReleaseReader(); });

@@ -49,7 +49,9 @@ class KRudImporter : public KRudIO {
 public:
     // Resets the importer, takes format (a negative one is detected from
     // the name) and the name, and opens the file. The reader stays open on
-    // success.
+    // success. A relative name is fixed to the current folder at once
+    // (KPathFixToCurrentDirectory): GetFileName and the document's source
+    // URL name the file read, wherever the program goes next.
     virtual bool Initialize(const char* fileName, int format = -1);
     // Initialize with the stream's file name; the stream is not kept.
     virtual bool InitializeFromStream(KFile* stream, int format);

@@ -58,7 +58,12 @@ void KRudReader::GetVersion(int& major, int& minor, int& revision)
 
 bool KRudReader::FileOpenWithFlags(const char* fileName, int flags)
 {
-    return RunGuarded([&] { return DoFileOpenWithFlags(fileName, flags); }, [this] { DoFileClose(); });
+    return RunGuarded(
+        [&] {
+            const KString fixed = KPathFixToCurrentDirectory(fileName);
+            return DoFileOpenWithFlags(fileName ? fixed.Buffer() : nullptr, flags);
+        },
+        [this] { DoFileClose(); });
 }
 
 bool KRudReader::FileOpenStream(KFile* stream)
@@ -68,7 +73,12 @@ bool KRudReader::FileOpenStream(KFile* stream)
 
 bool KRudReader::FileOpen(const char* fileName)
 {
-    return RunGuarded([&] { return DoFileOpen(fileName); }, [this] { DoFileClose(); });
+    return RunGuarded(
+        [&] {
+            const KString fixed = KPathFixToCurrentDirectory(fileName);
+            return DoFileOpen(fileName ? fixed.Buffer() : nullptr);
+        },
+        [this] { DoFileClose(); });
 }
 
 bool KRudReader::FileClose()
@@ -98,7 +108,7 @@ bool KRudReader::DoFileOpenStream(KFile* stream)
     if (!stream)
         return false;
     RemoveTemporaryFile();
-    const KString name = stream->GetFileName();
+    const KString name = KPathFixToCurrentDirectory(stream->GetFileName().Buffer());
     if (KFileExists(name.Buffer())) {
         delete stream;
         return DoFileOpen(name.Buffer());

@@ -15,6 +15,12 @@
 // or the caller's, in GetError. Warnings never fail anything: they
 // accumulate in the warning text (KRudWarnings).
 //
+// A file named by a relative name is the one it names when it is opened:
+// FileOpen, FileOpenWithFlags and FileOpenStream fix the name to the
+// current folder at once (KPathFixToCurrentDirectory), so a reader resolves
+// every name the file holds (maps, material libraries, media) against the
+// file's own folder, whatever folder the program stands in later.
+//
 // No exception leaves a public operation. Each one that works runs its
 // format's work, the protected Do... operation of the same name, through
 // RunGuarded: an exception (memory that ran out) fails it with

@@ -11,9 +11,19 @@
 // Write of another scene meanwhile prepares that one for itself and gives
 // it back as it ends, the prepared one left as it is. A file holds one
 // Write: another before FileClose fails with eFILE_NOT_CREATED and leaves
-// the file as it is. Like a reader, a writer is a plain heap object
-// deleted by whoever holds it, in any state: a writer deleted with the
-// scene still prepared gives it back.
+// the file as it is. A FileCreate while a file is open finishes that file
+// first, as FileClose does: the file of a Write that succeeded takes its
+// place, any other is dropped. Like a reader, a writer is a plain heap
+// object deleted by whoever holds it, in any state: a writer deleted with
+// the scene still prepared gives it back, and one deleted with a file open
+// finishes it as FileClose would, with no one to tell whether that failed
+// (a caller who needs to know calls FileClose first).
+//
+// A relative name given to FileCreate names the file from the current
+// folder at that call: the file, its private copy while it is written,
+// what a writer puts beside it (a material library, copies of textures,
+// a media folder) and the final rename all go there, wherever the program
+// goes before FileClose.
 //
 // What a caller must not do: destroy an object of a scene while it is
 // prepared, nor pass a scene that is gone to a call that writes or
@@ -68,7 +78,9 @@ public:
     KRudWriter(const KRudWriter&) = delete;
     KRudWriter& operator=(const KRudWriter&) = delete;
 
-    // Creates the file and writes its header. A file that cannot be
+    // Finishes a file still open (above), then creates the file and writes
+    // its header. When a file a Write filled cannot take its place, FileCreate
+    // fails with FileClose's error and begins no other. A file that cannot be
     // created fails with eFILE_NOT_CREATED and a text that names the path
     // and the system's reason, in every writer, and a path that names no
     // file (its last part "." or "..", through a part that is no folder) is

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kmemory_test_hooks.h"
 #include "rudfilesdk/base/internal/kmemorypoison.h"
@@ -136,6 +138,57 @@ TEST(KMemoryTest, FreedLargeBlocksCountAsKeptUntilTakenAgain) {
     ASSERT_NE(again, nullptr);
     EXPECT_LT(KMemoryKeptBytes(), withBlock);
     KFree(again);
+}
+
+// A large block freed is taken by the next request of its size, whichever
+// of the three calls makes it and whichever asks again: a growing array
+// asks for its first block as a realloc of no block.
+TEST(KMemoryTest, AFreedLargeBlockIsTakenByTheNextRequestOfItsSize) {
+    // A size no other test asks for, so that no other kept block fits it
+    // better.
+    const size_t size = (size_t(3) << 20) + 4321;
+    const struct {
+        const char* mName;
+        void* (*mRequest)(size_t);
+        bool mZeroed;
+    } calls[] = {
+        {"malloc", [](size_t bytes) { return KMalloc(bytes); }, false},
+        {"realloc of no block", [](size_t bytes) { return KRealloc(nullptr, bytes); }, false},
+        {"calloc", [](size_t bytes) { return KCalloc(bytes, 1); }, true},
+    };
+    for (const auto& making : calls) {
+        for (const auto& taking : calls) {
+            SCOPED_TRACE(std::string(making.mName) + " then " + taking.mName);
+            auto* block = static_cast<unsigned char*>(making.mRequest(size));
+            ASSERT_NE(block, nullptr);
+            std::memset(block, 3, size);
+            KFree(block);
+            auto* again = static_cast<unsigned char*>(taking.mRequest(size));
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again, block);
+            if (taking.mZeroed) {
+                EXPECT_EQ(again[0], 0);
+                EXPECT_EQ(again[size - 1], 0);
+            }
+            KFree(again);
+        }
+    }
+}
+
+// While an application's hooks serve every request, none could take a
+// block the default free kept: it goes back to the runtime.
+TEST(KMemoryTest, NoBlockIsKeptThatNoRequestCanTake) {
+    const KMemoryHooks previous =
+        KSetMemoryHooks({[](size_t size) { return std::malloc(size); },
+                         [](size_t count, size_t size) { return std::calloc(count, size); },
+                         [](void* block, size_t size) { return std::realloc(block, size); }, nullptr, nullptr});
+    const size_t size = size_t(200) << 10;
+    const size_t kept = KMemoryKeptBytes();
+    KFree(KMalloc(size));
+    KFree(KCalloc(size, 1));
+    KFree(KRealloc(nullptr, size));
+    EXPECT_EQ(KMemoryKeptBytes(), kept);
+    KSetMemoryHooks(previous);
 }
 
 TEST(KMemoryTest, StrDup) {

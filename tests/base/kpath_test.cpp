@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/base/kcurrentfolder.h"
+
 namespace rudsdk_20102 {
 namespace {
 
@@ -96,6 +98,30 @@ TEST(KPathTest, GetRelativeFilePathAndFullPath) {
     EXPECT_EQ(current, Str(KPathClean(current.c_str())));
     EXPECT_EQ(Str(KPathGetFullPath("x/./y")), current == "/" ? "/x/y" : current + "/x/y");
     EXPECT_EQ(Str(KPathGetFullPath("/p/../q")), "/q");
+}
+
+// A name fixed to the current directory opens the same file after the
+// program moved elsewhere: nothing of it is cleaned away, the root gets no
+// second separator, and what names no relative path stays as it is.
+TEST(KPathTest, FixToCurrentDirectoryKeepsTheNameAsTheSystemOpensIt) {
+    const struct {
+        const char* mFolder;
+        const char* mPath;
+        std::string mFixed;
+    } cases[] = {
+        {"/tmp", "a/../b.obj", "/tmp/a/../b.obj"},
+        {"/tmp", "./x\\y.png", "/tmp/./x\\y.png"},
+        {"/tmp", "c:/maps/x.png", "/tmp/c:/maps/x.png"},
+        {"/", "scene.rud", "/scene.rud"},
+        {"/", "//srv/x", "//srv/x"},
+        {"/tmp", "/abs/../x.rud", "/abs/../x.rud"},
+        {"/tmp", "", ""},
+    };
+    for (const auto& c : cases) {
+        const KCurrentFolder current(c.mFolder);
+        EXPECT_EQ(Str(KPathFixToCurrentDirectory(c.mPath)), c.mFixed) << c.mFolder << " " << c.mPath;
+    }
+    EXPECT_EQ(Str(KPathFixToCurrentDirectory(nullptr)), "");
 }
 
 TEST(KPathTest, FolderFileNameAndExtension) {

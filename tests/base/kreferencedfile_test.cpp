@@ -1,6 +1,7 @@
 // The file a scene file's two names of another file find: the recorded name
 // while its file is there, the name relative to the scene file's folder once
-// the tree moved, and the names as written when neither finds anything.
+// the tree moved, and the names as written, a relative one read against the
+// folder and never the working folder, when neither finds anything.
 
 #include "rudfilesdk/base/kreferencedfile.h"
 
@@ -40,7 +41,7 @@ TEST(KFileResolveReferenceTest, TheFirstNameWhoseFileIsThereElseTheNamesAsWritte
         {"a relative recorded name is the folder's", "beside.png", "", root + "/scene/beside.png"},
         {"a relative name alone", "", "../maps//./wood.png", root + "/maps/wood.png"},
         {"nothing there: the recorded name as written", gone + "//", "../maps/missing.png", gone + "//"},
-        {"nothing there: a relative recorded name as written", "missing.png", "", "missing.png"},
+        {"nothing there: a relative recorded name read against the folder", "missing.png", "", root + "/scene/missing.png"},
         {"nothing there but a relative name", "", "../maps/missing.png", root + "/maps/missing.png"},
         {"a folder is no file", root + "/maps", "../maps", root + "/maps"},
         {"no names", "", "", ""},

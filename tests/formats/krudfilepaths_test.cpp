@@ -6,7 +6,9 @@
 // into a missing folder is written there or refused, as the writer
 // documents, never elsewhere. A device or a pipe at the path is written
 // into and stays what it was, with nothing beside it; a link to a file is
-// written where it leads.
+// written where it leads. A relative path names the file from where the
+// program stood at FileCreate, and a file a Write filled is finished by
+// another FileCreate or the writer's end.
 // The importer refuses a missing file and a folder in every format as a
 // file it could not open.
 
@@ -299,6 +301,72 @@ TEST_P(KWriterPathTest, APathIntoAMissingFolderIsWrittenThereOrRefused)
         EXPECT_EQ(outcome.mError, KRudWriter::eFILE_NOT_CREATED);
         EXPECT_TRUE(Contents(mFolder.Path("")).empty());
     }
+}
+
+// A relative path names the file from where the program stood at
+// FileCreate: the program moving elsewhere before Write and FileClose
+// changes nothing. The file, and whatever the writer puts beside it,
+// land where they land for the absolute path, nothing lands in the new
+// working folder, and no private copy is left anywhere.
+TEST_P(KWriterPathTest, ARelativePathNamesTheFileFromWhereTheProgramStoodAtFileCreate)
+{
+    const std::string name = "scene." + GetParam().mExtension;
+    for (const char* folder : {"plain", "given", "moved"})
+        fs::create_directory(mFolder.Path(folder));
+    TexturesWithImages(mFolder.Path("images"));
+    ASSERT_TRUE(CreateAndWrite(mFolder.Path("plain/" + name)).mWritten);
+
+    KWriteOutcome outcome;
+    {
+        const KCurrentFolder given(mFolder.Path("given"));
+        outcome = Write(name, [&](const auto& writeAndClose) {
+            const KCurrentFolder moved(mFolder.Path("moved"));
+            writeAndClose();
+        });
+    }
+    EXPECT_TRUE(outcome.mWritten && outcome.mClosed) << outcome.mErrorText;
+    const auto names = [&](const char* folder) {
+        std::vector<std::string> found;
+        for (const auto& [path, content] : Contents(mFolder.Path(folder)))
+            found.push_back(path);
+        return found;
+    };
+    EXPECT_EQ(names("given"), names("plain"));
+    EXPECT_TRUE(names("moved").empty());
+    EXPECT_EQ(NodeNames(mFolder.Path("given/" + name)), NodeNames(mFolder.Path("plain/" + name)));
+    for (const auto& [path, content] : Contents(mFolder.Path("")))
+        EXPECT_NE(fs::path(path).filename().string()[0], '.') << path;
+}
+
+// A file a Write filled is never dropped: another FileCreate finishes it
+// first, as FileClose does, and so does the writer's end; each file then
+// holds the whole scene, and no private copy is left.
+TEST_P(KWriterPathTest, AWrittenFileIsFinishedByAnotherFileCreateAndByTheWritersEnd)
+{
+    // Every file is "scene" in a folder of its own: readers may name a
+    // node after the file.
+    const std::string name = "/scene." + GetParam().mExtension;
+    for (const char* folder : {"plain", "first", "second"})
+        fs::create_directory(mFolder.Path(folder));
+    ASSERT_TRUE(CreateAndWrite(mFolder.Path("plain") + name).mWritten);
+    const std::vector<std::string> nodes = NodeNames(mFolder.Path("plain") + name);
+    ASSERT_FALSE(nodes.empty());
+
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    std::unique_ptr<KRudWriter> writer = MakeWriter(GetParam(), *mManager, *exporter);
+    KRudStreamOptions* options = writer->GetWriteOptions();
+    ASSERT_TRUE(writer->FileCreate((mFolder.Path("first") + name).c_str()));
+    EXPECT_TRUE(writer->Write(mScene, options));
+    EXPECT_TRUE(writer->FileCreate((mFolder.Path("second") + name).c_str()))
+        << writer->GetError().GetLastErrorString();
+    EXPECT_EQ(NodeNames(mFolder.Path("first") + name), nodes);
+    EXPECT_TRUE(writer->Write(mScene, options)) << writer->GetError().GetLastErrorString();
+    writer.reset();
+    EXPECT_EQ(NodeNames(mFolder.Path("second") + name), nodes);
+    options->Destroy();
+    exporter->Destroy();
+    for (const auto& [path, content] : Contents(mFolder.Path("")))
+        EXPECT_NE(fs::path(path).filename().string()[0], '.') << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, KWriterPathTest, ::testing::ValuesIn(EveryWriterRow()), EveryWriterRowName);

@@ -130,6 +130,18 @@ TEST_F(FileWriterBaseTest, AWrittenFileTakesTheTargetsPlaceOnlyAtFileClose)
     EXPECT_FALSE(mWriter->IsFileOpen());
     EXPECT_EQ(KScratchFolder::Content(path), "content\n");
     EXPECT_EQ(std::filesystem::directory_iterator(mFolder.Path("new/folder"))->path().filename(), "out.txt");
+
+    // Another FileCreate, and the writer's end, finish a file a good Write
+    // filled as FileClose does.
+    const std::string again = mFolder.Path("new/folder/again.txt");
+    const std::string last = mFolder.Path("new/folder/last.txt");
+    ASSERT_TRUE(mWriter->FileCreate(again.c_str()));
+    ASSERT_TRUE(mWriter->Write(mScene, nullptr));
+    ASSERT_TRUE(mWriter->FileCreate(last.c_str()));
+    EXPECT_EQ(KScratchFolder::Content(again), "content\n");
+    ASSERT_TRUE(mWriter->Write(mScene, nullptr));
+    mWriter.reset();
+    EXPECT_EQ(KScratchFolder::Content(last), "content\n");
 }
 
 TEST_F(FileWriterBaseTest, WithoutASuccessfulWriteTheOldFileStaysAndNothingIsLeft)
@@ -157,11 +169,12 @@ TEST_F(FileWriterBaseTest, WithoutASuccessfulWriteTheOldFileStaysAndNothingIsLef
         EXPECT_EQ(KScratchFolder::Content(path), "old");
         EXPECT_EQ(FolderNames(), std::vector<std::string>{"out.txt"});
     }
-    // A writer destroyed open discards its output as well.
+    // A writer destroyed open without a good write discards its output as
+    // well.
     {
         KTextWriter writer(*mManager);
         ASSERT_TRUE(writer.FileCreate(path.c_str()));
-        ASSERT_TRUE(writer.Write(mScene, nullptr));
+        EXPECT_FALSE(writer.Write(notAScene, nullptr));
     }
     EXPECT_EQ(KScratchFolder::Content(path), "old");
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"out.txt"});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 using namespace rudsdk_20102;
 
 namespace {
+
+// A relative name as the importer keeps and opens it: fixed to the folder
+// the program stood in when it gave the name.
+std::string Here(const std::string& name) { return std::filesystem::current_path().string() + "/" + name; }
 
 // What the scripted reader answers, and the log of what it was asked.
 struct KReaderScript {
@@ -245,7 +250,7 @@ TEST_F(KRudImporterTest, AReaderThatCannotOpenGivesItsCodeOrSeven)
         EXPECT_EQ(mImporter->GetLastErrorID(), c.mCode);
         EXPECT_EQ(mImporter->GetLastErrorString(), mScript.mOpenErrorText);
         // The reader is gone at once and asked nothing more.
-        EXPECT_EQ(mScript.mCalls, (std::vector<std::string>{"open model.tst 0", "delete"}));
+        EXPECT_EQ(mScript.mCalls, (std::vector<std::string>{"open " + Here("model.tst") + " 0", "delete"}));
     }
 }
 
@@ -313,11 +318,11 @@ TEST_F(KRudImporterTest, InitializeOpensInOrderAndReplacesTheReader)
 {
     ASSERT_TRUE(mImporter->Initialize("model.tst"));
     EXPECT_EQ(mScript.mCalls,
-              (std::vector<std::string>{"open model.tst 0", "axis", "statistics", "version"}));
+              (std::vector<std::string>{"open " + Here("model.tst") + " 0", "axis", "statistics", "version"}));
     ASSERT_TRUE(mImporter->Initialize("other.tst"));
     EXPECT_EQ(mScript.mCreated, 2);
     EXPECT_EQ(mScript.mCalls[4], "delete");
-    EXPECT_EQ(mImporter->GetFileName(), "other.tst");
+    EXPECT_EQ(mImporter->GetFileName(), Here("other.tst").c_str());
 }
 
 TEST_F(KRudImporterTest, AStreamIsOpenedByItsFileName)
@@ -412,7 +417,7 @@ TEST_F(KRudImporterImportTest, TheWholeRoadInOrder)
     mImporter->Destroy();
     mImporter = nullptr;
     EXPECT_EQ(mScript.mCalls,
-              (std::vector<std::string>{"open model.tst 0", "axis", "statistics", "version",
+              (std::vector<std::string>{"open " + Here("model.tst") + " 0", "axis", "statistics", "version",
                                         "options parsed", "read walk run", "delete"}));
 }
 
@@ -516,7 +521,7 @@ TEST_F(KRudImporterImportTest, TheSceneNamesItsSourceFileEvenAfterAFailedRead)
 {
     ASSERT_TRUE(mImporter->Initialize("dir/./sub/../model.tst"));
     ASSERT_TRUE(mImporter->Import(mScene));
-    EXPECT_EQ(SceneInfoText("SrcDocumentUrl"), "dir/model.tst");
+    EXPECT_EQ(SceneInfoText("SrcDocumentUrl"), Here("dir/model.tst").c_str());
 
     KRudScene* other = KRudScene::Create(mManager.get(), "other");
     mScript.mReads = false;
@@ -547,7 +552,7 @@ TEST_F(KRudImporterImportTest, TheFilesDocumentInformationMergesIntoTheScene)
     ASSERT_TRUE(mImporter->Import(mScene));
     ASSERT_NE(mScene->GetDocumentInfo(), nullptr);
     EXPECT_EQ(mScene->GetDocumentInfo()->mTitle, "From the file");
-    EXPECT_EQ(SceneInfoText("SrcDocumentUrl"), "model.tst");
+    EXPECT_EQ(SceneInfoText("SrcDocumentUrl"), Here("model.tst").c_str());
 }
 
 TEST_F(KRudImporterImportTest, TheReadersWarningsReplaceTheImportersOwn)

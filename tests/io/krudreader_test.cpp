@@ -189,7 +189,8 @@ TEST_F(KRudReaderTest, BaseBehaviourAndErrorTexts)
     reader.GetVersion(major, minor, revision);
     EXPECT_EQ(major + minor + revision, 0);
     EXPECT_TRUE(reader.FileOpenWithFlags("name.rud", KRudReader::eREAD_AXIS_INFO));
-    EXPECT_EQ(reader.mOpenedName, "name.rud");
+    // A relative name is fixed to the current folder as it is opened.
+    EXPECT_EQ(reader.mOpenedName, std::filesystem::current_path().string() + "/name.rud");
     EXPECT_FALSE(reader.GetAxisInfo(nullptr, nullptr));
     EXPECT_FALSE(reader.GetStatistics(nullptr));
     EXPECT_EQ(reader.GetLastErrorID(), -1);

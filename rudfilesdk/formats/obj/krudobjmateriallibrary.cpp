@@ -8,6 +8,7 @@
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kconfinedfile.h"
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/formats/obj/internal/krudobjstatements.h"
@@ -370,6 +371,16 @@ bool KRudObjMaterialLibrary::CreateMaterial(KRudSdkManager& manager, KRudScene& 
         KRudTexture* made = MakeTexture(manager, scene, textureName.Buffer(), map);
         if (!made)
             continue;
+        // The name stays for the caller to see what is missing; the image
+        // is never looked for in the working folder.
+        if (!KFileExists(map.mPath.Buffer())) {
+            StartWarning(warnings, definition->mName);
+            warnings += ": the image \"";
+            warnings += KRudQuotedText(map.mFile);
+            warnings += "\" of its \"";
+            warnings += keyword;
+            warnings += "\" map is not there\n";
+        }
         if (c == 0)
             texture = made;
         else

@@ -376,17 +376,16 @@ void KRudReaderObj::ReadSmoothingGroup(const KRudObjStatement& statement)
 
 void KRudReaderObj::ReadMaterialLibraries(const KRudObjStatement& statement)
 {
-    // A library is looked for beside the OBJ file first, then as named;
-    // "\" parts its path as "/" does (files written on Windows).
+    // A relative library name is the OBJ file's, looked for beside it and
+    // never in the working folder; "\" parts its path as "/" does (files
+    // written on Windows).
     const KString folder = KPathGetFolder(GetFileName().Buffer());
     bool loaded = *statement.mArgument != '\0';
     for (char* name = statement.mArgument; *name;) {
         char* nameEnd = const_cast<char*>(KRudObjSkipWord(name));
         const char saved = *nameEnd;
         *nameEnd = '\0';
-        const KString named = KPathClean(name);
-        const KString beside = KPathJoinAndClean(folder.Buffer(), name);
-        if (!mLibrary->Load(beside.Buffer()) && (beside == named || !mLibrary->Load(named.Buffer())))
+        if (!mLibrary->Load(KPathJoinAndClean(folder.Buffer(), name).Buffer()))
             loaded = false;
         *nameEnd = saved;
         name = const_cast<char*>(KRudObjSkipBlanks(nameEnd));

@@ -67,7 +67,9 @@ KRudWriterObj::KRudWriterObj(KRudSdkManager& manager, int formatIndex)
 {
 }
 
-KRudWriterObj::~KRudWriterObj() = default;
+// The library goes with the OBJ file: both are finished here, while the
+// library's output is still there.
+KRudWriterObj::~KRudWriterObj() { FileClose(); }
 
 bool KRudWriterObj::FileClose()
 {

@@ -494,6 +494,7 @@ TEST_F(Reader3dsTest, NamesLongerThanTheirFieldsReadWholeWithAWarning)
     const std::string mesh = TexturedTriangleChunk("LongBoxName", "DefaultMaterial_0");
     const std::string path = mFolder.Path("names.3ds");
     KScratchFolder::SetContent(path, Chunk(M3DMAGIC, Chunk(MDATA, textured + unterminated + mesh)));
+    KScratchFolder::SetContent(mFolder.Path("brickwall.png"), ImageBytes("brick"));
     ASSERT_TRUE(ReadSeed(path)) << mErrorText;
 
     KRudNode* node = Node("LongBoxName");
@@ -529,6 +530,9 @@ TEST_F(Reader3dsTest, SpecularAndBumpMapsShowOnTheirChannelsAndOtherMapsAreWarne
     const std::string mesh = TexturedTriangleChunk("Panel", "Skin");
     const std::string path = mFolder.Path("maps.3ds");
     KScratchFolder::SetContent(path, Chunk(M3DMAGIC, Chunk(MDATA, material + mesh)));
+    // The images are there: the warnings name only the maps left out.
+    for (const char* image : {"color.png", "shine.png", "relief.png", "mask.png"})
+        KScratchFolder::SetContent(mFolder.Path(image), ImageBytes(image));
     ASSERT_TRUE(ReadSeed(path)) << mErrorText;
 
     KRudNode* node = Node("Panel");
@@ -825,6 +829,7 @@ TEST_F(Reader3dsTest, DamagedRecordsImportTheirSoundPartWithWarnings)
     cube.mGroups = {{"RED", {0, 99, 2}}};
     FileBuilder file;
     file.Material("RED", "RED.TGA").Mesh(cube).Node(NodeRecipe{"BOX"}).UnknownChunks("BOX", "RED");
+    KScratchFolder::SetContent(mFolder.Path("RED.TGA"), "image");
     ASSERT_TRUE(Read(file)) << mErrorText;
     KRudMesh* mesh = Mesh("BOX");
     ASSERT_NE(mesh, nullptr);
@@ -966,7 +971,8 @@ TEST_F(Reader3dsTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
         const auto* texture = static_cast<const KRudTexture*>(
             wood->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0));
         ASSERT_NE(texture, nullptr);
-        EXPECT_STREQ(texture->GetFileName(), "WOOD.TGA");
+        // Found nowhere, the map's image is named from the file's folder.
+        EXPECT_EQ(texture->GetFileName(), mFolder.Path("WOOD.TGA"));
         // The mesh's material view, which writers read, leads to the clone.
         KRudLayerElementMaterial* element = tri->GetMesh()->GetLayer(0)->GetMaterials();
         ASSERT_NE(element, nullptr);

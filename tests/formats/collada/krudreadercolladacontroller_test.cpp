@@ -14,6 +14,8 @@
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "tests/formats/collada/krudcolladareadfixture.h"
+#include "tests/formats/support/klargestrequest.h"
+#include "tests/formats/support/kruddescribescene.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {
@@ -245,6 +247,93 @@ TEST_F(KColladaControllerTest, EveryUseOfAMeshHasItsOwn)
             EXPECT_EQ(std::count(meshes.begin(), meshes.end(), mesh), 0) << c << " " << use.node;
             meshes.push_back(mesh);
         }
+    }
+}
+
+// A geometry that no controller uses goes to the node that instances it,
+// not copied, whatever the document holds beside it: an empty controller
+// library, or a skin of another geometry. The plain mesh is the read's only
+// large blocks but for its text: a copy would ask for them again.
+TEST_F(KColladaControllerTest, AMeshNoControllerUsesIsNotCopied)
+{
+    enum class Controllers { eNONE, eEMPTY_LIBRARY, eSKIN_OF_THE_OTHER };
+    const struct {
+        const char* name;
+        Controllers controllers;
+    } cases[] = {{"none", Controllers::eNONE},
+                 {"an empty library", Controllers::eEMPTY_LIBRARY},
+                 {"a skin of the other geometry", Controllers::eSKIN_OF_THE_OTHER}};
+    // 64 x 64 points in 7,938 triangles: its points and corners each take
+    // more than the blocks counted.
+    constexpr int kSide = 64;
+    constexpr size_t kCounted = size_t(64) << 10;
+    std::string points, corners;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x)
+            points += std::to_string(x) + " " + std::to_string(y) + " " + std::to_string((x * y) % 7) + " ";
+    }
+    for (int y = 0; y + 1 < kSide; ++y) {
+        for (int x = 0; x + 1 < kSide; ++x) {
+            const int p = y * kSide + x;
+            for (int corner : {p, p + 1, p + kSide + 1, p, p + kSide + 1, p + kSide})
+                corners += std::to_string(corner) + " ";
+        }
+    }
+    // Of the plain node's mesh, or of the whole scene.
+    const auto describe = [](KRudScene& scene, bool plainOnly) {
+        std::vector<std::string> lines = DescribeScene(scene);
+        if (plainOnly)
+            lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                       [](const std::string& line) { return line.find("'plain'") == std::string::npos; }),
+                        lines.end());
+        return lines;
+    };
+    std::vector<std::string> without, plainWithout;
+    int requestsWithout = 0;
+    for (const auto& c : cases) {
+        Restart();
+        KColladaDocument document;
+        document.Asset();
+        xmlNode* geometries = document.Add("library_geometries");
+        AddGroup(AddMesh(geometries, "plain", points.c_str()), "triangles", {{"VERTEX", "#plain-vertices", 0}},
+                 {corners.c_str()}, {{"count", std::to_string(2 * (kSide - 1) * (kSide - 1)).c_str()}});
+        AddCube(geometries, "base", 1.0);
+        if (c.controllers != Controllers::eNONE) {
+            xmlNode* controllers = document.Add("library_controllers");
+            if (c.controllers == Controllers::eSKIN_OF_THE_OTHER)
+                AddSkin(controllers, "skin", "#base", CubeSkin());
+        }
+        xmlNode* visualScene = document.VisualScene("scene");
+        xmlNode* hip = Add(visualScene, "node", {{"id", "hip"}, {"type", "JOINT"}});
+        Add(hip, "node", {{"id", "knee"}, {"type", "JOINT"}});
+        Add(Add(visualScene, "node", {{"id", "plain"}}), "instance_geometry", {{"url", "#plain"}});
+        const bool skinned = c.controllers == Controllers::eSKIN_OF_THE_OTHER;
+        Add(Add(visualScene, "node", {{"id", "body"}}), skinned ? "instance_controller" : "instance_geometry",
+            {{"url", skinned ? "#skin" : "#base"}});
+        document.Scene({"#scene"});
+        const std::string path = Path("two.dae");
+        ASSERT_TRUE(document.Save(path));
+        int requests = 0;
+        {
+            KLargestRequest counting(kCounted);
+            ASSERT_TRUE(ReadFile(path, mScene)) << c.name;
+            requests = KLargestRequest::Counted();
+        }
+        EXPECT_FALSE(HasError()) << c.name;
+        ASSERT_NE(Find("plain"), nullptr);
+        EXPECT_EQ(Find("plain")->GetMesh()->GetPolygonCount(), 2 * (kSide - 1) * (kSide - 1)) << c.name;
+        if (c.controllers == Controllers::eNONE) {
+            without = describe(*mScene, false);
+            plainWithout = describe(*mScene, true);
+            requestsWithout = requests;
+            EXPECT_GT(requestsWithout, 0);
+            continue;
+        }
+        EXPECT_EQ(requests, requestsWithout) << c.name;
+        EXPECT_EQ(DiffDescriptions(skinned ? plainWithout : without, describe(*mScene, skinned)),
+                  std::vector<std::string>())
+            << c.name;
+        EXPECT_EQ(SkinOf(*Find("body")) != nullptr, skinned) << c.name;
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F(KColladaDocumentsTest, ConformingDocumentsReadToTheScenesTheyDescribe)
              const KRudVector2 kept = uvs->GetDirectArray().GetAt(uvs->GetIndexArray().GetAt(4));
              EXPECT_EQ(std::vector<double>({lost[0], lost[1], kept[0], kept[1]}), std::vector<double>({0, 0, 1, 1}));
          }},
-        {"shading_blinn_texture_diffuse.dae", {}, [](KRudScene& scene) {
+        {"shading_blinn_texture_diffuse.dae", {"Warning: The image \"duck.png\""}, [](KRudScene& scene) {
              // A Phong naming Blinn, every parameter on its property, the
              // texture of the colourless diffuse on "DiffuseColor".
              const KRudSurfaceMaterial& duck = OnlyMaterial(scene, "duck");
@@ -122,7 +122,7 @@ TEST_F(KColladaDocumentsTest, ConformingDocumentsReadToTheScenesTheyDescribe)
              EXPECT_EQ(KRudGet<double>(duck.FindProperty("ShininessExponent")), 40.0);
              EXPECT_EQ(KRudGet<double>(duck.FindProperty("ReflectionFactor")), 0.5);
          }},
-        {"shading_constant_emission.dae", {}, [](KRudScene& scene) {
+        {"shading_constant_emission.dae", {"Warning: The image \"glow.png\""}, [](KRudScene& scene) {
              // Lamberts naming Constant: the emission's texture, or its
              // colour, on "EmissiveColor".
              const KRudSurfaceMaterial& lamp = OnlyMaterial(scene, "lampNode");

@@ -232,8 +232,9 @@ TEST_F(KColladaShadingTest, ATextureIsNamedAfterItsImage)
 
 // An image's URI names its file: a "file:" URI whose authority is empty or
 // "localhost", or a reference relative to the document, with or without
-// "./", escapes decoded. Only a URI that names no local file is warned of,
-// with its path.
+// "./", escapes decoded. A URI that names no local file is warned of, with
+// its path, and so is a relative one whose image is not beside the document
+// (it is never looked for in the working folder).
 TEST_F(KColladaShadingTest, ImageUrisBecomePathsAndOnlyThoseOfNoLocalFileAreWarnedOf)
 {
     const std::string beside = KPathGetTempDirectory().Buffer();
@@ -256,11 +257,11 @@ TEST_F(KColladaShadingTest, ImageUrisBecomePathsAndOnlyThoseOfNoLocalFileAreWarn
         {"./{name}", "{image}", false},
         {"{name%}", "{image}", false},
         {"file:///D|/maps/a.png", "D:/maps/a.png", false},
-        {"file://maps/a.png", besideDocument("maps/a.png"), false},
-        {"../maps/wood.png", besideDocument("../maps/wood.png"), false},
+        {"file://maps/a.png", besideDocument("maps/a.png"), true},
+        {"../maps/wood.png", besideDocument("../maps/wood.png"), true},
         // Only a scheme at the start is one; an escaped NUL stays written.
         {"maps/file:///a.png", "maps/file:///a.png", false},
-        {"maps/a%00.png", besideDocument("maps/a%00.png"), false},
+        {"maps/a%00.png", besideDocument("maps/a%00.png"), true},
         {"http://example.com/a.png", "http://example.com/a.png", true},
     };
     for (const Case& c : cases) {

@@ -286,6 +286,7 @@ TEST_F(ObjReaderTest, ObjectsNameTheirGroups)
 
 TEST_F(ObjReaderTest, MaterialsFromTheLibraryAndAMissingOneWarnedOnce)
 {
+    Write("my texture.png", imagesample::Png());
     ASSERT_TRUE(Read(objtestfiles::MaterialScene(), objtestfiles::MaterialLibrary())) << mErrorText;
     EXPECT_EQ(mWarnings, "Unable to read material \"ghost\" in .mtl file\n");
 
@@ -455,6 +456,8 @@ TEST_F(ObjReaderTest, EveryMapStatementFeedsItsChannelWithItsPlacement)
         // A Lambert material has no specular channel.
         {"illum 1\nmap_Ks m.png", -1, {1, 1}, {0, 0}, false, "\"SpecularColor\""},
     };
+    // The maps' image is there: the warnings name only what is left out.
+    Write("m.png", imagesample::Png());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mMaterial);
         mScene->Clear();

@@ -187,9 +187,9 @@ TEST_F(KReaderRud5ShadingTest, ClipsNameTheFilesOfTheirMedia)
             });
         },
         Form::eASCII));
-    // A file name whose file is nowhere stays as the file gives it; a
-    // relative name means the file's folder.
-    EXPECT_EQ(TextureFile("First"), "first.png");
+    // A name whose file is nowhere means the file's folder when it is
+    // relative, never the working folder.
+    EXPECT_EQ(TextureFile("First"), mFolder + "sub/first.png");
     EXPECT_EQ(TextureFile("Relative"), relative);
     EXPECT_EQ(TextureFile("Missing"), mFolder + "sub/missing.png");
 }

@@ -265,7 +265,8 @@ TEST_F(KReaderRud7ObjectsTest, ObjectBlocksReadTheirOwnFields)
     EXPECT_EQ(size, 3.0);
     auto* texture = KRudCast<KRudTexture>(mReader->FindObjectById(5));
     ASSERT_NE(texture, nullptr);
-    EXPECT_STREQ(texture->GetFileName(), "bricks.png");
+    // Found nowhere, a relative name means the file's folder.
+    EXPECT_EQ(texture->GetFileName(), mFolder + "sub/bricks.png");
     EXPECT_EQ(texture->GetUVScaling()[1], 3.0);
     auto* skin = KRudCast<KRudSkin>(mReader->FindObjectById(6));
     ASSERT_NE(skin, nullptr);

@@ -141,6 +141,10 @@ const KFormDifference kReaderRules[] = {
     {{"KRudNull '' of KRudNode 'LampTarget'", E::eADDED, {}}},
     {{"KRudNull '' of KRudNode 'LampUp'", E::eADDED, {}}},
     {{"<info>", E::eCHANGED, {"property 'SrcDocumentUrl' "}}},
+    // A relative file name whose file is nowhere is read against the file's
+    // folder, never left to whatever folder the program stands in.
+    {{"KRudTexture 'Rust'", E::eCHANGED, {"texture file "}}},
+    {{"KRudVideo 'RustClip'", E::eCHANGED, {"property 'Path' ", "video file "}}},
 };
 
 // The differences of a file of the version name: those listed, and per

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/base/kreferencedfile.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/3ds/internal/krud3dsshininess.h"
 #include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
+#include "rudfilesdk/io/internal/krudmapimage.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
@@ -87,7 +87,7 @@ bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
         // happens on the way.
         scene.AddMember(texture);
         read.mTextureNames.insert(name);
-        texture->SetFileName(KFileResolveReference(mFolder.Buffer(), file, nullptr).Buffer());
+        texture->SetFileName(KRudMapImagePath(mFolder.Buffer(), file, mWarnings).Buffer());
         if (KPathIsRelative(file))
             texture->SetRelativeFileName(file);
         return texture;

@@ -233,11 +233,13 @@ public:
     // (ResolveJoints).
     bool InstanceController(_xmlNode* instance, KRudNode& node, const KRudColladaController& controller,
                             bool last);
-    // Whether the geometry's mesh may still be used once the controller's
-    // last instance is read: the geometry or another controller of it has
-    // instances left to read, a morph makes shapes of it, or node instances
-    // read instances again.
-    bool MeshUsedLater(const KString& geometryId, const KRudColladaController& controller) const;
+    // Whether the geometry's mesh may still be used once the last instance
+    // of the controller (null: of the geometry itself) is read: the
+    // geometry or another controller of it has instances left to read, a
+    // morph makes shapes of it, or node instances read instances again.
+    // Controllers of other geometries, or none at all, leave the mesh to
+    // that instance.
+    bool MeshUsedLater(const char* geometryId, const KRudColladaController* controller = nullptr) const;
     // The morph's targets as shapes of mesh, each named after its
     // geometry's "name" (its id when it has none, or when that name is
     // taken), the shape channels set to the weights as the file gives
@@ -426,12 +428,16 @@ private:
     // scenes of the document read, whose element is root, and notes whether
     // the document has controllers and animation libraries.
     void CountGeometryInstances(_xmlNode* root);
-    // Whether the last instance of a geometry takes its mesh: not when
-    // controllers may use the mesh after it, nor when node instances read
-    // instances again.
+    // Whether every copy of a geometry's mesh counts against instancing, as
+    // the last instance of each geometry takes its mesh: not in a document
+    // with controllers, which may use a mesh after it, nor with node
+    // instances, which read instances again; there a geometry's first copy
+    // stands for its mesh.
     bool TakesTemplates() const;
     // The instance element of a node: the attribute, then the materials.
-    // One of what the document lacks is left out, warned with its url.
+    // One of what the document lacks is left out, warned with its url. The
+    // last instance of a geometry takes its mesh where nothing uses the
+    // mesh after it (MeshUsedLater); the others get copies.
     bool ReadInstance(_xmlNode* instance, KRudNode& node);
     // The node's attribute becomes attribute, a mesh with its shading mode;
     // an attribute it had goes.

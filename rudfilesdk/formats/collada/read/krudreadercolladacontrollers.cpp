@@ -398,7 +398,7 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
              ", whose mesh " + KRudQuotedText(source) + " the document lacks: skipped");
         return true;
     }
-    if (last && !MeshUsedLater(source, controller)) {
+    if (last && !MeshUsedLater(source.Buffer(), &controller)) {
         // No node will use the mesh after this one: it takes the mesh.
         mRead->mTakenTemplates.push_back(*attribute);
         SetAttribute(node, **attribute);
@@ -458,11 +458,11 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
     return true;
 }
 
-bool KRudReaderCollada::MeshUsedLater(const KString& geometryId, const KRudColladaController& controller) const
+bool KRudReaderCollada::MeshUsedLater(const char* geometryId, const KRudColladaController* controller) const
 {
     if (mRead->mDocument && mRead->mDocument->HasNodeInstances())
         return true;
-    const int* instances = mRead->mInstancesLeft.Find(geometryId.Buffer());
+    const int* instances = mRead->mInstancesLeft.Find(geometryId);
     if (instances && *instances > 0)
         return true;
     // The id a controller's source names, without its "#".
@@ -474,7 +474,7 @@ bool KRudReaderCollada::MeshUsedLater(const KString& geometryId, const KRudColla
             if (target == geometryId)
                 return true;
         }
-        if (record.get() == &controller)
+        if (record.get() == controller)
             continue;
         // A controller deforms the geometry it names, or the one the
         // controller it names deforms.

@@ -15,10 +15,10 @@
 
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/base/kreferencedfile.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudmapimage.h"
 #include "rudfilesdk/io/internal/krudquotedtext.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -134,23 +134,24 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
             texture->Destroy();
         return false;
     }
-    // A relative path is the document's: the file is looked for beside it,
-    // then from the working folder; it stays the relative name as the file
+    // A relative path is the document's: the file is looked for beside it
+    // alone (KRudMapImagePath); it stays the relative name as the file
     // gives it. An absolute one is also given relative to the program's
     // folder.
     if (!local) {
         texture->SetFileName(path.Buffer());
         Warn(KString("Image file path ") + KRudQuotedText(path) +
              " names no local file. Some textures might not be loaded.");
-    } else if (KRudPathIsRelative(path.Buffer())) {
-        const KString folder = KPathGetFolder(KPathGetFullPath(GetFileName().Buffer()).Buffer());
-        const KString besideDocument = KFileResolveReference(folder.Buffer(), nullptr, path.Buffer());
-        const bool fromWorkingFolder = !KRudFileExists(besideDocument.Buffer()) && KRudFileExists(path.Buffer());
-        texture->SetFileName(fromWorkingFolder ? path.Buffer() : besideDocument.Buffer());
-        texture->SetRelativeFileName(path.Buffer());
     } else {
-        texture->SetFileName(path.Buffer());
-        texture->SetRelativeFileName(KRudPathGetRelativeFilePath(ModuleDirectory(), path.Buffer()).Buffer());
+        const KString folder = KPathGetFolder(KPathGetFullPath(GetFileName().Buffer()).Buffer());
+        KString missing;
+        const KString found = KRudMapImagePath(folder.Buffer(), path.Buffer(), missing);
+        if (!missing.IsEmpty())
+            Warn(missing);
+        const bool relative = KRudPathIsRelative(path.Buffer());
+        texture->SetFileName(relative ? found.Buffer() : path.Buffer());
+        texture->SetRelativeFileName(
+            relative ? path.Buffer() : KRudPathGetRelativeFilePath(ModuleDirectory(), path.Buffer()).Buffer());
     }
     if (!mRead->mImages.Insert(id.Buffer(), texture))
         WarnRepeatedId(image, id.Buffer());

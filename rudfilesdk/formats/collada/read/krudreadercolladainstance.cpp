@@ -65,7 +65,10 @@ void KRudReaderCollada::CountGeometryInstances(Element* root)
     for (Element* child = ColladaXml::FirstChild(root); child;
          child = ColladaXml::NextSibling(child)) {
         const ColladaText type(ColladaXml::FindAttribute(child, "type"));
-        if (IsNamed(child, "library_controllers") || std::strcmp(type.Begin(), "CONTROLLER") == 0)
+        // A controller library without a controller (exporters write an
+        // empty one) deforms nothing.
+        if ((IsNamed(child, "library_controllers") || std::strcmp(type.Begin(), "CONTROLLER") == 0) &&
+            ColladaXml::FindChild(child, "controller"))
             mRead->mHasControllers = true;
         if (IsNamed(child, "library_geometries") || std::strcmp(type.Begin(), "GEOMETRY") == 0)
             hasGeometries = true;
@@ -128,8 +131,8 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
                  "one get no light.");
         return true;
     } else {
-        if (last && TakesTemplates() && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
-            // No node will instance the mesh after this one: it takes the mesh.
+        if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH && !MeshUsedLater(id)) {
+            // No node will use the mesh after this one: it takes the mesh.
             mRead->mTakenTemplates.push_back(*attribute);
             SetAttribute(node, **attribute);
             *attribute = nullptr;

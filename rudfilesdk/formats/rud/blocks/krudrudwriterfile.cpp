@@ -1,6 +1,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
 
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
@@ -13,11 +14,12 @@ bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudF
                           int version, const char* fileName, int mode, KError& error)
 {
     rud.GetError().ClearLastError();
-    if (!KRudCheckPathToWrite(fileName, eMISSING_FOLDERS_REFUSED, error, KRudWriter::eFILE_NOT_CREATED))
+    const KString path = KPathFixToCurrentDirectory(fileName);
+    if (!KRudCheckPathToWrite(path.Buffer(), eMISSING_FOLDERS_REFUSED, error, KRudWriter::eFILE_NOT_CREATED))
         return false;
     header.mFileVersion = version;
     header.mCreationTimeStampPresent = false;
-    if (rud.ProjectCreate(fileName, &writer, mode != 0, mode == 2, &header))
+    if (rud.ProjectCreate(path.Buffer(), &writer, mode != 0, mode == 2, &header))
         return true;
     switch (rud.GetLastErrorID()) {
     case KRud::eFILE_CORRUPTED:

@@ -62,8 +62,10 @@ void KRudReaderRudBase::GetVersion(int& major, int& minor, int& revision)
 bool KRudReaderRudBase::FileOpenToProbe(const char* fileName)
 {
     const bool opened = FileOpen(fileName);
+    // FileOpen opened the name fixed to the current folder; so must the
+    // FileOpen that takes the file over.
     if (opened)
-        mProbedFileName = fileName;
+        mProbedFileName = KPathFixToCurrentDirectory(fileName);
     return opened;
 }
 

@@ -107,6 +107,12 @@ int KRudWriterRud6::GetVersionNumber(const KString& name)
 
 bool KRudWriterRud6::FileCreate(const char* fileName)
 {
+    // The file still open is finished first: one a failed Write left is
+    // dropped, one a good Write filled must take its place, or no other
+    // is begun.
+    const bool writeFailed = mWriteFailed;
+    if (mFileObject && !FileClose() && !writeFailed)
+        return false;
     mWriteFailed = false;
     mWritten = false;
     return RunGuarded(

@@ -308,6 +308,8 @@ struct KRudColladaReadState {
     // Geometry id -> its "name", for a geometry that has one in a document
     // with controllers: the shapes of a morph go by their targets' names.
     KTextHashTable<KString> mGeometryNames;
+    // Whether a controller library holds a controller: an empty one
+    // changes nothing in the read.
     bool mHasControllers = false;
     // Whether the texture pass after the read may find a geometry: the
     // document has a geometry or controller library, or the scene read

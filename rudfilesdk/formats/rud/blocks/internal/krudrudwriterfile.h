@@ -10,8 +10,10 @@ class KRud;
 class KRudFileHeaderInfo;
 class KRudFileWriterIdentity;
 
-// Creates rud's file at fileName, as given (relative to the current
-// directory), with the header's information and that file version, binary
+// Creates rud's file at fileName, fixed to the current directory at once
+// (KPathFixToCurrentDirectory): the file, its media folder and the final
+// rename go where the name pointed when it was given, wherever the program
+// goes meanwhile. With the header's information and that file version, binary
 // for modes 1 and 2, encrypted for mode 2. A field file keeps its first
 // error: rud starts without one. Failures give the writer errors
 // eFILE_CORRUPTED, eFILE_NOT_CREATED or eUNIDENTIFIED_ERROR with the field
