@@ -191,7 +191,12 @@ void Rud6TypeReadReferences::ResolveReferences(KRudDocument* document, KRudDocum
         const KString prefixedName = object->GetNameWithTypePrefix();
         for (int r = 0; r < mReferences.GetCount(); ++r) {
             KRudReadReference& record = *mReferences[r];
-            if (record.mDocumentPath == last.mPath && record.mObjectName == prefixedName) {
+            // An internal record names an object of the file being read,
+            // which the reader finds there; a document of the manager with
+            // the same path is another one (the scene the file was written
+            // from, say), whose object it must not take.
+            if (record.mExternal && record.mDocumentPath == last.mPath &&
+                record.mObjectName == prefixedName) {
                 record.mObject = object;
                 SetExternal(record, last.mExternal);
             }

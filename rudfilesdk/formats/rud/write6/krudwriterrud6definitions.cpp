@@ -56,21 +56,21 @@ const KRudClassId* const kOwnBlockClasses[] = {
     &KRudVertexCacheDeformer::ClassId, &KRudGeometryWeightedMap::ClassId,
     &KRudLayerContainer::ClassId};
 
-bool HasOwnBlock(const KRudClassId& classId)
-{
-    // Exclusive collections have no block of their own.
-    if (classId.IsA(KRudCollectionExclusive::ClassId))
-        return false;
-    for (const KRudClassId* own : kOwnBlockClasses) {
-        if (classId.IsA(*own))
-            return true;
-    }
-    return false;
-}
-
 constexpr int kProducerCameraCount = 7;
 
 }  // namespace
+
+bool KRudWriterRud6::IsWrittenGeneric(const KRudClassId& classId)
+{
+    // Exclusive collections have no block of their own.
+    if (classId.IsA(KRudCollectionExclusive::ClassId))
+        return true;
+    for (const KRudClassId* own : kOwnBlockClasses) {
+        if (classId.IsA(*own))
+            return false;
+    }
+    return true;
+}
 
 void KRudWriterRud6::CountObjectTypes(KRudDocument& document, Rud6TypeDefinition& definitions)
 {
@@ -105,10 +105,6 @@ void KRudWriterRud6::CountObjectTypes(KRudDocument& document, Rud6TypeDefinition
         definitions.MoveTo(first[i], i);
     for (const char* last : {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"})
         definitions.MoveTo(last, -1);
-    for (int i = 0; i < definitions.GetEntryCount(); ++i) {
-        Rud6TypeDefinition::Entry& entry = definitions.GetEntry(i);
-        entry.mGeneric = !HasOwnBlock(entry.mClass);
-    }
 }
 
 void KRudWriterRud6::WriteDefinitions(Rud6TypeDefinition& definitions)

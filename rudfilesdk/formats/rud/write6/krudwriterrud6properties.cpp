@@ -211,11 +211,15 @@ void KRudWriterRud6::WriteProperties(KRudObject& object, KRudObject* attribute)
 void KRudWriterRud6::WritePropertyEntries(KRudObject& object, bool attributeEntries)
 {
     const KRudObject* reference = object.GetReferenceTo();
+    // A reader gives an instanced node the attribute its block names, and
+    // with it an attribute index of its own, before it reads the entries:
+    // the node keeps its reference's index only when the index is written.
+    KRudNode* instancedNode = reference ? KRudCast<KRudNode>(&object) : nullptr;
     for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
          property = object.GetNextProperty(property)) {
         if (property.GetFlag(eFLAG_NOT_SAVED) || (mWriteTemplates && property.HasDefaultValue()))
             continue;
-        if (reference) {
+        if (reference && !(instancedNode && property == instancedNode->mDefaultAttributeIndex)) {
             const KRudProperty same =
                 reference->FindPropertyHierarchical(property.GetHierarchicalName().Buffer());
             if (same.IsValid() && property.CompareValue(same))

@@ -38,10 +38,11 @@ public:
     void AddReference(bool external, const char* referenceName, const char* objectName,
                       const char* rootDocumentName, const char* documentPath,
                       int64_t objectId = -1);
-    // Binds the records to the objects of other whose document path and
-    // prefixed name they give, and those of other's sub-documents; each
-    // bound record is external when forceExternal or when the two documents
-    // have different root documents.
+    // Binds the external records to the objects of other whose document
+    // path and prefixed name they give, and those of other's sub-documents;
+    // each bound record is external when forceExternal or when the two
+    // documents have different root documents. Internal records are left
+    // to the objects of the file itself.
     void ResolveReferences(KRudDocument* document, KRudDocument* other, bool forceExternal);
     // The first record of that name; false when there is none.
     bool GetReference(const char* referenceName, KString& objectName, bool& external,

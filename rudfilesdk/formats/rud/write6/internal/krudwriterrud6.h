@@ -213,8 +213,13 @@ private:
 
     // --- Definitions (krudwriterrud6definitions.cpp) --------------------
     // The types of the objects the write is about to write, counted and
-    // ordered, with their generic marks.
+    // ordered.
     void CountObjectTypes(KRudDocument& document, Rud6TypeDefinition& definitions);
+    // Whether objects of the class are written as generic blocks of their
+    // properties: no block of the writer's own holds them. Decided by each
+    // object's class, not by its type name, which classes of both kinds
+    // share ("Geometry" names meshes and geometries of unknown kinds).
+    static bool IsWrittenGeneric(const KRudClassId& classId);
     void WriteDefinitions(Rud6TypeDefinition& definitions);
     // The "PropertyTemplate" of a class: its default properties.
     void WritePropertyTemplate(const KRudClassId& classId);
@@ -243,7 +248,7 @@ private:
     void WriteSubDocuments(KRudDocument& document);
     void WritePluginParameters();
     void WriteGlobalSettings(KRudScene& scene);
-    // Members of the generic types, each a block of its type's name.
+    // The members IsWrittenGeneric marks, each a block of its type's name.
     void WriteGenericObjects(KRudDocument& document, Rud6TypeDefinition& definitions);
 
     // --- Connections and takes (krudwriterrud6connections.cpp) ----------
