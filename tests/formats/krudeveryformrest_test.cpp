@@ -75,15 +75,30 @@ std::vector<std::string> Description(KRudScene& scene)
     return lines;
 }
 
+// What a form's later trips may give otherwise than its first: facts, each
+// named, that come back rounded within a tolerance of their own.
+struct KRestAllowance {
+    std::vector<KRudExpectedDifference> mFacts;
+    double mTolerance = 0.0;
+};
+
 // The differences of two descriptions, the first few of them: a form that
 // does not come to rest differs in thousands of lines, and the first ones
 // tell the cause. Numbers agree within rounding: a matrix handed out as its
 // translation, rotation and scaling (a cluster's) is composed anew on every
-// trip, a few units in the last place off the one it was made from.
+// trip, a few units in the last place off the one it was made from. The
+// facts allowed differ within their tolerance, and must differ (an
+// allowance that explains nothing is reported, so that it goes once the
+// form keeps the facts).
 std::vector<std::string> FirstDifferences(const std::vector<std::string>& expected,
-                                          const std::vector<std::string>& actual)
+                                          const std::vector<std::string>& actual,
+                                          const KRestAllowance& allowed = {})
 {
-    std::vector<std::string> differences = DiffDescriptions(expected, actual, 1e-12);
+    std::vector<std::string> differences = UnexpectedDifferences(expected, actual, allowed.mFacts, 1e-12);
+    if (!allowed.mFacts.empty()) {
+        const std::vector<std::string> beyond = DiffDescriptions(expected, actual, allowed.mTolerance);
+        differences.insert(differences.end(), beyond.begin(), beyond.end());
+    }
     if (differences.size() > 40) {
         const size_t more = differences.size() - 40;
         differences.resize(40);
@@ -157,16 +172,37 @@ KTrip Trip(KRudSdkManager& manager, KRudScene& scene, const KForm& form, const s
 // written as text: a matrix composed anew from its translation, rotation
 // and scaling is a few units in the last place off, and its shortest digits
 // may be longer (a text file's numbers are most of it: 1 % covers them).
-void ExpectAtRest(KRudSdkManager& manager, KRudScene& first, const KForm& form, const std::string& path)
+void ExpectAtRest(KRudSdkManager& manager, KRudScene& first, const KForm& form, const std::string& path,
+                  const KRestAllowance& allowed = {})
 {
     const std::vector<std::string> rest = Description(first);
     const KTrip second = Trip(manager, first, form, path);
     ASSERT_TRUE(second.mScene);
-    EXPECT_THAT(FirstDifferences(rest, Description(*second.mScene)), IsEmpty()) << "second trip";
+    EXPECT_THAT(FirstDifferences(rest, Description(*second.mScene), allowed), IsEmpty()) << "second trip";
     const KTrip third = Trip(manager, *second.mScene, form, path);
     ASSERT_TRUE(third.mScene);
-    EXPECT_THAT(FirstDifferences(rest, Description(*third.mScene)), IsEmpty()) << "third trip";
+    EXPECT_THAT(FirstDifferences(rest, Description(*third.mScene), allowed), IsEmpty()) << "third trip";
     EXPECT_LE(third.mFileSize, second.mFileSize + second.mFileSize / 100);
+}
+
+// What the scene of every kind may give otherwise on later trips than on
+// the first, by form.
+//
+// Collada: Ship is animated and its matrix shears. Read, its own transform
+// is the document's matrix split, to a double's precision, and its keys
+// the samples split, to a float's, which is all a key holds. Written
+// again, its matrix is its place at the start of the take, which its keys
+// give: the second read's transform is the first's rounded as the keys
+// round it, and so is Ship's place in the take that holds no keys of it
+// (within a few units in a float's last place). From then on it stays.
+KRestAllowance EveryKindAllowance(const KForm& form)
+{
+    if (form.mWriter.mExtension != "dae")
+        return {};
+    return {{{"KRudNode 'Ship'",
+              KRudExpectedDifference::eCHANGED,
+              {"property 'Lcl Rotation'", "property 'Lcl Scaling'", "world in take 'Default'"}}},
+            1e-6};
 }
 
 class KEveryFormRest : public ::testing::TestWithParam<KForm> {
@@ -183,7 +219,7 @@ TEST_P(KEveryFormRest, TheSceneOfEveryKindComesToRestFromTheSecondTrip)
     const std::string path = mFolder.Path("scene." + form.mWriter.mExtension);
     const KTrip first = Trip(*mManager, *built, form, path);
     ASSERT_TRUE(first.mScene);
-    ExpectAtRest(*mManager, *first.mScene, form, path);
+    ExpectAtRest(*mManager, *first.mScene, form, path, EveryKindAllowance(form));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, KEveryFormRest, ::testing::ValuesIn(EveryForm()),

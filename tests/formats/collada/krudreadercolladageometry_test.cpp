@@ -197,6 +197,59 @@ TEST_F(KColladaGeometryTest, NormalsColoursAndUVSetsByCorner)
     EXPECT_EQ(read->GetTextureUVIndex(1, 0), 2);
 }
 
+// Normals a document keys by point, each corner naming its control
+// point's item of one source of an item a point, come back by control
+// point, the source's items as they are; any other normals by corner.
+TEST_F(KColladaGeometryTest, NormalsEveryCornerTakesByItsPointComeBackByControlPoint)
+{
+    const char* const kSixNormals = "0 0 1  0 1 0  1 0 0  0 0 -1  0 -1 0  -1 0 0";
+    struct Case {
+        const char* mWhat;
+        const char* mNormals;
+        // The corners (point, normal) of the two groups; the second group
+        // names the source "other" when its normals are not null.
+        const char* mFirst;
+        const char* mSecond;
+        const char* mOtherNormals;
+        bool mByPoint;
+    };
+    const Case cases[] = {
+        {"every corner names its point's", kSixNormals, "0 0 1 1 2 2", "1 1 4 4 5 5", nullptr, true},
+        {"a corner names another point's", kSixNormals, "0 0 1 1 2 3", "1 1 4 4 5 5", nullptr, false},
+        {"the source holds more items than points", "0 0 1  0 1 0  1 0 0  0 0 -1  0 -1 0  -1 0 0  1 1 0",
+         "0 0 1 1 2 2", "1 1 4 4 5 5", nullptr, false},
+        {"the groups name two sources", kSixNormals, "0 0 1 1 2 2", "1 1 4 4 5 5", kSixNormals, false},
+        {"a corner names no item", kSixNormals, "0 0 1 1 2 2", "1 1 4 9 5 5", nullptr, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.mWhat);
+        Again();
+        xmlNode* mesh = Mesh();
+        AddSource(mesh, "normals", each.mNormals, 3);
+        if (each.mOtherNormals)
+            AddSource(mesh, "other", each.mOtherNormals, 3);
+        AddGroup(mesh, "triangles", {Vertex(), {"NORMAL", "#normals", 1}}, {each.mFirst});
+        AddGroup(mesh, "triangles", {Vertex(), {"NORMAL", each.mOtherNormals ? "#other" : "#normals", 1}},
+                 {each.mSecond});
+        const KRudMesh* read = ReadMesh();
+        ASSERT_NE(read, nullptr);
+        KRudLayerElementNormal& normals = *read->GetLayer(0)->GetNormals();
+        EXPECT_EQ(normals.GetReferenceMode(), KRudLayerElement::eDIRECT);
+        if (!each.mByPoint) {
+            EXPECT_EQ(normals.GetMappingMode(), KRudLayerElement::eBY_POLYGON_VERTEX);
+            EXPECT_EQ(normals.GetDirectArray().GetCount(), 6);
+            continue;
+        }
+        EXPECT_EQ(normals.GetMappingMode(), KRudLayerElement::eBY_CONTROL_POINT);
+        const double items[6][3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0}, {-1, 0, 0}};
+        ASSERT_EQ(normals.GetDirectArray().GetCount(), 6);
+        for (int point = 0; point < 6; ++point)
+            EXPECT_EQ(normals.GetDirectArray().GetAt(point),
+                      KRudVector4(items[point][0], items[point][1], items[point][2], 0))
+                << point;
+    }
+}
+
 TEST_F(KColladaGeometryTest, ASecondSourceOfAnElementIsIndexedWhereItStarts)
 {
     xmlNode* mesh = Mesh();

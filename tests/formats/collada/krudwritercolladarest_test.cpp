@@ -1,7 +1,7 @@
 // KRudWriterCollada and the Collada reader: a scene written, read back and
 // written again comes to rest: trip after trip its textures keep their
-// names and the file its size, its cameras their film back, and its nodes
-// their keys.
+// names and the file its size, its cameras their film back, its nodes
+// their keys, and a node whose matrix shears the split of its place.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
+#include "tests/formats/support/kruddescribescene.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {
@@ -50,6 +52,19 @@ protected:
         element->SetReferenceMode(KRudLayerElement::eDIRECT);
         element->GetDirectArray().Add(texture);
         return texture;
+    }
+
+    // Direct normals by control point on layer 0 of mesh, each its own.
+    static void AddPointNormals(KRudMesh& mesh)
+    {
+        auto* normals = CreateElement<KRudLayerElementNormal>(*mesh.GetLayer(0), KRudLayerElement::eNORMAL,
+                                                              KRudLayerElement::eBY_CONTROL_POINT,
+                                                              KRudLayerElement::eDIRECT);
+        for (int point = 0; point < mesh.GetControlPointsCount(); ++point) {
+            KRudVector4 normal(0.1 * point, 1.0, 0.25 * point, 0.0);
+            normal.Normalize();
+            normals->GetDirectArray().Add(normal);
+        }
     }
 
     // The names of the textures of the scene, in its order.
@@ -198,6 +213,45 @@ TEST_F(KColladaRestTest, KeysATickOffTheirFramesComeBackOnceEach)
             firstKeys = keys;
         EXPECT_EQ(keys, firstKeys);
         scene = read;
+    }
+}
+
+// A node turned under a parent scaled unevenly, which takes none of its
+// parent's scaling but the parent's own, shears: read, it stands by its own
+// transform and a geometric rotation, and its mesh's points and its child
+// where the document put them. Written again, its matrix holds that
+// rotation again, as the first document's did, rather than the points:
+// each trip reads back the first trip's scene.
+TEST_F(KColladaRestTest, ANodeWhoseMatrixShearsKeepsItsSplitTripAfterTrip)
+{
+    KRudNode* sun = AddNode("Sun");
+    sun->SetDefaultScaling(KRudVector4(2.0, 0.5, 3.0));
+    KRudNode* ship = AddNode("Ship", sun);
+    ship->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RRS);
+    ship->SetDefaultTranslation(KRudVector4(0.5, 1.5, -2.5));
+    ship->SetDefaultRotation(KRudVector4(0.0, 45.0, 15.0));
+    AddPointNormals(*AddMesh(*ship));
+    KRudNode* mast = AddNode("Mast", ship);
+    mast->SetDefaultTranslation(KRudVector4(0.25, 1.0, 0.5));
+    mast->SetDefaultRotation(KRudVector4(10.0, 0.0, -20.0));
+
+    const auto describe = [](KRudScene& scene) {
+        std::vector<std::string> lines = DescribeScene(scene);
+        const std::vector<std::string> places = DescribeWorldPlaces(scene);
+        lines.insert(lines.end(), places.begin(), places.end());
+        return lines;
+    };
+    KRudScene* scene = Trip(mScene);
+    ASSERT_TRUE(scene);
+    const KRudNode* split = FindNode(scene->GetRootNode(), "Ship");
+    ASSERT_TRUE(split);
+    EXPECT_GT(split->GetGeometricRotation(KRudNode::eSOURCE_SET).Length(), 1.0) << "the document's matrix shears";
+    const std::vector<std::string> first = describe(*scene);
+    for (int trip = 2; trip <= kTrips; ++trip) {
+        SCOPED_TRACE("trip " + std::to_string(trip));
+        scene = Trip(scene);
+        ASSERT_TRUE(scene);
+        EXPECT_EQ(DiffDescriptions(first, describe(*scene), 1e-12), std::vector<std::string>{});
     }
 }
 

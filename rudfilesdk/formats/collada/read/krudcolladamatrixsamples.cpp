@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "rudfilesdk/base/krudrotation.h"
-#include "rudfilesdk/formats/collada/read/internal/krudcolladatransformstack.h"
+#include "rudfilesdk/formats/collada/internal/krudcolladashear.h"
 
 namespace rudsdk_20102 {
 namespace ColladaMatrixSamples {
@@ -72,7 +72,7 @@ Transform PlacedTransform(const KRudMatrix& sample, const KRudColladaMatrixPlace
     static_cast<rudDouble44&>(matrix) = sample;
     if (placement)
         matrix = placement->mBefore * matrix * placement->mAfter;
-    const ColladaTransformStack::Parts parts = ColladaTransformStack::Decompose(matrix);
+    const ColladaShear::Parts parts = ColladaShear::Decompose(matrix);
     shears = shears || parts.mShears;
     const KRudVector4& t = parts.mTranslation;
     const KRudVector4 r = previous ? NearestAngles(parts.mRotation, *previous) : parts.mRotation;

@@ -136,6 +136,11 @@ struct ColladaPrimitiveGroups::Output {
     bool mPointItems = false;
     // Corners without normals, computed at the end.
     std::vector<Run> mGaps;
+    // Normals: the one source the groups' inputs name, while each corner
+    // names the item of its control point's index in it (null before the
+    // first and once one does not).
+    const Source* mPointSource = nullptr;
+    bool mByPoint = true;
 };
 
 ColladaPrimitiveGroups::Buffers::Buffers() = default;
@@ -572,11 +577,15 @@ void ColladaPrimitiveGroups::Write(const Input& input, const Corners& corners, i
         // A corner without its normal gets its control point's, as corners
         // without normals do.
         const KRudVector4* normals = input.mSource->mNormals.GetArray();
+        const int* points = mMesh.GetPolygonVertices();
+        output.mByPoint = output.mByPoint && (!output.mPointSource || output.mPointSource == input.mSource);
+        output.mPointSource = output.mByPoint ? input.mSource : nullptr;
         Append(output.mNormals->GetDirectArray(), kept, output.mRoom, mExpectedCorners, [&](KRudVector4* block) {
             each([&](int item, int meshCorner) {
                 *block++ = item >= 0 ? normals[item] : KRudVector4();
                 if (item < 0)
                     AddGap(output, meshCorner);
+                output.mByPoint = output.mByPoint && item == points[meshCorner];
             });
         });
     } else {
@@ -663,6 +672,8 @@ void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNorm
         Fill(*output, corners);
         gaps = gaps || !output->mGaps.empty();
     }
+    for (const std::unique_ptr<Output>& output : mBuffers.mOutputs)
+        KeepNormalsByPoint(*output);
     const bool givenByPoint = pointNormals.GetCount() > 0 && pointNormals.GetCount() >= mMesh.GetControlPointsCount();
     // Layer 0's normals, when no group gave any: those of the control points.
     const Output& layerNormals = *mBuffers.mOutputs.front();
@@ -698,6 +709,19 @@ void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNorm
                     " (indices outside their <p> or source; the corners take what corners without them do)";
         Warn(text);
     }
+}
+
+void ColladaPrimitiveGroups::KeepNormalsByPoint(Output& output)
+{
+    const Source* source = output.mPointSource;
+    if (!output.mNormals || !output.mByPoint || !source || !output.mGaps.empty() ||
+        source->mNormals.GetCount() != mMesh.GetControlPointsCount())
+        return;
+    KRudLayerElementArrayTemplate<KRudVector4>& direct = output.mNormals->GetDirectArray();
+    direct.Clear();
+    AppendItems(direct, source->mNormals);
+    output.mNormals->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+    output.mNormals->SetReferenceMode(KRudLayerElement::eDIRECT);
 }
 
 void ColladaPrimitiveGroups::FillNormalGaps(const KArrayTemplate<KRudVector4>& given)

@@ -484,7 +484,7 @@ private:
     // A node's stack, after the conversion of frame into around and after
     // the parent's turn (in), as the node's translation, rotation and
     // scaling; steps that make no finite matrix are left out (warned). A
-    // stack that shears is split (SplitShear): its turn becomes
+    // stack that shears is split (ColladaShear::Split): its turn becomes
     // the node's geometric rotation and what it hands its children (turn,
     // out). The steps' sids are filed as parts of no part of the node, but
     // a lone matrix's.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/formats/collada/internal/krudcolladashear.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladatransformstack.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
@@ -419,11 +420,11 @@ void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
         }
     }
     turn.mGiven = false;
-    if (ColladaTransformStack::Shears(matrix)) {
+    if (ColladaShear::Shears(matrix)) {
         KRudAffineMatrix placed;
-        ColladaTransformStack::SplitShear(matrix, placed, turn.mMatrix);
+        ColladaShear::Split(matrix, placed, turn.mMatrix);
         // A matrix that flattens space has no such split.
-        if (ColladaTransformStack::Shears(placed)) {
+        if (ColladaShear::Shears(placed)) {
             Warn(KString("node ") + KRudQuotedText(node.GetName()) +
                  ": its transform shears, which translation, rotation and scaling cannot hold: the "
                  "shear is left out");

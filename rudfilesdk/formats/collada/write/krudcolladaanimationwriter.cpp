@@ -538,9 +538,9 @@ KRudAffineMatrix KRudColladaDocumentWriter::SampledLocalTransform(KRudNode& node
     if (FollowsAncestors(node)) {
         // The parent first: the node is then evaluated from it.
         const KRudAffineMatrix above = mGlobals.Global(*node.GetParent(), time);
-        return PlaceInParent(node, above, mGlobals.Global(node, time), time);
+        return WrittenMatrix(node, PlaceInParent(node, above, mGlobals.Global(node, time), time));
     }
-    return OwnPlaceMatrix(KRudEvaluateOwnPlace(node, &time, KRudNode::eDESTINATION_SET));
+    return WrittenMatrix(node, OwnPlaceMatrix(KRudEvaluateOwnPlace(node, &time, KRudNode::eDESTINATION_SET)));
 }
 
 KRudAffineMatrix KRudColladaDocumentWriter::PlaceInParent(KRudNode& node, const KRudAffineMatrix& parentGlobal,

@@ -3,9 +3,10 @@
 // transform when it has one, the instance of what it shows, then its
 // children.
 //
-// The transform is one <matrix> of the local transform, or the steps of the
-// node's pivot model, each named by its "sid" so that a reader can rebuild
-// the pivots from them and animations can aim at them:
+// The transform is one <matrix> of the local transform (turned by the
+// geometric rotation that a shearing matrix, read, left on the node), or
+// the steps of the node's pivot model, each named by its "sid" so that a
+// reader can rebuild the pivots from them and animations can aim at them:
 //
 //     translate  rotatePivotTranslation  rotatePivot  jointOrient(Z Y X)
 //     rotate(in the rotation order)  post-rotation(Z Y X)
@@ -24,6 +25,7 @@
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/formats/collada/internal/krudcolladashear.h"
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladatextbuffer.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
@@ -189,7 +191,40 @@ void KRudColladaDocumentWriter::ExportTransform(xmlNode* element, KRudNode& node
     KRudAffineMatrix local = node.EvaluateGlobalTransform(start, KRudNode::eDESTINATION_SET);
     if (KRudNode* parent = node.GetParent())
         local = PlaceInParent(node, parent->EvaluateGlobalTransform(start, KRudNode::eDESTINATION_SET), local, start);
-    AddStep(element, "matrix", "matrix", ColladaXml::MatrixToText(local));
+    RecordMatrixTurn(node, local);
+    AddStep(element, "matrix", "matrix", ColladaXml::MatrixToText(WrittenMatrix(node, local)));
+}
+
+void KRudColladaDocumentWriter::RecordMatrixTurn(KRudNode& node, const KRudAffineMatrix& local)
+{
+    const KRudVector4 rotation = node.GetGeometricRotation(kSourceSet);
+    if (!IsNonZeroVector(rotation) || IsNonZeroVector(node.GetGeometricTranslation(kSourceSet)) ||
+        DiffersFromValue(node.GetGeometricScaling(kSourceSet), 1.0))
+        return;
+    const KRudAffineMatrix turn(KRudVector4(0.0, 0.0, 0.0, 0.0), rotation, KRudVector4(1.0, 1.0, 1.0, 0.0));
+    const KRudAffineMatrix held = local * turn;
+    // A matrix that does not shear reads back as the node's own transform
+    // alone; one that splits otherwise, as another node.
+    if (!ColladaShear::Shears(held))
+        return;
+    KRudAffineMatrix placed;
+    KRudAffineMatrix readTurn;
+    ColladaShear::Split(held, placed, readTurn);
+    if (!(placed != local) && !(readTurn != turn))
+        mMatrixTurns[&node] = turn;
+}
+
+KRudAffineMatrix KRudColladaDocumentWriter::WrittenMatrix(const KRudNode& node, const KRudAffineMatrix& local) const
+{
+    // A reader turns the children of a node whose matrix shears by the
+    // turn before their own matrices: each is written with it undone.
+    KRudAffineMatrix written = local;
+    const KRudNode* parent = node.GetParent();
+    const auto parentTurn = parent ? mMatrixTurns.find(parent) : mMatrixTurns.end();
+    if (parentTurn != mMatrixTurns.end())
+        written = parentTurn->second.Inverse() * written;
+    const auto turn = mMatrixTurns.find(&node);
+    return turn != mMatrixTurns.end() ? written * turn->second : written;
 }
 
 void KRudColladaDocumentWriter::ExportTransformSteps(xmlNode* element, KRudNode& node)
@@ -257,7 +292,7 @@ bool KRudColladaDocumentWriter::HasGeometricTransform(const KRudNode& node)
 
 KRudAffineMatrix KRudColladaDocumentWriter::BakedTransform(KRudNode& node) const
 {
-    if (!HasGeometricTransform(node) || !(mSingleMatrix || IsSkinnedMesh(node)))
+    if (!HasGeometricTransform(node) || !(mSingleMatrix || IsSkinnedMesh(node)) || mMatrixTurns.count(&node))
         return KRudAffineMatrix();
     return KRudAffineMatrix(node.GetGeometricTranslation(kSourceSet), node.GetGeometricRotation(kSourceSet),
                             node.GetGeometricScaling(kSourceSet));

@@ -9,7 +9,9 @@
 // or fan is its triangles, in the winding of its first. The VERTEX input's integer is the corner's
 // control point; NORMAL, COLOR and TEXCOORD (or UV) inputs number the items
 // of a <source> of the mesh, and their "set" is the layer that receives
-// them: normals by polygon vertex, colours and UVs (texture channel 13) by
+// them: normals by polygon vertex (by control point when every corner
+// names its control point's item of one source of an item a point, as a
+// document keys normals by point), colours and UVs (texture channel 13) by
 // polygon vertex through indices into their direct arrays.
 //
 // Nothing a file says is trusted. A polygon is made only when it has at
@@ -162,6 +164,10 @@ private:
     KRudLayerElementArrayTemplate<int>& IndicesOf(Output& output);
     // Entries for the output's corners up to count that lack one.
     void Fill(Output& output, int count);
+    // A normal output whose corners each name, in one source of an item a
+    // control point, their control point's item holds that source by
+    // control point, as the document keys it.
+    void KeepNormalsByPoint(Output& output);
     // The control points' normals in the normal outputs' gaps: byPoint, or
     // normals computed from the polygons when it is empty.
     void FillNormalGaps(const KArrayTemplate<KRudVector4>& byPoint);

@@ -63,31 +63,10 @@ KRudAffineMatrix StepMatrix(const xmlNode* step);
 // axis) into outer's.
 KRudAffineMatrix FrameConversion(const KRudColladaFrame& inner, const KRudColladaFrame& outer);
 
-// A matrix taken apart once: its translation, Euler XYZ rotation and
-// scaling (those of KRudAffineMatrix::GetT, GetR and GetS), and whether
-// it shears, when they do not make it again.
-struct Parts {
-    KRudVector4 mTranslation;
-    KRudVector4 mRotation;
-    KRudVector4 mScaling;
-    bool mShears;
-};
-Parts Decompose(const KRudAffineMatrix& matrix);
-
-// Whether the matrix shears (Decompose).
-bool Shears(const KRudAffineMatrix& matrix);
-
 // Whether every number of the matrix, or of the parts the model gives,
 // is finite.
 bool IsFinite(const KRudAffineMatrix& matrix);
 bool IsFinite(const KRudColladaPivotModel& model);
-
-// Any matrix as placed * turn: turn a rotation, acting first, and placed
-// a translation, rotation and scaling (no shear). A node whose transform
-// shears takes placed, its attribute turn as its geometric rotation, and
-// its children turn before their own transforms: everything stays where
-// the matrix puts it.
-void SplitShear(const KRudAffineMatrix& matrix, KRudAffineMatrix& placed, KRudAffineMatrix& turn);
 
 }  // namespace ColladaTransformStack
 }  // namespace rudsdk_20102

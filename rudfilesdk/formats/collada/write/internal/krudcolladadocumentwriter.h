@@ -196,6 +196,17 @@ private:
     xmlNode* ExportNode(xmlNode* parent, KRudNode& node);
     void ExportTransform(xmlNode* element, KRudNode& node);
     void ExportTransformSteps(xmlNode* element, KRudNode& node);
+    // A document's matrix that shears reads back as the node's own
+    // transform and a geometric rotation (ColladaShear::Split). Such a
+    // rotation goes back into the node's single matrix, as the document
+    // had it, rather than into its points: recorded for the node when it
+    // is its whole geometric transform and local, the node's place in its
+    // parent at the start, turned by it splits back into local and it.
+    void RecordMatrixTurn(KRudNode& node, const KRudAffineMatrix& local);
+    // The matrix written for the node's local transform: local turned by
+    // the rotation its matrix holds, in its parent's matrix, which holds
+    // the parent's.
+    KRudAffineMatrix WrittenMatrix(const KRudNode& node, const KRudAffineMatrix& local) const;
     // The "-Pivot" child that carries the geometric transform, when there is
     // one; else the element itself: where the instance goes.
     xmlNode* ExportGeometricTransform(xmlNode* element, KRudNode& node);
@@ -217,7 +228,8 @@ private:
     // the identity.
     static bool HasGeometricTransform(const KRudNode& node);
     // The geometric transform baked into the points written for the node:
-    // its own, unless a "-Pivot" child carries it; else the identity.
+    // its own, unless a "-Pivot" child or its matrix carries it; else the
+    // identity.
     KRudAffineMatrix BakedTransform(KRudNode& node) const;
     // The node's id given by TakeNodeIds.
     const KString& NodeId(const KRudNode& node) const;
@@ -362,6 +374,9 @@ private:
     KTextHashTable<bool> mIds;
     // The id of every node of the tree.
     std::unordered_map<const KRudNode*, KString> mNodeIds;
+    // The geometric rotations the nodes' single matrices hold
+    // (RecordMatrixTurn).
+    std::unordered_map<const KRudNode*, KRudAffineMatrix> mMatrixTurns;
 
     // A geometry written for a node, which the nodes that show the same
     // scene geometry in the same form instance too: its points moved by
