@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
+#include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingoperator.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/bindings/krudimplementation.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
 #include "rudfilesdk/krudplugins/characters/krudconstraint.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
@@ -56,7 +59,21 @@ const KRudClassId* const kOwnBlockClasses[] = {
     &KRudVertexCacheDeformer::ClassId, &KRudGeometryWeightedMap::ClassId,
     &KRudLayerContainer::ClassId};
 
-bool HasOwnBlock(const KRudClassId& classId)
+constexpr int kProducerCameraCount = 7;
+
+// Whether the export options leave the object out: characters with their
+// poses and control sets by one option, the other constraints by another.
+bool IsLeftOutByOption(const KRudObject& object)
+{
+    if (object.Is(KRudCharacter::ClassId) || object.Is(KRudCharacterPose::ClassId) ||
+        object.Is(KRudControlSetPlug::ClassId))
+        return !KRudExportOption(kRudExportCharacter, true);
+    return object.Is(KRudConstraint::ClassId) && !KRudExportOption(kRudExportConstraint, true);
+}
+
+}  // namespace
+
+bool KRudWriterRud6::HasOwnBlock(const KRudClassId& classId)
 {
     // Exclusive collections have no block of their own.
     if (classId.IsA(KRudCollectionExclusive::ClassId))
@@ -68,10 +85,6 @@ bool HasOwnBlock(const KRudClassId& classId)
     return false;
 }
 
-constexpr int kProducerCameraCount = 7;
-
-}  // namespace
-
 void KRudWriterRud6::CountObjectTypes(KRudDocument& document, Rud6TypeDefinition& definitions)
 {
     mInlineAttributeClasses.clear();
@@ -81,7 +94,7 @@ void KRudWriterRud6::CountObjectTypes(KRudDocument& document, Rud6TypeDefinition
     const KRudProperty members(document.GetRootProperty());
     for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
         KRudObject* object = members.GetSrcObject(i);
-        if (object == root || (object->GetObjectFlags() & 1u) != 0)
+        if (object == root || (object->GetObjectFlags() & 1u) != 0 || IsLeftOutByOption(*object))
             continue;
         if (const auto* attribute = KRudCast<KRudNodeAttribute>(object)) {
             if (IsShapeOfGeometry(*attribute))
@@ -105,10 +118,6 @@ void KRudWriterRud6::CountObjectTypes(KRudDocument& document, Rud6TypeDefinition
         definitions.MoveTo(first[i], i);
     for (const char* last : {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"})
         definitions.MoveTo(last, -1);
-    for (int i = 0; i < definitions.GetEntryCount(); ++i) {
-        Rud6TypeDefinition::Entry& entry = definitions.GetEntry(i);
-        entry.mGeneric = !HasOwnBlock(entry.mClass);
-    }
 }
 
 void KRudWriterRud6::WriteDefinitions(Rud6TypeDefinition& definitions)

@@ -151,9 +151,9 @@ void KRudWriterRud6::WriteGenericObjects(KRudDocument& document, Rud6TypeDefinit
         KRudObject* object = members.GetSrcObject(i);
         if ((object->GetObjectFlags() & 1u) != 0)
             continue;
-        const char* typeName = object->GetRuntimeClassId().GetRudFileTypeName(true);
-        const Rud6TypeDefinition::Entry* entry = typeName ? definitions.Find(typeName) : nullptr;
-        if (!entry || !entry->mGeneric)
+        const KRudClassId classId = object->GetRuntimeClassId();
+        const char* typeName = classId.GetRudFileTypeName(true);
+        if (HasOwnBlock(classId) || !typeName || !definitions.Find(typeName))
             continue;
         BeginObject(typeName, *object);
         WriteTail(*object);

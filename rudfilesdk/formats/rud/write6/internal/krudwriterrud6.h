@@ -213,8 +213,14 @@ private:
 
     // --- Definitions (krudwriterrud6definitions.cpp) --------------------
     // The types of the objects the write is about to write, counted and
-    // ordered, with their generic marks.
+    // ordered: every member but those written inside other blocks and those
+    // the export options leave out, so that the file holds every object
+    // "Definitions" counts.
     void CountObjectTypes(KRudDocument& document, Rud6TypeDefinition& definitions);
+    // Whether objects of the class have blocks of their own; the others
+    // are written as generic blocks of their type, whatever other classes
+    // share the type.
+    static bool HasOwnBlock(const KRudClassId& classId);
     void WriteDefinitions(Rud6TypeDefinition& definitions);
     // The "PropertyTemplate" of a class: its default properties.
     void WritePropertyTemplate(const KRudClassId& classId);
@@ -243,7 +249,8 @@ private:
     void WriteSubDocuments(KRudDocument& document);
     void WritePluginParameters();
     void WriteGlobalSettings(KRudScene& scene);
-    // Members of the generic types, each a block of its type's name.
+    // Members without a block of their own (HasOwnBlock), each a generic
+    // block of its type's name.
     void WriteGenericObjects(KRudDocument& document, Rud6TypeDefinition& definitions);
 
     // --- Connections and takes (krudwriterrud6connections.cpp) ----------

@@ -25,9 +25,6 @@ public:
         // The class and the run-time answer of the first object added.
         KRudClassId mClass;
         bool mRuntime = false;
-        // Objects of the type have no block of their own and are written as
-        // generic blocks.
-        bool mGeneric = true;
     };
 
     Rud6TypeDefinition() = default;
@@ -35,8 +32,7 @@ public:
     Rud6TypeDefinition& operator=(const Rud6TypeDefinition&) = delete;
     virtual ~Rud6TypeDefinition() = default;
 
-    // Counts one object under typeName: a new entry (count 1, generic) at
-    // the end, else one more for the entry of that name. False, counting
+    // Counts one object under typeName: a new entry (count 1) at the end, else one more for the entry of that name. False, counting
     // nothing, for an empty name.
     bool Add(const char* typeName, const KRudClassId& classId, bool runtime);
     // Add under the RUD file type name of the object's class (the nearest
