@@ -171,6 +171,8 @@ bool KRudDocument::SetCurrentTakeName(const char* name)
         mError.SetLastError(eTAKE_ERROR, message.Buffer());
         return false;
     }
+    // The error tells of the last take asked for only.
+    mError.ClearLastError();
     return true;
 }
 
