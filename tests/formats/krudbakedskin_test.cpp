@@ -249,14 +249,6 @@ protected:
         return points;
     }
 
-    KPoints DxfPoints(const std::string& path)
-    {
-        KPoints points;
-        for (const KPoints& face : EzdxfFaces(path, mFolder.Path("")))
-            points.insert(points.end(), face.begin(), face.end());
-        return points;
-    }
-
     // The file's points are in the world at frame 0, in its Z-up axes:
     // (x, y, z) stands for the scene's (x, z, -y).
     static KPoints Lib3dsPoints(const std::string& path)
@@ -300,7 +292,7 @@ TEST_P(KBakedSkin, EachFileHoldsThePointsWhereTheSceneDeformsThem)
         GTEST_SKIP() << "ezdxf is not installed";
     const std::string dxf = mFolder.Path("rig.dxf");
     ASSERT_TRUE(WriteScene<KRudWriterDxf>(dxf)) << mError;
-    ExpectSamePoints(DxfPoints(dxf), atDefaults, "DXF");
+    ExpectSamePoints(EzdxfCorners(dxf, mFolder.Path("")), atDefaults, "DXF");
 }
 
 std::string RowName(const ::testing::TestParamInfo<KRow>& info)
