@@ -152,8 +152,9 @@ TEST_P(KDefinitionsCount, OnlyTheObjectsTheFileHolds)
     const KDefinedAndHeld counts = DefinedAndHeld(path);
     EXPECT_GT(counts.mDefined, 0);
     EXPECT_EQ(counts.mHeld, counts.mDefined);
-    if (row.mSharedType)
+    if (row.mSharedType) {
         EXPECT_EQ(MembersByClass(*Import(*mManager, path))["TGizmo"], 1);
+    }
 }
 
 const KLeftOutRow kLeftOutRows[] = {

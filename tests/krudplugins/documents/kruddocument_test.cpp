@@ -172,8 +172,9 @@ TEST_F(DocumentTest, CurrentTakeSetOrNotSet)
         EXPECT_STREQ(without->GetCurrentTakeNodeName(), "Default") << row.mName;
         const KError& error = document->GetError();
         EXPECT_EQ(error.GetLastErrorID(), row.mSet ? -1 : KRudDocument::eTAKE_ERROR) << row.mName;
-        if (!row.mSet && *row.mName)
+        if (!row.mSet && *row.mName) {
             EXPECT_NE(std::string(error.GetLastErrorString()).find(row.mName), std::string::npos) << row.mName;
+        }
         // A take set afterwards leaves no error behind.
         EXPECT_TRUE(document->SetCurrentTakeName("Walk"));
         EXPECT_EQ(error.GetLastErrorID(), -1) << row.mName;
