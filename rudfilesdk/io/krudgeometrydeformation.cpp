@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
@@ -30,44 +31,36 @@ KRudAffineMatrix ZeroMatrix()
     return matrix;
 }
 
-// The cluster's move of its points, or false without a link node.
-bool ClusterMove(const KRudCluster& cluster, const KRudAffineMatrix& global, bool additive,
+// The node's global transform at the pose: its default one without a time.
+KRudAffineMatrix GlobalAt(KRudNode& node, const KTime* time)
+{
+    return time ? node.EvaluateGlobalTransform(*time) : ComputeDefaultGlobalMatrix(node);
+}
+
+// The cluster's move of its points at the pose, or false without a link
+// node.
+bool ClusterMove(const KRudCluster& cluster, const KRudAffineMatrix& global, bool additive, const KTime* time,
                  KRudAffineMatrix& move)
 {
-    const KRudNode* link = cluster.GetLink();
+    KRudNode* link = cluster.GetLink();
     if (!link)
         return false;
     KRudAffineMatrix referenceAtBind = cluster.GetTransformMatrix();
     KRudAffineMatrix referenceNow = global;
     if (additive) {
-        if (const KRudNode* model = cluster.GetAssociateModel()) {
+        if (KRudNode* model = cluster.GetAssociateModel()) {
             referenceAtBind = cluster.GetTransformAssociateModelMatrix();
-            referenceNow = ComputeDefaultGlobalMatrix(*model);
+            referenceNow = GlobalAt(*model, time);
         }
     }
     const KRudAffineMatrix linkAtBind = cluster.GetTransformLinkMatrix();
-    move = referenceNow.Inverse() * ComputeDefaultGlobalMatrix(*link) * linkAtBind.Inverse() * referenceAtBind;
+    move = referenceNow.Inverse() * GlobalAt(*link, time) * linkAtBind.Inverse() * referenceAtBind;
     return true;
 }
 
 }  // namespace
 
-KRudAffineMatrix ComputeDefaultLocalMatrix(const KRudNode& node)
-{
-    KRudAffineMatrix matrix;
-    matrix.SetT(node.GetDefaultTranslation());
-    matrix.SetR(node.GetDefaultRotation());
-    matrix.SetS(node.GetDefaultScaling());
-    return matrix;
-}
-
-KRudAffineMatrix ComputeDefaultGlobalMatrix(const KRudNode& node)
-{
-    KRudAffineMatrix global = ComputeDefaultLocalMatrix(node);
-    for (const KRudNode* parent = node.GetParent(); parent; parent = parent->GetParent())
-        global = ComputeDefaultLocalMatrix(*parent) * global;
-    return global;
-}
+KRudAffineMatrix ComputeDefaultGlobalMatrix(KRudNode& node) { return node.EvaluateDefaultGlobalTransform(); }
 
 void AddMatrix(rudDouble44& a, const rudDouble44& b)
 {
@@ -109,7 +102,7 @@ void ApplyShapes(const KRudGeometry& geometry, const KRudGeometry& weights, KRud
 }
 
 void ApplySkin(const KRudAffineMatrix& global, const KRudGeometry& geometry, KRudVector4* items, int count,
-               const int* controlPoints)
+               const int* controlPoints, const KTime* time)
 {
     const auto* skin = static_cast<const KRudSkin*>(geometry.GetDeformerOfType(0, KRudDeformer::eSKIN));
     const KRudCluster* first = skin ? skin->GetCluster(0) : nullptr;
@@ -125,7 +118,7 @@ void ApplySkin(const KRudAffineMatrix& global, const KRudGeometry& geometry, KRu
     for (int c = 0; c < skin->GetClusterCount(); ++c) {
         const KRudCluster* cluster = skin->GetCluster(c);
         KRudAffineMatrix move;
-        if (!cluster || !ClusterMove(*cluster, global, additive, move))
+        if (!cluster || !ClusterMove(*cluster, global, additive, time, move))
             continue;
         const int* indices = cluster->GetControlPointIndices();
         const double* clusterWeights = cluster->GetControlPointWeights();

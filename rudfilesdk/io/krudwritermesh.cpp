@@ -94,7 +94,7 @@ bool KRudWriterMesh::Prepare(KRudNode& node, bool triangulate, EDeformation defo
                 ((mWeights && mDeformer->GetShapeCount() > 0) ||
                  mDeformer->GetDeformerCountOfType(KRudDeformer::eSKIN) > 0);
     if (mDeformed) {
-        mGlobal = node.EvaluateDefaultGlobalTransform();
+        mGlobal = mPoseTime ? node.EvaluateGlobalTransform(*mPoseTime) : node.EvaluateDefaultGlobalTransform();
         mPoints.assign(mMesh->GetControlPoints(), mMesh->GetControlPoints() + mMesh->GetControlPointsCount());
         DeformTips(mPoints.data(), static_cast<int>(mPoints.size()));
     }
@@ -154,7 +154,7 @@ void KRudWriterMesh::DeformTips(KRudVector4* tips, int count, const int* control
         return;
     if (mWeights)
         ApplyShapes(*mDeformer, *mWeights, tips, count, controlPoints);
-    ApplySkin(mGlobal, *mDeformer, tips, count, controlPoints);
+    ApplySkin(mGlobal, *mDeformer, tips, count, controlPoints, mPoseTime ? &*mPoseTime : nullptr);
 }
 
 }  // namespace rudsdk_20102

@@ -8,9 +8,11 @@
 // request, into copies the writer owns (KRudGeometryConverter); a mesh
 // written as it is is read in place. With deformation the points are
 // copies too, moved by the geometry's shapes, at the weights the scene
-// gives them, and its skin (krudgeometrydeformation.h); DeformTips moves
-// normal tips alike. The scene's geometry is never written to, so a second
-// write of the same scene writes the same file.
+// gives them, and its skin at the writer's pose (krudgeometrydeformation.h):
+// the nodes' default one, or their places at a time of the current take
+// for a writer that places the points then; DeformTips moves normal tips
+// alike. The scene's geometry is never written to, so a second write of
+// the same scene writes the same file.
 //
 // Given the place where the writer puts the points, Prepare reverses the
 // mesh's polygons while it holds them when that place mirrors
@@ -33,6 +35,7 @@
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtemplate.h"
 #include "rudfilesdk/krudplugins/geometry/krudreversedpolygons.h"
@@ -56,7 +59,12 @@ public:
         eSKIN_AND_MESH_SHAPES,
     };
 
-    explicit KRudWriterMesh(KRudSdkManager& manager) : mManager(manager) {}
+    // poseTime: the time of the current take at which the skin is baked,
+    // none for the nodes' default pose.
+    explicit KRudWriterMesh(KRudSdkManager& manager, std::optional<KTime> poseTime = std::nullopt)
+        : mManager(manager), mPoseTime(poseTime)
+    {
+    }
     // Destroys the copies.
     ~KRudWriterMesh();
     KRudWriterMesh(const KRudWriterMesh&) = delete;
@@ -70,7 +78,7 @@ public:
     static KRudAffineMatrix WorldTransform(KRudNode& node);
     // The mesh of node's default attribute, when that is a mesh, NURBS or
     // patch, its points moved as deformation asks, the skin with the
-    // node's default global transform. False, holding nothing, for any
+    // node's global transform at the pose. False, holding nothing, for any
     // other node, a geometry that does not convert and a NURBS or patch
     // that tessellates to no triangle (as steps of 0 give none). With
     // place, where the writer puts the points, the polygons are reversed
@@ -103,6 +111,7 @@ private:
     enum ELoss { eNOTHING_LOST, eNOT_CONVERTED, eNO_TRIANGLE, eSURFACE_SHAPES };
 
     KRudSdkManager& mManager;
+    std::optional<KTime> mPoseTime;
     KRudMesh* mMesh = nullptr;
     // A converted copy, owned.
     KRudMesh* mCopy = nullptr;
@@ -112,6 +121,7 @@ private:
     // when the shapes do not move the points.
     const KRudGeometry* mWeights = nullptr;
     ELoss mLoss = eNOTHING_LOST;
+    // The node's global transform at the pose.
     KRudAffineMatrix mGlobal;
     std::vector<KRudVector4> mPoints;
     bool mDeformed = false;

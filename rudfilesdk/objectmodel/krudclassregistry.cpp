@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kredblacktree.h"
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
 
 namespace rudsdk_20102 {
@@ -26,6 +27,30 @@ ClassTree& Tree()
     return tree;
 }
 
+struct RudTypeKey {
+    const char* mType;
+    const char* mSubType;
+};
+
+struct RudTypeKeyLess {
+    bool operator()(const RudTypeKey& a, const RudTypeKey& b) const
+    {
+        const int order = std::strcmp(a.mType, b.mType);
+        return order != 0 ? order < 0 : std::strcmp(a.mSubType, b.mSubType) < 0;
+    }
+};
+
+// (RUD type, sub-type) -> record; keys point into the records' names. One
+// for the process, as the tree: a manager made while another lives
+// registers no classes, yet reads files that name them.
+using RudTypeIndex = KRedBlackTree<RudTypeKey, KRudClassIdInfo*, RudTypeKeyLess>;
+
+RudTypeIndex& Index()
+{
+    static RudTypeIndex index;
+    return index;
+}
+
 unsigned& TreeRevision()
 {
     static unsigned revision = 0;
@@ -38,13 +63,6 @@ const char* TextOrEmpty(const char* text)
 }
 
 }  // namespace
-
-bool KRudClassRegistry::RudTypeKeyLess::operator()(const RudTypeKey& a,
-                                                   const RudTypeKey& b) const
-{
-    const int order = std::strcmp(a.mType, b.mType);
-    return order != 0 ? order < 0 : std::strcmp(a.mSubType, b.mSubType) < 0;
-}
 
 KRudClassId KRudClassRegistry::RegisterClass(const char* name, const KRudClassId& parent,
                                              KRudCreateFunction create, const char* rudType,
@@ -65,7 +83,7 @@ KRudClassId KRudClassRegistry::RegisterClass(const char* name, const KRudClassId
     bool filed = named.first != nullptr;
     if (filed && rudType) {
         const RudTypeKey key{info->mRudFileTypeName.Buffer(), info->mRudFileSubTypeName.Buffer()};
-        if (!mRudTypeIndex.Insert(key, info).first) {
+        if (!Index().Insert(key, info).first) {
             if (named.second)
                 Tree().Erase(info->mName.Buffer());
             filed = false;
@@ -81,7 +99,7 @@ KRudClassId KRudClassRegistry::RegisterClass(const char* name, const KRudClassId
 
 KRudClassId KRudClassRegistry::FindRudFileClass(const char* rudType, const char* rudSubType) const
 {
-    const auto* node = mRudTypeIndex.Find(RudTypeKey{TextOrEmpty(rudType), TextOrEmpty(rudSubType)});
+    const auto* node = Index().Find(RudTypeKey{TextOrEmpty(rudType), TextOrEmpty(rudSubType)});
     return KRudClassId(node ? node->mValue : nullptr);
 }
 
@@ -112,6 +130,7 @@ KRudClassId KRudClassRegistry::GetNextClassId(const KRudClassId& classId)
 
 void KRudClassRegistry::UnregisterClasses()
 {
+    Index().Clear();
     Tree().Clear();
     ++TreeRevision();
     KArrayTemplate<KRudClassIdInfo*>& records = Records();

@@ -118,12 +118,13 @@ public:
 
     // --- Classes -------------------------------------------------------------
     // A class record, entered into the process-wide class tree and, when
-    // rudType is not null, into this manager's index of RUD file classes.
+    // rudType is not null, into the process-wide index of RUD file classes.
     KRudClassId RegisterClass(const char* name, const KRudClassId& parent,
                               KRudCreateFunction create, const char* rudType,
                               const char* rudSubType);
-    // The class of a stored object's RUD type and sub-type; only the first
-    // manager of the process indexes the built-in classes.
+    // The class of a stored object's RUD type and sub-type, whichever
+    // manager registered it: the first manager of the process registers the
+    // built-in classes for all.
     KRudClassId FindRudFileClass(const char* rudType, const char* rudSubType) const;
 
     // --- Data types ------------------------------------------------------------

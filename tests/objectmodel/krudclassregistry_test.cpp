@@ -69,9 +69,10 @@ TEST_F(ClassRegistryTest, FindsClassesByNameAndByRudTypePair) {
     // A class registered without a type name is not in the index.
     EXPECT_FALSE(classes.FindRudFileClass("", "").IsValid());
     EXPECT_FALSE(classes.FindRudFileClass("Model", "").IsValid());
-    // Another registry (a second manager) has an index of its own, empty.
+    // Another registry (a second manager's) finds the same classes.
     KRudClassRegistry other;
-    EXPECT_FALSE(other.FindRudFileClass("Constraint", "Aim").IsValid());
+    EXPECT_EQ(other.FindRudFileClass("Constraint", "Aim"), mAim);
+    EXPECT_FALSE(other.FindRudFileClass("Model", "").IsValid());
 }
 
 TEST_F(ClassRegistryTest, DuplicateRudTypePairsKeepTheFirstClass) {

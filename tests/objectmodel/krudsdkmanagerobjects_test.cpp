@@ -520,14 +520,15 @@ TEST(KRudSdkManagerProcess, RegistrationBelongsToTheFirstAndLastManager) {
         EXPECT_EQ(first->FindRudFileClass("Object", ""), objectClass);
         EXPECT_TRUE(KRudGetDataType(eDT_BYTE).IsValid());
 
-        // A second manager shares the classes but indexes no file classes.
+        // A second manager shares the classes, those files name too.
         KManagerPtr second(KRudSdkManager::Create());
-        EXPECT_FALSE(second->FindRudFileClass("Object", "").IsValid());
+        EXPECT_EQ(second->FindRudFileClass("Object", ""), objectClass);
         KRudObject* object = KRudSdkManager::CreateClass(second.get(), objectClass, "kept alive");
         ASSERT_NE(object, nullptr);
 
         first.reset();  // the second keeps the process state alive
         EXPECT_EQ(KRudClassRegistry::FindClass("KRudObject"), objectClass);
+        EXPECT_EQ(second->FindRudFileClass("Object", ""), objectClass);
         EXPECT_TRUE(KRudGetDataType(eDT_BYTE).IsValid());
         EXPECT_NE(KRudSdkManager::CreateClass(second.get(), objectClass, "another"), nullptr);
 

@@ -145,23 +145,35 @@ void KRudDocument::SetDocumentInfo(KRudDocumentInfo* info)
 
 bool KRudDocument::SetCurrentTakeName(const char* name)
 {
-    mCurrentTakeName = name ? name : "";
+    // name may be the document's own current name, whose buffer the
+    // assignment frees: the members are asked with a copy.
+    const KString wanted(name ? name : "");
+    mCurrentTakeName = wanted;
     // The plain member list gives the containers a class query gives, in
-    // the same order, without a query for each of them.
-    bool everyMember = true;
+    // the same order, without a query for each of them. A member without
+    // the take plays its default one: the take is set when any member has
+    // it, or when no member keeps takes at all.
+    bool anyContainer = false;
+    bool anyHolds = false;
     KRudForEachSourceObject(GetRootProperty(), [&](KRudObject* member) {
         auto* container = member->IsRuntime(KRudTakeNodeContainer::ClassId)
                               ? KRudCast<KRudTakeNodeContainer>(member)
                               : nullptr;
-        if (container)
-            everyMember = container->SetCurrentTakeNodeByName(name) && everyMember;
+        if (!container)
+            return;
+        anyContainer = true;
+        anyHolds = container->SetCurrentTakeNodeByName(wanted.Buffer()) || anyHolds;
     });
-    if (!everyMember) {
-        KString message("Not all nodes have a take node called ");
-        message += mCurrentTakeName;
+    if (anyContainer && !anyHolds) {
+        KString message("No member has a take node called \"");
+        message += wanted;
+        message += "\": every member plays its default take";
         mError.SetLastError(eTAKE_ERROR, message.Buffer());
+        return false;
     }
-    return everyMember;
+    // The error tells of the last take asked for only.
+    mError.ClearLastError();
+    return true;
 }
 
 KRudTakeInfo* KRudDocument::GetTakeInfo(const KString& name) const

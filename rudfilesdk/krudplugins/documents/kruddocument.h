@@ -59,10 +59,13 @@ public:
 
     // --- Takes -------------------------------------------------------------------
     const char* GetCurrentTakeName() const override { return mCurrentTakeName.Buffer(); }
-    // Stores name, then makes it the current take of every member that
-    // keeps takes. False, with eTAKE_ERROR "Not all nodes have a take node
-    // called <name>", when some member has no such take; the name is kept
-    // all the same.
+    // Stores name (null: ""), then makes it the current take of every
+    // member that keeps takes; a member without a take of that name plays
+    // its default take. True when the take is set: some member has it, or
+    // no member keeps takes, and the document's error is cleared. False,
+    // with eTAKE_ERROR naming the take, when members keep takes and none
+    // has it; the name is kept all the same.
+    // name may be GetCurrentTakeName's own text.
     bool SetCurrentTakeName(const char* name);
     // The first take info of that name (case matters); null when none.
     KRudTakeInfo* GetTakeInfo(const KString& name) const;

@@ -54,16 +54,6 @@ protected:
         return corners;
     }
 
-    // The corners of the file's polyface meshes, face by face, as ezdxf
-    // finds them, in scene axes.
-    KPoints EzdxfCorners(const std::string& path)
-    {
-        KPoints corners;
-        for (const KPoints& face : EzdxfFaces(path, mFolder.Path("")))
-            corners.insert(corners.end(), face.begin(), face.end());
-        return corners;
-    }
-
     std::vector<std::string> WrittenLines(const std::string& name = "scene.dxf")
     {
         const std::string path = mFolder.Path(name);
@@ -289,7 +279,7 @@ TEST_F(DxfWriterTest, TheGeometricTransformPlacesThePoints)
     ExpectNear(AssimpCorners(), world, 1e-4);  // it reads single precision
     if (!EzdxfInstalled())
         GTEST_SKIP() << "python3-ezdxf is not installed";
-    ExpectNear(EzdxfCorners(mFolder.Path("scene.dxf")), world, 1e-6);
+    ExpectNear(EzdxfCorners(mFolder.Path("scene.dxf"), mFolder.Path("")), world, 1e-6);
 }
 
 TEST_F(DxfWriterTest, AMeshBeyondSixteenBitCountsComesBackWholeFromTwoPolylines)

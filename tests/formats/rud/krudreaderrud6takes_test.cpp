@@ -95,9 +95,10 @@ TEST_F(KReaderRud6TakesTest, TransformChannelsAnimateTheLocalTransformOfEachTake
     }
 }
 
-// The root node keeps no take: the scene reports it for the current take,
-// whether the file reads that take first or last.
-TEST_F(KReaderRud6TakesTest, MembersWithoutTheCurrentTakeAreReportedAndKeepTheDefaultOne)
+// The root node keeps no take and plays its default one; the current take
+// is set all the same, without an error, whether the file reads that take
+// first or last.
+TEST_F(KReaderRud6TakesTest, MembersWithoutTheCurrentTakeKeepTheDefaultOne)
 {
     for (const char* current : {"Walk", "Run"}) {
         SCOPED_TRACE(current);
@@ -109,9 +110,7 @@ TEST_F(KReaderRud6TakesTest, MembersWithoutTheCurrentTakeAreReportedAndKeepTheDe
         EXPECT_STREQ(mScene->GetCurrentTakeName(), current);
         EXPECT_STREQ(Node("Model::Ball")->GetCurrentTakeNodeName(), current);
         EXPECT_STREQ(mScene->GetRootNode()->GetCurrentTakeNodeName(), "Default");
-        EXPECT_EQ(mScene->GetError().GetLastErrorID(), KRudDocument::eTAKE_ERROR);
-        EXPECT_EQ(std::string(mScene->GetError().GetLastErrorString()),
-                  std::string("Not all nodes have a take node called ") + current);
+        EXPECT_EQ(mScene->GetError().GetLastErrorID(), -1);
     }
 }
 

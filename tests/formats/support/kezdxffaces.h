@@ -47,6 +47,15 @@ inline std::vector<std::vector<std::array<double, 3>>> EzdxfFaces(const std::str
     return faces;
 }
 
+// The corners of those faces, face after face.
+inline std::vector<std::array<double, 3>> EzdxfCorners(const std::string& path, const std::string& folder)
+{
+    std::vector<std::array<double, 3>> corners;
+    for (const std::vector<std::array<double, 3>>& face : EzdxfFaces(path, folder))
+        corners.insert(corners.end(), face.begin(), face.end());
+    return corners;
+}
+
 }  // namespace rudsdk_20102
 
 #endif  // TESTS_FORMATS_SUPPORT_KEZDXFFACES_H

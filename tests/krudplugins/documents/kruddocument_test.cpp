@@ -137,16 +137,61 @@ TEST_F(DocumentTest, CurrentTakeWithATakeOnlySomeMembersHave)
     KRudTakeNodeContainer* without = AddAnimated(document, {});
     ASSERT_TRUE(document->AddMember(KRudObject::Create(mManager, "Plain")));
 
-    EXPECT_FALSE(document->SetCurrentTakeName("Take 001"));
+    // Set: the members without it play their default take.
+    EXPECT_TRUE(document->SetCurrentTakeName("Take 001"));
     EXPECT_STREQ(document->GetCurrentTakeName(), "Take 001");
     EXPECT_STREQ(with->GetCurrentTakeNodeName(), "Take 001");
     EXPECT_STREQ(without->GetCurrentTakeNodeName(), "Default");
-    EXPECT_EQ(document->GetError().GetLastErrorID(), KRudDocument::eTAKE_ERROR);
-    EXPECT_STREQ(document->GetError().GetLastErrorString(),
-                 "Not all nodes have a take node called Take 001");
+    EXPECT_EQ(document->GetError().GetLastErrorID(), -1);
 
     EXPECT_TRUE(document->SetCurrentTakeName("Default"));
     EXPECT_STREQ(with->GetCurrentTakeNodeName(), "Default");
+}
+
+TEST_F(DocumentTest, CurrentTakeSetOrNotSet)
+{
+    struct Row {
+        const char* mName;
+        bool mSet;
+        const char* mWithTake;  // the current take of the member that has "Walk"
+    };
+    const Row rows[] = {
+        {"Walk", true, "Walk"},
+        {"Default", true, "Default"},
+        {"Run", false, "Default"},
+        {"walk", false, "Default"},  // case matters
+        {"", false, "Default"},
+    };
+    for (const Row& row : rows) {
+        KRudDocument* document = MakeDocument("Doc");
+        KRudTakeNodeContainer* with = AddAnimated(document, {"Walk"});
+        KRudTakeNodeContainer* without = AddAnimated(document, {});
+        EXPECT_EQ(document->SetCurrentTakeName(row.mName), row.mSet) << row.mName;
+        EXPECT_STREQ(document->GetCurrentTakeName(), row.mName);
+        EXPECT_STREQ(with->GetCurrentTakeNodeName(), row.mWithTake) << row.mName;
+        EXPECT_STREQ(without->GetCurrentTakeNodeName(), "Default") << row.mName;
+        const KError& error = document->GetError();
+        EXPECT_EQ(error.GetLastErrorID(), row.mSet ? -1 : KRudDocument::eTAKE_ERROR) << row.mName;
+        if (!row.mSet && *row.mName) {
+            EXPECT_NE(std::string(error.GetLastErrorString()).find(row.mName), std::string::npos) << row.mName;
+        }
+        // A take set afterwards leaves no error behind.
+        EXPECT_TRUE(document->SetCurrentTakeName("Walk"));
+        EXPECT_EQ(error.GetLastErrorID(), -1) << row.mName;
+    }
+}
+
+TEST_F(DocumentTest, CurrentTakeSetAgainFromItsOwnName)
+{
+    KRudDocument* document = MakeDocument("Doc");
+    KRudTakeNodeContainer* with = AddAnimated(document, {"Walk"});
+    ASSERT_TRUE(document->SetCurrentTakeName("Walk"));
+    // A member added since, with the take too, is made to play it.
+    KRudTakeNodeContainer* added = AddAnimated(document, {"Walk"});
+    EXPECT_TRUE(document->SetCurrentTakeName(document->GetCurrentTakeName()));
+    EXPECT_STREQ(document->GetCurrentTakeName(), "Walk");
+    EXPECT_STREQ(with->GetCurrentTakeNodeName(), "Walk");
+    EXPECT_STREQ(added->GetCurrentTakeNodeName(), "Walk");
 }
 
 TEST_F(DocumentTest, TakeNamesAndTakeInfos)

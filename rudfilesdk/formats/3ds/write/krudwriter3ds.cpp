@@ -159,6 +159,11 @@ KTime K3dsFrameTime(int frame)
     return time;
 }
 
+std::optional<KTime> K3dsPointsTime(const KRud3dsWrite& write)
+{
+    return write.mAnimation ? std::optional<KTime>(K3dsFrameTime(0)) : std::nullopt;
+}
+
 bool K3dsIsReferenceNode(const KRudNode& node) { return std::strncmp(node.GetName(), "Rud_Roo", 7) == 0; }
 
 bool K3dsHoldsFileObject(const KRudNode& node)

@@ -680,7 +680,7 @@ void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::s
 bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMeshOnWrite& plan,
               KRud3dsMesh& record)
 {
-    KRudWriterMesh prepared(manager);
+    KRudWriterMesh prepared(manager, K3dsPointsTime(write));
     if (!prepared.Prepare(*plan.mNode, false, KRudWriterMesh::eSHAPES_AND_SKIN)) {
         PushError3ds(ERR_INVALID_DATA);
         return false;
@@ -713,7 +713,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 {
     const bool surface = node.GetNodeAttribute()->GetAttributeType() != KRudNodeAttribute::eMESH;
     const K3dsMeshPlace place = K3dsPlaceMesh(write, node);
-    KRudWriterMesh prepared(*mManager);
+    KRudWriterMesh prepared(*mManager, K3dsPointsTime(write));
     KRudMesh* mesh = prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN)
                          ? prepared.GetMesh()
                          : nullptr;

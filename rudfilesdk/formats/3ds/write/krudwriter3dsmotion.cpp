@@ -409,7 +409,7 @@ void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KR
         if (&node == &root)
             return;
         take(K3dsScenePlace(write, node, 0).GetT().Data());
-        KRudWriterMesh prepared(manager);
+        KRudWriterMesh prepared(manager, K3dsPointsTime(write));
         if (!write.mMesh || !KRudWriterMesh::HasSurface(node) || !prepared.Prepare(node, false, KRudWriterMesh::eSHAPES_AND_SKIN))
             return;
         const KRudAffineMatrix place = K3dsScenePointsPlace(write, node);

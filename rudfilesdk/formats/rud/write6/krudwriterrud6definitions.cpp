@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
+#include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingoperator.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/bindings/krudimplementation.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
 #include "rudfilesdk/krudplugins/characters/krudconstraint.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
@@ -58,18 +61,28 @@ const KRudClassId* const kOwnBlockClasses[] = {
 
 constexpr int kProducerCameraCount = 7;
 
+// Whether the export options leave the object out: characters with their
+// poses and control sets by one option, the other constraints by another.
+bool IsLeftOutByOption(const KRudObject& object)
+{
+    if (object.Is(KRudCharacter::ClassId) || object.Is(KRudCharacterPose::ClassId) ||
+        object.Is(KRudControlSetPlug::ClassId))
+        return !KRudExportOption(kRudExportCharacter, true);
+    return object.Is(KRudConstraint::ClassId) && !KRudExportOption(kRudExportConstraint, true);
+}
+
 }  // namespace
 
-bool KRudWriterRud6::IsWrittenGeneric(const KRudClassId& classId)
+bool KRudWriterRud6::HasOwnBlock(const KRudClassId& classId)
 {
     // Exclusive collections have no block of their own.
     if (classId.IsA(KRudCollectionExclusive::ClassId))
-        return true;
+        return false;
     for (const KRudClassId* own : kOwnBlockClasses) {
         if (classId.IsA(*own))
-            return false;
+            return true;
     }
-    return true;
+    return false;
 }
 
 void KRudWriterRud6::CountObjectTypes(KRudDocument& document, Rud6TypeDefinition& definitions)
@@ -81,7 +94,7 @@ void KRudWriterRud6::CountObjectTypes(KRudDocument& document, Rud6TypeDefinition
     const KRudProperty members(document.GetRootProperty());
     for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
         KRudObject* object = members.GetSrcObject(i);
-        if (object == root || (object->GetObjectFlags() & 1u) != 0)
+        if (object == root || (object->GetObjectFlags() & 1u) != 0 || IsLeftOutByOption(*object))
             continue;
         if (const auto* attribute = KRudCast<KRudNodeAttribute>(object)) {
             if (IsShapeOfGeometry(*attribute))

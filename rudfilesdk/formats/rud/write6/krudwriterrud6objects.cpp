@@ -153,7 +153,7 @@ void KRudWriterRud6::WriteGenericObjects(KRudDocument& document, Rud6TypeDefinit
             continue;
         const KRudClassId classId = object->GetRuntimeClassId();
         const char* typeName = classId.GetRudFileTypeName(true);
-        if (!typeName || !definitions.Find(typeName) || !IsWrittenGeneric(classId))
+        if (HasOwnBlock(classId) || !typeName || !definitions.Find(typeName))
             continue;
         BeginObject(typeName, *object);
         WriteTail(*object);

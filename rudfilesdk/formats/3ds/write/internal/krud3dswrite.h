@@ -281,6 +281,10 @@ void K3dsFindTargets(KRud3dsWrite& write, KRudNode& root);
 
 // Frame i at 30 frames per second.
 KTime K3dsFrameTime(int frame);
+// The time of the current take at which the points are written, skins
+// baked as the nodes stand then: frame 0 with animation; none, the nodes'
+// default pose, without.
+std::optional<KTime> K3dsPointsTime(const KRud3dsWrite& write);
 
 // Whether the node's name begins with "Rud_Roo": the reference node of a
 // 3DS read, whose scaling carries the file's units.

@@ -213,13 +213,14 @@ private:
 
     // --- Definitions (krudwriterrud6definitions.cpp) --------------------
     // The types of the objects the write is about to write, counted and
-    // ordered.
+    // ordered: every member but those written inside other blocks and those
+    // the export options leave out, so that the file holds every object
+    // "Definitions" counts.
     void CountObjectTypes(KRudDocument& document, Rud6TypeDefinition& definitions);
-    // Whether objects of the class are written as generic blocks of their
-    // properties: no block of the writer's own holds them. Decided by each
-    // object's class, not by its type name, which classes of both kinds
-    // share ("Geometry" names meshes and geometries of unknown kinds).
-    static bool IsWrittenGeneric(const KRudClassId& classId);
+    // Whether objects of the class have blocks of their own; the others
+    // are written as generic blocks of their type, whatever other classes
+    // share the type.
+    static bool HasOwnBlock(const KRudClassId& classId);
     void WriteDefinitions(Rud6TypeDefinition& definitions);
     // The "PropertyTemplate" of a class: its default properties.
     void WritePropertyTemplate(const KRudClassId& classId);
@@ -248,7 +249,8 @@ private:
     void WriteSubDocuments(KRudDocument& document);
     void WritePluginParameters();
     void WriteGlobalSettings(KRudScene& scene);
-    // The members IsWrittenGeneric marks, each a block of its type's name.
+    // Members without a block of their own (HasOwnBlock), each a generic
+    // block of its type's name.
     void WriteGenericObjects(KRudDocument& document, Rud6TypeDefinition& definitions);
 
     // --- Connections and takes (krudwriterrud6connections.cpp) ----------
