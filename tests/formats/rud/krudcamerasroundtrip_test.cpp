@@ -16,7 +16,7 @@
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
-#include "tests/formats/rud/krudrud5writefixture.h"
+#include "tests/formats/rud/krudfourformstrip.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 
 namespace rudsdk_20102 {
@@ -26,14 +26,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::UnorderedElementsAreArray;
-
-struct KCameraForm {
-    const char* mName;
-    int mVersion;  // 5 or 6
-    int mMode;
-};
-
-void PrintTo(const KCameraForm& form, std::ostream* out) { *out << form.mName; }
 
 constexpr char kTake[] = "Cut";
 
@@ -83,20 +75,7 @@ std::vector<std::string> ValuesNotKept(const KRudObject& from, const KRudObject&
     return lost;
 }
 
-class KRudCamerasRoundTrip : public KWriterRud5Fixture, public ::testing::WithParamInterface<KCameraForm> {
-protected:
-    bool WriteAndRead(const char* stem)
-    {
-        const KCameraForm& form = GetParam();
-        const std::string path = Path((std::string(stem) + "_" + form.mName + ".rud").c_str());
-        const bool written =
-            form.mVersion == 5 ? WriteRud5(path, form.mMode) : WriteDocument(mSource, path, form.mMode);
-        EXPECT_TRUE(written) << mWriteErrorText;
-        const bool read = written && Import(path);
-        EXPECT_TRUE(read) << mImportError;
-        return read;
-    }
-};
+class KRudCamerasRoundTrip : public KRudFourFormsTrip {};
 
 // A switcher over cameras "A", "B" and "C" (their nodes' names, in the
 // scene's order), whose attributes bear the names given ("" for their
@@ -348,12 +327,7 @@ TEST_P(KRudCamerasRoundTrip, RepeatedTripsKeepTheNodesTheSettingsAndTheFileSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, KRudCamerasRoundTrip,
-                         ::testing::Values(KCameraForm{"rud6_binary", 6, KRudWriterRud6::eBINARY},
-                                           KCameraForm{"rud6_ascii", 6, KRudWriterRud6::eASCII},
-                                           KCameraForm{"rud5_binary", 5, KRudWriterRud::eBINARY},
-                                           KCameraForm{"rud5_ascii", 5, KRudWriterRud::eASCII}),
-                         [](const auto& info) { return std::string(info.param.mName); });
+INSTANTIATE_TEST_SUITE_P(Forms, KRudCamerasRoundTrip, ::testing::ValuesIn(kFourForms), FourFormName);
 
 }  // namespace
 }  // namespace rud6test

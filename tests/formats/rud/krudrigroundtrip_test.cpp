@@ -12,36 +12,14 @@
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
-#include "tests/formats/rud/krudrud5writefixture.h"
+#include "tests/formats/rud/krudfourformstrip.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
 namespace {
 
-struct KRigForm {
-    const char* mName;
-    int mVersion;  // 5 or 6
-    int mMode;
-};
-
-void PrintTo(const KRigForm& form, std::ostream* out) { *out << form.mName; }
-
-class KRudRigRoundTrip : public KWriterRud5Fixture, public ::testing::WithParamInterface<KRigForm> {
-protected:
-    // mSource written in the form and read back into mScene.
-    bool WriteAndRead(const char* stem)
-    {
-        const KRigForm& form = GetParam();
-        const std::string path = Path((std::string(stem) + "_" + form.mName + ".rud").c_str());
-        const bool written =
-            form.mVersion == 5 ? WriteRud5(path, form.mMode) : WriteDocument(mSource, path, form.mMode);
-        EXPECT_TRUE(written) << mWriteErrorText;
-        const bool read = written && Import(path);
-        EXPECT_TRUE(read) << mImportError;
-        return read;
-    }
-};
+class KRudRigRoundTrip : public KRudFourFormsTrip {};
 
 // ---------------------------------------------------------------- character poses
 
@@ -249,12 +227,7 @@ TEST_P(KRudRigRoundTrip, AShapeWhoseNormalsTheFileCannotHoldIsNamed)
     EXPECT_EQ(LinesNaming(mWriteWarnings, "Alike", "Face"), 0) << mWriteWarnings;
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, KRudRigRoundTrip,
-                         ::testing::Values(KRigForm{"rud6_binary", 6, KRudWriterRud6::eBINARY},
-                                           KRigForm{"rud6_ascii", 6, KRudWriterRud6::eASCII},
-                                           KRigForm{"rud5_binary", 5, KRudWriterRud::eBINARY},
-                                           KRigForm{"rud5_ascii", 5, KRudWriterRud::eASCII}),
-                         [](const auto& info) { return std::string(info.param.mName); });
+INSTANTIATE_TEST_SUITE_P(Forms, KRudRigRoundTrip, ::testing::ValuesIn(kFourForms), FourFormName);
 
 }  // namespace
 }  // namespace rud6test
