@@ -241,11 +241,15 @@ const char* NotAtRestYet(const std::string& name)
     return nullptr;
 }
 
-class KEveryFormRest : public ::testing::TestWithParam<KForm> {
+// A case of the test: a manager for its scenes and a folder for its files.
+template <class Case>
+class KRestTest : public ::testing::TestWithParam<Case> {
 protected:
     KManagerPtr mManager = MakeManager();
     KScratchFolder mFolder;
 };
+
+class KEveryFormRest : public KRestTest<KForm> {};
 
 TEST_P(KEveryFormRest, TheSceneOfEveryKindComesToRestFromTheSecondTrip)
 {
@@ -318,11 +322,7 @@ std::string SampleName(const KSample& sample)
     return name;
 }
 
-class KSampleFileRest : public ::testing::TestWithParam<KSample> {
-protected:
-    KManagerPtr mManager = MakeManager();
-    KScratchFolder mFolder;
-};
+class KSampleFileRest : public KRestTest<KSample> {};
 
 TEST_P(KSampleFileRest, ConvertedTwiceReadsBackAsConvertedOnce)
 {
